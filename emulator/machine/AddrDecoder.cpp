@@ -1,0 +1,137 @@
+#include "AddrDecoder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "Beep.h"
+
+TAddressDecoder::TAddressDecoder(TComponent* owner)
+    : TComponent(owner),
+      FBreakpointStore(std::make_unique<std::array<std::uint8_t, 65536>>()),
+      FBreakpoints(FBreakpointStore->data()),
+      FModuleStore(std::make_unique<std::array<TMemoryModule*, 65536>>()),
+      FModules(FModuleStore->data()),
+      FDirectStore(std::make_unique<std::array<const std::uint8_t*, 65536>>()),
+      FDirect(FDirectStore->data()) {
+  FBreakpointStore->fill(0);
+  FModuleStore->fill(nullptr);
+  FDirectStore->fill(nullptr);
+  FMemWindows.reserve(8);
+  FDisasmWindows.reserve(8);
+}
+
+TAddressDecoder::~TAddressDecoder() {
+  // The windows still open belong to the decoder.
+  for (IMemoryWindow* w : std::exchange(FMemWindows, {})) delete w;
+  for (IDisasmWindow* w : std::exchange(FDisasmWindows, {})) delete w;
+}
+
+void TAddressDecoder::SetOutputMemo(TMessageMemo* memo) {
+  if (memo == FOutputMemo) return;
+  if (FOutputMemo) FOutputMemo->RemoveFreeNotification(this);
+  FOutputMemo = memo;
+  if (memo) memo->FreeNotification(this);
+}
+
+void TAddressDecoder::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation != TOperation::opRemove) return;
+  if (component == FOutputMemo) FOutputMemo = nullptr;
+  for (unsigned a = 0; a < 65536; ++a)
+    if (FModules[a] == component) FModules[a] = nullptr, FDirect[a] = nullptr;
+}
+
+void TAddressDecoder::RegisterMemModule(std::uint16_t first, std::uint16_t count,
+                                        TMemoryModule* module) {
+  const std::uint8_t* direct = module ? module->GetDirectMemory() : nullptr;
+  const unsigned base = module ? module->GetBaseAddress() : 0;
+  // Stops after $FFFF: no wrap-around.
+  for (unsigned a = first; a < 65536u && a < unsigned(first) + count; ++a) {
+    FModules[a] = module;
+    FDirect[a] = direct ? direct + (a - base) : nullptr;
+  }
+}
+
+void TAddressDecoder::UnoccupiedWrite(std::uint16_t address) {
+  ValueHasChanged(address, 0xFF);
+  ShowMessage("Fehlerhafter Schreibversuch auf Speicherelement $" + Hex4(address) +
+              ": Element existiert nicht;");
+}
+
+void TAddressDecoder::SetBreakpoint(std::uint16_t address, bool on) {
+  if ((FBreakpoints[address] != 0) == on) return;
+  FBreakpoints[address] = on ? 1 : 0;
+  for (IMemoryWindow* w : FMemWindows)
+    if (w) w->BreakpointChanged(address, on);
+}
+
+void TAddressDecoder::ValueHasChanged(std::uint16_t address, std::uint8_t value) {
+  for (IMemoryWindow* w : FMemWindows)
+    if (w) w->ValueChanged(address, value);
+}
+
+void TAddressDecoder::ShowMessage(const std::string& text) {
+  if (FOutputMemo) {
+    int n = FOutputMemo->GetLineCount();
+    while (n > 0 && n >= FMaxMemoLines) {
+      FOutputMemo->DeleteLine(0);
+      --n;
+    }
+    FOutputMemo->AppendLine(text);
+  }
+  if (AcousticStatusMessages == 1) MessageBeep(0);
+}
+
+void TAddressDecoder::ShowMemWindow(const std::string& caption, std::uint16_t first,
+                                    std::uint16_t last, bool binaryViewAllowed) {
+  if (!FWindowFactory) return;
+  IMemoryWindow* w = FWindowFactory->CreateMemWindow(this, caption, first, last, binaryViewAllowed);
+  if (!w) return;
+  FMemWindows.push_back(w);
+  w->ShowWindow();
+}
+
+void TAddressDecoder::ShowMemDisasmWindow(std::uint16_t start) {
+  if (!FWindowFactory) return;
+  IDisasmWindow* w = FWindowFactory->CreateDisasmWindow(this, start);
+  if (!w) return;
+  FDisasmWindows.push_back(w);
+  w->ShowWindow();
+}
+
+void TAddressDecoder::RemoveMemWndPtr(IMemoryWindow* window) { std::erase(FMemWindows, window); }
+
+void TAddressDecoder::RemoveMemDisasmWndPtr(IDisasmWindow* window) {
+  std::erase(FDisasmWindows, window);
+}
+
+// The walks run over a copy: a window may leave the list while it hides.
+void TAddressDecoder::HideAllMemWnd() {
+  for (IMemoryWindow* w : std::vector(FMemWindows))
+    if (w) w->HideWindow();
+}
+void TAddressDecoder::ShowAllMemWnd() {
+  for (IMemoryWindow* w : std::vector(FMemWindows))
+    if (w) w->ShowWindow();
+}
+void TAddressDecoder::HideAllMemDisasmWnd() {
+  for (IDisasmWindow* w : std::vector(FDisasmWindows))
+    if (w) w->HideWindow();
+}
+void TAddressDecoder::ShowAllMemDisasmWnd() {
+  for (IDisasmWindow* w : std::vector(FDisasmWindows))
+    if (w) w->ShowWindow();
+}
+
+std::string Hex4(std::uint16_t value) {
+  char buf[5];
+  std::snprintf(buf, sizeof buf, "%04X", unsigned(value));
+  return buf;
+}
+
+std::string Hex2(std::uint8_t value) {
+  char buf[3];
+  std::snprintf(buf, sizeof buf, "%02X", unsigned(value));
+  return buf;
+}

@@ -1,0 +1,84 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MachineViews.h"
+#include "MemoryModule.h"
+
+// The bus: maps every address to one device, holds the breakpoint flags, forwards byte
+// changes to the memory windows and writes the status messages.
+class TAddressDecoder : public TComponent {
+ public:
+  explicit TAddressDecoder(TComponent* owner);
+  ~TAddressDecoder() override;
+
+  // ShowMessage beeps when this is exactly 1.
+  std::uint8_t AcousticStatusMessages = 1;
+
+  std::uint16_t GetMaxMemoLines() const { return FMaxMemoLines; }
+  void SetMaxMemoLines(std::uint16_t lines) { FMaxMemoLines = lines; }
+  TMessageMemo* GetOutputMemo() const { return FOutputMemo; }
+  void SetOutputMemo(TMessageMemo* memo);
+  void SetWindowFactory(IMemWindowFactory* factory) { FWindowFactory = factory; }
+
+  void RegisterMemModule(std::uint16_t first, std::uint16_t count, TMemoryModule* module);
+  TMemoryModule* GetModule(std::uint16_t address) const { return FModules[address]; }
+
+  std::uint8_t GetValue(std::uint16_t address, bool peek) {
+    if (const std::uint8_t* direct = FDirect[address]) return *direct;
+    TMemoryModule* module = FModules[address];
+    return module ? module->GetValue(address, peek) : 0xFF;
+  }
+  void SetValue(std::uint16_t address, std::uint8_t value) {
+    if (TMemoryModule* module = FModules[address])
+      module->SetValue(address, value);
+    else
+      UnoccupiedWrite(address);
+  }
+
+  bool GetBreakpoint(std::uint16_t address) const { return FBreakpoints[address] != 0; }
+  void SetBreakpoint(std::uint16_t address, bool on);
+  void ValueHasChanged(std::uint16_t address, std::uint8_t value);
+  void ShowMessage(const std::string& text);
+
+  void ShowMemWindow(const std::string& caption, std::uint16_t first, std::uint16_t last,
+                     bool binaryViewAllowed);
+  void ShowMemDisasmWindow(std::uint16_t start);
+  void RemoveMemWndPtr(IMemoryWindow* window);
+  void RemoveMemDisasmWndPtr(IDisasmWindow* window);
+  void HideAllMemWnd();
+  void ShowAllMemWnd();
+  void HideAllMemDisasmWnd();
+  void ShowAllMemDisasmWnd();
+  const std::vector<IMemoryWindow*>& GetMemWindows() const { return FMemWindows; }
+  const std::vector<IDisasmWindow*>& GetDisasmWindows() const { return FDisasmWindows; }
+  // Windows created elsewhere (and tests' fakes) join the lists here.
+  void AddMemWindow(IMemoryWindow* window) { FMemWindows.push_back(window); }
+  void AddDisasmWindow(IDisasmWindow* window) { FDisasmWindows.push_back(window); }
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  void UnoccupiedWrite(std::uint16_t address);
+
+  std::unique_ptr<std::array<std::uint8_t, 65536>> FBreakpointStore;
+  std::uint8_t* FBreakpoints;
+  std::uint16_t FMaxMemoLines = 100;
+  std::unique_ptr<std::array<TMemoryModule*, 65536>> FModuleStore;
+  TMemoryModule** FModules;
+  // Where plain memory sits, for reads without a virtual call.
+  std::unique_ptr<std::array<const std::uint8_t*, 65536>> FDirectStore;
+  const std::uint8_t** FDirect;
+  std::vector<IMemoryWindow*> FMemWindows;
+  std::vector<IDisasmWindow*> FDisasmWindows;
+  TMessageMemo* FOutputMemo = nullptr;
+  IMemWindowFactory* FWindowFactory = nullptr;
+};
+
+// "$" is not included: four upper-case hexadecimal digits, zero-padded.
+std::string Hex4(std::uint16_t value);
+std::string Hex2(std::uint8_t value);

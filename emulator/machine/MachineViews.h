@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "Component.h"
+
+class TAddressDecoder;
+
+// The memo that receives status messages: a list of lines.
+class TMessageMemo : public TComponent {
+ public:
+  using TComponent::TComponent;
+  virtual int GetLineCount() const = 0;
+  virtual void DeleteLine(int index) = 0;
+  virtual void AppendLine(const std::string& text) = 0;
+};
+
+// A memory window as the decoder sees it.
+class IMemoryWindow {
+ public:
+  virtual ~IMemoryWindow() = default;
+  // Each window ignores addresses outside its range.
+  virtual void ValueChanged(std::uint16_t address, std::uint8_t value) = 0;
+  virtual void BreakpointChanged(std::uint16_t address, bool on) = 0;
+  virtual void ShowWindow() = 0;
+  virtual void HideWindow() = 0;
+};
+
+// A disassembly window as the decoder sees it.
+class IDisasmWindow {
+ public:
+  virtual ~IDisasmWindow() = default;
+  virtual void ShowWindow() = 0;
+  virtual void HideWindow() = 0;
+};
+
+// Creates the windows that the decoder lists; the GUI installs one.
+class IMemWindowFactory {
+ public:
+  virtual ~IMemWindowFactory() = default;
+  virtual IMemoryWindow* CreateMemWindow(TAddressDecoder* decoder, const std::string& caption,
+                                         std::uint16_t first, std::uint16_t last,
+                                         bool binaryViewAllowed) = 0;
+  virtual IDisasmWindow* CreateDisasmWindow(TAddressDecoder* decoder, std::uint16_t start) = 0;
+};

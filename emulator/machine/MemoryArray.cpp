@@ -1,0 +1,16 @@
+#include "MemoryArray.h"
+
+#include "AddrDecoder.h"
+
+TMemoryArrayModule::TMemoryArrayModule(TComponent* owner, std::uint16_t base, std::uint16_t size)
+    : TMemoryModule(owner), FBytes(size, 0) {
+  FBaseAddress = base;
+  FNumOfBytes = size;
+}
+
+void TMemoryArrayModule::SetMemory(int offset, std::uint8_t value) {
+  if (offset < 0 || offset >= FNumOfBytes || FBytes[offset] == value) return;
+  FBytes[offset] = value;
+  if (TAddressDecoder* decoder = GetAddressDecoder())
+    decoder->ValueHasChanged(std::uint16_t(FBaseAddress + offset), value);
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+
+#include "Component.h"
+
+class TAddressDecoder;
+
+// Base of every emulated device on the bus.
+class TMemoryModule : public TComponent {
+ public:
+  explicit TMemoryModule(TComponent* owner);
+
+  TAddressDecoder* GetAddressDecoder() const { return FAddressDecoder; }
+  // Only stores the pointer; registration happens in Loaded.
+  void SetAddressDecoder(TAddressDecoder* decoder);
+  std::uint16_t GetBaseAddress() const { return FBaseAddress; }
+  // A change after loading does not move the registration.
+  void SetBaseAddress(std::uint16_t address) {
+    if (address != FBaseAddress) FBaseAddress = address;
+  }
+  std::uint16_t GetNumOfBytes() const { return FNumOfBytes; }
+
+  // The byte the device shows at a full bus address; with peek, no side effects.
+  virtual std::uint8_t GetValue(std::uint16_t address, bool peek) = 0;
+  virtual void Reset() = 0;
+  // Advance by `cycles` E cycles; the processor returns the cycles it used instead.
+  virtual std::uint8_t Run(std::uint8_t cycles) = 0;
+  // Level false = asserted (active low).
+  virtual void SetIRQInput(TMemoryModule* source, std::uint16_t sourceLine, std::uint16_t input,
+                           bool level) = 0;
+  virtual void SetValue(std::uint16_t address, std::uint8_t value) = 0;
+
+  // Plain memory may expose its bytes so the decoder reads them without a call; nullptr otherwise.
+  virtual const std::uint8_t* GetDirectMemory() const { return nullptr; }
+
+  void Loaded() override;
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
+  std::uint16_t FBaseAddress = 0;
+  std::uint16_t FNumOfBytes = 0;
+
+ private:
+  TAddressDecoder* FAddressDecoder = nullptr;
+};

@@ -1,0 +1,11 @@
+#pragma once
+#include "MemoryArray.h"
+
+// 8 KB of read/write memory.
+class TRamModule : public TMemoryArrayModule {
+ public:
+  explicit TRamModule(TComponent* owner) : TMemoryArrayModule(owner, 0x0000, 8192) {}
+  void SetValue(std::uint16_t address, std::uint8_t value) override {
+    SetMemory(std::uint16_t(address - FBaseAddress), value);
+  }
+};

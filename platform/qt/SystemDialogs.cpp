@@ -1,0 +1,79 @@
+#include "SystemDialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace SystemDialogs {
+namespace {
+TMessageAnswer& MessageAnswer() {
+  static TMessageAnswer answer;
+  return answer;
+}
+TFileAnswer& FileAnswer() {
+  static TFileAnswer answer;
+  return answer;
+}
+int openCount = 0;
+
+struct TOpenGuard {
+  TOpenGuard() { ++openCount; }
+  ~TOpenGuard() { --openCount; }
+};
+
+QMessageBox::Icon ToQt(TIcon icon) {
+  switch (icon) {
+    case TIcon::Information: return QMessageBox::Information;
+    case TIcon::Warning: return QMessageBox::Warning;
+    case TIcon::Error: return QMessageBox::Critical;
+    case TIcon::Question: return QMessageBox::Question;
+    case TIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons ToQt(TButtons buttons) {
+  switch (buttons) {
+    case TButtons::Ok: return QMessageBox::Ok;
+    case TButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case TButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case TButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+  }
+  return QMessageBox::Ok;
+}
+}  // namespace
+
+TResult Message(QWidget* parent, const TMessage& message) {
+  TOpenGuard open;
+  if (MessageAnswer()) return MessageAnswer()(message);
+  QMessageBox box(ToQt(message.Icon), message.Caption, message.Text, ToQt(message.Buttons), parent);
+  switch (box.exec()) {
+    case QMessageBox::Ok: return TResult::Ok;
+    case QMessageBox::Yes: return TResult::Yes;
+    case QMessageBox::No: return TResult::No;
+    default: break;
+  }
+  // Closing the box with Escape or the title bar means the safe answer.
+  return message.Buttons == TButtons::Ok ? TResult::Ok
+         : message.Buttons == TButtons::YesNo ? TResult::No
+                                                : TResult::Cancel;
+}
+
+QString ChooseFile(QWidget* parent, TFileRequest& request) {
+  TOpenGuard open;
+  if (FileAnswer()) return FileAnswer()(request);
+  QFileDialog dialog(parent, request.Caption, request.Directory, request.Filter);
+  dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!request.ConfirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (!request.DefaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.DefaultSuffix);
+  if (!request.SelectedFilter.isEmpty()) dialog.selectNameFilter(request.SelectedFilter);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  request.SelectedFilter = dialog.selectedNameFilter();
+  return dialog.selectedFiles().first();
+}
+
+void SetMessageAnswer(TMessageAnswer answer) { MessageAnswer() = std::move(answer); }
+void SetFileAnswer(TFileAnswer answer) { FileAnswer() = std::move(answer); }
+bool IsOpen() { return openCount > 0; }
+
+}  // namespace SystemDialogs

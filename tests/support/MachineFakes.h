@@ -1,0 +1,40 @@
+#pragma once
+// Plain fakes for what the machine reaches through its seams.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AddrDecoder.h"
+#include "Beep.h"
+
+class TFakeMemo : public TMessageMemo {
+ public:
+  using TMessageMemo::TMessageMemo;
+  std::vector<std::string> Lines;
+  int GetLineCount() const override { return int(Lines.size()); }
+  void DeleteLine(int index) override { Lines.erase(Lines.begin() + index); }
+  void AppendLine(const std::string& text) override { Lines.push_back(text); }
+};
+
+class TFakeMemWindow : public IMemoryWindow {
+ public:
+  std::vector<std::pair<std::uint16_t, std::uint8_t>> Values;
+  std::vector<std::pair<std::uint16_t, bool>> Breakpoints;
+  bool Visible = false;
+  void ValueChanged(std::uint16_t a, std::uint8_t v) override { Values.emplace_back(a, v); }
+  void BreakpointChanged(std::uint16_t a, bool on) override { Breakpoints.emplace_back(a, on); }
+  void ShowWindow() override { Visible = true; }
+  void HideWindow() override { Visible = false; }
+};
+
+// Counts beeps while alive.
+class TBeepCounter {
+ public:
+  TBeepCounter() : FPrevious(SetBeepHandler([this](unsigned) { ++Count; })) {}
+  ~TBeepCounter() { SetBeepHandler(std::move(FPrevious)); }
+  int Count = 0;
+
+ private:
+  std::function<void(unsigned)> FPrevious;
+};
