@@ -16,23 +16,21 @@ void TParallelPortState::SetInputSwitch(int line, bool on) {
 }
 
 void TParallelPortState::SetCX1Switch(bool on) {
-  if (on == FCX1Switch) return;
-  FCX1Switch = on;
-  Tell(OnCX1SwitchChanged);
-  if (FPort == 1)
-    FModule.SetCA1Input(on);
-  else
-    FModule.SetCB1Input(on);
+  SetCXSwitch(FCX1Switch, on, OnCX1SwitchChanged, &TMC6821Module::SetCA1Input,
+              &TMC6821Module::SetCB1Input);
 }
 
 void TParallelPortState::SetCX2Switch(bool on) {
-  if (on == FCX2Switch) return;
-  FCX2Switch = on;
-  Tell(OnCX2SwitchChanged);
-  if (FPort == 1)
-    FModule.SetCA2Input(on);
-  else
-    FModule.SetCB2Input(on);
+  SetCXSwitch(FCX2Switch, on, OnCX2SwitchChanged, &TMC6821Module::SetCA2Input,
+              &TMC6821Module::SetCB2Input);
+}
+
+void TParallelPortState::SetCXSwitch(bool& field, bool on, const std::function<void()>& handler,
+                                     TInputSetter portA, TInputSetter portB) {
+  if (on == field) return;
+  field = on;
+  Tell(handler);
+  (FModule.*(FPort == 1 ? portA : portB))(on);
 }
 
 void TParallelPortState::SetCX2Led(bool on) {

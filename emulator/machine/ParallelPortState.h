@@ -41,6 +41,9 @@ class TParallelPortState {
   std::function<void()> OnCX2LedChanged;
 
  private:
+  using TInputSetter = void (TMC6821Module::*)(bool);
+  void SetCXSwitch(bool& field, bool on, const std::function<void()>& handler, TInputSetter portA,
+                   TInputSetter portB);
   static void Tell(const std::function<void()>& handler) {
     if (handler) handler();
   }

@@ -17,21 +17,14 @@ using TValues = std::vector<std::pair<std::uint16_t, std::uint8_t>>;
 std::vector<std::pair<unsigned, unsigned>> releases;
 void RecordRelease(unsigned char position, unsigned char mask) { releases.emplace_back(position, mask); }
 
-struct KeypadDisplay : ::testing::Test {
-  TComponent form{nullptr};
-  TAddressDecoder* decoder = new TAddressDecoder(&form);
-  TFakeMemo* memo = new TFakeMemo(&form);
+struct KeypadDisplay : ::testing::Test, TBusBoard {
   TSevenSegmentModule* display = new TSevenSegmentModule(&form);
   TKeyboardModule* keypad = new TKeyboardModule(&form);
-  TFakeMemWindow* window = new TFakeMemWindow;
-  TBeepCounter beeps;
 
   void SetUp() override {
     releases.clear();
-    decoder->SetOutputMemo(memo);
     display->SetAddressDecoder(decoder);
     keypad->SetAddressDecoder(decoder);
-    decoder->AddMemWindow(window);
     form.LoadOwnedComponents();
   }
 };

@@ -43,25 +43,18 @@ struct TFakeMenuItem : IMenuItem {
   void SetChecked(bool checked) override { Checked = checked; }
 };
 
-struct Pia : ::testing::Test {
-  TComponent form{nullptr};
-  TAddressDecoder* decoder = new TAddressDecoder(&form);
-  TFakeMemo* memo = new TFakeMemo(&form);
+struct Pia : ::testing::Test, TBusBoard {
   TFakeIRQDest* cpu = new TFakeIRQDest(&form);
   TMC6821Module* pia = new TMC6821Module(&form);
-  TFakeMemWindow* window = new TFakeMemWindow;
   TFakePortWindowFactory windows;
-  TBeepCounter beeps;
 
   void SetUp() override {
-    decoder->SetOutputMemo(memo);
     pia->SetAddressDecoder(decoder);
     pia->SetIRQADest(cpu);
     pia->SetIRQADestNum(1);
     pia->SetIRQBDest(cpu);
     pia->SetIRQBDestNum(1);
     pia->SetPortWindowFactory(&windows);
-    decoder->AddMemWindow(window);
     form.LoadOwnedComponents();
     Forget();
   }
