@@ -25,9 +25,9 @@ PRGLO   EQU     $0400           program memory
 PRGHI   EQU     $1FFF
 
         ORG     $00C0
-DSPBUF  RMB     8               segment patterns, digit S0 first
-CURS    RMB     1               digit carrying the dim point, or $FF
-DIMMSK  RMB     1               digits shown dim (bit i = S i)
+DSPBUF  RMB     8               segment patterns, S7 (left) first
+CURS    RMB     1               digit number carrying the dim point, or $FF
+DIMMSK  RMB     1               digits shown dim (bit n = Sn)
 ADDR    RMB     2               current address
 ENDA    RMB     2               last address of Save
 MODE    RMB     1               see the M constants
@@ -102,6 +102,7 @@ SS      EQU     $6D
 ST      EQU     $78             t
 SU      EQU     $3E
 SY      EQU     $6E
+SL      EQU     $38
 SMINUS  EQU     $40
 S1      EQU     $06
 S2      EQU     $5B
@@ -220,25 +221,21 @@ DIGEND  TST     TYPED
 DIGE1   LDX     #ENDA
         BRA     SHIFT4
 
+* The first digit starts a new byte, later ones shift in.
 DIGDAT  LDX     ADDR
         JSR     WRCHK
-        BNE     NOWR
-        CLR     TMP
+        LBNE    NOWR
+        CLRB
         TST     TYPED
         BEQ     DIGD1
         LDB     ,X
-        STB     TMP+1
 DIGD1   INC     TYPED
-        TFR     A,B
-        LDX     #TMP
-        PSHS    B
-        LDD     ,X
         LSLB
         LSLB
         LSLB
         LSLB
+        PSHS    A
         ORB     ,S+
-        LDX     ADDR
         STB     ,X
         RTS
 NOWR    LDA     #ENOWR
@@ -442,14 +439,14 @@ SHOW1   CLR     ,X+
         STA     CURS
         CLR     DIMMSK
         LDD     DSPOP
-        STD     DSPBUF+6
+        STD     DSPBUF
         TST     BLANK
         LBNE    FLUSH
         LDA     MODE
         CMPA    #MDATA
         BHI     SHOW3
         LDD     ADDR            address and data modes
-        LDU     #DSPBUF+5
+        LDU     #DSPBUF+2
         JSR     PUTBYT
         TFR     B,A
         JSR     PUTBYT
@@ -459,9 +456,8 @@ SHOW1   CLR     ,X+
         LDA     MODE
         BEQ     SHOW2
         LDD     #SD*256+SA
-        STD     DSPBUF+6
-        LDA     #0
-        STA     CURS
+        STD     DSPBUF
+        CLR     CURS
         JMP     FLUSH
 SHOW2   LDA     #2
         STA     CURS
@@ -470,12 +466,12 @@ SHOW3   CMPA    #MREG
         BNE     SHOW5
         JSR     REGENT
         LDD     3,X
-        STD     DSPBUF+6
+        STD     DSPBUF
         LDA     2,X
         LDX     ,X
         CMPA    #1
         BEQ     SHOW4
-        LDU     #DSPBUF+5
+        LDU     #DSPBUF+2
         LDA     ,X
         JSR     PUTBYT
         LDA     1,X
@@ -483,14 +479,14 @@ SHOW3   CMPA    #MREG
         LDA     #2
         STA     CURS
         JMP     FLUSH
-SHOW4   LDU     #DSPBUF+1
+SHOW4   LDU     #DSPBUF+6
         LDA     ,X
         JSR     PUTBYT
         CLR     CURS
         JMP     FLUSH
 SHOW5   CMPA    #MDUMP
         BNE     SHOW6
-        LDU     #DSPBUF+7       low address byte, dim, then three bytes
+        LDU     #DSPBUF         low address byte, dim, then three bytes
         LDA     ADDR+1
         JSR     PUTBYT
         LDX     ADDR
@@ -506,8 +502,8 @@ SHOW5   CMPA    #MDUMP
 SHOW6   CMPA    #MSAVE
         BNE     SHOW7
         LDD     #SS*256+SE
-        STD     DSPBUF+6
-        LDU     #DSPBUF+5
+        STD     DSPBUF
+        LDU     #DSPBUF+2
         LDA     ENDA
         JSR     PUTBYT
         LDA     ENDA+1
@@ -515,12 +511,14 @@ SHOW6   CMPA    #MSAVE
         LDA     #2
         STA     CURS
         JMP     FLUSH
-SHOW7   LDU     #DSPBUF+1       error number
+SHOW7   CMPA    #MERR           any other mode: a running program, op field only
+        LBNE    FLUSH
+        LDU     #DSPBUF+6       error number
         LDA     ERRNO
         JSR     PUTBYT
         JMP     FLUSH
 
-* Byte A as two digits at U and U-1; U moves down by two.
+* Byte A as two digits at U, U moves on by two.
 PUTBYT  PSHS    A,B,X
         LDX     #SEGTAB
         LSRA
@@ -528,37 +526,31 @@ PUTBYT  PSHS    A,B,X
         LSRA
         LSRA
         LDB     A,X
-        STB     ,U
+        STB     ,U+
         LDA     ,S
         ANDA    #$0F
         LDB     A,X
-        STB     -1,U
-        LEAU    -2,U
+        STB     ,U+
         PULS    A,B,X,PC
 
 * Both segment bytes on: full brightness; only the first: dim.
-FLUSH   LDX     #DSPBUF
+* B counts digits from S0, X walks the buffer from its right end.
+FLUSH   LDX     #DSPBUF+8
+        LDU     #DSPLO
+        LDA     DIMMSK
+        STA     TMP
         CLRB
-FLU1    LDA     B,X
+FLU1    LDA     ,-X
         CMPB    CURS
         BNE     FLU2
         ORA     #$80
-FLU2    LDU     #DSPLO
-        STA     B,U
-        LDA     B,X
-        PSHS    B
-        LDB     #1
-FLU3    TST     ,S
-        BEQ     FLU4
-        LSLB
-        DEC     ,S
-        BRA     FLU3
-FLU4    ANDB    DIMMSK
-        PULS    B
-        BEQ     FLU5
+FLU2    STA     ,U
+        LDA     ,X
+        LSR     TMP
+        BCC     FLU3
         CLRA
-FLU5    LDU     #DSPHI
-        STA     B,U
+FLU3    STA     DSPHI-DSPLO,U
+        LEAU    1,U
         INCB
         CMPB    #8
         BNE     FLU1
@@ -641,27 +633,11 @@ KEYG    BSR     SETPC
         LDD     #SG*256+SO
         STD     DSPOP
         JSR     SHOWRN
-        BSR     FRAME
         CLR     TRACE
-        TFR     X,S
-        RTI
+        BRA     LAUNCH
 
 NOSTK   LDA     #ESTACK
         JMP     ERROR
-
-* Copies the image to a frame below the image's S; X = the frame.
-FRAME   LDX     IMGS
-        LEAX    -12,X
-        LDU     #IMGCC
-FRAME1  LDA     ,U+
-        STA     ,X+
-        CMPU    #IMGEND
-        BNE     FRAME1
-        LEAX    -12,X
-        LDA     ,X
-        ORA     #$80            RTI restores everything
-        STA     ,X
-        RTS
 
 * Timer 1 single-shot with interrupt: NMI ends the step.  The count covers
 * STD (6 E cycles) and RTI (15); the time-out falls on the first cycle of the
@@ -674,19 +650,36 @@ KEYT    BSR     SETPC
         BSR     BRKCLR
         LDD     #ST*256+SR
         STD     DSPOP
+        JSR     SHOWRN
         JSR     PTMOFF
         LDA     #$62            single-shot, E clock, interrupt enabled
         STA     PTMC13
-        BSR     FRAME
         LDA     #1
         STA     TRACE
-        TFR     X,S
+
+* Copies the image to a frame below the image's S and returns into it.  No
+* subroutine here: the frame may cover the monitor's own stack.
+LAUNCH  LDX     IMGS
+        LEAX    -12,X
+        LDU     #IMGCC
+LAUN1   LDA     ,U+
+        STA     ,X+
+        CMPU    #IMGEND
+        BNE     LAUN1
+        LEAS    -12,X
+        LDA     ,S
+        ORA     #$80            RTI restores everything
+        STA     ,S
+        TST     TRACE
+        BEQ     LAUN2
         LDD     #TRCNT
         STD     >PTMT1
-        RTI
+LAUN2   RTI
 
 * All three timers stopped, interrupts off, internal reset released; CR2
-* stays with bit 0 set so that $F018 addresses CR1.
+* stays with bit 0 set so that $F018 addresses CR1.  The latch write clears
+* timer 1's flag, which would otherwise interrupt the next Trace at once;
+* its count outlasts the Trace set-up until the step's own count is written.
 PTMOFF  CLRA
         STA     PTMC2
         STA     PTMC13          CR3
@@ -694,6 +687,8 @@ PTMOFF  CLRA
         STA     PTMC2
         CLRA
         STA     PTMC13          CR1
+        LDD     #$FFFF
+        STD     PTMT1
         RTS
 
 * The display while a program runs: the op field only.
@@ -729,7 +724,7 @@ PUTC2   LDA     ,S
 
 * Receives into A; C set when nothing arrives for about two seconds.
 GETCH   PSHS    X,B
-        LDB     #8
+        LDB     #2
         LDX     #0
 GETC1   LDA     ACIASR
         BITA    #$08
@@ -780,7 +775,10 @@ SAVE    LDD     ENDA
         LDA     #ERANGE
         JMP     ERROR
 SAVE1   ADDD    #1
-        STD     COUNT           bytes still to send (0 = 65536)
+        BNE     SAVE1A
+        LDA     #ERANGE         all 65536 bytes
+        JMP     ERROR
+SAVE1A  STD     COUNT           bytes still to send
         LDD     #SS*256+SA
         STD     DSPOP
         JSR     SHOWRN
@@ -805,9 +803,10 @@ SAVE3   STB     TMP             record length
         BSR     PUTHEX
         CLRA
         BSR     PUTHEX
+        BCS     SERERR
         LDB     TMP
 SAVE4   LDA     ,X+
-        BSR     PUTHEX
+        JSR     PUTHEX
         BCS     SERERR
         DECB
         BNE     SAVE4
@@ -922,7 +921,6 @@ LDBAD   LDA     #EHEX
         JMP     SERERA
 LDOUT   LDA     #ELOAD
         JMP     SERERA
-SL      EQU     $38
 
 *************************************************************** entries
 * Frame of a full-state interrupt at S, D = op field tag.
@@ -937,9 +935,9 @@ SAVEF1  LDA     ,X+
         LDS     #MONSTK
         CLRA
         TFR     A,DP
-        CLR     TRACE
         LDX     IMGPC
-        STX     ADDR
+STOPPD  STX     ADDR
+        CLR     TRACE
         CLR     MODE
         CLR     TYPED
         CLR     BLANK
@@ -984,18 +982,11 @@ DEFFRQ  STA     >IMGA
         CLRA
         TFR     A,DP
         LDX     IMGPC
-        BRA     SAVEF2
-SAVEF2  STX     ADDR
-        CLR     TRACE
-        CLR     MODE
-        CLR     TYPED
-        CLR     BLANK
-        JMP     MAIN
+        BRA     STOPPD
 
 * End of a Trace step.  A traced SWI leaves its own frame under the NMI's.
-TRCSTP  CLRA
-        STA     >TRACE
-        STA     >PTMC13         CR1: timer 1 off, NMI released
+TRCSTP  CLR     >TRACE
+        JSR     >PTMOFF         NMI released
         LDX     10,S
         CMPX    #SWIENT
         BNE     TRCST1
@@ -1005,13 +996,9 @@ TRCST1  LDD     #ST*256+SR
         JMP     SAVEFR
 
 * Break: CA1 went low.  Other IRQ sources go to the user's vector.
-BRKSTP  BSR     BRKCLR2
+BRKSTP  JSR     BRKCLR
         LDD     #SB*256+SR
         JMP     SAVEFR
-BRKCLR2 LDA     #$05
-        STA     >PIACRA
-        LDA     >PIADRA
-        RTS
 
 *************************************************************** fixed entry points
         ORG     $E755
