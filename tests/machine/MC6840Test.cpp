@@ -510,7 +510,9 @@ TEST_F(Ptm, BulkCountingMatchesCycleByCycleCounting) {
       for (auto [address, value] : window->Values) shown[address] = value;
       for (int offset = 0; offset < 8; ++offset) {
         const auto it = shown.find(std::uint16_t(kBase + offset));
-        if (it != shown.end()) ASSERT_EQ(it->second, Peek(offset)) << offset;
+        if (it != shown.end()) {
+          ASSERT_EQ(it->second, Peek(offset)) << offset;
+        }
       }
     }
     if (recording)
