@@ -459,9 +459,10 @@ void TMC6840Module::CountPlain(TTimer& t, std::uint32_t steps) const {
     t.Counter = std::uint16_t(t.Counter - steps);
     return;
   }
-  // Past the first LSB reload the count runs through MSB x (LSB latch + 1) positions.
+  // Steps left to the time-out fall by one per step; once the LSB has reloaded they split
+  // into MSB and LSB by the LSB latch again.
   const std::uint32_t period = (t.Latch & 0xFF) + 1u;
-  const std::uint32_t position = ((t.Counter >> 8) - 1u) * period + (period - 1u) - (steps - lsb - 1u);
+  const std::uint32_t position = (t.Counter >> 8) * period + lsb - steps;
   t.Counter = std::uint16_t(((position / period) << 8) | (position % period));
 }
 

@@ -14,8 +14,9 @@ class TMC6840Module;
 class ITimerWindow {
  public:
   virtual ~ITimerWindow() = default;
-  // The window turns its gate switch off here; the PTM lowers the gate itself as well, so a
-  // window must not echo that back.
+  // Turns the gate switch off, stops recording and clears the traces (SetRecording,
+  // ClearGraphs). The PTM lowers the gates itself right after, so a switch handler calling
+  // SetGateN(false) here changes nothing.
   virtual void Reset() = 0;
   virtual void UpdateCR(std::uint8_t value) = 0;
   virtual void UpdateLatchMSB(std::uint8_t value) = 0;
@@ -71,7 +72,10 @@ class TMC6840Module : public TMemoryModule {
   void Loaded() override;
 
   std::uint8_t GetStartupState() const { return FStartupState; }
-  std::uint8_t GetPrescaler() { return Sync(), FPrescaler; }
+  std::uint8_t GetPrescaler() {
+    Sync();
+    return FPrescaler;
+  }
   bool GetGate1() const { return FTimer[0].Gate; }
   bool GetGate2() const { return FTimer[1].Gate; }
   bool GetGate3() const { return FTimer[2].Gate; }
@@ -183,7 +187,10 @@ class TMC6840Module : public TMemoryModule {
   // timer is 1, 2 or 3.
   TTimer& TimerOf(std::uint8_t timer) { return FTimer[timer - 1]; }
   const TTimer& TimerOf(std::uint8_t timer) const { return FTimer[timer - 1]; }
-  std::uint16_t Counter(int i) { return Sync(), FTimer[i].Counter; }
+  std::uint16_t Counter(int i) {
+    Sync();
+    return FTimer[i].Counter;
+  }
 
   void SetRegCR(int i, std::uint8_t value);
   void SetRegMSBLatch(int i, std::uint8_t value);

@@ -155,8 +155,7 @@ TEST_F(Ptm, PeekReadsChangeNothing) {
   EXPECT_EQ(ptm->GetRegStatus(), 0x81);
 }
 
-// Output and flag of one timer, cycle by cycle, against what the data sheet's timing
-// diagrams give for each mode.
+// Output and flag of one timer, cycle by cycle, worked out by hand for each mode.
 struct Waveform {
   int Timer;
   std::uint8_t CR;
@@ -472,6 +471,20 @@ TEST_F(Ptm, BulkCountingMatchesCycleByCycleCounting) {
       for (std::uint8_t t = 1; t <= 3; ++t) ptm->SetRecording(t, true);
 
     for (int chunk = 0; chunk < 40; ++chunk) {
+      if (pick(8) == 0) {
+        // A new latch between two runs; without initialization a dual 8-bit count can sit
+        // above its new LSB latch.
+        ReferenceTimer& m = model[pick(3)];
+        const int timer = int(&m - model) + 1;
+        m.Latch = std::uint16_t(pick(4) << 8 | pick(6));
+        m.Flag = false;
+        if (!(m.CR & 0x10)) {
+          m.Counter = m.Latch;
+          m.Output = false;
+          m.TimedOut = false;
+        }
+        SetLatch(timer, m.Latch);
+      }
       const int cycles = pick(3) ? pick(12) : pick(256);
       ptm->Run(std::uint8_t(cycles));
       for (int c = 0; c < cycles; ++c)
