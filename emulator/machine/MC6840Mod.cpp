@@ -312,8 +312,9 @@ void TMC6840Module::ClearGraphs(std::uint8_t timer) {
 void TMC6840Module::ShowTimerWnd(int i, IMenuItem* menuItem) {
   TTimer& t = FTimer[i];
   if (t.Wnd) t.Wnd->ShowWindow();
+  if (!menuItem) return;
   t.MenuItem = menuItem;
-  if (menuItem) menuItem->SetChecked(true);
+  menuItem->SetChecked(true);
 }
 
 void TMC6840Module::HideTimerWnd(int i) {

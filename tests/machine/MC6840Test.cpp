@@ -14,18 +14,14 @@ namespace {
 constexpr std::uint16_t kBase = 0xF018;
 
 // The PTM on a decoder, its interrupt output on a recording destination, no timer windows.
-struct Ptm : ::testing::Test {
-  TComponent form{nullptr};
-  TAddressDecoder* decoder = new TAddressDecoder(&form);
+struct Ptm : ::testing::Test, TBusBoard {
   TFakeIRQDest* cpu = new TFakeIRQDest(&form);
   TMC6840Module* ptm = new TMC6840Module(&form);
-  TFakeMemWindow* window = new TFakeMemWindow;
 
   void SetUp() override {
     ptm->SetAddressDecoder(decoder);
     ptm->SetIRQDest(cpu);
     ptm->SetIRQDestNum(3);
-    decoder->AddMemWindow(window);
     form.LoadOwnedComponents();
   }
 

@@ -58,3 +58,18 @@ class TFakeIRQDest : public TMemoryModule {
   }
   void SetValue(std::uint16_t, std::uint8_t) override {}
 };
+
+// A form with a decoder, its memo and one memory window; a test adds its devices to `form`
+// and runs the load step.
+struct TBusBoard {
+  TBusBoard() {
+    decoder->SetOutputMemo(memo);
+    decoder->SetMaxMemoLines(1000);
+    decoder->AddMemWindow(window);
+  }
+  TComponent form{nullptr};
+  TAddressDecoder* decoder = new TAddressDecoder(&form);
+  TFakeMemo* memo = new TFakeMemo(&form);
+  TFakeMemWindow* window = new TFakeMemWindow;  // the decoder owns it
+  TBeepCounter beeps;
+};
