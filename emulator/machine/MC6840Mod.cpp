@@ -326,8 +326,9 @@ void TMC6840Module::HideTimerWnd(int i) {
 // ---- Counting ----
 //
 // Per E cycle, timer 1, 2, 3 in turn: the prescaler (timer 3), one counting step, one sample
-// of both traces. The timers only meet in the status register, whose final state does not
-// depend on the order of flags set within one Run, so each timer is advanced on its own.
+// of both traces. The timers only meet in the status register; within one Run flags are only
+// set, so neither its final state nor the interrupt level depends on the order in which the
+// timers set them, and each timer is advanced on its own.
 // Between two steps that change an output, a flag or the counter MSB, the steps only count
 // down and are done in one go.
 
