@@ -230,7 +230,8 @@ DIGDAT  LDX     ADDR
         BEQ     DIGD1
         LDB     ,X
 DIGD1   INC     TYPED
-        LSLB
+* Shifts digit A into byte B and stores it at X.
+SHIFT8  LSLB
         LSLB
         LSLB
         LSLB
@@ -285,14 +286,7 @@ DIGR1   INC     TYPED
         PULS    A
         LBNE    SHIFT4
         LDB     ,X
-        LSLB
-        LSLB
-        LSLB
-        LSLB
-        PSHS    A
-        ORB     ,S+
-        STB     ,X
-        RTS
+        BRA     SHIFT8
 
 KEYA    CLR     MODE
         CLR     TYPED
