@@ -56,6 +56,9 @@ const TEncoding Encodings[] = {
     {" ANDCC #$AF", {0x1C, 0xAF}},
     {" CWAI #$EF", {0x3C, 0xEF}},
     {" LDA #' ", {0x86, 0x20}},
+    {" LDA #'x' comment", {0x86, 0x78}},
+    {" FCB 'a','b',' '", {0x61, 0x62, 0x20}},
+    {" RTS return to the caller", {0x39}},
     {" LDA $20", {0x96, 0x20}},
     {" LDA <$20", {0x96, 0x20}},
     {" LDA >$20", {0xB6, 0x00, 0x20}},
@@ -170,7 +173,6 @@ const TFailure Failures[] = {
     {" LDA 200,PCR\n LDA <200,PCR", 3, "offset out of 8-bit range"},
     {" LDA (1+2", 2, "')' missing"},
     {" FCB $1G", 2, "bad digit"},
-    {" NOP 1", 2, "takes no operand"},
 };
 
 TEST(Asm6809, ErrorsNameFileAndLine) {

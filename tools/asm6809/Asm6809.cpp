@@ -38,6 +38,7 @@ std::vector<std::string> SplitTopLevel(const std::string& text) {
     if (c == '\'') {
       current += c;
       if (i + 1 < text.size()) current += text[++i];
+      if (i + 1 < text.size() && text[i + 1] == '\'') current += text[++i];
       continue;
     }
     if (c == '(' || c == '[') ++depth;
@@ -361,7 +362,11 @@ void TAsm6809::RunPass(int pass, const std::vector<std::string>& lines) {
         pos = close == std::string::npos ? text.size() : close + 1;
       } else if (pos < text.size() && text[pos] != ';') {
         while (pos < text.size() && text[pos] != ' ' && text[pos] != '\t' && text[pos] != ';') {
-          if (text[pos] == '\'' && pos + 1 < text.size()) ++pos;
+          // A character constant may be a blank, with or without its closing quote.
+          if (text[pos] == '\'' && pos + 1 < text.size()) {
+            ++pos;
+            if (pos + 1 < text.size() && text[pos + 1] == '\'') ++pos;
+          }
           ++pos;
         }
       }
@@ -461,7 +466,7 @@ bool TAsm6809::Instruction(const std::string& op, const std::string& operand) {
   };
   switch (info.Kind) {
     case TKind::Inherent:
-      if (!operand.empty()) Error("'" + op + "' takes no operand");
+      // Motorola style: whatever follows an inherent instruction is a comment.
       emitOpcode(info.Opcode);
       break;
     case TKind::General:
