@@ -197,6 +197,7 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
   connect(qApp, &QApplication::focusChanged, this, &TMainForm::UpdateActions);
 
   FormCreate(arguments, iniPath);
+  UpdateActions();
   FIdleTimer->start();
 }
 
@@ -519,6 +520,7 @@ void TMainForm::showEvent(QShowEvent* event) {
     frame.moveCenter(screen()->availableGeometry().center());
     move(frame.topLeft());
   }
+  if (auto* editor = EditorHost->findChild<TEditorForm*>()) editor->setFocus(Qt::OtherFocusReason);
   const int total = Splitter1->height();
   Splitter1->setSizes({std::max(0, total - FPageControlHeight - Splitter1->handleWidth()), FPageControlHeight});
 }

@@ -140,6 +140,18 @@ bool TEditorControl::CanPaste() const {
 
 void TEditorControl::SetHighlighter(QsciLexer* highlighter) {
   if (highlighter == lexer()) return;
+  if (highlighter) {
+    // A highlighter chooses colours and styles; the face and size stay the editor's.
+    const QFont editorFont = font();
+    for (int style = 0; style < 128; ++style) {
+      if (highlighter->description(style).isEmpty()) continue;
+      QFont styled = highlighter->font(style);
+      styled.setFamily(editorFont.family());
+      styled.setStyleHint(QFont::Monospace);
+      styled.setPointSize(editorFont.pointSize());
+      highlighter->setFont(styled, style);
+    }
+  }
   setLexer(highlighter);
   // Without a highlighter the control falls back to its plain default font.
   if (!highlighter) ApplyDefaultFont();
