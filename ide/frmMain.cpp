@@ -110,6 +110,13 @@ QString FirstRunPath(const QString& exeFolder, const QString& fileName) {
 // The board tools' usual place on Linux.
 QString WytecFolder() { return QDir::homePath() + "/re2dar/"; }
 
+// Sets `value` from the entry that spells `text` exactly; another text leaves it as it was.
+template <class E>
+void Choose(const QString& text, std::initializer_list<std::pair<const char*, E>> names, E& value) {
+  for (const auto& [name, choice] : names)
+    if (text == QLatin1String(name)) value = choice;
+}
+
 // COM1..COM9 are the first serial devices until the port mapping can be chosen.
 QString ComPortDevice(int number) { return QStringLiteral("/dev/ttyS%1").arg(number - 1); }
 }  // namespace
@@ -463,20 +470,16 @@ void TMainForm::ApplyComPortSettings() {
   static const QStringList rates = {"300", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
   FComPort.BaudRate = rates.contains(FBaudRate) ? FBaudRate.toInt() : 9600;
   if (FDatabits >= 4 && FDatabits <= 8) FComPort.DataBits = FDatabits;
-  if (FStopbits == "1") FComPort.StopBits = C::TStopBits::One;
-  else if (FStopbits == "1.5") FComPort.StopBits = C::TStopBits::OneAndHalf;
-  else if (FStopbits == "2") FComPort.StopBits = C::TStopBits::Two;
-  const QString parity = FParity.toUpper();
-  if (parity == "NONE") FComPort.Parity = C::TParity::None;
-  else if (parity == "ODD") FComPort.Parity = C::TParity::Odd;
-  else if (parity == "EVEN") FComPort.Parity = C::TParity::Even;
-  else if (parity == "MARK") FComPort.Parity = C::TParity::Mark;
-  else if (parity == "SPACE") FComPort.Parity = C::TParity::Space;
-  const QString flow = FFlowControl.toUpper();
-  if (flow == "NONE") FComPort.FlowControl = C::TFlowControl::None;
-  else if (flow == "XONXOFF") FComPort.FlowControl = C::TFlowControl::XOnXOff;
-  else if (flow == "RTSCTS") FComPort.FlowControl = C::TFlowControl::RtsCts;
-  else if (flow == "DTRDSR") FComPort.FlowControl = C::TFlowControl::DtrDsr;
+  Choose(FStopbits, {{"1", C::TStopBits::One}, {"1.5", C::TStopBits::OneAndHalf}, {"2", C::TStopBits::Two}},
+         FComPort.StopBits);
+  Choose(FParity.toUpper(),
+         {{"NONE", C::TParity::None}, {"ODD", C::TParity::Odd}, {"EVEN", C::TParity::Even},
+          {"MARK", C::TParity::Mark}, {"SPACE", C::TParity::Space}},
+         FComPort.Parity);
+  Choose(FFlowControl.toUpper(),
+         {{"NONE", C::TFlowControl::None}, {"XONXOFF", C::TFlowControl::XOnXOff},
+          {"RTSCTS", C::TFlowControl::RtsCts}, {"DTRDSR", C::TFlowControl::DtrDsr}},
+         FComPort.FlowControl);
 
   AfComPort1->setBaudRate(FComPort.BaudRate);
   if (FComPort.DataBits >= 5) AfComPort1->setDataBits(static_cast<QSerialPort::DataBits>(FComPort.DataBits));
