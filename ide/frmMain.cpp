@@ -107,6 +107,12 @@ QString FirstRunPath(const QString& exeFolder, const QString& fileName) {
   return QFileInfo(exeFolder + fileName).isFile() ? exeFolder + fileName : fileName;
 }
 
+// A file's folder with one trailing "/" (the root folder stays "/").
+QString FolderOf(const QString& file) {
+  const QString folder = QFileInfo(file).absolutePath();
+  return folder.endsWith('/') ? folder : folder + '/';
+}
+
 // The board tools' usual place on Linux.
 QString WytecFolder() { return QDir::homePath() + "/re2dar/"; }
 
@@ -616,7 +622,7 @@ void TMainForm::actFileNewExecute() {
 void TMainForm::actFileOpenExecute() {
   const QString chosen = FCommands->ExecuteOpenDialog(FLastFolder);
   if (chosen.isEmpty()) return;
-  FLastFolder = QFileInfo(chosen).absolutePath() + '/';
+  FLastFolder = FolderOf(chosen);
   OpenSourceFile(chosen);
 }
 
@@ -699,7 +705,7 @@ void TMainForm::actAssembleExecute() {
   QCoreApplication::processEvents();
 
   const QFileInfo source(FCurrentFile);
-  const QString folder = source.absolutePath() + '/';
+  const QString folder = FolderOf(FCurrentFile);
   const QString name = source.fileName();
   const QString nameNoExt = name.contains('.') ? name.left(name.lastIndexOf('.')) : name;
   FIniFile->WriteString(kCurrentFile, "CurrentFullPathName", folder + name);

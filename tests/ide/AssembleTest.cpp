@@ -146,6 +146,13 @@ TEST_F(AssembleTest, MissingProgramsAreReported) {
   EXPECT_EQ(Dialogs.Texts().last(), "Can not find the Assembler - Please check View..Options\r\n");
 }
 
+TEST_F(AssembleTest, MissingHelpDocumentIsReported) {
+  WriteFile(IniPath, "[Assembler]\nSelectedFamily=68hc12\nhc12HelpPath=" + Path("as12.htm").toUtf8() + "\n");
+  Start();
+  Form->actHelpAssem->trigger();
+  EXPECT_EQ(Dialogs.Texts().last(), "Can not find the Help file - Please check View..Options\r\n" + Path("as12.htm"));
+}
+
 TEST_F(AssembleTest, ModifiedSourceIsSavedUnderItsOwnNameWhereverTheFocusIs) {
   Configure(StandIn, "% 0");
   Start({Source});

@@ -151,6 +151,11 @@ TEST_F(MainFormTest, OpeningAnotherFileAsksFirst) {
   EXPECT_EQ(Control()->text(), "B\n");
   EXPECT_EQ(Form->FCurrentFile, Path("b.asm"));
   EXPECT_EQ(ReadFile(Path("a.asm")), "A\n");
+
+  // Names that differ in letter case are other files.
+  WriteFile(Path("B.asm"), "upper\n");
+  Form->OpenSourceFile(Path("B.asm"));
+  EXPECT_EQ(Control()->text(), "upper\n");
 }
 
 TEST_F(MainFormTest, NewAsksTwiceAndCancelKeepsTheText) {
