@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <utility>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QVBoxLayout>
@@ -259,13 +260,20 @@ QString TEditor::DisplayTitle() {
 bool TEditor::IsModified() const { return FForm && FForm->SynEditor->GetModified(); }
 
 void TEditor::LoadFile(const QString& fileName) {
-  FFileName = fileName;
+  const QString previous = std::exchange(FFileName, fileName);
   if (!FForm) return;
   // A name whose file does not exist yet gives an empty text that will be saved under it.
-  if (!fileName.isEmpty() && QFileInfo(fileName).isFile())
-    FForm->SynEditor->LoadFromFile(fileName);
-  else
+  if (!fileName.isEmpty() && QFileInfo(fileName).isFile()) {
+    try {
+      FForm->SynEditor->LoadFromFile(fileName);
+    } catch (...) {
+      // The old text must not be saved under the new name later.
+      FFileName = previous;
+      throw;
+    }
+  } else {
     FForm->SynEditor->ClearLines();
+  }
   FForm->SynEditorChange();
   FForm->UpdateCaption();
   FForm->UpdateHighlighter();

@@ -556,8 +556,8 @@ void TMainForm::OpenSourceFile(const QString& fileName) {
   if (!editor) return;
   // The text in the editor is not given up without the question about its changes.
   if (!editor->QuerySave()) return;
-  if (!name.isEmpty()) FCommands->RemoveMRUFile(name);
   editor->LoadFile(name);
+  if (!name.isEmpty()) FCommands->RemoveMRUFile(name);
   FCurrentFile = name;
   UpdateCaption();
 }

@@ -72,6 +72,8 @@ void TEditorControl::LoadFromFile(const QString& fileName) {
   if (!file.open(QIODevice::ReadOnly))
     throw EFileError(("Cannot open file \"" + fileName + "\". " + file.errorString()).toStdString());
   const QByteArray data = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    throw EFileError(("Cannot read file \"" + fileName + "\". " + file.errorString()).toStdString());
   QStringDecoder utf8(QStringDecoder::Utf8);
   QString content = utf8.decode(data);
   FLatin1 = utf8.hasError();

@@ -105,6 +105,15 @@ TEST_F(EditorTest, LoadingAMissingFileGivesAnEmptyTextUnderItsName) {
   EXPECT_EQ(Control()->lexer(), nullptr);
 }
 
+TEST_F(EditorTest, AFileThatCannotBeReadChangesNothing) {
+  WriteFile(Path("a.asm"), "kept\n");
+  Editor->LoadFile(Path("a.asm"));
+  // Reading the process's own memory from address 0 fails on every Linux.
+  EXPECT_THROW(Editor->LoadFile("/proc/self/mem"), EFileError);
+  EXPECT_EQ(Editor->FilePath(), Path("a.asm"));
+  EXPECT_EQ(Control()->text(), "kept\n");
+}
+
 TEST_F(EditorTest, CanSaveAndFindFollowTheText) {
   EXPECT_TRUE(Impl().CanSave());  // unnamed, no changes
   WriteFile(Path("a.asm"), "\n\n");
