@@ -391,6 +391,7 @@ void TMainForm::LoadSettings() {
     setGeometry(left, top, width, height);
     FCenterOnShow = false;
   }
+  FRestoredGeometry = geometry();
   FPageControlHeight = std::max(20, FIniFile->ReadInteger(kMain, "PageControlHeight", 120));
   if (FIniFile->ReadInteger(kMain, "Maximized", 0) != 0) setWindowState(windowState() | Qt::WindowMaximized);
   FLastFolder = FIniFile->ReadString(kMain, "LastFolder", QString());
@@ -501,7 +502,7 @@ void TMainForm::ApplyComPortSettings() {
 }
 
 void TMainForm::SaveSettings() {
-  const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+  const QRect normal = FRestoredGeometry;
   FIniFile->WriteInteger(kMain, "Left", normal.left());
   FIniFile->WriteInteger(kMain, "Top", normal.top());
   FIniFile->WriteInteger(kMain, "Width", normal.width());
@@ -532,6 +533,16 @@ void TMainForm::showEvent(QShowEvent* event) {
   if (auto* editor = EditorHost->findChild<TEditorForm*>()) editor->setFocus(Qt::OtherFocusReason);
   const int total = Splitter1->height();
   Splitter1->setSizes({std::max(0, total - FPageControlHeight - Splitter1->handleWidth()), FPageControlHeight});
+}
+
+void TMainForm::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (windowState() == Qt::WindowNoState) FRestoredGeometry = geometry();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (windowState() == Qt::WindowNoState) FRestoredGeometry = geometry();
 }
 
 std::shared_ptr<IEditor> TMainForm::GetEditor() {

@@ -154,6 +154,8 @@ class TMainForm : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void CreateActions();
@@ -172,6 +174,7 @@ class TMainForm : public QMainWindow {
   TCommandsDataModule* FCommands = nullptr;
   QTimer* FIdleTimer;
   int FPageControlHeight = 137;
+  QRect FRestoredGeometry;  // the window's place while neither maximized nor minimized
   bool FPlaced = false;
   bool FCenterOnShow = true;
 };

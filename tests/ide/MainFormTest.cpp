@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include "Assertion.h"
 #include "IdeFixture.h"
 
 using namespace Norbex;
@@ -68,6 +69,33 @@ TEST_F(MainFormTest, SettingsRoundTrip) {
   EXPECT_EQ(Ini("MRUFiles", "MRUFile2"), "/r/one.asm");
   EXPECT_EQ(Ini("MRUFiles", "MRUFile3"), "/r/two.asm");
   EXPECT_EQ(Ini("MRUFiles", "MRUFile4"), "<missing>");
+}
+
+TEST_F(MainFormTest, MaximizedWindowKeepsItsRestoredSize) {
+  WriteSettledIni("[Main]\nLeft=10\nTop=20\nWidth=600\nHeight=450\nMaximized=1\n");
+  Start();
+  EXPECT_TRUE(Form->isMaximized());
+  Form.reset();
+  EXPECT_EQ(Ini("Main", "Maximized"), "1");
+  EXPECT_EQ(Ini("Main", "Left"), "10");
+  EXPECT_EQ(Ini("Main", "Width"), "600");
+  EXPECT_EQ(Ini("Main", "Height"), "450");
+}
+
+TEST_F(MainFormTest, WithoutTheFactoryNothingOpens) {
+  WriteSettledIni();
+  Start();
+  const auto factory = std::exchange(EditorFactory, nullptr);
+  Form->UpdateActions();
+  EXPECT_FALSE(Form->actFileNew->isEnabled());
+  EXPECT_FALSE(Form->actFileOpen->isEnabled());
+  try {
+    Form->OpenSourceFile(Path("x.asm"));
+    ADD_FAILURE() << "no consistency check";
+  } catch (const EAssertionFailed& e) {
+    EXPECT_TRUE(QString(e.what()).startsWith("Assertion failure (frmMain.cpp, line ")) << e.what();
+  }
+  EditorFactory = factory;
 }
 
 TEST_F(MainFormTest, ZeroWidthKeepsTheDesignedSize) {
