@@ -8,6 +8,7 @@
 
 #include "ErrorHandler.h"
 #include "FileFilter.h"
+#include "SynHighlighterHC11Lexer.h"
 #include "SystemDialogs.h"
 #include "frmMain.h"
 #include "uEditAppIntfs.h"
@@ -20,8 +21,16 @@ namespace {
 constexpr int kMaxMRUFiles = 5;
 const QString kAllFilesFilter = QStringLiteral("All files|*.*|");
 
-// The 6811/6812 lexer for the editor control; none until the highlighter unit is wired in.
-QsciLexer* NewHC11Lexer(QObject* /*owner*/) { return nullptr; }
+// The instance colours of the 6811/6812 highlighter, as the command module sets them.
+void SetHC11Colours(TSynHC11Syn& syntax) {
+  using A = TSynHighlighterAttributes;
+  syntax.CommentAttri()->SetForeground(A::clBlue);
+  syntax.IdentifierAttri()->SetForeground(A::clMaroon);
+  syntax.KeyAttri()->SetForeground(A::clNavy);
+  syntax.NumberAttri()->SetForeground(A::clMaroon);
+  syntax.StringAttri()->SetForeground(A::clPurple);
+  syntax.SymbolAttri()->SetForeground(A::clTeal);
+}
 
 QWidget* DialogParent() { return QApplication::activeWindow(); }
 }  // namespace
@@ -43,9 +52,11 @@ TCommandsDataModule::TCommandsDataModule(QObject* owner) : QObject(owner) {
   actSearchFindPrev = NewAction("Search", "Find &Previous", QKeySequence("Shift+F3"), "FindPrev");
   actSearchReplace = NewAction("Search", "&Replace...", QKeySequence("Ctrl+H"), "Replace");
 
+  HC11Syntax = std::make_unique<TSynHC11Syn>();
+  SetHC11Colours(*HC11Syntax);
   SynHC11Syn1 = new TEditorHighlighter(this, "6811/6812 Assembler",
                                        "6811/6812 Assembler Files (*.asm,*.s,*.h)|*.ASM;*.S;*.H",
-                                       NewHC11Lexer(this));
+                                       new TSynHC11Lexer(HC11Syntax.get(), this));
   SynCppSyn1 = new TEditorHighlighter(this, "C/C++", "C Files (*.c)|*.c", new QsciLexerCPP(this));
 
   // Execute handlers act on whatever editor holds the slots at that moment.

@@ -3,7 +3,9 @@
 #include <QBitArray>
 #include <QObject>
 #include <QStringList>
+#include <memory>
 
+#include "SynHighlighterHC11.h"
 #include "uHighlighterProcs.h"
 
 namespace Norbex {
@@ -34,6 +36,8 @@ class TCommandsDataModule : public QObject {
   QAction* actSearchFindNext;
   QAction* actSearchFindPrev;
   QAction* actSearchReplace;
+  // The 6811/6812 scanner and attributes behind SynHC11Syn1's editor styles.
+  std::unique_ptr<TSynHC11Syn> HC11Syntax;
   TEditorHighlighter* SynHC11Syn1;
   TEditorHighlighter* SynCppSyn1;
 
