@@ -188,24 +188,29 @@ void TMC6809Module::StateWndClosed() {
 
 // ---- Bus access ---------------------------------------------------------------------------
 
-inline std::uint8_t C::Read(std::uint16_t address) { return FBus->GetValue(address, false); }
-inline void C::Write(std::uint16_t address, std::uint8_t value) { FBus->SetValue(address, value); }
-inline std::uint16_t C::Read16(std::uint16_t address) {
+[[gnu::always_inline]] inline std::uint8_t C::Read(std::uint16_t address) { return FBus->GetValue(address, false); }
+[[gnu::always_inline]] inline void C::Write(std::uint16_t address, std::uint8_t value) { FBus->SetValue(address, value); }
+[[gnu::always_inline]] inline std::uint16_t C::Read16(std::uint16_t address) {
   const std::uint8_t high = Read(address);
   return std::uint16_t((high << 8) | Read(std::uint16_t(address + 1)));
 }
-inline void C::Write16(std::uint16_t address, std::uint16_t value) {
+[[gnu::always_inline]] inline void C::Write16(std::uint16_t address, std::uint16_t value) {
   Write(address, std::uint8_t(value >> 8));
   Write(std::uint16_t(address + 1), std::uint8_t(value));
 }
-inline std::uint8_t C::Fetch() { return Read(RegPC++); }
-inline std::uint16_t C::Fetch16() {
+[[gnu::always_inline]] inline std::uint8_t C::Fetch() { return Read(RegPC++); }
+[[gnu::always_inline]] inline std::uint16_t C::Fetch16() {
   const std::uint8_t high = Fetch();
   return std::uint16_t((high << 8) | Fetch());
 }
 
-void TMC6809Module::ReportError(std::uint16_t address, const char* text) {
-  if (FBus) FBus->ShowMessage("Prozessorfehler bei Adresse $" + Hex4(address) + text);
+// Kept out of the handlers so that building the text costs them nothing.
+void TMC6809Module::ReportError(std::uint16_t address, const char* before, unsigned code,
+                                int digits, const char* after) {
+  std::string text = "Prozessorfehler bei Adresse $" + Hex4(address) + before;
+  if (digits == 2) text += Hex2(std::uint8_t(code));
+  if (digits == 4) text += Hex4(std::uint16_t(code));
+  FBus->ShowMessage(text + after);
 }
 
 // ---- The step -----------------------------------------------------------------------------
@@ -216,7 +221,7 @@ std::uint8_t TMC6809Module::Run(std::uint8_t) {
   return FCPUWnd ? StepReported() : Step();
 }
 
-inline std::uint8_t C::Step() {
+[[gnu::always_inline]] inline std::uint8_t C::Step() {
   InstructionCycles = 1;
   if ((FWaiting | FNMIPending | !FIRQInputLevel | !IRQInputLevel) && ServeWaitOrInterrupt())
     return InstructionCycles;
@@ -357,25 +362,25 @@ void TMC6809Module::FetchOpcode2() {
     PrefixedOpcodeByte = Fetch();
     ++InstructionCycles;
     if (PrefixedOpcodeByte != 0x10 && PrefixedOpcodeByte != 0x11) break;
-    ReportError(std::uint16_t(RegPC - 1), (": Opcode $" + Hex2(PrefixedOpcodeByte) +
-                                           " folgt direkt auf Opcode $10 oder $11;").c_str());
+    ReportError(std::uint16_t(RegPC - 1), ": Opcode $", PrefixedOpcodeByte, 2,
+                " folgt direkt auf Opcode $10 oder $11;");
   }
   const auto& table = OpcodeByte == 0x10 ? Page2Handlers : Page3Handlers;
   (this->*table[PrefixedOpcodeByte])();
 }
 
 void TMC6809Module::IllegalOpcode() {
-  ReportError(std::uint16_t(RegPC - 1), (": $" + Hex2(OpcodeByte) + " ist ungültiger Opcode;").c_str());
+  ReportError(std::uint16_t(RegPC - 1), ": $", OpcodeByte, 2, " ist ungültiger Opcode;");
 }
 
 void TMC6809Module::IllegalPrefixedOpcode() {
-  ReportError(std::uint16_t(RegPC - 1),
-              (": $" + Hex2(OpcodeByte) + Hex2(PrefixedOpcodeByte) + " ist ungültiger Opcode;").c_str());
+  ReportError(std::uint16_t(RegPC - 1), ": $", unsigned(OpcodeByte << 8 | PrefixedOpcodeByte), 4,
+              " ist ungültiger Opcode;");
 }
 
 // ---- Addressing modes ---------------------------------------------------------------------
 
-template <C::TMode M> inline bool C::FormAddress() {
+template <C::TMode M> [[gnu::always_inline]] inline bool C::FormAddress() {
   if constexpr (M == TMode::Direct) {
     OperandByte1 = Fetch();
     EffectiveAddress = std::uint16_t((RegDP << 8) | OperandByte1);
@@ -390,7 +395,7 @@ template <C::TMode M> inline bool C::FormAddress() {
   return true;
 }
 
-template <C::TMode M> inline bool C::ReadOperand8(std::uint8_t& value) {
+template <C::TMode M> [[gnu::always_inline]] inline bool C::ReadOperand8(std::uint8_t& value) {
   if constexpr (M == TMode::Immediate) {
     value = OperandByte1 = Fetch();
   } else {
@@ -400,7 +405,7 @@ template <C::TMode M> inline bool C::ReadOperand8(std::uint8_t& value) {
   return true;
 }
 
-template <C::TMode M> inline bool C::ReadOperand16(std::uint16_t& value) {
+template <C::TMode M> [[gnu::always_inline]] inline bool C::ReadOperand16(std::uint16_t& value) {
   if constexpr (M == TMode::Immediate) {
     OperandByte1 = Fetch();
     OperandByte2 = Fetch();
@@ -427,16 +432,11 @@ bool TMC6809Module::VerifyPostbyte(std::uint8_t postbyte) {
   return !(invalid >> (postbyte & 0x0F) & 1);
 }
 
-std::uint16_t TMC6809Module::GetRegValueFromPostbyte(std::uint8_t postbyte) const {
-  switch (postbyte >> 5 & 3) {
-    case 0: return RegX;
-    case 1: return RegY;
-    case 2: return RegU;
-    default: return RegS;
-  }
+inline std::uint16_t C::GetRegValueFromPostbyte(std::uint8_t postbyte) const {
+  return *FIndexRegisters[postbyte >> 5 & 3];
 }
 
-void TMC6809Module::ModifyRegValueFromPostbyte(std::uint8_t postbyte) {
+inline void C::ModifyRegValueFromPostbyte(std::uint8_t postbyte) {
   int delta;
   switch (postbyte & 0x9F) {
     case 0x80: delta = 1; break;
@@ -445,20 +445,16 @@ void TMC6809Module::ModifyRegValueFromPostbyte(std::uint8_t postbyte) {
     case 0x83: case 0x93: delta = -2; break;
     default: return;
   }
-  const std::uint16_t value = std::uint16_t(GetRegValueFromPostbyte(postbyte) + delta);
-  switch (postbyte >> 5 & 3) {
-    case 0: RegX = value; break;
-    case 1: RegY = value; break;
-    case 2: RegU = value; break;
-    default: WriteS(value); break;
-  }
+  const unsigned selected = postbyte >> 5 & 3;
+  *FIndexRegisters[selected] = std::uint16_t(*FIndexRegisters[selected] + delta);
+  if (FIndexRegisters[selected] == &RegS) FNMIArmed = true;
 }
 
 // Indexed extras: MC6809 data sheet, indexed addressing postbyte table.
 bool TMC6809Module::CalcOperandAddr() {
   const std::uint8_t postbyte = OperandByte1 = Fetch();
   if (!VerifyPostbyte(postbyte)) {
-    ReportError(std::uint16_t(RegPC - 1), (": $" + Hex2(postbyte) + " ist ungültiges Postbyte;").c_str());
+    ReportError(std::uint16_t(RegPC - 1), ": $", postbyte, 2, " ist ungültiges Postbyte;");
     ++InstructionCycles;
     return false;
   }
@@ -539,21 +535,21 @@ bool TMC6809Module::CalcOperandAddr() {
 
 // ---- Registers by name --------------------------------------------------------------------
 
-template <C::TReg8 R> inline std::uint8_t C::Get8() const {
+template <C::TReg8 R> [[gnu::always_inline]] inline std::uint8_t C::Get8() const {
   return R == TReg8::A ? GetRegA() : GetRegB();
 }
-template <C::TReg8 R> inline void C::Set8(std::uint8_t value) {
+template <C::TReg8 R> [[gnu::always_inline]] inline void C::Set8(std::uint8_t value) {
   if constexpr (R == TReg8::A) RegD = std::uint16_t((RegD & 0x00FF) | (value << 8));
   else RegD = std::uint16_t((RegD & 0xFF00) | value);
 }
-template <C::TReg16 R> inline std::uint16_t C::Get16() const {
+template <C::TReg16 R> [[gnu::always_inline]] inline std::uint16_t C::Get16() const {
   if constexpr (R == TReg16::D) return RegD;
   else if constexpr (R == TReg16::X) return RegX;
   else if constexpr (R == TReg16::Y) return RegY;
   else if constexpr (R == TReg16::U) return RegU;
   else return RegS;
 }
-template <C::TReg16 R> inline void C::Set16(std::uint16_t value) {
+template <C::TReg16 R> [[gnu::always_inline]] inline void C::Set16(std::uint16_t value) {
   if constexpr (R == TReg16::D) RegD = value;
   else if constexpr (R == TReg16::X) RegX = value;
   else if constexpr (R == TReg16::Y) RegY = value;
@@ -872,8 +868,8 @@ template <C::TReg16 SP> std::uint8_t C::PushRegisters(std::uint8_t mask) {
   constexpr TReg16 Other = SP == TReg16::S ? TReg16::U : TReg16::S;
   std::uint16_t sp = Get16<SP>();
   const std::uint16_t start = sp;
-  auto push8 = [&](std::uint8_t value) { Write(--sp, value); };
-  auto push16 = [&](std::uint16_t value) {
+  auto push8 = [&](std::uint8_t value) __attribute__((always_inline)) { Write(--sp, value); };
+  auto push16 = [&](std::uint16_t value) __attribute__((always_inline)) {
     push8(std::uint8_t(value));
     push8(std::uint8_t(value >> 8));
   };
@@ -895,8 +891,8 @@ template <C::TReg16 SP> std::uint8_t C::PullRegisters(std::uint8_t mask) {
   constexpr TReg16 Other = SP == TReg16::S ? TReg16::U : TReg16::S;
   std::uint16_t sp = Get16<SP>();
   const std::uint16_t start = sp;
-  auto pull8 = [&]() { return Read(sp++); };
-  auto pull16 = [&]() {
+  auto pull8 = [&]() __attribute__((always_inline)) { return Read(sp++); };
+  auto pull16 = [&]() __attribute__((always_inline)) {
     const std::uint8_t high = pull8();
     return std::uint16_t(high << 8 | pull8());
   };
@@ -971,7 +967,7 @@ template <bool Exchange> void C::TransferRegisters() {
     error = Exchange ? ": Ungültiger Code für das Zielregister bei Befehl EXG;"
                      : ": Ungültiger Code für das Zielregister bei Befehl TFR;";
   if (error) {
-    ReportError(at, error);
+    ReportError(at, error, 0, 0, "");
     ++InstructionCycles;
     return;
   }

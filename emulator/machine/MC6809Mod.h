@@ -188,7 +188,9 @@ class TMC6809Module : public TMemoryModule {
   void Write16(std::uint16_t address, std::uint16_t value);
   std::uint8_t Fetch();
   std::uint16_t Fetch16();
-  void ReportError(std::uint16_t address, const char* text);
+  // "Prozessorfehler bei Adresse $" + address + before + code in `digits` hex digits + after.
+  [[gnu::cold, gnu::noinline]] void ReportError(std::uint16_t address, const char* before,
+                                                unsigned code, int digits, const char* after);
 
   // Sets EffectiveAddress for a memory mode; false after an invalid indexed postbyte.
   template <TMode M> bool FormAddress();
@@ -313,6 +315,8 @@ class TMC6809Module : public TMemoryModule {
 
   // Page-1 dispatch reads the bus through this; set by Run.
   TAddressDecoder* FBus = nullptr;
+  // Selected by bits 6-5 of an indexed postbyte.
+  std::uint16_t* const FIndexRegisters[4] = {&RegX, &RegY, &RegU, &RegS};
   std::vector<TSourceLevel> FIRQSources;
   std::vector<TSourceLevel> FFIRQSources;
   std::vector<TSourceLevel> FNMISources;
