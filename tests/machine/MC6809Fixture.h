@@ -24,8 +24,10 @@ class TBusRecorder : public TMemoryModule {
   explicit TBusRecorder(TComponent* owner) : TMemoryModule(owner) {}
   std::array<std::uint8_t, 65536> Memory{};
   std::vector<TAccess> Accesses;
+  int Peeks = 0;  // kept across clears of Accesses
 
   std::uint8_t GetValue(std::uint16_t address, bool peek) override {
+    Peeks += peek;
     Accesses.push_back({false, peek, address, Memory[address]});
     return Memory[address];
   }
@@ -71,6 +73,9 @@ struct MC6809Test : ::testing::Test {
     form.LoadOwnedComponents();
     bus->Accesses.clear();
   }
+
+  // The processor never peeks.
+  void TearDown() override { EXPECT_EQ(bus->Peeks, 0); }
 
   void Poke(std::uint16_t address, std::initializer_list<std::uint8_t> bytes) {
     for (std::uint8_t b : bytes) bus->Memory[address++] = b;
