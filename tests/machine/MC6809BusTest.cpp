@@ -94,34 +94,20 @@ TEST_F(MC6809Bus, ReadModifyWriteReadsOnceAndWritesOnce) {
 }
 
 TEST_F(MC6809Bus, PushesLowByteFirstAndPullsHighByteFirst) {
-  cpu->RegPC = Origin;
-  cpu->RegD = 0x1122;
-  cpu->RegDP = 0x33;
-  cpu->RegX = 0x4455;
-  cpu->RegY = 0x6677;
-  cpu->RegU = 0x8899;
-  cpu->RegS = 0x1000;
-  cpu->RegCC = 0x0F;
+  SetRegisters({0x1122, 0x4455, 0x6677, 0x8899, 0x1000, 0x33, 0x0F});
   Program({0x34, 0xFF});  // PSHS all
   EXPECT_EQ(Step(), 17);
   EXPECT_EQ(DataAccesses(2), (TAccesses{Wr(0x0FFF, 0x02), Wr(0x0FFE, 0x04), Wr(0x0FFD, 0x99), Wr(0x0FFC, 0x88),
                                         Wr(0x0FFB, 0x77), Wr(0x0FFA, 0x66), Wr(0x0FF9, 0x55), Wr(0x0FF8, 0x44),
                                         Wr(0x0FF7, 0x33), Wr(0x0FF6, 0x22), Wr(0x0FF5, 0x11), Wr(0x0FF4, 0x0F)}));
   EXPECT_EQ(cpu->RegS, 0x0FF4);
-  cpu->RegD = cpu->RegX = cpu->RegY = cpu->RegU = 0;
-  cpu->RegDP = cpu->RegCC = 0;
+  SetRegisters({0, 0, 0, 0, 0x0FF4, 0, 0});
   Program({0x35, 0x7F}, 0x0500);  // PULS all but PC
   EXPECT_EQ(Step(), 15);
   const TAccesses pulls = DataAccesses(0);
   ASSERT_EQ(pulls.size(), 12u);
   for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(pulls[i + 2], Rd(std::uint16_t(0x0FF4 + i), bus->Memory[0x0FF4 + i]));
-  EXPECT_EQ(cpu->RegD, 0x1122);
-  EXPECT_EQ(cpu->RegX, 0x4455);
-  EXPECT_EQ(cpu->RegY, 0x6677);
-  EXPECT_EQ(cpu->RegU, 0x8899);
-  EXPECT_EQ(cpu->RegDP, 0x33);
-  EXPECT_EQ(cpu->RegCC, 0x0F);
-  EXPECT_EQ(cpu->RegS, 0x0FFE);
+  ExpectRegisters({0x1122, 0x4455, 0x6677, 0x8899, 0x0FFE, 0x33, 0x0F});
 
   // The other stack pointer: PSHU S, PULU S (arms NMI), PSHS U.
   cpu->Reset();

@@ -126,13 +126,7 @@ struct MC6809Cycles : MC6809Test {
   // Runs one instruction from a plain state and returns its E cycles.
   int Execute(int page, int opcode, TOperand operand, std::uint8_t cc = 0) {
     cpu->Reset();  // ends a wait that SYNC or CWAI left
-    cpu->RegD = 0;
-    cpu->RegX = 0x3000;
-    cpu->RegY = 0x3100;
-    cpu->RegU = 0x3200;
-    cpu->RegS = 0x3300;
-    cpu->RegDP = 0;
-    cpu->RegCC = cc;
+    SetRegisters({0, 0x3000, 0x3100, 0x3200, 0x3300, 0, cc});
     std::vector<std::uint8_t> code;
     if (page == 2) code.push_back(0x10);
     if (page == 3) code.push_back(0x11);
@@ -148,8 +142,7 @@ struct MC6809Cycles : MC6809Test {
       case Rel16: code.insert(code.end(), {0x00, 0x10}); break;
       case Post: code.push_back(opcode >= 0x34 ? 0x00 : 0x12); break;  // no register; X and Y
     }
-    for (std::size_t i = 0; i < code.size(); ++i) bus->Memory[Origin + i] = code[i];
-    cpu->RegPC = Origin;
+    Program(code);
     FLength = int(code.size());
     return Step();
   }
@@ -225,8 +218,7 @@ TEST_F(MC6809Cycles, IndexedFormsAddTheirExtraCycles) {
         if (host.page == 2) code.push_back(0x10);
         code.insert(code.end(), {std::uint8_t(host.opcode), postbyte});
         for (int i = 0; i < form.OffsetBytes; ++i) code.push_back(0x02);
-        for (std::size_t i = 0; i < code.size(); ++i) bus->Memory[Origin + i] = code[i];
-        cpu->RegPC = Origin;
+        Program(code);
         EXPECT_EQ(Step(), host.base + form.Extra)
             << "opcode $" << Hex2(std::uint8_t(host.opcode)) << " postbyte $" << Hex2(postbyte);
       }

@@ -47,6 +47,11 @@ inline TBusRecorder::TAccess Wr(std::uint16_t address, std::uint8_t value) {
   return {true, false, address, value};
 }
 
+struct TRegisters {
+  std::uint16_t D, X, Y, U, S;
+  std::uint8_t DP, CC;
+};
+
 struct MC6809Test : ::testing::Test {
   static constexpr std::uint16_t Origin = 0x0400;
   TComponent form{nullptr};
@@ -88,9 +93,26 @@ struct MC6809Test : ::testing::Test {
   }
   // Places the bytes at the origin (or `at`) and points PC there.
   void Program(std::initializer_list<std::uint8_t> bytes, std::uint16_t at = Origin) {
-    Poke(at, bytes);
+    Program(std::vector<std::uint8_t>(bytes), at);
+  }
+  void Program(const std::vector<std::uint8_t>& bytes, std::uint16_t at = Origin) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) bus->Memory[std::uint16_t(at + i)] = bytes[i];
     cpu->RegPC = at;
     bus->Accesses.clear();
+  }
+  // Straight into the fields: no window hears of it and NMI stays as it is.
+  void SetRegisters(const TRegisters& r) {
+    cpu->RegD = r.D, cpu->RegX = r.X, cpu->RegY = r.Y, cpu->RegU = r.U, cpu->RegS = r.S;
+    cpu->RegDP = r.DP, cpu->RegCC = r.CC;
+  }
+  void ExpectRegisters(const TRegisters& r) {
+    EXPECT_EQ(cpu->RegD, r.D);
+    EXPECT_EQ(cpu->RegX, r.X);
+    EXPECT_EQ(cpu->RegY, r.Y);
+    EXPECT_EQ(cpu->RegU, r.U);
+    EXPECT_EQ(cpu->RegS, r.S);
+    EXPECT_EQ(cpu->RegDP, r.DP);
+    EXPECT_EQ(cpu->RegCC, r.CC);
   }
   int Step() { return cpu->Run(0); }
   // Steps until PC reaches `stop`; the number of steps is bounded.

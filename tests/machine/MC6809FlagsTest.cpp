@@ -89,8 +89,7 @@ TEST_F(MC6809Flags, SixteenBitAddSubtractCompare) {
     cpu->RegD = c.a;
     cpu->RegX = c.a;
     cpu->RegCC = c.ccIn;
-    for (std::size_t i = 0; i < code.size(); ++i) bus->Memory[Origin + i] = code[i];
-    cpu->RegPC = Origin;
+    Program(code);
     Step();
     EXPECT_EQ(cpu->RegD, c.result) << Hex4(c.a) << " " << Hex4(c.m);
     EXPECT_EQ(cpu->RegX, c.a);

@@ -49,14 +49,7 @@ const TForm Forms[] = {
 };
 
 struct MC6809Indexed : MC6809Test {
-  void Registers() {
-    cpu->RegX = 0x1000;
-    cpu->RegY = 0x2000;
-    cpu->RegU = 0x3000;
-    cpu->RegS = 0x4000;
-    cpu->RegD = 0xF005;
-    cpu->RegCC = 0;
-  }
+  void Registers() { SetRegisters({0xF005, 0x1000, 0x2000, 0x3000, 0x4000, 0, 0}); }
   std::uint16_t* Reg(int code) {
     std::uint16_t* regs[] = {&cpu->RegX, &cpu->RegY, &cpu->RegU, &cpu->RegS};
     return regs[code];
@@ -72,8 +65,7 @@ TEST_F(MC6809Indexed, EveryFormWithEveryRegister) {
       Registers();
       std::vector<std::uint8_t> bytes{0xA6, postbyte};  // LDA indexed
       bytes.insert(bytes.end(), form.Offset);
-      for (std::size_t i = 0; i < bytes.size(); ++i) bus->Memory[Origin + i] = bytes[i];
-      cpu->RegPC = Origin;
+      Program(bytes);
       const std::uint16_t after = std::uint16_t(Origin + bytes.size());
       const std::uint16_t base =
           form.Absolute ? 0 : form.FromPC ? after : (form.Postbyte == 0x9F ? 0 : *Reg(code));
@@ -85,7 +77,6 @@ TEST_F(MC6809Indexed, EveryFormWithEveryRegister) {
       }
       bus->Memory[target] = 0x5A;
       const std::uint16_t before[4] = {cpu->RegX, cpu->RegY, cpu->RegU, cpu->RegS};
-      bus->Accesses.clear();
       Step();
       EXPECT_EQ(cpu->GetRegA(), 0x5A);
       ASSERT_FALSE(bus->Accesses.empty());
@@ -145,20 +136,13 @@ TEST_F(MC6809Indexed, InvalidPostbytesHaveNoSideEffects) {
       std::vector<std::uint8_t> code(op);
       code.push_back(std::uint8_t(postbyte));
       code.insert(code.end(), {0x12, 0x34});
-      for (std::size_t i = 0; i < code.size(); ++i) bus->Memory[Origin + i] = code[i];
-      cpu->RegPC = Origin;
+      Program(code);
       memo->Lines.clear();
-      bus->Accesses.clear();
       const int prefix = int(op.size()) - 1;
       EXPECT_EQ(Step(), 2 + prefix) << postbyte;
       EXPECT_EQ(bus->Accesses.size(), std::size_t(2 + prefix)) << postbyte;  // opcode and postbyte only
       EXPECT_EQ(cpu->RegPC, Origin + 2 + prefix);
-      EXPECT_EQ(cpu->RegX, 0x1000);
-      EXPECT_EQ(cpu->RegY, 0x2000);
-      EXPECT_EQ(cpu->RegU, 0x3000);
-      EXPECT_EQ(cpu->RegS, 0x4000);
-      EXPECT_EQ(cpu->RegD, 0xF005);
-      EXPECT_EQ(cpu->RegCC, 0);
+      ExpectRegisters({0xF005, 0x1000, 0x2000, 0x3000, 0x4000, 0, 0});
       EXPECT_FALSE(cpu->GetNMIArmed());
       ASSERT_EQ(memo->Lines.size(), 1u);
       EXPECT_EQ(memo->Lines[0], "Prozessorfehler bei Adresse $" + Hex4(std::uint16_t(Origin + 1 + prefix)) +

@@ -99,25 +99,13 @@ TEST_F(MC6809Instructions, TransfersAndExchanges) {
   };
   for (const Case& c : cases) {
     cpu->Reset();
-    cpu->RegD = 0x1234;
-    cpu->RegX = 0x1111;
-    cpu->RegY = 0x2222;
-    cpu->RegU = 0x3333;
-    cpu->RegS = 0x4444;
-    cpu->RegDP = 0x55;
-    cpu->RegCC = 0x0F;
+    SetRegisters({0x1234, 0x1111, 0x2222, 0x3333, 0x4444, 0x55, 0x0F});
     memo->Lines.clear();
     Program({c.opcode, c.postbyte});
     SCOPED_TRACE(Hex2(c.opcode) + " " + Hex2(c.postbyte));
     EXPECT_EQ(Step(), c.cycles);
-    EXPECT_EQ(cpu->RegD, c.d);
-    EXPECT_EQ(cpu->RegX, c.x);
-    EXPECT_EQ(cpu->RegY, c.y);
-    EXPECT_EQ(cpu->RegU, 0x3333);
-    EXPECT_EQ(cpu->RegS, c.s);
+    ExpectRegisters({c.d, c.x, c.y, 0x3333, c.s, c.dp, c.cc});
     EXPECT_EQ(cpu->RegPC, c.pc);
-    EXPECT_EQ(cpu->RegDP, c.dp);
-    EXPECT_EQ(cpu->RegCC, c.cc);
     EXPECT_EQ(cpu->GetNMIArmed(), c.postbyte == 0x14);
     if (c.error) {
       EXPECT_EQ(memo->Lines, std::vector<std::string>{std::string("Prozessorfehler bei Adresse $0401") + c.error});

@@ -54,13 +54,8 @@ struct MC6809Interrupts : MC6809Test {
   void Nmi(bool level) { cpu->SetIRQInput(Source(0), 0, iiNMI, level); }
   // Registers with recognisable values, S at $1000 (which arms NMI).
   void Prepare(std::uint8_t cc) {
-    cpu->RegD = 0x1122;
-    cpu->RegDP = 0x33;
-    cpu->RegX = 0x4455;
-    cpu->RegY = 0x6677;
-    cpu->RegU = 0x8899;
+    SetRegisters({0x1122, 0x4455, 0x6677, 0x8899, 0x1000, 0x33, cc});
     cpu->SetRegS(0x1000);
-    cpu->RegCC = cc;
   }
   // CC, A, B, DP, X, Y, U, PC from S upward.
   void ExpectFullFrame(std::uint16_t s, std::uint8_t cc, std::uint16_t pc) {
@@ -206,12 +201,7 @@ TEST_F(MC6809Interrupts, SoftwareInterrupts) {
     Poke(c.vector, {0x3B});
     cpu->RegD = cpu->RegX = cpu->RegY = cpu->RegU = 0;
     EXPECT_EQ(Step(), 15);
-    EXPECT_EQ(cpu->RegD, 0x1122);
-    EXPECT_EQ(cpu->RegX, 0x4455);
-    EXPECT_EQ(cpu->RegY, 0x6677);
-    EXPECT_EQ(cpu->RegU, 0x8899);
-    EXPECT_EQ(cpu->RegDP, 0x33);
-    EXPECT_EQ(cpu->RegS, 0x1000);
+    ExpectRegisters({0x1122, 0x4455, 0x6677, 0x8899, 0x1000, 0x33, 0x80});
     EXPECT_EQ(cpu->RegPC, c.stackedPc);
   }
 }
