@@ -14,7 +14,7 @@ constexpr std::uint16_t VectorSWI3 = 0xFFF2, VectorSWI2 = 0xFFF4, VectorFIRQ = 0
 constexpr std::uint8_t FullState = 0xFF;  // push/pull postbyte of every register
 }  // namespace
 
-// ---- Tables ----------------------------------------------------------------------------------
+// Tables.
 
 #define MC6809_TABLE_ENTRY(op) t[0x##op & 0xFF] = &C::Opcode##op;
 
@@ -42,7 +42,7 @@ const std::array<C::THandler, 256> C::Page3Handlers = [] {
 
 #undef MC6809_TABLE_ENTRY
 
-// ---- Life cycle and the device interface --------------------------------------------------
+// Life cycle and the device interface.
 
 TMC6809Module::TMC6809Module(TComponent* owner) : TMemoryModule(owner) {
   FBaseAddress = 0;
@@ -111,7 +111,7 @@ void TMC6809Module::SetIRQInput(TMemoryModule* source, std::uint16_t sourceLine,
   else FCPUWnd->UpdateNMIInput(combined);
 }
 
-// ---- Register accessors -------------------------------------------------------------------
+// Register accessors.
 
 void TMC6809Module::SetRegA(std::uint8_t value) {
   if (value == GetRegA()) return;
@@ -165,7 +165,7 @@ void TMC6809Module::SetRegCC(std::uint8_t value) {
   if (FCPUWnd) FCPUWnd->UpdateRegCC(value);
 }
 
-// ---- Processor window ---------------------------------------------------------------------
+// Processor window.
 
 void TMC6809Module::ShowStateWnd(IMenuCheckMark* item) {
   if (FCPUWnd || !FWindowFactory) return;
@@ -186,7 +186,7 @@ void TMC6809Module::StateWndClosed() {
   if (IMenuCheckMark* item = std::exchange(FMenuItem, nullptr)) item->SetChecked(false);
 }
 
-// ---- Bus access ---------------------------------------------------------------------------
+// Bus access.
 
 [[gnu::always_inline]] inline std::uint8_t C::Read(std::uint16_t address) { return FBus->GetValue(address, false); }
 [[gnu::always_inline]] inline void C::Write(std::uint16_t address, std::uint8_t value) { FBus->SetValue(address, value); }
@@ -213,7 +213,7 @@ void TMC6809Module::ReportError(std::uint16_t address, const char* before, unsig
   FBus->ShowMessage(text + after);
 }
 
-// ---- The step -----------------------------------------------------------------------------
+// The step.
 
 std::uint8_t TMC6809Module::Run(std::uint8_t) {
   FBus = GetAddressDecoder();
@@ -317,7 +317,7 @@ void TMC6809Module::SyncWaitStep() {
   RegPC = next;
 }
 
-// ---- Interrupt entries --------------------------------------------------------------------
+// Interrupt entries.
 
 bool TMC6809Module::EntryMustPush() { return !std::exchange(FCWAIFrameStacked, false); }
 
@@ -355,15 +355,24 @@ void TMC6809Module::SoftwareInterrupt(std::uint16_t vector, bool maskInterrupts)
   InstructionCycles += 18;
 }
 
-// ---- Dispatch and illegal opcodes ---------------------------------------------------------
+// Dispatch and illegal opcodes.
 
+// A run of prefixes costs 1 E cycle each. A memory full of prefixes would never end the
+// step, so a run ends it after MaxPrefixCycles and the next step starts at the prefix.
 void TMC6809Module::FetchOpcode2() {
-  for (;;) {
-    PrefixedOpcodeByte = Fetch();
-    ++InstructionCycles;
-    if (PrefixedOpcodeByte != 0x10 && PrefixedOpcodeByte != 0x11) break;
+  constexpr std::uint8_t MaxPrefixCycles = 200;
+  PrefixedOpcodeByte = Fetch();
+  ++InstructionCycles;
+  while (PrefixedOpcodeByte == 0x10 || PrefixedOpcodeByte == 0x11) {
+    if (InstructionCycles >= MaxPrefixCycles) {
+      --RegPC;
+      --InstructionCycles;
+      return;
+    }
     ReportError(std::uint16_t(RegPC - 1), ": Opcode $", PrefixedOpcodeByte, 2,
                 " folgt direkt auf Opcode $10 oder $11;");
+    PrefixedOpcodeByte = Fetch();
+    ++InstructionCycles;
   }
   const auto& table = OpcodeByte == 0x10 ? Page2Handlers : Page3Handlers;
   (this->*table[PrefixedOpcodeByte])();
@@ -378,7 +387,7 @@ void TMC6809Module::IllegalPrefixedOpcode() {
               " ist ungültiger Opcode;");
 }
 
-// ---- Addressing modes ---------------------------------------------------------------------
+// Addressing modes.
 
 template <C::TMode M> [[gnu::always_inline]] inline bool C::FormAddress() {
   if constexpr (M == TMode::Direct) {
@@ -533,7 +542,7 @@ bool TMC6809Module::CalcOperandAddr() {
   return true;
 }
 
-// ---- Registers by name --------------------------------------------------------------------
+// Registers by name.
 
 template <C::TReg8 R> [[gnu::always_inline]] inline std::uint8_t C::Get8() const {
   return R == TReg8::A ? GetRegA() : GetRegB();
@@ -557,7 +566,7 @@ template <C::TReg16 R> [[gnu::always_inline]] inline void C::Set16(std::uint16_t
   else WriteS(value);
 }
 
-// ---- Condition-code rules -----------------------------------------------------------------
+// Condition-code rules.
 
 inline void C::SetNZ8(std::uint8_t r, std::uint8_t clear, std::uint8_t set) {
   RegCC = std::uint8_t((RegCC & ~(FlagN | FlagZ | clear)) | (r & 0x80 ? FlagN : 0) |
@@ -617,7 +626,7 @@ void TMC6809Module::SetFlagsForSEX() {
 
 void TMC6809Module::SetFlagsForDAA(bool carry) { SetNZ8(GetRegA(), FlagV, carry ? FlagC : 0); }
 
-// ---- Operations ---------------------------------------------------------------------------
+// Operations.
 
 inline std::uint8_t C::Sub8(std::uint8_t a, std::uint8_t m) {
   SetFlagsForSUB8Bit(a, m);
@@ -726,7 +735,7 @@ inline std::uint8_t C::Clr(std::uint8_t) {
   return 0;
 }
 
-// ---- Operation templates ------------------------------------------------------------------
+// Operation templates.
 
 // Arithmetic rules see the old register value; logic and load rules the new one, which is
 // the same value here.
@@ -976,9 +985,9 @@ template <bool Exchange> void C::TransferRegisters() {
   InstructionCycles += Exchange ? 7 : 5;
 }
 
-// ---- Named handlers -----------------------------------------------------------------------
+// Named handlers.
 
-// ---- Instructions of their own ------------------------------------------------------------
+// Instructions of their own.
 
 void C::Opcode12() { ++InstructionCycles; }  // NOP
 

@@ -237,6 +237,26 @@ TEST_F(MC6809Interrupts, IllegalOpcodesAndPrefixesAreReported) {
   }
 }
 
+// A memory full of prefixes must not hang the step: a long run ends it and the next step goes on.
+TEST_F(MC6809Interrupts, ALongRunOfPrefixesEndsTheStep) {
+  cpu->SetRegS(0x1000);
+  for (int i = 0; i < 1000; ++i) bus->Memory[Origin + i] = i % 2 ? 0x11 : 0x10;
+  Program({0x10}, Origin + 1000);
+  Poke(Origin + 1001, {0x3F});  // ends in SWI2 or SWI3
+  long cycles = 0;
+  int steps = 0;
+  cpu->RegPC = Origin;
+  while (cpu->RegPC < 0xA000 && steps < 20) {
+    const int c = Step();
+    EXPECT_LE(c, 220);
+    cycles += c;
+    ++steps;
+  }
+  EXPECT_GE(cpu->RegPC, 0xA400);
+  EXPECT_GT(steps, 2);
+  EXPECT_EQ(cycles, 1001 + 1 + 18);  // one per prefix, SWI2 or SWI3 as always
+}
+
 TEST_F(MC6809Interrupts, SyncWaitsAndAHeldRequestEndsIt) {
   Prepare(0);
   Program({0x13, 0x12});
