@@ -146,6 +146,36 @@ TEST_F(MC6809Interrupts, NmiComesBeforeIrqAndMasksIt) {
   EXPECT_FALSE(cpu->GetNMIPending());
 }
 
+TEST_F(MC6809Interrupts, PrioritiesAndMasks) {
+  struct Case {
+    bool nmi, firq, irq;
+    std::uint8_t cc;
+    std::uint16_t pc;  // where the step leads; $0401 for the NOP
+    int cycles;
+  };
+  constexpr std::uint8_t F = TMC6809Module::FlagF, I = TMC6809Module::FlagI;
+  const Case cases[] = {
+      {true, true, true, F | I, 0xA000, 19},  // NMI ignores both masks
+      {false, true, true, 0, 0xA300, 10},     // FIRQ before IRQ
+      {false, true, true, F, 0xA200, 19},     // FIRQ masked: IRQ
+      {false, true, true, I, 0xA300, 10},
+      {false, true, true, F | I, 0x0401, 2},
+      {false, false, true, I, 0x0401, 2},
+      {false, true, false, F, 0x0401, 2},
+  };
+  for (const Case& c : cases) {
+    cpu->Reset();
+    Prepare(c.cc);
+    Program({0x12});
+    Nmi(true);
+    Nmi(!c.nmi);
+    Firq(!c.firq);
+    Irq(!c.irq);
+    EXPECT_EQ(Step(), c.cycles);
+    EXPECT_EQ(cpu->RegPC, c.pc);
+  }
+}
+
 TEST_F(MC6809Interrupts, NmiWaitsForTheFirstWriteOfS) {
   Program({0x12, 0x10, 0xCE, 0x10, 0x00, 0x12});  // NOP; LDS #$1000; NOP
   cpu->RegCC = 0;
