@@ -50,6 +50,16 @@ const std::vector<std::uint8_t> Workload{
     0x39,                    // 0448 RTS
 };
 
+// Counts status messages: a correct workload produces none.
+class TCountingMemo : public TMessageMemo {
+ public:
+  using TMessageMemo::TMessageMemo;
+  int Lines = 0;
+  int GetLineCount() const override { return 0; }
+  void DeleteLine(int) override {}
+  void AppendLine(const std::string&) override { ++Lines; }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +69,8 @@ int main(int argc, char** argv) {
   auto* ram = new TRamModule(&form);
   auto* rom = new TRomModule(&form);
   auto* cpu = new TMC6809Module(&form);
+  auto* memo = new TCountingMemo(&form);
+  decoder->SetOutputMemo(memo);
   for (TMemoryModule* m : {static_cast<TMemoryModule*>(ram), static_cast<TMemoryModule*>(rom),
                            static_cast<TMemoryModule*>(cpu)})
     m->SetAddressDecoder(decoder);
@@ -91,6 +103,7 @@ int main(int argc, char** argv) {
                 round + 1, steps, static_cast<unsigned long long>(total), seconds, rate / 1e6,
                 double(total) / double(steps));
   }
-  std::printf("best: %.1f million E cycles per second (target 400)\n", best / 1e6);
-  return counter == 0xFFFF ? 1 : 0;  // keeps the counter alive
+  std::printf("best: %.1f million E cycles per second (target 400); cycle counter $%04X, %d status messages\n",
+              best / 1e6, unsigned(counter), memo->Lines);
+  return memo->Lines == 0 ? 0 : 1;
 }
