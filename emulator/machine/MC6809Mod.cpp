@@ -269,12 +269,20 @@ bool TMC6809Module::ServeWaitOrInterrupt() {
   return true;
 }
 
+std::uint16_t TMC6809Module::ServableInterrupt() const {
+  if (FNMIArmed && FNMIPending) return iiNMI;
+  if (!FIRQInputLevel && !(RegCC & FlagF)) return iiFIRQ;
+  if (!IRQInputLevel && !(RegCC & FlagI)) return iiIRQ;
+  return 0;
+}
+
 bool TMC6809Module::TakeInterrupt() {
-  if (FNMIArmed && FNMIPending) ExecuteNMI();
-  else if (!FIRQInputLevel && !(RegCC & FlagF)) ExecuteFIRQ();
-  else if (!IRQInputLevel && !(RegCC & FlagI)) ExecuteIRQ();
-  else return false;
-  return true;
+  switch (ServableInterrupt()) {
+    case iiNMI: ExecuteNMI(); return true;
+    case iiFIRQ: ExecuteFIRQ(); return true;
+    case iiIRQ: ExecuteIRQ(); return true;
+    default: return false;
+  }
 }
 
 void TMC6809Module::EnterWait(TWait kind, std::uint16_t at) {
@@ -1086,11 +1094,12 @@ void C::Opcode3B() {
 }
 
 // CWAI, 20 E cycles: stacks the whole state, then waits (1 E cycle per step) until an
-// interrupt is served; that entry uses the frame instead of pushing its own.
+// interrupt is served; that entry uses the frame instead of pushing its own. With a request
+// already there PC stays after the mask byte and the next step serves it.
 void C::Opcode3C() {
   RegCC = std::uint8_t((RegCC & (OperandByte1 = Fetch())) | FlagE);
   PushRegisters<S>(FullState);
-  EnterWait(TWait::Cwai, std::uint16_t(RegPC - 2));
+  EnterWait(TWait::Cwai, ServableInterrupt() ? RegPC : std::uint16_t(RegPC - 2));
   FCWAIFrameStacked = true;
   InstructionCycles += 19;
 }

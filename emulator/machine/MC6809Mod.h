@@ -171,6 +171,8 @@ class TMC6809Module : public TMemoryModule {
   std::uint8_t StepReported();
   // The slow part of a step: the wait states and the interrupt tests.
   bool ServeWaitOrInterrupt();
+  // The input whose interrupt a step would serve now, or 0.
+  std::uint16_t ServableInterrupt() const;
   bool TakeInterrupt();
   void SyncWaitStep();
   void EnterWait(TWait kind, std::uint16_t at);

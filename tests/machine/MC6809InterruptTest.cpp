@@ -353,6 +353,17 @@ TEST_F(MC6809Interrupts, CwaiStacksOnceAndRtiReturnsBehindIt) {
   EXPECT_EQ(Step(), 15);
   EXPECT_EQ(cpu->RegS, 0x1000);
   EXPECT_EQ(cpu->RegPC, Origin + 2);
+
+  // A request already there when the mask opens it: served by the next step, on CWAI's frame.
+  Prepare(TMC6809Module::FlagI | TMC6809Module::FlagF);
+  Program({0x3C, 0xEF, 0x12});
+  Irq(false);
+  EXPECT_EQ(Step(), 20);
+  EXPECT_EQ(cpu->RegPC, Origin + 2);
+  bus->Accesses.clear();
+  EXPECT_EQ(Step(), 19);
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_EQ(cpu->RegPC, 0xA200);
 }
 
 TEST_F(MC6809Interrupts, CwaiKeepsWaitingWhenTheRequestVanishes) {
@@ -360,6 +371,7 @@ TEST_F(MC6809Interrupts, CwaiKeepsWaitingWhenTheRequestVanishes) {
   Program({0x3C, 0xEF, 0x12});
   Irq(false);  // masked until CWAI clears I
   EXPECT_EQ(Step(), 20);
+  EXPECT_EQ(cpu->RegPC, Origin + 2);  // to be served by the next step
   Irq(true);  // released before it was served
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Step(), 1);
   EXPECT_TRUE(cpu->GetWaiting());
