@@ -1,6 +1,7 @@
 // Reset, dispatch errors, interrupt inputs and entries, SYNC, CWAI and the processor window.
 #include <string>
 
+#include "DummyRegMod.h"
 #include "MC6809Fixture.h"
 
 namespace {
@@ -46,9 +47,9 @@ struct TFakeCheckMark : IMenuCheckMark {
 };
 
 struct MC6809Interrupts : MC6809Test {
-  TComponent* pia = new TComponent(nullptr);  // only its address matters as a source
-  TMemoryModule* Source(int n) { return reinterpret_cast<TMemoryModule*>(reinterpret_cast<char*>(pia) + n); }
-  ~MC6809Interrupts() override { delete pia; }
+  // Two interrupt sources; only their identity matters.
+  TDummyRegModule* sources[2] = {new TDummyRegModule(&form), new TDummyRegModule(&form)};
+  TMemoryModule* Source(int n) { return sources[n]; }
   void Irq(bool level, int source = 0) { cpu->SetIRQInput(Source(source), 0, iiIRQ, level); }
   void Firq(bool level) { cpu->SetIRQInput(Source(0), 0, iiFIRQ, level); }
   void Nmi(bool level) { cpu->SetIRQInput(Source(0), 0, iiNMI, level); }
@@ -209,6 +210,7 @@ TEST_F(MC6809Interrupts, InputsAreTheWiredAndOfTheirSources) {
   cpu->SetIRQInput(Source(0), 1, 7, true);       // unknown input: ignored
   EXPECT_EQ(cpu->IRQInputLevel, 0);
   EXPECT_EQ(factory.Log, (std::vector<std::string>{"IRQ=0000", "IRQ=0001", "IRQ=0000"}));
+  cpu->CloseStateWnd();
 }
 
 TEST_F(MC6809Interrupts, SoftwareInterrupts) {
