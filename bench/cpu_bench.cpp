@@ -96,14 +96,19 @@ int main(int argc, char** argv) {
       total += cycles;
       if (decoder->GetBreakpoint(cpu->RegPC)) break;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double rate = double(total) / seconds;
     if (rate > best) best = rate;
-    std::printf("round %d: %ld steps, %llu E cycles in %.3f s: %.1f million E cycles/s (%.1f cycles/step)\n",
-                round + 1, steps, static_cast<unsigned long long>(total), seconds, rate / 1e6,
-                double(total) / double(steps));
+    std::printf(
+        "round %d: %ld steps, %llu E cycles in %.3f s: %.1f million E cycles/s (%.1f "
+        "cycles/step)\n",
+        round + 1, steps, static_cast<unsigned long long>(total), seconds, rate / 1e6,
+        double(total) / double(steps));
   }
-  std::printf("best: %.1f million E cycles per second (target 400); cycle counter $%04X, %d status messages\n",
-              best / 1e6, unsigned(counter), memo->Lines);
+  std::printf(
+      "best: %.1f million E cycles per second (target 400); cycle counter $%04X, %d status "
+      "messages\n",
+      best / 1e6, unsigned(counter), memo->Lines);
   return memo->Lines == 0 ? 0 : 1;
 }

@@ -84,10 +84,17 @@ void TMC6809Module::SetIRQInput(TMemoryModule* source, std::uint16_t sourceLine,
   std::vector<TSourceLevel>* sources;
   std::uint8_t* stored;
   switch (input) {
-    case iiIRQ: sources = &FIRQSources, stored = &IRQInputLevel; break;
-    case iiFIRQ: sources = &FFIRQSources, stored = &FIRQInputLevel; break;
-    case iiNMI: sources = &FNMISources, stored = &NMIInputLevel; break;
-    default: return;
+    case iiIRQ:
+      sources = &FIRQSources, stored = &IRQInputLevel;
+      break;
+    case iiFIRQ:
+      sources = &FFIRQSources, stored = &FIRQInputLevel;
+      break;
+    case iiNMI:
+      sources = &FNMISources, stored = &NMIInputLevel;
+      break;
+    default:
+      return;
   }
   bool all = true, found = false;
   for (TSourceLevel& entry : *sources) {
@@ -106,9 +113,12 @@ void TMC6809Module::SetIRQInput(TMemoryModule* source, std::uint16_t sourceLine,
   *stored = combined;
   if (input == iiNMI && combined == 0) FNMIPending = true;
   if (!FCPUWnd) return;
-  if (input == iiIRQ) FCPUWnd->UpdateIRQInput(combined);
-  else if (input == iiFIRQ) FCPUWnd->UpdateFIRQInput(combined);
-  else FCPUWnd->UpdateNMIInput(combined);
+  if (input == iiIRQ)
+    FCPUWnd->UpdateIRQInput(combined);
+  else if (input == iiFIRQ)
+    FCPUWnd->UpdateFIRQInput(combined);
+  else
+    FCPUWnd->UpdateNMIInput(combined);
 }
 
 // Register accessors.
@@ -188,8 +198,12 @@ void TMC6809Module::StateWndClosed() {
 
 // Bus access.
 
-[[gnu::always_inline]] inline std::uint8_t C::Read(std::uint16_t address) { return FBus->GetValue(address, false); }
-[[gnu::always_inline]] inline void C::Write(std::uint16_t address, std::uint8_t value) { FBus->SetValue(address, value); }
+[[gnu::always_inline]] inline std::uint8_t C::Read(std::uint16_t address) {
+  return FBus->GetValue(address, false);
+}
+[[gnu::always_inline]] inline void C::Write(std::uint16_t address, std::uint8_t value) {
+  FBus->SetValue(address, value);
+}
 [[gnu::always_inline]] inline std::uint16_t C::Read16(std::uint16_t address) {
   const std::uint8_t high = Read(address);
   return std::uint16_t((high << 8) | Read(std::uint16_t(address + 1)));
@@ -240,9 +254,12 @@ std::uint8_t TMC6809Module::StepReported() {
   if (!w) return cycles;
   if (RegD != d) {
     const bool a = (RegD ^ d) & 0xFF00, b = (RegD ^ d) & 0x00FF;
-    if (a && b) w->UpdateRegD(RegD);
-    else if (a) w->UpdateRegA(GetRegA());
-    else w->UpdateRegB(GetRegB());
+    if (a && b)
+      w->UpdateRegD(RegD);
+    else if (a)
+      w->UpdateRegA(GetRegA());
+    else
+      w->UpdateRegB(GetRegB());
   }
   if (RegPC != pc) w->UpdateRegPC(RegPC);
   if (RegX != x) w->UpdateRegX(RegX);
@@ -278,10 +295,17 @@ std::uint16_t TMC6809Module::ServableInterrupt() const {
 
 bool TMC6809Module::TakeInterrupt() {
   switch (ServableInterrupt()) {
-    case iiNMI: ExecuteNMI(); return true;
-    case iiFIRQ: ExecuteFIRQ(); return true;
-    case iiIRQ: ExecuteIRQ(); return true;
-    default: return false;
+    case iiNMI:
+      ExecuteNMI();
+      return true;
+    case iiFIRQ:
+      ExecuteFIRQ();
+      return true;
+    case iiIRQ:
+      ExecuteIRQ();
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -307,16 +331,22 @@ void TMC6809Module::SyncWaitStep() {
   if (FSyncStep == 0) {
     std::uint16_t source = 0;
     bool masked = false;
-    if (FNMIPending) source = iiNMI, masked = !FNMIArmed;
-    else if (!FIRQInputLevel) source = iiFIRQ, masked = RegCC & FlagF;
-    else if (!IRQInputLevel) source = iiIRQ, masked = RegCC & FlagI;
+    if (FNMIPending)
+      source = iiNMI, masked = !FNMIArmed;
+    else if (!FIRQInputLevel)
+      source = iiFIRQ, masked = RegCC & FlagF;
+    else if (!IRQInputLevel)
+      source = iiIRQ, masked = RegCC & FlagI;
     stay = !masked;
     if (source && !masked) FSyncSource = source, FSyncStep = 1;
   } else {
     bool held;
-    if (FSyncSource == iiNMI) held = FNMIPending && FNMIArmed;
-    else if (FSyncSource == iiFIRQ) held = !FIRQInputLevel && !(RegCC & FlagF);
-    else held = !IRQInputLevel && !(RegCC & FlagI);
+    if (FSyncSource == iiNMI)
+      held = FNMIPending && FNMIArmed;
+    else if (FSyncSource == iiFIRQ)
+      held = !FIRQInputLevel && !(RegCC & FlagF);
+    else
+      held = !IRQInputLevel && !(RegCC & FlagI);
     stay = held && ++FSyncStep < 3;
   }
   if (stay) return;
@@ -397,7 +427,8 @@ void TMC6809Module::IllegalPrefixedOpcode() {
 
 // Addressing modes.
 
-template <C::TMode M> [[gnu::always_inline]] inline bool C::FormAddress() {
+template <C::TMode M>
+[[gnu::always_inline]] inline bool C::FormAddress() {
   if constexpr (M == TMode::Direct) {
     OperandByte1 = Fetch();
     EffectiveAddress = std::uint16_t((RegDP << 8) | OperandByte1);
@@ -412,7 +443,8 @@ template <C::TMode M> [[gnu::always_inline]] inline bool C::FormAddress() {
   return true;
 }
 
-template <C::TMode M> [[gnu::always_inline]] inline bool C::ReadOperand8(std::uint8_t& value) {
+template <C::TMode M>
+[[gnu::always_inline]] inline bool C::ReadOperand8(std::uint8_t& value) {
   if constexpr (M == TMode::Immediate) {
     value = OperandByte1 = Fetch();
   } else {
@@ -422,7 +454,8 @@ template <C::TMode M> [[gnu::always_inline]] inline bool C::ReadOperand8(std::ui
   return true;
 }
 
-template <C::TMode M> [[gnu::always_inline]] inline bool C::ReadOperand16(std::uint16_t& value) {
+template <C::TMode M>
+[[gnu::always_inline]] inline bool C::ReadOperand16(std::uint16_t& value) {
   if constexpr (M == TMode::Immediate) {
     OperandByte1 = Fetch();
     OperandByte2 = Fetch();
@@ -436,7 +469,8 @@ template <C::TMode M> [[gnu::always_inline]] inline bool C::ReadOperand16(std::u
 
 // Run has counted 1 already (the prefix on pages 2 and 3 counts one more), and
 // CalcOperandAddr the indexed extras.
-template <C::TMode M> inline void C::AddCycles(int extra) {
+template <C::TMode M>
+inline void C::AddCycles(int extra) {
   constexpr int base = M == TMode::Immediate ? 2 : M == TMode::Extended ? 5 : 4;
   InstructionCycles = std::uint8_t(InstructionCycles + base + extra - 1);
 }
@@ -444,7 +478,8 @@ template <C::TMode M> inline void C::AddCycles(int extra) {
 bool TMC6809Module::VerifyPostbyte(std::uint8_t postbyte) {
   if (!(postbyte & 0x80)) return true;
   constexpr std::uint16_t invalidDirect = 1u << 0x7 | 1u << 0xA | 1u << 0xE | 1u << 0xF;
-  constexpr std::uint16_t invalidIndirect = 1u << 0x0 | 1u << 0x2 | 1u << 0x7 | 1u << 0xA | 1u << 0xE;
+  constexpr std::uint16_t invalidIndirect =
+      1u << 0x0 | 1u << 0x2 | 1u << 0x7 | 1u << 0xA | 1u << 0xE;
   const std::uint16_t invalid = postbyte & 0x10 ? invalidIndirect : invalidDirect;
   return !(invalid >> (postbyte & 0x0F) & 1);
 }
@@ -456,11 +491,22 @@ inline std::uint16_t C::GetRegValueFromPostbyte(std::uint8_t postbyte) const {
 inline void C::ModifyRegValueFromPostbyte(std::uint8_t postbyte) {
   int delta;
   switch (postbyte & 0x9F) {
-    case 0x80: delta = 1; break;
-    case 0x81: case 0x91: delta = 2; break;
-    case 0x82: delta = -1; break;
-    case 0x83: case 0x93: delta = -2; break;
-    default: return;
+    case 0x80:
+      delta = 1;
+      break;
+    case 0x81:
+    case 0x91:
+      delta = 2;
+      break;
+    case 0x82:
+      delta = -1;
+      break;
+    case 0x83:
+    case 0x93:
+      delta = -2;
+      break;
+    default:
+      return;
   }
   const unsigned selected = postbyte >> 5 & 3;
   *FIndexRegisters[selected] = std::uint16_t(*FIndexRegisters[selected] + delta);
@@ -516,7 +562,8 @@ bool TMC6809Module::CalcOperandAddr() {
     case 0x9:
       OperandByte2 = Fetch();
       OperandByte3 = Fetch();
-      address = std::uint16_t(GetRegValueFromPostbyte(postbyte) + (OperandByte2 << 8 | OperandByte3));
+      address =
+          std::uint16_t(GetRegValueFromPostbyte(postbyte) + (OperandByte2 << 8 | OperandByte3));
       extra = 4;
       break;
     case 0xB:
@@ -552,26 +599,42 @@ bool TMC6809Module::CalcOperandAddr() {
 
 // Registers by name.
 
-template <C::TReg8 R> [[gnu::always_inline]] inline std::uint8_t C::Get8() const {
+template <C::TReg8 R>
+[[gnu::always_inline]] inline std::uint8_t C::Get8() const {
   return R == TReg8::A ? GetRegA() : GetRegB();
 }
-template <C::TReg8 R> [[gnu::always_inline]] inline void C::Set8(std::uint8_t value) {
-  if constexpr (R == TReg8::A) RegD = std::uint16_t((RegD & 0x00FF) | (value << 8));
-  else RegD = std::uint16_t((RegD & 0xFF00) | value);
+template <C::TReg8 R>
+[[gnu::always_inline]] inline void C::Set8(std::uint8_t value) {
+  if constexpr (R == TReg8::A)
+    RegD = std::uint16_t((RegD & 0x00FF) | (value << 8));
+  else
+    RegD = std::uint16_t((RegD & 0xFF00) | value);
 }
-template <C::TReg16 R> [[gnu::always_inline]] inline std::uint16_t C::Get16() const {
-  if constexpr (R == TReg16::D) return RegD;
-  else if constexpr (R == TReg16::X) return RegX;
-  else if constexpr (R == TReg16::Y) return RegY;
-  else if constexpr (R == TReg16::U) return RegU;
-  else return RegS;
+template <C::TReg16 R>
+[[gnu::always_inline]] inline std::uint16_t C::Get16() const {
+  if constexpr (R == TReg16::D)
+    return RegD;
+  else if constexpr (R == TReg16::X)
+    return RegX;
+  else if constexpr (R == TReg16::Y)
+    return RegY;
+  else if constexpr (R == TReg16::U)
+    return RegU;
+  else
+    return RegS;
 }
-template <C::TReg16 R> [[gnu::always_inline]] inline void C::Set16(std::uint16_t value) {
-  if constexpr (R == TReg16::D) RegD = value;
-  else if constexpr (R == TReg16::X) RegX = value;
-  else if constexpr (R == TReg16::Y) RegY = value;
-  else if constexpr (R == TReg16::U) RegU = value;
-  else WriteS(value);
+template <C::TReg16 R>
+[[gnu::always_inline]] inline void C::Set16(std::uint16_t value) {
+  if constexpr (R == TReg16::D)
+    RegD = value;
+  else if constexpr (R == TReg16::X)
+    RegX = value;
+  else if constexpr (R == TReg16::Y)
+    RegY = value;
+  else if constexpr (R == TReg16::U)
+    RegU = value;
+  else
+    WriteS(value);
 }
 
 // Condition-code rules.
@@ -747,14 +810,16 @@ inline std::uint8_t C::Clr(std::uint8_t) {
 
 // Arithmetic rules see the old register value; logic and load rules the new one, which is
 // the same value here.
-template <C::TMode M, C::TReg8 R, C::TBinaryOp8 Op> inline void C::Alu8() {
+template <C::TMode M, C::TReg8 R, C::TBinaryOp8 Op>
+inline void C::Alu8() {
   std::uint8_t m;
   if (!ReadOperand8<M>(m)) return;
   Set8<R>((this->*Op)(Get8<R>(), m));
   AddCycles<M>(0);
 }
 
-template <C::TMode M, C::TReg8 R> inline void C::Store8() {
+template <C::TMode M, C::TReg8 R>
+inline void C::Store8() {
   if (!FormAddress<M>()) return;
   Write(EffectiveAddress, Get8<R>());
   SetFlagsForST8Bit(Get8<R>());
@@ -762,7 +827,8 @@ template <C::TMode M, C::TReg8 R> inline void C::Store8() {
 }
 
 // SUBD and ADDD: 2 more than an 8-bit operation of the mode.
-template <C::TMode M, C::TReg16 R, C::TBinaryOp16 Op> inline void C::Alu16() {
+template <C::TMode M, C::TReg16 R, C::TBinaryOp16 Op>
+inline void C::Alu16() {
   std::uint16_t m;
   if (!ReadOperand16<M>(m)) return;
   Set16<R>((this->*Op)(Get16<R>(), m));
@@ -770,14 +836,16 @@ template <C::TMode M, C::TReg16 R, C::TBinaryOp16 Op> inline void C::Alu16() {
 }
 
 // Compares write nothing: CMPS must not arm NMI.
-template <C::TMode M, C::TReg16 R> inline void C::Compare16() {
+template <C::TMode M, C::TReg16 R>
+inline void C::Compare16() {
   std::uint16_t m;
   if (!ReadOperand16<M>(m)) return;
   SetFlagsForCMP16Bit(Get16<R>(), m);
   AddCycles<M>(2);
 }
 
-template <C::TMode M, C::TReg16 R> inline void C::Load16() {
+template <C::TMode M, C::TReg16 R>
+inline void C::Load16() {
   std::uint16_t m;
   if (!ReadOperand16<M>(m)) return;
   Set16<R>(m);
@@ -785,7 +853,8 @@ template <C::TMode M, C::TReg16 R> inline void C::Load16() {
   AddCycles<M>(1);
 }
 
-template <C::TMode M, C::TReg16 R> inline void C::Store16() {
+template <C::TMode M, C::TReg16 R>
+inline void C::Store16() {
   if (!FormAddress<M>()) return;
   Write16(EffectiveAddress, Get16<R>());
   SetFlagsForST16Bit(Get16<R>());
@@ -793,25 +862,29 @@ template <C::TMode M, C::TReg16 R> inline void C::Store16() {
 }
 
 // One read, one write to the same address; the flags stand even when the write is refused.
-template <C::TMode M, C::TUnaryOp Op> inline void C::ModifyMemory() {
+template <C::TMode M, C::TUnaryOp Op>
+inline void C::ModifyMemory() {
   if (!FormAddress<M>()) return;
   const std::uint8_t m = Read(EffectiveAddress);
   Write(EffectiveAddress, (this->*Op)(m));
   AddCycles<M>(2);
 }
 
-template <C::TReg8 R, C::TUnaryOp Op> inline void C::ModifyAccumulator() {
+template <C::TReg8 R, C::TUnaryOp Op>
+inline void C::ModifyAccumulator() {
   Set8<R>((this->*Op)(Get8<R>()));
   ++InstructionCycles;
 }
 
-template <C::TMode M> inline void C::TestMemory() {
+template <C::TMode M>
+inline void C::TestMemory() {
   if (!FormAddress<M>()) return;
   SetFlagsForTST(Read(EffectiveAddress));
   AddCycles<M>(2);
 }
 
-template <C::TMode M> inline void C::Jump() {
+template <C::TMode M>
+inline void C::Jump() {
   if (!FormAddress<M>()) return;
   RegPC = EffectiveAddress;
   AddCycles<M>(-1);
@@ -825,43 +898,63 @@ inline void C::Call(std::uint16_t target) {
   RegPC = target;
 }
 
-template <C::TMode M> inline void C::JumpToSubroutine() {
+template <C::TMode M>
+inline void C::JumpToSubroutine() {
   if (!FormAddress<M>()) return;
   Call(EffectiveAddress);
   AddCycles<M>(3);
 }
 
-template <unsigned Cond> inline bool C::Condition() const {
+template <unsigned Cond>
+inline bool C::Condition() const {
   const bool c = RegCC & FlagC, v = RegCC & FlagV, z = RegCC & FlagZ, n = RegCC & FlagN;
   switch (Cond) {
-    case 0x0: return true;
-    case 0x1: return false;
-    case 0x2: return !c && !z;
-    case 0x3: return c || z;
-    case 0x4: return !c;
-    case 0x5: return c;
-    case 0x6: return !z;
-    case 0x7: return z;
-    case 0x8: return !v;
-    case 0x9: return v;
-    case 0xA: return !n;
-    case 0xB: return n;
-    case 0xC: return n == v;
-    case 0xD: return n != v;
-    case 0xE: return !z && n == v;
-    default: return z || n != v;
+    case 0x0:
+      return true;
+    case 0x1:
+      return false;
+    case 0x2:
+      return !c && !z;
+    case 0x3:
+      return c || z;
+    case 0x4:
+      return !c;
+    case 0x5:
+      return c;
+    case 0x6:
+      return !z;
+    case 0x7:
+      return z;
+    case 0x8:
+      return !v;
+    case 0x9:
+      return v;
+    case 0xA:
+      return !n;
+    case 0xB:
+      return n;
+    case 0xC:
+      return n == v;
+    case 0xD:
+      return n != v;
+    case 0xE:
+      return !z && n == v;
+    default:
+      return z || n != v;
   }
 }
 
 // 3 E cycles, taken or not.
-template <unsigned Cond> inline void C::Branch() {
+template <unsigned Cond>
+inline void C::Branch() {
   const std::int8_t offset = std::int8_t(OperandByte1 = Fetch());
   if (Condition<Cond>()) RegPC = std::uint16_t(RegPC + offset);
   InstructionCycles += 2;
 }
 
 // Page 2: 5 E cycles, 6 when taken.
-template <unsigned Cond> inline void C::LongBranch() {
+template <unsigned Cond>
+inline void C::LongBranch() {
   OperandByte1 = Fetch();
   OperandByte2 = Fetch();
   if (Condition<Cond>()) {
@@ -872,7 +965,8 @@ template <unsigned Cond> inline void C::LongBranch() {
 }
 
 // LEAX and LEAY set Z; the register takes the address after any auto-increment.
-template <C::TReg16 R, bool Flags> inline void C::LoadEffectiveAddress() {
+template <C::TReg16 R, bool Flags>
+inline void C::LoadEffectiveAddress() {
   if (!CalcOperandAddr()) return;
   Set16<R>(EffectiveAddress);
   if constexpr (Flags) SetFlagsForLEA(EffectiveAddress);
@@ -881,7 +975,8 @@ template <C::TReg16 R, bool Flags> inline void C::LoadEffectiveAddress() {
 
 // Postbyte bits 7..0: PC, the other stack pointer, Y, X, DP, B, A, CC; pushed from bit 7,
 // 16-bit registers low byte first. Returns the bytes moved.
-template <C::TReg16 SP> std::uint8_t C::PushRegisters(std::uint8_t mask) {
+template <C::TReg16 SP>
+std::uint8_t C::PushRegisters(std::uint8_t mask) {
   constexpr TReg16 Other = SP == TReg16::S ? TReg16::U : TReg16::S;
   std::uint16_t sp = Get16<SP>();
   const std::uint16_t start = sp;
@@ -904,7 +999,8 @@ template <C::TReg16 SP> std::uint8_t C::PushRegisters(std::uint8_t mask) {
 }
 
 // Pulled from bit 0, 16-bit registers high byte first.
-template <C::TReg16 SP> std::uint8_t C::PullRegisters(std::uint8_t mask) {
+template <C::TReg16 SP>
+std::uint8_t C::PullRegisters(std::uint8_t mask) {
   constexpr TReg16 Other = SP == TReg16::S ? TReg16::U : TReg16::S;
   std::uint16_t sp = Get16<SP>();
   const std::uint16_t start = sp;
@@ -927,48 +1023,94 @@ template <C::TReg16 SP> std::uint8_t C::PullRegisters(std::uint8_t mask) {
 }
 
 // 5 E cycles plus one per byte moved.
-template <C::TReg16 SP> inline void C::Push() {
-  InstructionCycles = std::uint8_t(InstructionCycles + 4 + PushRegisters<SP>(OperandByte1 = Fetch()));
+template <C::TReg16 SP>
+inline void C::Push() {
+  InstructionCycles =
+      std::uint8_t(InstructionCycles + 4 + PushRegisters<SP>(OperandByte1 = Fetch()));
 }
-template <C::TReg16 SP> inline void C::Pull() {
-  InstructionCycles = std::uint8_t(InstructionCycles + 4 + PullRegisters<SP>(OperandByte1 = Fetch()));
+template <C::TReg16 SP>
+inline void C::Pull() {
+  InstructionCycles =
+      std::uint8_t(InstructionCycles + 4 + PullRegisters<SP>(OperandByte1 = Fetch()));
 }
 
 // EXG/TFR register codes: 0 D, 1 X, 2 Y, 3 U, 4 S, 5 PC, 8 A, 9 B, A CC, B DP.
 bool TMC6809Module::ReadTransferRegister(std::uint8_t code, std::uint16_t& value) const {
   switch (code) {
-    case 0x0: value = RegD; break;
-    case 0x1: value = RegX; break;
-    case 0x2: value = RegY; break;
-    case 0x3: value = RegU; break;
-    case 0x4: value = RegS; break;
-    case 0x5: value = RegPC; break;
-    case 0x8: value = GetRegA(); break;
-    case 0x9: value = GetRegB(); break;
-    case 0xA: value = RegCC; break;
-    case 0xB: value = RegDP; break;
-    default: return false;
+    case 0x0:
+      value = RegD;
+      break;
+    case 0x1:
+      value = RegX;
+      break;
+    case 0x2:
+      value = RegY;
+      break;
+    case 0x3:
+      value = RegU;
+      break;
+    case 0x4:
+      value = RegS;
+      break;
+    case 0x5:
+      value = RegPC;
+      break;
+    case 0x8:
+      value = GetRegA();
+      break;
+    case 0x9:
+      value = GetRegB();
+      break;
+    case 0xA:
+      value = RegCC;
+      break;
+    case 0xB:
+      value = RegDP;
+      break;
+    default:
+      return false;
   }
   return true;
 }
 
 void TMC6809Module::WriteTransferRegister(std::uint8_t code, std::uint16_t value) {
   switch (code) {
-    case 0x0: RegD = value; break;
-    case 0x1: RegX = value; break;
-    case 0x2: RegY = value; break;
-    case 0x3: RegU = value; break;
-    case 0x4: WriteS(value); break;
-    case 0x5: RegPC = value; break;
-    case 0x8: Set8<TReg8::A>(std::uint8_t(value)); break;
-    case 0x9: Set8<TReg8::B>(std::uint8_t(value)); break;
-    case 0xA: RegCC = std::uint8_t(value); break;
-    default: RegDP = std::uint8_t(value); break;
+    case 0x0:
+      RegD = value;
+      break;
+    case 0x1:
+      RegX = value;
+      break;
+    case 0x2:
+      RegY = value;
+      break;
+    case 0x3:
+      RegU = value;
+      break;
+    case 0x4:
+      WriteS(value);
+      break;
+    case 0x5:
+      RegPC = value;
+      break;
+    case 0x8:
+      Set8<TReg8::A>(std::uint8_t(value));
+      break;
+    case 0x9:
+      Set8<TReg8::B>(std::uint8_t(value));
+      break;
+    case 0xA:
+      RegCC = std::uint8_t(value);
+      break;
+    default:
+      RegDP = std::uint8_t(value);
+      break;
   }
 }
 
 // TFR 6, EXG 8 E cycles; 2 after an error.
-template <bool Exchange> void C::TransferRegisters() {
+template <bool Exchange>
+void C::TransferRegisters() {
   const std::uint8_t postbyte = OperandByte1 = Fetch();
   const std::uint16_t at = std::uint16_t(RegPC - 1);
   const std::uint8_t source = postbyte >> 4, destination = postbyte & 0x0F;
@@ -1001,7 +1143,8 @@ void C::Opcode12() { ++InstructionCycles; }  // NOP
 
 // SYNC, 4 E cycles; with no request present it waits, 1 E cycle per step.
 void C::Opcode13() {
-  if (!FNMIPending && FIRQInputLevel && IRQInputLevel) EnterWait(TWait::Sync, std::uint16_t(RegPC - 1));
+  if (!FNMIPending && FIRQInputLevel && IRQInputLevel)
+    EnterWait(TWait::Sync, std::uint16_t(RegPC - 1));
   InstructionCycles += 3;
 }
 
@@ -1067,10 +1210,10 @@ void C::Opcode30() { LoadEffectiveAddress<X, true>(); }   // LEAX
 void C::Opcode31() { LoadEffectiveAddress<Y, true>(); }   // LEAY
 void C::Opcode32() { LoadEffectiveAddress<S, false>(); }  // LEAS
 void C::Opcode33() { LoadEffectiveAddress<U, false>(); }  // LEAU
-void C::Opcode34() { Push<S>(); }  // PSHS
-void C::Opcode35() { Pull<S>(); }  // PULS
-void C::Opcode36() { Push<U>(); }  // PSHU
-void C::Opcode37() { Pull<U>(); }  // PULU
+void C::Opcode34() { Push<S>(); }                         // PSHS
+void C::Opcode35() { Pull<S>(); }                         // PULS
+void C::Opcode36() { Push<U>(); }                         // PSHU
+void C::Opcode37() { Pull<U>(); }                         // PULU
 
 void C::Opcode39() {  // RTS, 5 E cycles
   PullRegisters<S>(0x80);
@@ -1121,8 +1264,8 @@ void C::Opcode08() { ModifyMemory<Dir, &C::Lsl>(); }  // LSL
 void C::Opcode09() { ModifyMemory<Dir, &C::Rol>(); }  // ROL
 void C::Opcode0A() { ModifyMemory<Dir, &C::Dec>(); }  // DEC
 void C::Opcode0C() { ModifyMemory<Dir, &C::Inc>(); }  // INC
-void C::Opcode0D() { TestMemory<Dir>(); }  // TST
-void C::Opcode0E() { Jump<Dir>(); }  // JMP
+void C::Opcode0D() { TestMemory<Dir>(); }             // TST
+void C::Opcode0E() { Jump<Dir>(); }                   // JMP
 void C::Opcode0F() { ModifyMemory<Dir, &C::Clr>(); }  // CLR
 
 void C::Opcode60() { ModifyMemory<Idx, &C::Neg>(); }  // NEG
@@ -1134,8 +1277,8 @@ void C::Opcode68() { ModifyMemory<Idx, &C::Lsl>(); }  // LSL
 void C::Opcode69() { ModifyMemory<Idx, &C::Rol>(); }  // ROL
 void C::Opcode6A() { ModifyMemory<Idx, &C::Dec>(); }  // DEC
 void C::Opcode6C() { ModifyMemory<Idx, &C::Inc>(); }  // INC
-void C::Opcode6D() { TestMemory<Idx>(); }  // TST
-void C::Opcode6E() { Jump<Idx>(); }  // JMP
+void C::Opcode6D() { TestMemory<Idx>(); }             // TST
+void C::Opcode6E() { Jump<Idx>(); }                   // JMP
 void C::Opcode6F() { ModifyMemory<Idx, &C::Clr>(); }  // CLR
 
 void C::Opcode70() { ModifyMemory<Ext, &C::Neg>(); }  // NEG
@@ -1147,8 +1290,8 @@ void C::Opcode78() { ModifyMemory<Ext, &C::Lsl>(); }  // LSL
 void C::Opcode79() { ModifyMemory<Ext, &C::Rol>(); }  // ROL
 void C::Opcode7A() { ModifyMemory<Ext, &C::Dec>(); }  // DEC
 void C::Opcode7C() { ModifyMemory<Ext, &C::Inc>(); }  // INC
-void C::Opcode7D() { TestMemory<Ext>(); }  // TST
-void C::Opcode7E() { Jump<Ext>(); }  // JMP
+void C::Opcode7D() { TestMemory<Ext>(); }             // TST
+void C::Opcode7E() { Jump<Ext>(); }                   // JMP
 void C::Opcode7F() { ModifyMemory<Ext, &C::Clr>(); }  // CLR
 
 void C::Opcode40() { ModifyAccumulator<A, &C::Neg>(); }  // NEGA
@@ -1181,180 +1324,180 @@ void C::Opcode8D() {  // BSR, 7 E cycles
   InstructionCycles += 6;
 }
 
-void C::Opcode80() { Alu8<Imm, A, &C::Sub8>(); }  // SUBA
-void C::Opcode81() { Alu8<Imm, A, &C::Cmp8>(); }  // CMPA
-void C::Opcode82() { Alu8<Imm, A, &C::Sbc8>(); }  // SBCA
+void C::Opcode80() { Alu8<Imm, A, &C::Sub8>(); }    // SUBA
+void C::Opcode81() { Alu8<Imm, A, &C::Cmp8>(); }    // CMPA
+void C::Opcode82() { Alu8<Imm, A, &C::Sbc8>(); }    // SBCA
 void C::Opcode83() { Alu16<Imm, D, &C::Sub16>(); }  // SUBD
-void C::Opcode84() { Alu8<Imm, A, &C::And8>(); }  // ANDA
-void C::Opcode85() { Alu8<Imm, A, &C::Bit8>(); }  // BITA
-void C::Opcode86() { Alu8<Imm, A, &C::Ld8>(); }  // LDA
-void C::Opcode88() { Alu8<Imm, A, &C::Eor8>(); }  // EORA
-void C::Opcode89() { Alu8<Imm, A, &C::Adc8>(); }  // ADCA
-void C::Opcode8A() { Alu8<Imm, A, &C::Or8>(); }  // ORA
-void C::Opcode8B() { Alu8<Imm, A, &C::Add8>(); }  // ADDA
-void C::Opcode8C() { Compare16<Imm, X>(); }  // CMPX
-void C::Opcode8E() { Load16<Imm, X>(); }  // LDX
+void C::Opcode84() { Alu8<Imm, A, &C::And8>(); }    // ANDA
+void C::Opcode85() { Alu8<Imm, A, &C::Bit8>(); }    // BITA
+void C::Opcode86() { Alu8<Imm, A, &C::Ld8>(); }     // LDA
+void C::Opcode88() { Alu8<Imm, A, &C::Eor8>(); }    // EORA
+void C::Opcode89() { Alu8<Imm, A, &C::Adc8>(); }    // ADCA
+void C::Opcode8A() { Alu8<Imm, A, &C::Or8>(); }     // ORA
+void C::Opcode8B() { Alu8<Imm, A, &C::Add8>(); }    // ADDA
+void C::Opcode8C() { Compare16<Imm, X>(); }         // CMPX
+void C::Opcode8E() { Load16<Imm, X>(); }            // LDX
 
-void C::Opcode90() { Alu8<Dir, A, &C::Sub8>(); }  // SUBA
-void C::Opcode91() { Alu8<Dir, A, &C::Cmp8>(); }  // CMPA
-void C::Opcode92() { Alu8<Dir, A, &C::Sbc8>(); }  // SBCA
+void C::Opcode90() { Alu8<Dir, A, &C::Sub8>(); }    // SUBA
+void C::Opcode91() { Alu8<Dir, A, &C::Cmp8>(); }    // CMPA
+void C::Opcode92() { Alu8<Dir, A, &C::Sbc8>(); }    // SBCA
 void C::Opcode93() { Alu16<Dir, D, &C::Sub16>(); }  // SUBD
-void C::Opcode94() { Alu8<Dir, A, &C::And8>(); }  // ANDA
-void C::Opcode95() { Alu8<Dir, A, &C::Bit8>(); }  // BITA
-void C::Opcode96() { Alu8<Dir, A, &C::Ld8>(); }  // LDA
-void C::Opcode97() { Store8<Dir, A>(); }  // STA
-void C::Opcode98() { Alu8<Dir, A, &C::Eor8>(); }  // EORA
-void C::Opcode99() { Alu8<Dir, A, &C::Adc8>(); }  // ADCA
-void C::Opcode9A() { Alu8<Dir, A, &C::Or8>(); }  // ORA
-void C::Opcode9B() { Alu8<Dir, A, &C::Add8>(); }  // ADDA
-void C::Opcode9C() { Compare16<Dir, X>(); }  // CMPX
-void C::Opcode9D() { JumpToSubroutine<Dir>(); }  // JSR
-void C::Opcode9E() { Load16<Dir, X>(); }  // LDX
-void C::Opcode9F() { Store16<Dir, X>(); }  // STX
+void C::Opcode94() { Alu8<Dir, A, &C::And8>(); }    // ANDA
+void C::Opcode95() { Alu8<Dir, A, &C::Bit8>(); }    // BITA
+void C::Opcode96() { Alu8<Dir, A, &C::Ld8>(); }     // LDA
+void C::Opcode97() { Store8<Dir, A>(); }            // STA
+void C::Opcode98() { Alu8<Dir, A, &C::Eor8>(); }    // EORA
+void C::Opcode99() { Alu8<Dir, A, &C::Adc8>(); }    // ADCA
+void C::Opcode9A() { Alu8<Dir, A, &C::Or8>(); }     // ORA
+void C::Opcode9B() { Alu8<Dir, A, &C::Add8>(); }    // ADDA
+void C::Opcode9C() { Compare16<Dir, X>(); }         // CMPX
+void C::Opcode9D() { JumpToSubroutine<Dir>(); }     // JSR
+void C::Opcode9E() { Load16<Dir, X>(); }            // LDX
+void C::Opcode9F() { Store16<Dir, X>(); }           // STX
 
-void C::OpcodeA0() { Alu8<Idx, A, &C::Sub8>(); }  // SUBA
-void C::OpcodeA1() { Alu8<Idx, A, &C::Cmp8>(); }  // CMPA
-void C::OpcodeA2() { Alu8<Idx, A, &C::Sbc8>(); }  // SBCA
+void C::OpcodeA0() { Alu8<Idx, A, &C::Sub8>(); }    // SUBA
+void C::OpcodeA1() { Alu8<Idx, A, &C::Cmp8>(); }    // CMPA
+void C::OpcodeA2() { Alu8<Idx, A, &C::Sbc8>(); }    // SBCA
 void C::OpcodeA3() { Alu16<Idx, D, &C::Sub16>(); }  // SUBD
-void C::OpcodeA4() { Alu8<Idx, A, &C::And8>(); }  // ANDA
-void C::OpcodeA5() { Alu8<Idx, A, &C::Bit8>(); }  // BITA
-void C::OpcodeA6() { Alu8<Idx, A, &C::Ld8>(); }  // LDA
-void C::OpcodeA7() { Store8<Idx, A>(); }  // STA
-void C::OpcodeA8() { Alu8<Idx, A, &C::Eor8>(); }  // EORA
-void C::OpcodeA9() { Alu8<Idx, A, &C::Adc8>(); }  // ADCA
-void C::OpcodeAA() { Alu8<Idx, A, &C::Or8>(); }  // ORA
-void C::OpcodeAB() { Alu8<Idx, A, &C::Add8>(); }  // ADDA
-void C::OpcodeAC() { Compare16<Idx, X>(); }  // CMPX
-void C::OpcodeAD() { JumpToSubroutine<Idx>(); }  // JSR
-void C::OpcodeAE() { Load16<Idx, X>(); }  // LDX
-void C::OpcodeAF() { Store16<Idx, X>(); }  // STX
+void C::OpcodeA4() { Alu8<Idx, A, &C::And8>(); }    // ANDA
+void C::OpcodeA5() { Alu8<Idx, A, &C::Bit8>(); }    // BITA
+void C::OpcodeA6() { Alu8<Idx, A, &C::Ld8>(); }     // LDA
+void C::OpcodeA7() { Store8<Idx, A>(); }            // STA
+void C::OpcodeA8() { Alu8<Idx, A, &C::Eor8>(); }    // EORA
+void C::OpcodeA9() { Alu8<Idx, A, &C::Adc8>(); }    // ADCA
+void C::OpcodeAA() { Alu8<Idx, A, &C::Or8>(); }     // ORA
+void C::OpcodeAB() { Alu8<Idx, A, &C::Add8>(); }    // ADDA
+void C::OpcodeAC() { Compare16<Idx, X>(); }         // CMPX
+void C::OpcodeAD() { JumpToSubroutine<Idx>(); }     // JSR
+void C::OpcodeAE() { Load16<Idx, X>(); }            // LDX
+void C::OpcodeAF() { Store16<Idx, X>(); }           // STX
 
-void C::OpcodeB0() { Alu8<Ext, A, &C::Sub8>(); }  // SUBA
-void C::OpcodeB1() { Alu8<Ext, A, &C::Cmp8>(); }  // CMPA
-void C::OpcodeB2() { Alu8<Ext, A, &C::Sbc8>(); }  // SBCA
+void C::OpcodeB0() { Alu8<Ext, A, &C::Sub8>(); }    // SUBA
+void C::OpcodeB1() { Alu8<Ext, A, &C::Cmp8>(); }    // CMPA
+void C::OpcodeB2() { Alu8<Ext, A, &C::Sbc8>(); }    // SBCA
 void C::OpcodeB3() { Alu16<Ext, D, &C::Sub16>(); }  // SUBD
-void C::OpcodeB4() { Alu8<Ext, A, &C::And8>(); }  // ANDA
-void C::OpcodeB5() { Alu8<Ext, A, &C::Bit8>(); }  // BITA
-void C::OpcodeB6() { Alu8<Ext, A, &C::Ld8>(); }  // LDA
-void C::OpcodeB7() { Store8<Ext, A>(); }  // STA
-void C::OpcodeB8() { Alu8<Ext, A, &C::Eor8>(); }  // EORA
-void C::OpcodeB9() { Alu8<Ext, A, &C::Adc8>(); }  // ADCA
-void C::OpcodeBA() { Alu8<Ext, A, &C::Or8>(); }  // ORA
-void C::OpcodeBB() { Alu8<Ext, A, &C::Add8>(); }  // ADDA
-void C::OpcodeBC() { Compare16<Ext, X>(); }  // CMPX
-void C::OpcodeBD() { JumpToSubroutine<Ext>(); }  // JSR
-void C::OpcodeBE() { Load16<Ext, X>(); }  // LDX
-void C::OpcodeBF() { Store16<Ext, X>(); }  // STX
+void C::OpcodeB4() { Alu8<Ext, A, &C::And8>(); }    // ANDA
+void C::OpcodeB5() { Alu8<Ext, A, &C::Bit8>(); }    // BITA
+void C::OpcodeB6() { Alu8<Ext, A, &C::Ld8>(); }     // LDA
+void C::OpcodeB7() { Store8<Ext, A>(); }            // STA
+void C::OpcodeB8() { Alu8<Ext, A, &C::Eor8>(); }    // EORA
+void C::OpcodeB9() { Alu8<Ext, A, &C::Adc8>(); }    // ADCA
+void C::OpcodeBA() { Alu8<Ext, A, &C::Or8>(); }     // ORA
+void C::OpcodeBB() { Alu8<Ext, A, &C::Add8>(); }    // ADDA
+void C::OpcodeBC() { Compare16<Ext, X>(); }         // CMPX
+void C::OpcodeBD() { JumpToSubroutine<Ext>(); }     // JSR
+void C::OpcodeBE() { Load16<Ext, X>(); }            // LDX
+void C::OpcodeBF() { Store16<Ext, X>(); }           // STX
 
-void C::OpcodeC0() { Alu8<Imm, B, &C::Sub8>(); }  // SUBB
-void C::OpcodeC1() { Alu8<Imm, B, &C::Cmp8>(); }  // CMPB
-void C::OpcodeC2() { Alu8<Imm, B, &C::Sbc8>(); }  // SBCB
+void C::OpcodeC0() { Alu8<Imm, B, &C::Sub8>(); }    // SUBB
+void C::OpcodeC1() { Alu8<Imm, B, &C::Cmp8>(); }    // CMPB
+void C::OpcodeC2() { Alu8<Imm, B, &C::Sbc8>(); }    // SBCB
 void C::OpcodeC3() { Alu16<Imm, D, &C::Add16>(); }  // ADDD
-void C::OpcodeC4() { Alu8<Imm, B, &C::And8>(); }  // ANDB
-void C::OpcodeC5() { Alu8<Imm, B, &C::Bit8>(); }  // BITB
-void C::OpcodeC6() { Alu8<Imm, B, &C::Ld8>(); }  // LDB
-void C::OpcodeC8() { Alu8<Imm, B, &C::Eor8>(); }  // EORB
-void C::OpcodeC9() { Alu8<Imm, B, &C::Adc8>(); }  // ADCB
-void C::OpcodeCA() { Alu8<Imm, B, &C::Or8>(); }  // ORB
-void C::OpcodeCB() { Alu8<Imm, B, &C::Add8>(); }  // ADDB
-void C::OpcodeCC() { Load16<Imm, D>(); }  // LDD
-void C::OpcodeCE() { Load16<Imm, U>(); }  // LDU
+void C::OpcodeC4() { Alu8<Imm, B, &C::And8>(); }    // ANDB
+void C::OpcodeC5() { Alu8<Imm, B, &C::Bit8>(); }    // BITB
+void C::OpcodeC6() { Alu8<Imm, B, &C::Ld8>(); }     // LDB
+void C::OpcodeC8() { Alu8<Imm, B, &C::Eor8>(); }    // EORB
+void C::OpcodeC9() { Alu8<Imm, B, &C::Adc8>(); }    // ADCB
+void C::OpcodeCA() { Alu8<Imm, B, &C::Or8>(); }     // ORB
+void C::OpcodeCB() { Alu8<Imm, B, &C::Add8>(); }    // ADDB
+void C::OpcodeCC() { Load16<Imm, D>(); }            // LDD
+void C::OpcodeCE() { Load16<Imm, U>(); }            // LDU
 
-void C::OpcodeD0() { Alu8<Dir, B, &C::Sub8>(); }  // SUBB
-void C::OpcodeD1() { Alu8<Dir, B, &C::Cmp8>(); }  // CMPB
-void C::OpcodeD2() { Alu8<Dir, B, &C::Sbc8>(); }  // SBCB
+void C::OpcodeD0() { Alu8<Dir, B, &C::Sub8>(); }    // SUBB
+void C::OpcodeD1() { Alu8<Dir, B, &C::Cmp8>(); }    // CMPB
+void C::OpcodeD2() { Alu8<Dir, B, &C::Sbc8>(); }    // SBCB
 void C::OpcodeD3() { Alu16<Dir, D, &C::Add16>(); }  // ADDD
-void C::OpcodeD4() { Alu8<Dir, B, &C::And8>(); }  // ANDB
-void C::OpcodeD5() { Alu8<Dir, B, &C::Bit8>(); }  // BITB
-void C::OpcodeD6() { Alu8<Dir, B, &C::Ld8>(); }  // LDB
-void C::OpcodeD7() { Store8<Dir, B>(); }  // STB
-void C::OpcodeD8() { Alu8<Dir, B, &C::Eor8>(); }  // EORB
-void C::OpcodeD9() { Alu8<Dir, B, &C::Adc8>(); }  // ADCB
-void C::OpcodeDA() { Alu8<Dir, B, &C::Or8>(); }  // ORB
-void C::OpcodeDB() { Alu8<Dir, B, &C::Add8>(); }  // ADDB
-void C::OpcodeDC() { Load16<Dir, D>(); }  // LDD
-void C::OpcodeDD() { Store16<Dir, D>(); }  // STD
-void C::OpcodeDE() { Load16<Dir, U>(); }  // LDU
-void C::OpcodeDF() { Store16<Dir, U>(); }  // STU
+void C::OpcodeD4() { Alu8<Dir, B, &C::And8>(); }    // ANDB
+void C::OpcodeD5() { Alu8<Dir, B, &C::Bit8>(); }    // BITB
+void C::OpcodeD6() { Alu8<Dir, B, &C::Ld8>(); }     // LDB
+void C::OpcodeD7() { Store8<Dir, B>(); }            // STB
+void C::OpcodeD8() { Alu8<Dir, B, &C::Eor8>(); }    // EORB
+void C::OpcodeD9() { Alu8<Dir, B, &C::Adc8>(); }    // ADCB
+void C::OpcodeDA() { Alu8<Dir, B, &C::Or8>(); }     // ORB
+void C::OpcodeDB() { Alu8<Dir, B, &C::Add8>(); }    // ADDB
+void C::OpcodeDC() { Load16<Dir, D>(); }            // LDD
+void C::OpcodeDD() { Store16<Dir, D>(); }           // STD
+void C::OpcodeDE() { Load16<Dir, U>(); }            // LDU
+void C::OpcodeDF() { Store16<Dir, U>(); }           // STU
 
-void C::OpcodeE0() { Alu8<Idx, B, &C::Sub8>(); }  // SUBB
-void C::OpcodeE1() { Alu8<Idx, B, &C::Cmp8>(); }  // CMPB
-void C::OpcodeE2() { Alu8<Idx, B, &C::Sbc8>(); }  // SBCB
+void C::OpcodeE0() { Alu8<Idx, B, &C::Sub8>(); }    // SUBB
+void C::OpcodeE1() { Alu8<Idx, B, &C::Cmp8>(); }    // CMPB
+void C::OpcodeE2() { Alu8<Idx, B, &C::Sbc8>(); }    // SBCB
 void C::OpcodeE3() { Alu16<Idx, D, &C::Add16>(); }  // ADDD
-void C::OpcodeE4() { Alu8<Idx, B, &C::And8>(); }  // ANDB
-void C::OpcodeE5() { Alu8<Idx, B, &C::Bit8>(); }  // BITB
-void C::OpcodeE6() { Alu8<Idx, B, &C::Ld8>(); }  // LDB
-void C::OpcodeE7() { Store8<Idx, B>(); }  // STB
-void C::OpcodeE8() { Alu8<Idx, B, &C::Eor8>(); }  // EORB
-void C::OpcodeE9() { Alu8<Idx, B, &C::Adc8>(); }  // ADCB
-void C::OpcodeEA() { Alu8<Idx, B, &C::Or8>(); }  // ORB
-void C::OpcodeEB() { Alu8<Idx, B, &C::Add8>(); }  // ADDB
-void C::OpcodeEC() { Load16<Idx, D>(); }  // LDD
-void C::OpcodeED() { Store16<Idx, D>(); }  // STD
-void C::OpcodeEE() { Load16<Idx, U>(); }  // LDU
-void C::OpcodeEF() { Store16<Idx, U>(); }  // STU
+void C::OpcodeE4() { Alu8<Idx, B, &C::And8>(); }    // ANDB
+void C::OpcodeE5() { Alu8<Idx, B, &C::Bit8>(); }    // BITB
+void C::OpcodeE6() { Alu8<Idx, B, &C::Ld8>(); }     // LDB
+void C::OpcodeE7() { Store8<Idx, B>(); }            // STB
+void C::OpcodeE8() { Alu8<Idx, B, &C::Eor8>(); }    // EORB
+void C::OpcodeE9() { Alu8<Idx, B, &C::Adc8>(); }    // ADCB
+void C::OpcodeEA() { Alu8<Idx, B, &C::Or8>(); }     // ORB
+void C::OpcodeEB() { Alu8<Idx, B, &C::Add8>(); }    // ADDB
+void C::OpcodeEC() { Load16<Idx, D>(); }            // LDD
+void C::OpcodeED() { Store16<Idx, D>(); }           // STD
+void C::OpcodeEE() { Load16<Idx, U>(); }            // LDU
+void C::OpcodeEF() { Store16<Idx, U>(); }           // STU
 
-void C::OpcodeF0() { Alu8<Ext, B, &C::Sub8>(); }  // SUBB
-void C::OpcodeF1() { Alu8<Ext, B, &C::Cmp8>(); }  // CMPB
-void C::OpcodeF2() { Alu8<Ext, B, &C::Sbc8>(); }  // SBCB
-void C::OpcodeF3() { Alu16<Ext, D, &C::Add16>(); }  // ADDD
-void C::OpcodeF4() { Alu8<Ext, B, &C::And8>(); }  // ANDB
-void C::OpcodeF5() { Alu8<Ext, B, &C::Bit8>(); }  // BITB
-void C::OpcodeF6() { Alu8<Ext, B, &C::Ld8>(); }  // LDB
-void C::OpcodeF7() { Store8<Ext, B>(); }  // STB
-void C::OpcodeF8() { Alu8<Ext, B, &C::Eor8>(); }  // EORB
-void C::OpcodeF9() { Alu8<Ext, B, &C::Adc8>(); }  // ADCB
-void C::OpcodeFA() { Alu8<Ext, B, &C::Or8>(); }  // ORB
-void C::OpcodeFB() { Alu8<Ext, B, &C::Add8>(); }  // ADDB
-void C::OpcodeFC() { Load16<Ext, D>(); }  // LDD
-void C::OpcodeFD() { Store16<Ext, D>(); }  // STD
-void C::OpcodeFE() { Load16<Ext, U>(); }  // LDU
-void C::OpcodeFF() { Store16<Ext, U>(); }  // STU
-void C::Opcode1021() { LongBranch<0x1>(); }  // LBRN
-void C::Opcode1022() { LongBranch<0x2>(); }  // LBHI
-void C::Opcode1023() { LongBranch<0x3>(); }  // LBLS
-void C::Opcode1024() { LongBranch<0x4>(); }  // LBCC
-void C::Opcode1025() { LongBranch<0x5>(); }  // LBCS
-void C::Opcode1026() { LongBranch<0x6>(); }  // LBNE
-void C::Opcode1027() { LongBranch<0x7>(); }  // LBEQ
-void C::Opcode1028() { LongBranch<0x8>(); }  // LBVC
-void C::Opcode1029() { LongBranch<0x9>(); }  // LBVS
-void C::Opcode102A() { LongBranch<0xA>(); }  // LBPL
-void C::Opcode102B() { LongBranch<0xB>(); }  // LBMI
-void C::Opcode102C() { LongBranch<0xC>(); }  // LBGE
-void C::Opcode102D() { LongBranch<0xD>(); }  // LBLT
-void C::Opcode102E() { LongBranch<0xE>(); }  // LBGT
-void C::Opcode102F() { LongBranch<0xF>(); }  // LBLE
+void C::OpcodeF0() { Alu8<Ext, B, &C::Sub8>(); }                // SUBB
+void C::OpcodeF1() { Alu8<Ext, B, &C::Cmp8>(); }                // CMPB
+void C::OpcodeF2() { Alu8<Ext, B, &C::Sbc8>(); }                // SBCB
+void C::OpcodeF3() { Alu16<Ext, D, &C::Add16>(); }              // ADDD
+void C::OpcodeF4() { Alu8<Ext, B, &C::And8>(); }                // ANDB
+void C::OpcodeF5() { Alu8<Ext, B, &C::Bit8>(); }                // BITB
+void C::OpcodeF6() { Alu8<Ext, B, &C::Ld8>(); }                 // LDB
+void C::OpcodeF7() { Store8<Ext, B>(); }                        // STB
+void C::OpcodeF8() { Alu8<Ext, B, &C::Eor8>(); }                // EORB
+void C::OpcodeF9() { Alu8<Ext, B, &C::Adc8>(); }                // ADCB
+void C::OpcodeFA() { Alu8<Ext, B, &C::Or8>(); }                 // ORB
+void C::OpcodeFB() { Alu8<Ext, B, &C::Add8>(); }                // ADDB
+void C::OpcodeFC() { Load16<Ext, D>(); }                        // LDD
+void C::OpcodeFD() { Store16<Ext, D>(); }                       // STD
+void C::OpcodeFE() { Load16<Ext, U>(); }                        // LDU
+void C::OpcodeFF() { Store16<Ext, U>(); }                       // STU
+void C::Opcode1021() { LongBranch<0x1>(); }                     // LBRN
+void C::Opcode1022() { LongBranch<0x2>(); }                     // LBHI
+void C::Opcode1023() { LongBranch<0x3>(); }                     // LBLS
+void C::Opcode1024() { LongBranch<0x4>(); }                     // LBCC
+void C::Opcode1025() { LongBranch<0x5>(); }                     // LBCS
+void C::Opcode1026() { LongBranch<0x6>(); }                     // LBNE
+void C::Opcode1027() { LongBranch<0x7>(); }                     // LBEQ
+void C::Opcode1028() { LongBranch<0x8>(); }                     // LBVC
+void C::Opcode1029() { LongBranch<0x9>(); }                     // LBVS
+void C::Opcode102A() { LongBranch<0xA>(); }                     // LBPL
+void C::Opcode102B() { LongBranch<0xB>(); }                     // LBMI
+void C::Opcode102C() { LongBranch<0xC>(); }                     // LBGE
+void C::Opcode102D() { LongBranch<0xD>(); }                     // LBLT
+void C::Opcode102E() { LongBranch<0xE>(); }                     // LBGT
+void C::Opcode102F() { LongBranch<0xF>(); }                     // LBLE
 void C::Opcode103F() { SoftwareInterrupt(VectorSWI2, false); }  // SWI2
-void C::Opcode1083() { Compare16<Imm, D>(); }  // CMPD
-void C::Opcode108C() { Compare16<Imm, Y>(); }  // CMPY
-void C::Opcode108E() { Load16<Imm, Y>(); }  // LDY
-void C::Opcode1093() { Compare16<Dir, D>(); }  // CMPD
-void C::Opcode109C() { Compare16<Dir, Y>(); }  // CMPY
-void C::Opcode109E() { Load16<Dir, Y>(); }  // LDY
-void C::Opcode109F() { Store16<Dir, Y>(); }  // STY
-void C::Opcode10A3() { Compare16<Idx, D>(); }  // CMPD
-void C::Opcode10AC() { Compare16<Idx, Y>(); }  // CMPY
-void C::Opcode10AE() { Load16<Idx, Y>(); }  // LDY
-void C::Opcode10AF() { Store16<Idx, Y>(); }  // STY
-void C::Opcode10B3() { Compare16<Ext, D>(); }  // CMPD
-void C::Opcode10BC() { Compare16<Ext, Y>(); }  // CMPY
-void C::Opcode10BE() { Load16<Ext, Y>(); }  // LDY
-void C::Opcode10BF() { Store16<Ext, Y>(); }  // STY
-void C::Opcode10CE() { Load16<Imm, S>(); }  // LDS
-void C::Opcode10DE() { Load16<Dir, S>(); }  // LDS
-void C::Opcode10DF() { Store16<Dir, S>(); }  // STS
-void C::Opcode10EE() { Load16<Idx, S>(); }  // LDS
-void C::Opcode10EF() { Store16<Idx, S>(); }  // STS
-void C::Opcode10FE() { Load16<Ext, S>(); }  // LDS
-void C::Opcode10FF() { Store16<Ext, S>(); }  // STS
+void C::Opcode1083() { Compare16<Imm, D>(); }                   // CMPD
+void C::Opcode108C() { Compare16<Imm, Y>(); }                   // CMPY
+void C::Opcode108E() { Load16<Imm, Y>(); }                      // LDY
+void C::Opcode1093() { Compare16<Dir, D>(); }                   // CMPD
+void C::Opcode109C() { Compare16<Dir, Y>(); }                   // CMPY
+void C::Opcode109E() { Load16<Dir, Y>(); }                      // LDY
+void C::Opcode109F() { Store16<Dir, Y>(); }                     // STY
+void C::Opcode10A3() { Compare16<Idx, D>(); }                   // CMPD
+void C::Opcode10AC() { Compare16<Idx, Y>(); }                   // CMPY
+void C::Opcode10AE() { Load16<Idx, Y>(); }                      // LDY
+void C::Opcode10AF() { Store16<Idx, Y>(); }                     // STY
+void C::Opcode10B3() { Compare16<Ext, D>(); }                   // CMPD
+void C::Opcode10BC() { Compare16<Ext, Y>(); }                   // CMPY
+void C::Opcode10BE() { Load16<Ext, Y>(); }                      // LDY
+void C::Opcode10BF() { Store16<Ext, Y>(); }                     // STY
+void C::Opcode10CE() { Load16<Imm, S>(); }                      // LDS
+void C::Opcode10DE() { Load16<Dir, S>(); }                      // LDS
+void C::Opcode10DF() { Store16<Dir, S>(); }                     // STS
+void C::Opcode10EE() { Load16<Idx, S>(); }                      // LDS
+void C::Opcode10EF() { Store16<Idx, S>(); }                     // STS
+void C::Opcode10FE() { Load16<Ext, S>(); }                      // LDS
+void C::Opcode10FF() { Store16<Ext, S>(); }                     // STS
 
 void C::Opcode113F() { SoftwareInterrupt(VectorSWI3, false); }  // SWI3
-void C::Opcode1183() { Compare16<Imm, U>(); }  // CMPU
-void C::Opcode118C() { Compare16<Imm, S>(); }  // CMPS
-void C::Opcode1193() { Compare16<Dir, U>(); }  // CMPU
-void C::Opcode119C() { Compare16<Dir, S>(); }  // CMPS
-void C::Opcode11A3() { Compare16<Idx, U>(); }  // CMPU
-void C::Opcode11AC() { Compare16<Idx, S>(); }  // CMPS
-void C::Opcode11B3() { Compare16<Ext, U>(); }  // CMPU
-void C::Opcode11BC() { Compare16<Ext, S>(); }  // CMPS
+void C::Opcode1183() { Compare16<Imm, U>(); }                   // CMPU
+void C::Opcode118C() { Compare16<Imm, S>(); }                   // CMPS
+void C::Opcode1193() { Compare16<Dir, U>(); }                   // CMPU
+void C::Opcode119C() { Compare16<Dir, S>(); }                   // CMPS
+void C::Opcode11A3() { Compare16<Idx, U>(); }                   // CMPU
+void C::Opcode11AC() { Compare16<Idx, S>(); }                   // CMPS
+void C::Opcode11B3() { Compare16<Ext, U>(); }                   // CMPU
+void C::Opcode11BC() { Compare16<Ext, S>(); }                   // CMPS

@@ -138,8 +138,7 @@ class TMC6809Module : public TMemoryModule {
   static constexpr TMode Imm = TMode::Immediate, Dir = TMode::Direct, Idx = TMode::Indexed,
                          Ext = TMode::Extended;
   static constexpr TReg8 A = TReg8::A, B = TReg8::B;
-  static constexpr TReg16 D = TReg16::D, X = TReg16::X, Y = TReg16::Y, U = TReg16::U,
-                          S = TReg16::S;
+  static constexpr TReg16 D = TReg16::D, X = TReg16::X, Y = TReg16::Y, U = TReg16::U, S = TReg16::S;
   using THandler = void (TMC6809Module::*)();
   using TUnaryOp = std::uint8_t (TMC6809Module::*)(std::uint8_t);
   using TBinaryOp8 = std::uint8_t (TMC6809Module::*)(std::uint8_t, std::uint8_t);
@@ -195,44 +194,72 @@ class TMC6809Module : public TMemoryModule {
                                                 unsigned code, int digits, const char* after);
 
   // Sets EffectiveAddress for a memory mode; false after an invalid indexed postbyte.
-  template <TMode M> bool FormAddress();
-  template <TMode M> bool ReadOperand8(std::uint8_t& value);
-  template <TMode M> bool ReadOperand16(std::uint16_t& value);
+  template <TMode M>
+  bool FormAddress();
+  template <TMode M>
+  bool ReadOperand8(std::uint8_t& value);
+  template <TMode M>
+  bool ReadOperand16(std::uint16_t& value);
   // The E cycles of a mode's 8-bit read (data sheet: 2, 4, 4 + idx, 5); every other
   // instruction of the mode costs a fixed number more or fewer.
-  template <TMode M> void AddCycles(int extra);
+  template <TMode M>
+  void AddCycles(int extra);
 
-  template <TReg8 R> std::uint8_t Get8() const;
-  template <TReg8 R> void Set8(std::uint8_t value);
-  template <TReg16 R> std::uint16_t Get16() const;
-  template <TReg16 R> void Set16(std::uint16_t value);
+  template <TReg8 R>
+  std::uint8_t Get8() const;
+  template <TReg8 R>
+  void Set8(std::uint8_t value);
+  template <TReg16 R>
+  std::uint16_t Get16() const;
+  template <TReg16 R>
+  void Set16(std::uint16_t value);
   void WriteS(std::uint16_t value) {
     RegS = value;
     FNMIArmed = true;
   }
 
   // The operation templates that the named handlers forward to.
-  template <TMode M, TReg8 R, TBinaryOp8 Op> void Alu8();
-  template <TMode M, TReg8 R> void Store8();
-  template <TMode M, TReg16 R, TBinaryOp16 Op> void Alu16();
-  template <TMode M, TReg16 R> void Compare16();
-  template <TMode M, TReg16 R> void Load16();
-  template <TMode M, TReg16 R> void Store16();
-  template <TMode M, TUnaryOp Op> void ModifyMemory();
-  template <TReg8 R, TUnaryOp Op> void ModifyAccumulator();
-  template <TMode M> void TestMemory();
-  template <TMode M> void Jump();
-  template <TMode M> void JumpToSubroutine();
-  template <unsigned Cond> bool Condition() const;
-  template <unsigned Cond> void Branch();
-  template <unsigned Cond> void LongBranch();
-  template <TReg16 R, bool Flags> void LoadEffectiveAddress();
-  template <TReg16 SP> std::uint8_t PushRegisters(std::uint8_t mask);
-  template <TReg16 SP> std::uint8_t PullRegisters(std::uint8_t mask);
-  template <TReg16 SP> void Push();
-  template <TReg16 SP> void Pull();
+  template <TMode M, TReg8 R, TBinaryOp8 Op>
+  void Alu8();
+  template <TMode M, TReg8 R>
+  void Store8();
+  template <TMode M, TReg16 R, TBinaryOp16 Op>
+  void Alu16();
+  template <TMode M, TReg16 R>
+  void Compare16();
+  template <TMode M, TReg16 R>
+  void Load16();
+  template <TMode M, TReg16 R>
+  void Store16();
+  template <TMode M, TUnaryOp Op>
+  void ModifyMemory();
+  template <TReg8 R, TUnaryOp Op>
+  void ModifyAccumulator();
+  template <TMode M>
+  void TestMemory();
+  template <TMode M>
+  void Jump();
+  template <TMode M>
+  void JumpToSubroutine();
+  template <unsigned Cond>
+  bool Condition() const;
+  template <unsigned Cond>
+  void Branch();
+  template <unsigned Cond>
+  void LongBranch();
+  template <TReg16 R, bool Flags>
+  void LoadEffectiveAddress();
+  template <TReg16 SP>
+  std::uint8_t PushRegisters(std::uint8_t mask);
+  template <TReg16 SP>
+  std::uint8_t PullRegisters(std::uint8_t mask);
+  template <TReg16 SP>
+  void Push();
+  template <TReg16 SP>
+  void Pull();
   void Call(std::uint16_t target);
-  template <bool Exchange> void TransferRegisters();
+  template <bool Exchange>
+  void TransferRegisters();
   bool ReadTransferRegister(std::uint8_t code, std::uint16_t& value) const;
   void WriteTransferRegister(std::uint8_t code, std::uint16_t value);
 

@@ -12,8 +12,9 @@ struct MC6809Bus : MC6809Test {
     EXPECT_GE(bus->Accesses.size(), instructionBytes);
     for (std::size_t i = 0; i < instructionBytes && i < bus->Accesses.size(); ++i)
       EXPECT_EQ(bus->Accesses[i], Rd(std::uint16_t(Origin + i), bus->Memory[Origin + i]));
-    return TAccesses(bus->Accesses.begin() + std::ptrdiff_t(std::min(instructionBytes, bus->Accesses.size())),
-                     bus->Accesses.end());
+    return TAccesses(
+        bus->Accesses.begin() + std::ptrdiff_t(std::min(instructionBytes, bus->Accesses.size())),
+        bus->Accesses.end());
   }
 };
 
@@ -45,11 +46,11 @@ TEST_F(MC6809Bus, StoresNeverRead) {
   };
   // STA, STB, STD, STX, STU, STY, STS in the direct, indexed (,X) and extended forms.
   const Store stores[] = {
-      {{0x97, 0x50}, 1}, {{0xA7, 0x84}, 1}, {{0xB7, 0x20, 0x00}, 1},
-      {{0xD7, 0x50}, 1}, {{0xE7, 0x84}, 1}, {{0xF7, 0x20, 0x00}, 1},
-      {{0xDD, 0x50}, 2}, {{0xED, 0x84}, 2}, {{0xFD, 0x20, 0x00}, 2},
-      {{0x9F, 0x50}, 2}, {{0xAF, 0x84}, 2}, {{0xBF, 0x20, 0x00}, 2},
-      {{0xDF, 0x50}, 2}, {{0xEF, 0x84}, 2}, {{0xFF, 0x20, 0x00}, 2},
+      {{0x97, 0x50}, 1},       {{0xA7, 0x84}, 1},       {{0xB7, 0x20, 0x00}, 1},
+      {{0xD7, 0x50}, 1},       {{0xE7, 0x84}, 1},       {{0xF7, 0x20, 0x00}, 1},
+      {{0xDD, 0x50}, 2},       {{0xED, 0x84}, 2},       {{0xFD, 0x20, 0x00}, 2},
+      {{0x9F, 0x50}, 2},       {{0xAF, 0x84}, 2},       {{0xBF, 0x20, 0x00}, 2},
+      {{0xDF, 0x50}, 2},       {{0xEF, 0x84}, 2},       {{0xFF, 0x20, 0x00}, 2},
       {{0x10, 0x9F, 0x50}, 2}, {{0x10, 0xAF, 0x84}, 2}, {{0x10, 0xBF, 0x20, 0x00}, 2},
       {{0x10, 0xDF, 0x50}, 2}, {{0x10, 0xEF, 0x84}, 2}, {{0x10, 0xFF, 0x20, 0x00}, 2},
   };
@@ -72,9 +73,12 @@ TEST_F(MC6809Bus, ReadModifyWriteReadsOnceAndWritesOnce) {
       cpu->RegX = 0x2000;
       cpu->RegDP = 0x20;
       bus->Memory[0x2000] = 0x81;
-      if (row == 0x00) Program({opcode, 0x00});
-      else if (row == 0x60) Program({opcode, 0x84});
-      else Program({opcode, 0x20, 0x00});
+      if (row == 0x00)
+        Program({opcode, 0x00});
+      else if (row == 0x60)
+        Program({opcode, 0x84});
+      else
+        Program({opcode, 0x20, 0x00});
       Step();
       const TAccesses data = DataAccesses(row == 0x70 ? 3 : 2);
       ASSERT_EQ(data.size(), 2u) << Hex2(opcode);
@@ -97,16 +101,18 @@ TEST_F(MC6809Bus, PushesLowByteFirstAndPullsHighByteFirst) {
   SetRegisters({0x1122, 0x4455, 0x6677, 0x8899, 0x1000, 0x33, 0x0F});
   Program({0x34, 0xFF});  // PSHS all
   EXPECT_EQ(Step(), 17);
-  EXPECT_EQ(DataAccesses(2), (TAccesses{Wr(0x0FFF, 0x02), Wr(0x0FFE, 0x04), Wr(0x0FFD, 0x99), Wr(0x0FFC, 0x88),
-                                        Wr(0x0FFB, 0x77), Wr(0x0FFA, 0x66), Wr(0x0FF9, 0x55), Wr(0x0FF8, 0x44),
-                                        Wr(0x0FF7, 0x33), Wr(0x0FF6, 0x22), Wr(0x0FF5, 0x11), Wr(0x0FF4, 0x0F)}));
+  EXPECT_EQ(DataAccesses(2),
+            (TAccesses{Wr(0x0FFF, 0x02), Wr(0x0FFE, 0x04), Wr(0x0FFD, 0x99), Wr(0x0FFC, 0x88),
+                       Wr(0x0FFB, 0x77), Wr(0x0FFA, 0x66), Wr(0x0FF9, 0x55), Wr(0x0FF8, 0x44),
+                       Wr(0x0FF7, 0x33), Wr(0x0FF6, 0x22), Wr(0x0FF5, 0x11), Wr(0x0FF4, 0x0F)}));
   EXPECT_EQ(cpu->RegS, 0x0FF4);
   SetRegisters({0, 0, 0, 0, 0x0FF4, 0, 0});
   Program({0x35, 0x7F}, 0x0500);  // PULS all but PC
   EXPECT_EQ(Step(), 15);
   const TAccesses pulls = DataAccesses(0);
   ASSERT_EQ(pulls.size(), 12u);
-  for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(pulls[i + 2], Rd(std::uint16_t(0x0FF4 + i), bus->Memory[0x0FF4 + i]));
+  for (std::size_t i = 0; i < 10; ++i)
+    EXPECT_EQ(pulls[i + 2], Rd(std::uint16_t(0x0FF4 + i), bus->Memory[0x0FF4 + i]));
   ExpectRegisters({0x1122, 0x4455, 0x6677, 0x8899, 0x0FFE, 0x33, 0x0F});
 
   // The other stack pointer: PSHU S, PULU S (arms NMI), PSHS U.

@@ -132,15 +132,32 @@ struct MC6809Cycles : MC6809Test {
     if (page == 3) code.push_back(0x11);
     code.push_back(std::uint8_t(opcode));
     switch (operand) {
-      case Inh: break;
-      case Imm8: code.push_back(0xFF); break;
-      case Imm16: code.insert(code.end(), {0x12, 0x34}); break;
-      case Dir: code.push_back(0x50); break;
-      case Idx: code.push_back(0x84); break;  // ,X
-      case Ext: code.insert(code.end(), {0x20, 0x00}); break;
-      case Rel8: code.push_back(0x10); break;
-      case Rel16: code.insert(code.end(), {0x00, 0x10}); break;
-      case Post: code.push_back(opcode >= 0x34 ? 0x00 : 0x12); break;  // no register; X and Y
+      case Inh:
+        break;
+      case Imm8:
+        code.push_back(0xFF);
+        break;
+      case Imm16:
+        code.insert(code.end(), {0x12, 0x34});
+        break;
+      case Dir:
+        code.push_back(0x50);
+        break;
+      case Idx:
+        code.push_back(0x84);
+        break;  // ,X
+      case Ext:
+        code.insert(code.end(), {0x20, 0x00});
+        break;
+      case Rel8:
+        code.push_back(0x10);
+        break;
+      case Rel16:
+        code.insert(code.end(), {0x00, 0x10});
+        break;
+      case Post:
+        code.push_back(opcode >= 0x34 ? 0x00 : 0x12);
+        break;  // no register; X and Y
     }
     Program(code);
     FLength = int(code.size());
@@ -152,7 +169,8 @@ struct MC6809Cycles : MC6809Test {
 TEST_F(MC6809Cycles, EveryInstructionTakesItsDataSheetCycles) {
   std::set<int> listed;
   for (const TCycleRow& row : DataSheet) {
-    SCOPED_TRACE(::testing::Message() << "page " << row.Page << " opcode $" << Hex2(std::uint8_t(row.Opcode)));
+    SCOPED_TRACE(::testing::Message()
+                 << "page " << row.Page << " opcode $" << Hex2(std::uint8_t(row.Opcode)));
     EXPECT_TRUE(listed.insert(row.Page << 8 | row.Opcode).second) << "listed twice";
     if (row.Operand == Rel16 && row.Page == 2) {
       // Taken or not, by three sets of flags; taken costs one more.
@@ -185,8 +203,8 @@ TEST_F(MC6809Cycles, StackInstructionsCountEachByte) {
     std::uint8_t postbyte;
     int cycles;
   };
-  for (const Case& c : {Case{0x34, 0xFF, 17}, Case{0x35, 0xFF, 17}, Case{0x36, 0x01, 6}, Case{0x37, 0x80, 7},
-                        Case{0x34, 0x46, 9}, Case{0x35, 0x30, 9}}) {
+  for (const Case& c : {Case{0x34, 0xFF, 17}, Case{0x35, 0xFF, 17}, Case{0x36, 0x01, 6},
+                        Case{0x37, 0x80, 7}, Case{0x34, 0x46, 9}, Case{0x35, 0x30, 9}}) {
     Execute(1, 0x12, Inh);
     cpu->RegS = 0x3300;
     cpu->RegU = 0x3200;
@@ -209,10 +227,11 @@ TEST_F(MC6809Cycles, IndexedFormsAddTheirExtraCycles) {
                            Host{2, 0xAE, 6}, Host{2, 0xA3, 7}})
     for (const TIndexedForm& form : IndexedForms)
       for (std::uint8_t reg = 0; reg < 4; ++reg) {
-        const std::uint8_t postbyte =
-            (form.Postbyte & 0x0F) == 0x0C || (form.Postbyte & 0x0F) == 0x0D || form.Postbyte == 0x9F
-                ? form.Postbyte
-                : std::uint8_t(form.Postbyte | reg << 5);
+        const std::uint8_t postbyte = (form.Postbyte & 0x0F) == 0x0C ||
+                                              (form.Postbyte & 0x0F) == 0x0D ||
+                                              form.Postbyte == 0x9F
+                                          ? form.Postbyte
+                                          : std::uint8_t(form.Postbyte | reg << 5);
         Execute(1, 0x12, Inh);
         std::vector<std::uint8_t> code;
         if (host.page == 2) code.push_back(0x10);

@@ -9,8 +9,9 @@ constexpr std::uint8_t N = TMC6809Module::FlagN, Z = TMC6809Module::FlagZ, V = T
 // The data sheet's branch tests, by the low digit of the opcode.
 bool Taken(int condition, std::uint8_t cc) {
   const bool n = cc & N, z = cc & Z, v = cc & V, c = cc & C;
-  const bool tests[16] = {true, false, !(c || z), c || z, !c,     c,      !z,                z,
-                          !v,   v,     !n,        n,      n == v, n != v, !(z || (n != v)), z || (n != v)};
+  const bool tests[16] = {
+      true, false,  !(c || z), c || z,           !c,           c, !z, z, !v, v, !n,
+      n,    n == v, n != v,    !(z || (n != v)), z || (n != v)};
   return tests[condition];
 }
 
@@ -39,11 +40,11 @@ TEST_F(MC6809Instructions, BranchOffsetsAndWrapAround) {
     int cycles;
   };
   const Case cases[] = {
-      {{0x20, 0x80}, 0x0400, 0x0382, 3},              // -128
-      {{0x20, 0x7F}, 0x0400, 0x0481, 3},              // +127
-      {{0x20, 0xFE}, 0x0400, 0x0400, 3},              // to itself
-      {{0x20, 0x10}, 0xFFF0, 0x0002, 3},              // across $FFFF
-      {{0x16, 0xFF, 0xFD}, 0x0400, 0x0400, 5},        // LBRA to itself
+      {{0x20, 0x80}, 0x0400, 0x0382, 3},        // -128
+      {{0x20, 0x7F}, 0x0400, 0x0481, 3},        // +127
+      {{0x20, 0xFE}, 0x0400, 0x0400, 3},        // to itself
+      {{0x20, 0x10}, 0xFFF0, 0x0002, 3},        // across $FFFF
+      {{0x16, 0xFF, 0xFD}, 0x0400, 0x0400, 5},  // LBRA to itself
       {{0x16, 0x80, 0x00}, 0x0400, 0x8403, 5},
       {{0x10, 0x21, 0x12, 0x34}, 0x0400, 0x0404, 5},  // LBRN fetches and goes on
   };
@@ -108,7 +109,8 @@ TEST_F(MC6809Instructions, TransfersAndExchanges) {
     EXPECT_EQ(cpu->RegPC, c.pc);
     EXPECT_EQ(cpu->GetNMIArmed(), c.postbyte == 0x14);
     if (c.error) {
-      EXPECT_EQ(memo->Lines, std::vector<std::string>{std::string("Prozessorfehler bei Adresse $0401") + c.error});
+      EXPECT_EQ(memo->Lines, std::vector<std::string>{
+                                 std::string("Prozessorfehler bei Adresse $0401") + c.error});
     } else {
       EXPECT_TRUE(memo->Lines.empty());
     }
@@ -124,19 +126,19 @@ TEST_F(MC6809Instructions, ArithmeticOnRegisters) {
     std::uint8_t ccAfter;
   };
   const Case cases[] = {
-      {{0x3D}, 0xFFFF, 0, 0, 0xFE01, 0, 0},          // MUL
+      {{0x3D}, 0xFFFF, 0, 0, 0xFE01, 0, 0},  // MUL
       {{0x3D}, 0x8001, 0, 0, 0x0080, 0, C},
       {{0x3D}, 0x0012, 0, C, 0x0000, 0, Z},
-      {{0x1D}, 0x0080, 0, 0, 0xFF80, 0, N},          // SEX
+      {{0x1D}, 0x0080, 0, 0, 0xFF80, 0, N},  // SEX
       {{0x1D}, 0xFF7F, 0, N | Z, 0x007F, 0, 0},
       {{0x1D}, 0x1200, 0, 0, 0x0000, 0, Z},
-      {{0x3A}, 0x00FF, 0x0001, 0, 0x00FF, 0x0100, 0},  // ABX, B unsigned
-      {{0x3A}, 0x0001, 0xFFFF, Z, 0x0001, 0x0000, Z},  // no flag changes
-      {{0x1C, 0xAF}, 0, 0, 0xFF, 0, 0, 0xAF},        // ANDCC
-      {{0x1A, 0x50}, 0, 0, 0x01, 0, 0, 0x51},        // ORCC
-      {{0x82, 0x00}, 0x0000, 0, C, 0xFF00, 0, N | C},  // SBCA
+      {{0x3A}, 0x00FF, 0x0001, 0, 0x00FF, 0x0100, 0},                         // ABX, B unsigned
+      {{0x3A}, 0x0001, 0xFFFF, Z, 0x0001, 0x0000, Z},                         // no flag changes
+      {{0x1C, 0xAF}, 0, 0, 0xFF, 0, 0, 0xAF},                                 // ANDCC
+      {{0x1A, 0x50}, 0, 0, 0x01, 0, 0, 0x51},                                 // ORCC
+      {{0x82, 0x00}, 0x0000, 0, C, 0xFF00, 0, N | C},                         // SBCA
       {{0x89, 0x00}, 0xFF00, 0, C, 0x0000, 0, TMC6809Module::FlagH | Z | C},  // ADCA
-      {{0x12}, 0x1234, 0x5678, 0x0F, 0x1234, 0x5678, 0x0F},  // NOP
+      {{0x12}, 0x1234, 0x5678, 0x0F, 0x1234, 0x5678, 0x0F},                   // NOP
   };
   for (const Case& c : cases) {
     cpu->RegD = c.d;

@@ -11,7 +11,9 @@ struct TFakeCPUWindow : ICPUWindow {
   bool* Destroyed;
   TFakeCPUWindow(std::vector<std::string>* log, bool* destroyed) : Log(log), Destroyed(destroyed) {}
   ~TFakeCPUWindow() override { *Destroyed = true; }
-  void Add(const char* name, unsigned v) { Log->push_back(name + std::string("=") + Hex4(std::uint16_t(v))); }
+  void Add(const char* name, unsigned v) {
+    Log->push_back(name + std::string("=") + Hex4(std::uint16_t(v)));
+  }
   void UpdateRegA(std::uint8_t v) override { Add("A", v); }
   void UpdateRegB(std::uint8_t v) override { Add("B", v); }
   void UpdateRegD(std::uint16_t v) override { Add("D", v); }
@@ -60,8 +62,18 @@ struct MC6809Interrupts : MC6809Test {
   }
   // CC, A, B, DP, X, Y, U, PC from S upward.
   void ExpectFullFrame(std::uint16_t s, std::uint8_t cc, std::uint16_t pc) {
-    const std::vector<std::uint8_t> expected{cc, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99,
-                                             std::uint8_t(pc >> 8), std::uint8_t(pc)};
+    const std::vector<std::uint8_t> expected{cc,
+                                             0x11,
+                                             0x22,
+                                             0x33,
+                                             0x44,
+                                             0x55,
+                                             0x66,
+                                             0x77,
+                                             0x88,
+                                             0x99,
+                                             std::uint8_t(pc >> 8),
+                                             std::uint8_t(pc)};
     EXPECT_EQ(std::vector<std::uint8_t>(&bus->Memory[s], &bus->Memory[s + 12]), expected);
   }
 };
@@ -159,10 +171,8 @@ TEST_F(MC6809Interrupts, PrioritiesAndMasks) {
       {true, true, true, F | I, 0xA000, 19},  // NMI ignores both masks
       {false, true, true, 0, 0xA300, 10},     // FIRQ before IRQ
       {false, true, true, F, 0xA200, 19},     // FIRQ masked: IRQ
-      {false, true, true, I, 0xA300, 10},
-      {false, true, true, F | I, 0x0401, 2},
-      {false, false, true, I, 0x0401, 2},
-      {false, true, false, F, 0x0401, 2},
+      {false, true, true, I, 0xA300, 10},    {false, true, true, F | I, 0x0401, 2},
+      {false, false, true, I, 0x0401, 2},    {false, true, false, F, 0x0401, 2},
   };
   for (const Case& c : cases) {
     cpu->Reset();
@@ -221,8 +231,9 @@ TEST_F(MC6809Interrupts, SoftwareInterrupts) {
     std::uint8_t ccAfter;
     std::uint16_t stackedPc;
   };
-  for (const Case& c : {Case{{0x3F}, 0xA100, 19, 0xD0, 0x0401}, Case{{0x10, 0x3F}, 0xA400, 20, 0x80, 0x0402},
-                        Case{{0x11, 0x3F}, 0xA500, 20, 0x80, 0x0402}}) {
+  for (const Case& c :
+       {Case{{0x3F}, 0xA100, 19, 0xD0, 0x0401}, Case{{0x10, 0x3F}, 0xA400, 20, 0x80, 0x0402},
+        Case{{0x11, 0x3F}, 0xA500, 20, 0x80, 0x0402}}) {
     Prepare(0);
     Program(c.code);
     EXPECT_EQ(Step(), c.cycles);
@@ -250,11 +261,13 @@ TEST_F(MC6809Interrupts, IllegalOpcodesAndPrefixesAreReported) {
   EXPECT_EQ(cpu->RegPC, 0xA400);
   cpu->RegPC = 0x0407;
   EXPECT_EQ(Step(), 2);
-  EXPECT_EQ(memo->Lines, (std::vector<std::string>{
-                             "Prozessorfehler bei Adresse $0400: $01 ist ungültiger Opcode;",
-                             "Prozessorfehler bei Adresse $0403: $1020 ist ungültiger Opcode;",
-                             "Prozessorfehler bei Adresse $0405: Opcode $11 folgt direkt auf Opcode $10 oder $11;",
-                             "Prozessorfehler bei Adresse $0408: $118E ist ungültiger Opcode;"}));
+  EXPECT_EQ(
+      memo->Lines,
+      (std::vector<std::string>{
+          "Prozessorfehler bei Adresse $0400: $01 ist ungültiger Opcode;",
+          "Prozessorfehler bei Adresse $0403: $1020 ist ungültiger Opcode;",
+          "Prozessorfehler bei Adresse $0405: Opcode $11 folgt direkt auf Opcode $10 oder $11;",
+          "Prozessorfehler bei Adresse $0408: $118E ist ungültiger Opcode;"}));
   // Every opcode that is not an instruction: 1 E cycle, nothing but PC changes.
   const std::vector<int> illegal{0x01, 0x02, 0x05, 0x0B, 0x14, 0x15, 0x18, 0x1B, 0x38, 0x3E, 0x41,
                                  0x42, 0x45, 0x4B, 0x4E, 0x51, 0x52, 0x55, 0x5B, 0x5E, 0x61, 0x62,
@@ -374,7 +387,7 @@ TEST_F(MC6809Interrupts, CwaiKeepsWaitingWhenTheRequestVanishes) {
   Irq(false);  // masked until CWAI clears I
   EXPECT_EQ(Step(), 20);
   EXPECT_EQ(cpu->RegPC, Origin + 2);  // to be served by the next step
-  Irq(true);  // released before it was served
+  Irq(true);                          // released before it was served
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Step(), 1);
   EXPECT_TRUE(cpu->GetWaiting());
   EXPECT_EQ(cpu->RegS, 0x1000 - 12);
@@ -441,8 +454,8 @@ TEST_F(MC6809Interrupts, TheWindowHearsOfChangesOnly) {
   EXPECT_TRUE(cpu->GetNMIArmed());
   cpu->SetFlagC(true);
   cpu->SetFlagC(true);
-  EXPECT_EQ(factory.Log, (std::vector<std::string>{"A=0012", "B=0034", "X=0001",
-                                                   "CC=" + Hex4(cpu->RegCC)}));
+  EXPECT_EQ(factory.Log,
+            (std::vector<std::string>{"A=0012", "B=0034", "X=0001", "CC=" + Hex4(cpu->RegCC)}));
   // A step reports each register it changed, once.
   factory.Log.clear();
   Program({0x86, 0x55, 0x34, 0x02});  // LDA #$55; PSHS A
