@@ -28,6 +28,28 @@ class TFakeMemWindow : public IMemoryWindow {
   void HideWindow() override { Visible = false; }
 };
 
+// An interrupt destination that logs every level it is sent.
+class TFakeIRQDest : public TMemoryModule {
+ public:
+  using TMemoryModule::TMemoryModule;
+  struct TLevel {
+    TMemoryModule* Source;
+    std::uint16_t SourceLine, Input;
+    bool Level;
+  };
+  std::vector<TLevel> Levels;
+  // The last level sent; true (released) when none was.
+  bool Level() const { return Levels.empty() || Levels.back().Level; }
+  std::uint8_t GetValue(std::uint16_t, bool) override { return 0; }
+  void Reset() override {}
+  std::uint8_t Run(std::uint8_t cycles) override { return cycles; }
+  void SetIRQInput(TMemoryModule* source, std::uint16_t line, std::uint16_t input,
+                   bool level) override {
+    Levels.push_back({source, line, input, level});
+  }
+  void SetValue(std::uint16_t, std::uint8_t) override {}
+};
+
 // Counts beeps while alive.
 class TBeepCounter {
  public:
