@@ -77,10 +77,7 @@ bool TSerialLine::IsSupportedBaud(unsigned baud) {
   return SpeedFor(baud, speed);
 }
 
-int TSerialLine::Configure(const TSerialSettings& settings) {
-  if (FHandle < 0) return EBADF;
-  termios t{};
-  if (tcgetattr(FHandle, &t) != 0) return errno;
+int TSerialLine::MakeRawLine(termios& t, const TSerialSettings& settings) {
   cfmakeraw(&t);
   t.c_iflag &= ~tcflag_t(IXON | IXOFF | IXANY);
   t.c_cflag &= ~tcflag_t(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
@@ -106,6 +103,14 @@ int TSerialLine::Configure(const TSerialSettings& settings) {
     cfsetispeed(&t, speed);
     cfsetospeed(&t, speed);
   }
+  return 0;
+}
+
+int TSerialLine::Configure(const TSerialSettings& settings) {
+  if (FHandle < 0) return EBADF;
+  termios t{};
+  if (tcgetattr(FHandle, &t) != 0) return errno;
+  if (const int error = MakeRawLine(t, settings)) return error;
   if (tcsetattr(FHandle, TCSANOW, &t) != 0) return errno;
   // After the line format: nothing may change the levels once they are set.
   SetModemLines(settings.DTR, settings.RTS);

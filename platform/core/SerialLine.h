@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <string>
 
+struct termios;
+
 enum class TSerialParity { None, Odd, Even, Mark, Space };
 enum class TSerialStopBits { One, OneAndHalf, Two };
 
@@ -45,6 +47,8 @@ class TSerialLine {
   bool Write(const void* data, std::size_t size, int timeoutMs);
 
   static bool IsSupportedBaud(unsigned baud);
+  // What Configure does to the terminal settings, without a device: 0 or EINVAL.
+  static int MakeRawLine(termios& t, const TSerialSettings& settings);
 
  private:
   int FHandle = -1;

@@ -32,7 +32,10 @@ struct TTickClock {
 // for a character started `idle` cycles after reset with frame length `frame` ticks.
 std::uint64_t FrameCycles(std::uint64_t idle, std::int64_t frame) {
   TTickClock clock;
-  for (std::uint64_t i = 0; i < idle; ++i) clock.Cycle();
+  if (idle > 0) clock.Cycle();
+  // Every 625 cycles the accumulator comes back to where it was, 1152 ticks later.
+  clock.Ticks += std::int64_t((idle - (idle > 0)) / 625) * 1152;
+  for (std::uint64_t i = 0; i < (idle - (idle > 0)) % 625; ++i) clock.Cycle();
   const std::int64_t end = clock.Ticks + frame;
   std::uint64_t cycles = 1;
   while (clock.Ticks < end) {
