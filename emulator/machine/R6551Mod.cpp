@@ -278,7 +278,6 @@ void TR6551Module::Reset() {
   FTickAccumulator = 0;
   FTicks = 0;
   FCycleCount = 0;
-  FTickCycle = 0;
   FBreakStop = FBreakActive = FBreakRequest = false;
   FRxDLevel = FPrevRxDLevel = 1;
   FTransmitting = false;
@@ -383,14 +382,14 @@ bool TR6551Module::ReceivedParityError() const {
   }
 }
 
-void TR6551Module::AdvanceTicks(std::uint64_t cycles) {
-  if (cycles == 0) return;
+std::int64_t TR6551Module::TicksAt(std::uint64_t cycle) {
   // The same as adding 1152 per cycle and taking 625 out while more than 625 is left.
-  const std::int64_t total = FTickAccumulator + std::int64_t(cycles) * TickStep;
-  const std::int64_t ticks = (total - 1) / TickDivisor;
-  FTicks += ticks;
-  FTickAccumulator = std::int32_t(total - ticks * TickDivisor);
-  FTickCycle += cycles;
+  return cycle == 0 ? 0 : (std::int64_t(cycle) * TickStep - 1) / TickDivisor;
+}
+
+void TR6551Module::SyncTicks() {
+  FTicks = TicksAt(FCycleCount);
+  FTickAccumulator = std::int32_t(std::int64_t(FCycleCount) * TickStep - FTicks * TickDivisor);
 }
 
 std::int64_t TR6551Module::GetTicks() {
@@ -398,13 +397,24 @@ std::int64_t TR6551Module::GetTicks() {
   return FTicks;
 }
 
-std::uint64_t TR6551Module::CycleOfTick(std::int64_t time) const {
-  if (time <= FTicks) return FTickCycle;
-  const std::int64_t need = (time - FTicks) * TickDivisor - FTickAccumulator + 1;
-  return FTickCycle + std::uint64_t((need + TickStep - 1) / TickStep);
+std::uint64_t TR6551Module::CycleOfTick(std::int64_t time) {
+  if (time <= 0) return 0;
+  return std::uint64_t((time * TickDivisor + TickStep) / TickStep);
+}
+
+void TR6551Module::SyncRxC() {
+  if (!FTransmitting || FCycleExact || FRxCTicks == 0 || FCycleCount == 0) return;
+  const std::int64_t last = TicksAt(FCycleCount - 1);
+  if (last < FRxCTime) return;
+  // One event per cycle at most: the receive clock is slower than the baud clock steps.
+  const std::int64_t events = (last - FRxCTime) / FRxCTicks + 1;
+  FRxCTime += events * FRxCTicks;
+  FRxCCount += std::uint32_t(events);
+  FRxCLed.ChangeValue((FRxCCount - 1) & 1);
 }
 
 void TR6551Module::SetCycleExact(bool exact) {
+  SyncRxC();
   FCycleExact = exact;
   Reschedule();
 }
@@ -416,18 +426,18 @@ std::uint64_t TR6551Module::NextEventCycle() const {
   if (FGraphActive && !FTransmitting) return now;
   std::uint64_t next = std::numeric_limits<std::uint64_t>::max();
   if (FReceiving) next = std::min(next, CycleOfTick(FRxSampleTime));
-  if (FTransmitting)
-    next = std::min({next, CycleOfTick(FTxEndTime), CycleOfTick(FTxBitTime),
-                     CycleOfTick(FRxCTime)});
+  if (FTransmitting) {
+    next = std::min({next, CycleOfTick(FTxEndTime), CycleOfTick(FTxBitTime)});
+    // Without a rate the receive clock ticks every cycle; else SyncRxC catches up.
+    if (FCycleExact || FRxCTicks == 0) next = std::min(next, CycleOfTick(FRxCTime));
+  }
   else if (!FIdleSettled)
     next = std::min(next, CycleOfTick(FIdleTime));
   return std::max(next, now);
 }
 
 void TR6551Module::Schedule() {
-  // While the traces take samples every cycle goes through RunCycles.
-  const bool sampling = FGraphActive && FGraphCountdown > 0;
-  FQuietUntil = (FCycleExact || sampling) ? 0 : NextEventCycle();
+  FQuietUntil = FCycleExact ? 0 : NextEventCycle();
 }
 
 void TR6551Module::RunCycles(unsigned cycles) {
@@ -442,7 +452,6 @@ void TR6551Module::RunCycles(unsigned cycles) {
         continue;
       }
     }
-    SyncTicks();
     StepCycle();
     --remaining;
   }
@@ -459,11 +468,11 @@ void TR6551Module::SetGraphSamples(std::uint32_t count) {
 
 void TR6551Module::SkipQuietCycles(std::uint64_t count) {
   // Nothing fires in these cycles; only the traces may still take their samples.
-  if (FGraphActive && FGraphCountdown > 0) {
+  if (FGraphCountdown > 0) {
     const std::uint64_t draws = std::min<std::uint64_t>(count, std::uint64_t(FGraphCountdown));
     SetGraphSamples(std::uint32_t(draws));
+    FGraphCountdown -= std::int32_t(draws);
   }
-  if (FGraphActive) FGraphCountdown = std::int32_t(std::max<std::int64_t>(FGraphCountdown - std::int64_t(count), -1));
   FCycleCount += count;
 }
 
@@ -479,6 +488,8 @@ void TR6551Module::IdleEvent() {
 
 // One E cycle, every step in its order.
 void TR6551Module::StepCycle() {
+  SyncRxC();
+  SyncTicks();
   const std::int32_t t = FBitTicks;
   // Start edge on the receive line.
   if (!FReceiving && FPrevRxDLevel == 1 && FRxDLevel == 0) {
@@ -574,10 +585,11 @@ void TR6551Module::StepCycle() {
   }
   if (!FTransmitting && FTicks >= FIdleTime) IdleEvent();
   ++FCycleCount;
-  SyncTicks();
   if (FGraphActive) {
     if (!FTransmitting) FGraphActive = false;
-    if (FGraphCountdown >= 0 && --FGraphCountdown >= 0) SetGraphSamples(1);
+    if (--FGraphCountdown >= 0) SetGraphSamples(1);
+    // Counting on is of no use once the samples are taken; only a new start sets it again.
+    if (FGraphCountdown < 0 || !FGraphActive) FGraphCountdown = 0;
   }
 }
 

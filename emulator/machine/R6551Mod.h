@@ -52,9 +52,12 @@ class TR6551Module : public TMemoryModule {
   void Reset() override;
   std::uint8_t Run(std::uint8_t cycles) override {
     const std::uint64_t end = FCycleCount + cycles;
-    // Idle between events: nothing but the count moves.
+    // Between events nothing but the count moves, and the traces while they take samples.
     if (end <= FQuietUntil) {
-      FCycleCount = end;
+      if (FGraphCountdown > 0)
+        SkipQuietCycles(cycles);
+      else
+        FCycleCount = end;
       return cycles;
     }
     RunCycles(cycles);
@@ -97,7 +100,11 @@ class TR6551Module : public TMemoryModule {
   bool GetTransmitting() const { return FTransmitting; }
   bool GetReceiving() const { return FReceiving; }
   bool GetBreakActive() const { return FBreakActive; }
-  std::uint32_t GetRxCCount() const { return FRxCCount; }
+  // The receive clock runs 16 times per bit; it is brought up to date when asked for.
+  std::uint32_t GetRxCCount() {
+    SyncRxC();
+    return FRxCCount;
+  }
   // Every E cycle runs every step, as signal-file recording and replay need; the result
   // is the same as with the skipping between events.
   void SetCycleExact(bool exact);
@@ -107,7 +114,10 @@ class TR6551Module : public TMemoryModule {
   TSwitchState& GetDCDSwitch() { return FDCDSwitch; }
   TSwitchState& GetCTSSwitch() { return FCTSSwitch; }
   TLampState& GetTxDLed() { return FTxDLed; }
-  TLampState& GetRxCLed() { return FRxCLed; }
+  TLampState& GetRxCLed() {
+    SyncRxC();
+    return FRxCLed;
+  }
   TLampState& GetDTRLed() { return FDTRLed; }
   TLampState& GetRTSLed() { return FRTSLed; }
   TSignalTrace& GetFloatingTxDGraph() { return FTxDGraph; }
@@ -138,10 +148,13 @@ class TR6551Module : public TMemoryModule {
   void RunCycles(unsigned cycles);
   void StepCycle();
   void SkipQuietCycles(std::uint64_t count);
-  void AdvanceTicks(std::uint64_t cycles);
-  void SyncTicks() { AdvanceTicks(FCycleCount - FTickCycle); }
+  // The baud clock is a function of the cycle count since reset.
+  static std::int64_t TicksAt(std::uint64_t cycle);
+  void SyncTicks();
+  // The receive-clock events of the cycles before this one.
+  void SyncRxC();
   // First cycle, counted like FCycleCount, at whose start Ticks reaches `time`.
-  std::uint64_t CycleOfTick(std::int64_t time) const;
+  static std::uint64_t CycleOfTick(std::int64_t time);
   std::uint64_t NextEventCycle() const;
   void Schedule();
   // Something outside Run changed: look at the events again before the next cycle.
@@ -186,9 +199,8 @@ class TR6551Module : public TMemoryModule {
   std::uint16_t FRegRSR = 0;
   std::uint8_t FRegSR = 0x10, FRegCOM = 0, FRegCON = 0;
 
-  // Ticks and TickAccumulator hold for the start of this cycle; they catch up lazily.
-  std::uint64_t FTickCycle = 0;
-  // Run may only count cycles while FCycleCount stays at or below this.
+  // Ticks and TickAccumulator catch up with the cycle count only when they are needed.
+  // Run may skip cycles while FCycleCount stays at or below this.
   std::uint64_t FQuietUntil = 0;
   bool FCycleExact = false;
   // With a frame time of 0 the idle event comes every cycle; once it changes nothing more
