@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,33 +10,11 @@
 #include "AddrDecoder.h"
 #include "MachineFakes.h"
 #include "MessageBox.h"
+#include "PtyPair.h"
 #include "R6551Mod.h"
 #include "SerialPortMap.h"
 
 namespace {
-
-struct TPty {
-  int Master = -1, Slave = -1;
-  std::string Path;
-  TPty() {
-    char name[256];
-    if (openpty(&Master, &Slave, name, nullptr, nullptr) == 0) Path = name;
-  }
-  ~TPty() {
-    close(Master);
-    close(Slave);
-  }
-  speed_t Speed() const {
-    termios t{};
-    tcgetattr(Slave, &t);
-    return cfgetospeed(&t);
-  }
-  tcflag_t ControlFlags() const {
-    termios t{};
-    tcgetattr(Slave, &t);
-    return t.c_cflag;
-  }
-};
 
 // The ACIA with COM1 and COM2 led to ptys and COM3 to a plain file.
 struct AciaPort : ::testing::Test {
@@ -46,7 +23,7 @@ struct AciaPort : ::testing::Test {
   TFakeMemo* memo = new TFakeMemo(&form);
   TR6551Module* acia = new TR6551Module(&form);
   TBeepCounter beeps;
-  TPty com1, com2;
+  TPtyPair com1, com2;
   TSerialPortMap map;
   std::string dir, plain;
   std::vector<std::string> boxes;
@@ -73,6 +50,10 @@ struct AciaPort : ::testing::Test {
     unlink(plain.c_str());
     rmdir(dir.c_str());
   }
+  static speed_t Speed(const TPtyPair& pty) {
+    const termios t = pty.Settings();
+    return cfgetospeed(&t);
+  }
   // Whether someone else could take the device now.
   static bool Free(const std::string& path) {
     TSerialLine probe;
@@ -86,17 +67,17 @@ TEST_F(AciaPort, ChosenPortGetsTheLineFormatOnce) {
   acia->SetConnectedPort(1);
   EXPECT_EQ(acia->GetConnectedPort(), 1);
   EXPECT_TRUE(acia->GetPortLine().IsOpen());
-  EXPECT_EQ(com1.Speed(), B9600);
-  EXPECT_EQ(com1.ControlFlags() & (CSTOPB | CRTSCTS | PARODD), 0u);
+  EXPECT_EQ(Speed(com1), B9600);
+  EXPECT_EQ(com1.Settings().c_cflag & (CSTOPB | CRTSCTS | PARODD), 0u);
   EXPECT_TRUE(boxes.empty());
   EXPECT_TRUE(memo->Lines.empty());
   EXPECT_FALSE(Free(com1.Path)) << "held exclusively";
   // Later register writes stay away from the port.
   acia->SetValue(0xF00B, 0x1F);
-  EXPECT_EQ(com1.Speed(), B9600);
+  EXPECT_EQ(Speed(com1), B9600);
   // The same choice again changes nothing.
   acia->SetConnectedPort(1);
-  EXPECT_EQ(com1.Speed(), B9600);
+  EXPECT_EQ(Speed(com1), B9600);
 }
 
 TEST_F(AciaPort, UnsupportedRateShowsTheBoxAndStillConfigures) {
@@ -105,7 +86,7 @@ TEST_F(AciaPort, UnsupportedRateShowsTheBoxAndStillConfigures) {
   acia->SetConnectedPort(2);
   EXPECT_EQ(boxes, std::vector<std::string>{"7200 Baud nicht unterstützt bei Ausgabe über ser. Schnittstelle"});
   EXPECT_EQ(acia->GetConnectedPort(), 2);
-  EXPECT_NE(com2.ControlFlags() & CSTOPB, 0u);
+  EXPECT_NE(com2.Settings().c_cflag & CSTOPB, 0u);
 }
 
 TEST_F(AciaPort, AnotherChoiceClosesTheFirstPort) {

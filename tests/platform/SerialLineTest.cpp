@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -9,29 +8,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "PtyPair.h"
 #include "SerialLine.h"
 #include "SerialPortMap.h"
 
 namespace {
-
-// A pseudo-terminal pair; the line opens the slave by its path, the test keeps both ends.
-struct TPty {
-  int Master = -1, Slave = -1;
-  std::string Path;
-  TPty() {
-    char name[256];
-    if (openpty(&Master, &Slave, name, nullptr, nullptr) == 0) Path = name;
-  }
-  ~TPty() {
-    if (Master >= 0) close(Master);
-    if (Slave >= 0) close(Slave);
-  }
-  termios Settings() const {
-    termios t{};
-    tcgetattr(Slave, &t);
-    return t;
-  }
-};
 
 struct TFormatCase {
   TSerialSettings Settings;
@@ -76,7 +57,7 @@ TEST(SerialLine, BuildsTheLineFormat) {
 
 // A pty keeps rate, stop bits and parity kind; word length and parity enable it fixes itself.
 TEST(SerialLine, ConfiguresAPty) {
-  TPty pty;
+  TPtyPair pty;
   ASSERT_FALSE(pty.Path.empty());
   TSerialLine line;
   ASSERT_EQ(line.Open(pty.Path), 0);
@@ -100,7 +81,7 @@ TEST(SerialLine, ConfiguresAPty) {
 }
 
 TEST(SerialLine, PtyWithoutModemLinesStaysUsable) {
-  TPty pty;
+  TPtyPair pty;
   TSerialLine line;
   ASSERT_EQ(line.Open(pty.Path), 0);
   line.SetModemLines(true, false);
@@ -131,7 +112,7 @@ TEST(SerialLine, RefusesWhatIsNoTerminalAndWhatIsTaken) {
   unlink(file.c_str());
   rmdir(dir);
 
-  TPty pty;
+  TPtyPair pty;
   ASSERT_EQ(line.Open(pty.Path), 0);
   TSerialLine second;
   EXPECT_EQ(second.Open(pty.Path), EBUSY);
