@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -31,7 +32,7 @@ constexpr unsigned TransmitterControl(std::uint8_t com) { return (com >> 2) & 3;
 constexpr bool ReceiverIRQDisabled(std::uint8_t com) { return com & 0x02; }
 constexpr int DataBits(std::uint8_t con) { return 8 - ((con >> 5) & 3); }
 
-// Texts for the rates that the original PC port could not take.
+// The warning for a rate that a PC port does not get as it is.
 const char* UnsupportedRateText(unsigned con) {
   switch (con & 15) {
     case 0: return "externe Taktung nicht unterstützt bei Ausgabe über ser. Schnittstelle";
@@ -87,8 +88,6 @@ void TR6551Module::Loaded() {
   Reset();
 }
 
-// ---- bus side
-
 std::uint8_t TR6551Module::GetValue(std::uint16_t address, bool peek) {
   switch (std::uint16_t(address - FBaseAddress)) {
     case 0: return peek ? FRegRDR : GetRegRDR();
@@ -128,8 +127,6 @@ void TR6551Module::SetIRQOutput(bool level) {
   FIRQAsserted = !level;
   if (FIRQDest) FIRQDest->SetIRQInput(this, 1, FIRQDestNum, level);
 }
-
-// ---- registers
 
 void TR6551Module::SetRegTDR(std::uint8_t value) {
   SetRegSR(FRegSR & std::uint8_t(~SRTDRE));
@@ -267,9 +264,8 @@ void TR6551Module::SetRxDLevel(std::uint8_t level) {
   Reschedule();
 }
 
-// ---- reset
-
 void TR6551Module::Reset() {
+  SyncRxC();
   FRegSR = std::uint8_t(SRTDRE | (FDSRSwitch.GetChecked() ? 0 : SRDSR) |
                         (FDCDSwitch.GetChecked() ? 0 : SRDCD));
   FRegCOM = 0;
@@ -301,10 +297,12 @@ void TR6551Module::Reset() {
   Reschedule();
 }
 
-// ---- timing
-
 void TR6551Module::calcPulseWidth() {
+  SyncRxC();
   const std::int32_t t = TicksPerBit[FRegCON & 15];
+  // A new rate in the middle of a bit can leave the receive clock behind, catching up one
+  // step per cycle: step it cycle by cycle until the next bit boundary.
+  if (FTransmitting && (t >> 4) != FRxCTicks) FRxCStepped = true;
   const int w = 1 + DataBits(FRegCON);
   FDataTicks = w * t;
   FParityTicks = ParityEnabled(FRegCOM) ? t : 0;
@@ -403,7 +401,7 @@ std::uint64_t TR6551Module::CycleOfTick(std::int64_t time) {
 }
 
 void TR6551Module::SyncRxC() {
-  if (!FTransmitting || FCycleExact || FRxCTicks == 0 || FCycleCount == 0) return;
+  if (!FTransmitting || FCycleExact || FRxCStepped || FRxCTicks == 0 || FCycleCount == 0) return;
   const std::int64_t last = TicksAt(FCycleCount - 1);
   if (last < FRxCTime) return;
   // One event per cycle at most: the receive clock is slower than the baud clock steps.
@@ -429,7 +427,7 @@ std::uint64_t TR6551Module::NextEventCycle() const {
   if (FTransmitting) {
     next = std::min({next, CycleOfTick(FTxEndTime), CycleOfTick(FTxBitTime)});
     // Without a rate the receive clock ticks every cycle; else SyncRxC catches up.
-    if (FCycleExact || FRxCTicks == 0) next = std::min(next, CycleOfTick(FRxCTime));
+    if (FCycleExact || FRxCStepped || FRxCTicks == 0) next = std::min(next, CycleOfTick(FRxCTime));
   }
   else if (!FIdleSettled)
     next = std::min(next, CycleOfTick(FIdleTime));
@@ -547,6 +545,7 @@ void TR6551Module::StepCycle() {
     FGraphCountdown = 30;
     SetTxDGraph(0x22);
     calcTransmitEvents(FDataTicks + FParityTicks);
+    FRxCStepped = false;
     FRegTSR = 0;
     FRxCCount = 0;
   }
@@ -556,6 +555,7 @@ void TR6551Module::StepCycle() {
     FGraphCountdown = 30;
     SetTxDGraph(std::uint16_t(FRegTDR * 64 + 0x22));
     calcTransmitEvents();
+    FRxCStepped = false;
     SetRegTSR(FrameWord());
     FRxCCount = 0;
     FTxDLed.ChangeValue(false);
@@ -568,6 +568,7 @@ void TR6551Module::StepCycle() {
     FGraphCountdown = 30;
     FTxBitTime += t;
     FRxCTime = FTicks + FRxCTicks;
+    FRxCStepped = false;
     std::uint16_t word = 0;
     if (FTicks >= FTxStopTime)
       word = 8;
@@ -592,8 +593,6 @@ void TR6551Module::StepCycle() {
     if (FGraphCountdown < 0 || !FGraphActive) FGraphCountdown = 0;
   }
 }
-
-// ---- PC port
 
 TSerialSettings TR6551Module::updateDCB() const {
   if (const char* text = UnsupportedRateText(FRegCON)) ShowMessageBox("Fehler!", text);
@@ -643,8 +642,6 @@ void TR6551Module::SetConnectedPort(std::uint8_t port) {
   }
   FConnectedPort = port;
 }
-
-// ---- window
 
 void TR6551Module::ShowSerialWnd(IMenuItemView* menuItem) {
   if (FSerialWnd) FSerialWnd->ShowWindow();

@@ -207,6 +207,8 @@ class TR6551Module : public TMemoryModule {
   // it sleeps until something else happens.
   bool FIdleSettled = false;
   bool FIRQAsserted = false;
+  // The receive clock goes cycle by cycle instead of being caught up lazily.
+  bool FRxCStepped = false;
 
   TSwitchState FDSRSwitch{true}, FDCDSwitch{true}, FCTSSwitch{true};
   TLampState FTxDLed, FRxCLed, FDTRLed, FRTSLed;

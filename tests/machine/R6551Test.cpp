@@ -510,6 +510,10 @@ TEST_F(Acia, SkippingAheadChangesNothingObservable) {
     script[1500] = [&] { a->SetValue(Base + 2, 0x0D); };
     script[2600] = [&] { a->SetValue(Base + 2, 0x61); };
     script[3000] = [&] { a->GetCTSSwitch().SetChecked(false); a->SetValue(Base, 0x0F); };
+    // New rates in the middle of a bit.
+    script[3250] = [&] { a->SetValue(Base + 3, 0x3E); };
+    script[3400] = [&] { a->SetValue(Base + 3, 0x30); };
+    script[3410] = [&] { a->SetValue(Base + 3, 0x3F); };
     script[4000] = [&] { a->GetCTSSwitch().SetChecked(true); };
     std::uint64_t at = 5000;
     for (int bit : Frame(0x96, 7, 1, 1)) {
