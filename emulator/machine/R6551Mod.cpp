@@ -427,10 +427,11 @@ std::uint64_t TR6551Module::NextEventCycle() const {
   if (FTransmitting) {
     next = std::min({next, CycleOfTick(FTxEndTime), CycleOfTick(FTxBitTime)});
     // Without a rate the receive clock ticks every cycle; else SyncRxC catches up.
-    if (FCycleExact || FRxCStepped || FRxCTicks == 0) next = std::min(next, CycleOfTick(FRxCTime));
-  }
-  else if (!FIdleSettled)
+    if (FCycleExact || FRxCStepped || FRxCTicks == 0)
+      next = std::min(next, CycleOfTick(FRxCTime));
+  } else if (!FIdleSettled) {
     next = std::min(next, CycleOfTick(FIdleTime));
+  }
   return std::max(next, now);
 }
 
@@ -643,7 +644,7 @@ void TR6551Module::SetConnectedPort(std::uint8_t port) {
   FConnectedPort = port;
 }
 
-void TR6551Module::ShowSerialWnd(IMenuItemView* menuItem) {
+void TR6551Module::ShowSerialWnd(IMenuItem* menuItem) {
   if (FSerialWnd) FSerialWnd->ShowWindow();
   if (menuItem) {
     FSerialMenuItem = menuItem;

@@ -6,7 +6,7 @@
 
 #include "LampState.h"
 #include "MemoryModule.h"
-#include "MenuItemView.h"
+#include "MachineViews.h"
 #include "SerialLine.h"
 #include "SignalTrace.h"
 #include "SwitchState.h"
@@ -15,10 +15,12 @@ class TR6551Module;
 class TSerialPortMap;
 
 // The serial window as the ACIA sees it. Every update reaches it, shown or hidden; it reads
-// the registers itself through the Peek accessors.
+// the registers itself through the Peek accessors, and shows and drives the switches, lamps
+// and traces that the ACIA owns.
 class ISerialWindow {
  public:
   virtual ~ISerialWindow() = default;
+  // The ACIA has already switched DSR, DCD and CTS on and cleared the traces.
   virtual void Reset() = 0;
   virtual void UpdateTDR() = 0;
   virtual void UpdateRDR() = 0;
@@ -134,7 +136,7 @@ class TR6551Module : public TMemoryModule {
   TSerialSettings updateDCB() const;
 
   void SetSerialWindowFactory(ISerialWindowFactory* factory) { FWindowFactory = factory; }
-  void ShowSerialWnd(IMenuItemView* menuItem);
+  void ShowSerialWnd(IMenuItem* menuItem);
   void HideSerialWnd();
   ISerialWindow* GetSerialWnd() const { return FSerialWnd.get(); }
 
@@ -218,5 +220,5 @@ class TR6551Module : public TMemoryModule {
   const TSerialPortMap* FPortMap = nullptr;
   ISerialWindowFactory* FWindowFactory = nullptr;
   std::unique_ptr<ISerialWindow> FSerialWnd;
-  IMenuItemView* FSerialMenuItem = nullptr;
+  IMenuItem* FSerialMenuItem = nullptr;
 };

@@ -17,12 +17,8 @@
 namespace {
 
 // The ACIA with COM1 and COM2 led to ptys and COM3 to a plain file.
-struct AciaPort : ::testing::Test {
-  TComponent form{nullptr};
-  TAddressDecoder* decoder = new TAddressDecoder(&form);
-  TFakeMemo* memo = new TFakeMemo(&form);
+struct AciaPort : ::testing::Test, TBusBoard {
   TR6551Module* acia = new TR6551Module(&form);
-  TBeepCounter beeps;
   TPtyPair com1, com2;
   TSerialPortMap map;
   std::string dir, plain;
@@ -38,7 +34,6 @@ struct AciaPort : ::testing::Test {
     map.SetPath("COM1", com1.Path);
     map.SetPath("COM2", com2.Path);
     map.SetPath("COM3", plain);
-    decoder->SetOutputMemo(memo);
     acia->SetAddressDecoder(decoder);
     acia->SetPortMap(&map);
     form.LoadOwnedComponents();

@@ -65,6 +65,11 @@ std::vector<std::pair<std::uint16_t, std::uint32_t>> Runs(const TSignalTrace& tr
   return runs;
 }
 
+// The level last sent; released when none was.
+bool LastLevel(const TFakeIRQDest& destination) {
+  return destination.Calls.empty() || destination.Calls.back().Level;
+}
+
 class TFakeSerialWindow : public ISerialWindow {
  public:
   std::vector<std::string> Calls;
@@ -89,28 +94,21 @@ class TFakeSerialWindowFactory : public ISerialWindowFactory {
   }
 };
 
-class TFakeMenuItem : public IMenuItemView {
+class TFakeMenuItem : public IMenuItem {
  public:
   bool Checked = false;
   void SetChecked(bool checked) override { Checked = checked; }
 };
 
 // The ACIA on a decoder with the processor's place taken by a fake, loaded as the main window does.
-struct Acia : ::testing::Test {
-  TComponent form{nullptr};
-  TAddressDecoder* decoder = new TAddressDecoder(&form);
-  TFakeMemo* memo = new TFakeMemo(&form);
+struct Acia : ::testing::Test, TBusBoard {
   TFakeIRQDest* cpu = new TFakeIRQDest(&form);
   TR6551Module* acia = new TR6551Module(&form);
-  TFakeMemWindow* window = new TFakeMemWindow;
-  TBeepCounter beeps;
 
   void SetUp() override {
-    decoder->SetOutputMemo(memo);
     acia->SetAddressDecoder(decoder);
     acia->SetIRQDest(cpu);
     acia->SetIRQDestNum(1);
-    decoder->AddMemWindow(window);
     form.LoadOwnedComponents();
   }
 
@@ -339,20 +337,20 @@ TEST_F(Acia, WithoutCTSTheSameCharacterGoesOutAgain) {
 TEST_F(Acia, ReceiveInterruptAndStatusReadRelease) {
   Write(2, 0x09);  // receiver interrupt on, transmitter interrupt on
   Write(3, 0x1E);
-  cpu->Levels.clear();
+  cpu->Calls.clear();
   Receive(Frame(0x5A, 8, -1, 2), 104);
-  ASSERT_FALSE(cpu->Levels.empty());
-  EXPECT_FALSE(cpu->Level());
-  EXPECT_EQ(cpu->Levels.back().Source, acia);
-  EXPECT_EQ(cpu->Levels.back().SourceLine, 1);
-  EXPECT_EQ(cpu->Levels.back().Input, 1);
+  ASSERT_FALSE(cpu->Calls.empty());
+  EXPECT_FALSE(LastLevel(*cpu));
+  EXPECT_EQ(cpu->Calls.back().Source, acia);
+  EXPECT_EQ(cpu->Calls.back().SourceLine, 1);
+  EXPECT_EQ(cpu->Calls.back().Input, 1);
   // Peeking changes nothing.
   EXPECT_EQ(decoder->GetValue(Base + 1, true) & 0x88, 0x88);
   EXPECT_EQ(decoder->GetValue(Base, true), 0x5A);
   EXPECT_EQ(acia->PeekSR() & 0x88, 0x88);
-  EXPECT_FALSE(cpu->Level());
+  EXPECT_FALSE(LastLevel(*cpu));
   EXPECT_EQ(Read(1) & 0x88, 0x88);
-  EXPECT_TRUE(cpu->Level());
+  EXPECT_TRUE(LastLevel(*cpu));
   EXPECT_EQ(acia->PeekSR() & 0x80, 0);
   EXPECT_EQ(Read(0), 0x5A);
 }
@@ -361,33 +359,33 @@ TEST_F(Acia, TransmitInterruptWhenTDREReturns) {
   Write(3, 0x1E);
   Write(2, 0x07);  // transmitter interrupt on, receiver interrupt off
   Read(1);
-  cpu->Levels.clear();
+  cpu->Calls.clear();
   Write(0, 0x30);
   acia->Run(1);
-  ASSERT_FALSE(cpu->Levels.empty());
-  EXPECT_FALSE(cpu->Level());
+  ASSERT_FALSE(cpu->Calls.empty());
+  EXPECT_FALSE(LastLevel(*cpu));
   EXPECT_EQ(acia->PeekSR() & 0x90, 0x90);
 }
 
 TEST_F(Acia, DSRChangeInterruptsOnlyWithCOMBit1Set) {
   Write(2, 0x02);
   Read(1);
-  cpu->Levels.clear();
+  cpu->Calls.clear();
   acia->GetDSRSwitch().SetChecked(false);
   EXPECT_EQ(acia->PeekSR() & 0xC0, 0xC0);
-  EXPECT_FALSE(cpu->Level());
+  EXPECT_FALSE(LastLevel(*cpu));
   // A change while the interrupt is pending waits for the status read.
   acia->GetDSRSwitch().SetChecked(true);
   EXPECT_EQ(acia->PeekSR() & 0x40, 0x40);
   EXPECT_EQ(Read(1) & 0xC0, 0xC0);
   EXPECT_EQ(acia->PeekSR() & 0xC0, 0x00);
-  EXPECT_TRUE(cpu->Level());
+  EXPECT_TRUE(LastLevel(*cpu));
   // COM bit 1 clear: the level is taken, no interrupt.
   Write(2, 0x00);
-  cpu->Levels.clear();
+  cpu->Calls.clear();
   acia->GetDCDSwitch().SetChecked(false);
   EXPECT_EQ(acia->PeekSR() & 0x20, 0x20);
-  EXPECT_TRUE(cpu->Levels.empty());
+  EXPECT_TRUE(cpu->Calls.empty());
 }
 
 TEST_F(Acia, IdleTransmitterSetsTheInterruptBitWithoutAssertingTheOutput) {
@@ -397,7 +395,7 @@ TEST_F(Acia, IdleTransmitterSetsTheInterruptBitWithoutAssertingTheOutput) {
   EXPECT_EQ(acia->PeekSR() & 0x80, 0);
   acia->Run(1);
   EXPECT_EQ(acia->PeekSR() & 0x80, 0x80);
-  for (const auto& level : cpu->Levels) EXPECT_TRUE(level.Level);
+  for (const auto& level : cpu->Calls) EXPECT_TRUE(level.Level);
   // With a real rate the bit comes back one frame time later.
   Write(3, 0x1E);
   Write(2, 0x0B);
@@ -490,15 +488,12 @@ struct TObserved {
 // chunks the processor hands over.
 TEST_F(Acia, SkippingAheadChangesNothingObservable) {
   auto scenario = [](bool exact, unsigned chunk) {
-    TComponent owner{nullptr};
-    auto* dec = new TAddressDecoder(&owner);
-    auto* dest = new TFakeIRQDest(&owner);
-    auto* a = new TR6551Module(&owner);
-    auto* win = new TFakeMemWindow;
-    a->SetAddressDecoder(dec);
+    TBusBoard board;
+    auto* dest = new TFakeIRQDest(&board.form);
+    auto* a = new TR6551Module(&board.form);
+    a->SetAddressDecoder(board.decoder);
     a->SetIRQDest(dest);
-    dec->AddMemWindow(win);
-    owner.LoadOwnedComponents();
+    board.form.LoadOwnedComponents();
     a->SetCycleExact(exact);
     TObserved seen;
     // Actions at fixed cycles; the chunks are split there.
@@ -541,9 +536,9 @@ TEST_F(Acia, SkippingAheadChangesNothingObservable) {
                                   &a->GetDTRFloatingScaledGraph()})
       for (auto [word, duration] : Runs(*t)) seen.Samples.emplace_back(word, int(duration), 0, 0, 0, 0, 0, 0);
     // Repeats of an unchanged byte are no news to a memory window.
-    for (auto report : win->Values)
+    for (auto report : board.window->Values)
       if (seen.Reports.empty() || seen.Reports.back() != report) seen.Reports.push_back(report);
-    for (const auto& level : dest->Levels) seen.Levels.push_back(level.Level);
+    for (const auto& level : dest->Calls) seen.Levels.push_back(level.Level);
     return seen;
   };
   for (unsigned chunk : {1u, 3u, 17u, 255u}) {
@@ -602,9 +597,9 @@ TEST_F(Acia, ResetReleasesAnAssertedInterrupt) {
   Write(2, 0x09);
   Write(3, 0x1E);
   Receive(Frame(1, 8, -1, 2), 104);
-  ASSERT_FALSE(cpu->Level());
+  ASSERT_FALSE(LastLevel(*cpu));
   acia->Reset();
-  EXPECT_TRUE(cpu->Level());
+  EXPECT_TRUE(LastLevel(*cpu));
 }
 
 TEST(AciaWeight, CountsOnesInARange) {
