@@ -1,4 +1,5 @@
-// E cycles per second through the ACIA, clocked once per instruction as the run loop does.
+// E cycles per second through the ACIA, clocked once per instruction through the device
+// interface as the run loop does.
 #include <chrono>
 #include <cstdio>
 
@@ -7,22 +8,29 @@
 
 namespace {
 
-// A plain instruction mix: 2 to 7 E cycles per call.
-constexpr std::uint8_t Cycles[] = {2, 3, 4, 5, 2, 6, 3, 7, 4, 2, 5, 3};
+struct TResult {
+  double CyclesPerSecond, NanosecondsPerCall;
+};
 
-double Measure(TR6551Module& acia, bool keepSending, std::uint64_t total) {
-  const auto start = std::chrono::steady_clock::now();
+// Instructions of 2 to 7 E cycles; with `keepSending` the program polls TDRE through the bus
+// after every instruction and sends the next character at once.
+TResult Measure(TAddressDecoder& decoder, TMemoryModule& device, bool keepSending,
+                std::uint64_t calls) {
+  static constexpr std::uint8_t Cycles[8] = {2, 3, 4, 5, 2, 6, 3, 7};
   std::uint64_t done = 0;
-  unsigned i = 0;
-  while (done < total) {
-    const std::uint8_t n = Cycles[i];
-    i = (i + 1) % sizeof Cycles;
-    done += acia.Run(n);
-    // A program that polls TDRE and sends the next character at once.
-    if (keepSending && (acia.GetValue(0xF009, true) & 0x10)) acia.SetValue(0xF008, 0x55);
+  const auto start = std::chrono::steady_clock::now();
+  for (std::uint64_t i = 0; i < calls; ++i) {
+    done += device.Run(Cycles[i & 7]);
+    if (keepSending && (decoder.GetValue(0xF009, false) & 0x10)) decoder.SetValue(0xF008, 0x55);
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return double(done) / seconds;
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return {double(done) / seconds, seconds * 1e9 / double(calls)};
+}
+
+void Print(const char* what, TResult r) {
+  std::printf("%-26s %9.1f million E cycles/s  %6.2f ns per Run\n", what, r.CyclesPerSecond / 1e6,
+              r.NanosecondsPerCall);
 }
 
 }  // namespace
@@ -33,14 +41,16 @@ int main() {
   auto* acia = new TR6551Module(&form);
   acia->SetAddressDecoder(decoder);
   form.LoadOwnedComponents();
-  const std::uint64_t total = 2'000'000'000;
+  TMemoryModule* volatile hidden = acia;  // keep the call virtual, as in the run loop
+  TMemoryModule& device = *hidden;
+  const std::uint64_t calls = 400'000'000;
 
-  std::printf("idle after reset:          %8.1f million E cycles/s\n", Measure(*acia, false, total) / 1e6);
+  Print("idle after reset", Measure(*decoder, device, false, calls));
   acia->SetValue(0xF00B, 0x1E);
   acia->SetValue(0xF00A, 0x0B);
-  std::printf("idle at 9600 baud:         %8.1f million E cycles/s\n", Measure(*acia, false, total) / 1e6);
-  std::printf("sending at 9600 baud:      %8.1f million E cycles/s\n", Measure(*acia, true, total / 4) / 1e6);
+  Print("idle at 9600 baud", Measure(*decoder, device, false, calls));
+  Print("sending at 9600 baud", Measure(*decoder, device, true, calls / 4));
   acia->SetValue(0xF00B, 0x1F);
-  std::printf("sending at 19200 baud:     %8.1f million E cycles/s\n", Measure(*acia, true, total / 4) / 1e6);
+  Print("sending at 19200 baud", Measure(*decoder, device, true, calls / 4));
   return 0;
 }

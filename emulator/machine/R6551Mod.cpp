@@ -170,9 +170,14 @@ std::uint8_t TR6551Module::GetRegRDR() {
   if (FRegSR != before) {
     Report(1, FRegSR);
     if (FSerialWnd) FSerialWnd->UpdateSR();
+    StatusRead();
   }
-  Reschedule();
   return FRegRDR;
+}
+
+void TR6551Module::StatusRead() {
+  // A read changes no event time; it only wakes an idle event that had nothing left to do.
+  if (FIdleSettled) Reschedule();
 }
 
 void TR6551Module::SetRegSR(std::uint8_t value) {
@@ -217,6 +222,7 @@ std::uint8_t TR6551Module::GetRegSR() {
     SetIRQOutput(true);
     FRegSR &= std::uint8_t(~SRIrq);
   }
+  const bool pending = FDSRChangePending || FDCDChangePending;
   // A change that waited for this read is taken now; it raises no interrupt of its own.
   if (FDSRChangePending) {
     FRegSR = std::uint8_t((FRegSR & ~SRDSR) | (FDSRSwitch.GetChecked() ? 0 : SRDSR));
@@ -228,7 +234,7 @@ std::uint8_t TR6551Module::GetRegSR() {
   }
   if (FRegSR != result) Report(1, FRegSR);
   if (FSerialWnd) FSerialWnd->UpdateSR();
-  Reschedule();
+  if (FRegSR != result || pending) StatusRead();
   return result;
 }
 

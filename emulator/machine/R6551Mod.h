@@ -165,6 +165,7 @@ class TR6551Module : public TMemoryModule {
     FIdleSettled = false;
   }
   void IdleEvent();
+  void StatusRead();
 
   void calcPulseWidth();
   void calcTransmitEvents();
