@@ -511,7 +511,9 @@ void TR6551Module::StepCycle() {
     if (FRxBitIndex == -1) {
       if (FRxDLevel == 1) FReceiving = false;  // a false start
     } else if (FTicks < FRxDataEndTime) {
-      FRegRSR = std::uint16_t(FRegRSR | (unsigned(FRxDLevel) << FRxBitIndex));
+      // A faster rate set in the middle of a character samples more bits than fit.
+      if (FRxBitIndex < 16)
+        FRegRSR = std::uint16_t(FRegRSR | (unsigned(FRxDLevel) << FRxBitIndex));
     } else if (ParityEnabled(FRegCOM) && FTicks < FRxParityEndTime) {
       FRxParityBit = FRxDLevel;
     } else {

@@ -308,6 +308,19 @@ TEST_F(Acia, OverrunKeepsTheFirstCharacterUntilRead) {
   EXPECT_EQ(acia->PeekRDR(), 0x43);
 }
 
+TEST_F(Acia, FasterRateInTheMiddleOfACharacterKeepsTheReceiverSane) {
+  Write(2, 0x0B);
+  Write(3, 0x16);  // 300 baud
+  acia->SetRxDLevel(0);
+  RunFor(*acia, 2000);  // past the middle of the start bit
+  Write(3, 0x1F);       // 19200 baud: hundreds of samples fall into the data bits
+  acia->SetRxDLevel(1);
+  RunFor(*acia, 40000);
+  EXPECT_FALSE(acia->GetReceiving());
+  EXPECT_EQ(acia->PeekSR() & 0x08, 0x08);
+  EXPECT_EQ(Read(0), 0xFF);
+}
+
 TEST_F(Acia, FalseStartBitIsIgnored) {
   Write(2, 0x0B);
   Write(3, 0x1E);
