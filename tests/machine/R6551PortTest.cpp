@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -79,7 +78,8 @@ TEST_F(AciaPort, UnsupportedRateShowsTheBoxAndStillConfigures) {
   acia->SetValue(0xF00B, 0x9D);  // 7200 baud, two stop bits
   acia->SetValue(0xF00A, 0x0B);
   acia->SetConnectedPort(2);
-  EXPECT_EQ(boxes, std::vector<std::string>{"7200 Baud nicht unterstützt bei Ausgabe über ser. Schnittstelle"});
+  EXPECT_EQ(boxes, std::vector<std::string>{
+                       "7200 Baud nicht unterstützt bei Ausgabe über ser. Schnittstelle"});
   EXPECT_EQ(acia->GetConnectedPort(), 2);
   EXPECT_NE(com2.Settings().c_cflag & CSTOPB, 0u);
 }

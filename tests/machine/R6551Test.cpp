@@ -170,12 +170,12 @@ TEST_F(Acia, FrameTimingFollowsRateWordLengthParityAndStopBits) {
     std::int64_t frameTicks;
   };
   const TCase cases[] = {
-      {0x1E, 0x0B, 10 * 192},                       // 9600 8N1
-      {0x3F, 0x6B, 8 * 96 + 96 + 96},               // 19200 7E1
-      {0xE6, 0x0B, 6 * 6144 + 3 * 3072},            // 300 5N1.5
-      {0xC6, 0x2B, 7 * 6144 + 6144 + 4 * 3072},     // 300 6O2
-      {0x83, 0x2B, 9 * 16769 + 16769 + 2 * 8384},   // 110 8O1: two stop bits only without parity
-      {0xA4, 0x0B, 8 * 13704 + 4 * 6852},           // 134.58 7N2
+      {0x1E, 0x0B, 10 * 192},                      // 9600 8N1
+      {0x3F, 0x6B, 8 * 96 + 96 + 96},              // 19200 7E1
+      {0xE6, 0x0B, 6 * 6144 + 3 * 3072},           // 300 5N1.5
+      {0xC6, 0x2B, 7 * 6144 + 6144 + 4 * 3072},    // 300 6O2
+      {0x83, 0x2B, 9 * 16769 + 16769 + 2 * 8384},  // 110 8O1: two stop bits only without parity
+      {0xA4, 0x0B, 8 * 13704 + 4 * 6852},          // 134.58 7N2
   };
   for (const TCase& c : cases) {
     for (std::uint64_t idle : {0u, 333u}) {
@@ -229,12 +229,11 @@ TEST_F(Acia, ParityBitInTheTransmittedFrame) {
     int parityBit;  // -1: no parity position used
   };
   const TCase cases[] = {
-      {0x2B, 0x1E, 0x07, 0},  // odd, three ones
-      {0x2B, 0x1E, 0x03, 1},  // odd, two ones
-      {0x6B, 0x1E, 0x07, 1},  // even
-      {0x6B, 0x1E, 0x03, 0},
-      {0xAB, 0x1E, 0x00, 1},  // mark
-      {0xEB, 0x1E, 0xFF, 0},  // space
+      {0x2B, 0x1E, 0x07, 0},                         // odd, three ones
+      {0x2B, 0x1E, 0x03, 1},                         // odd, two ones
+      {0x6B, 0x1E, 0x07, 1},                         // even
+      {0x6B, 0x1E, 0x03, 0}, {0xAB, 0x1E, 0x00, 1},  // mark
+      {0xEB, 0x1E, 0xFF, 0},                         // space
       {0x2B, 0x7E, 0xE3, 1},  // odd, 5 data bits: only the low five count (two ones)
   };
   for (const TCase& c : cases) {
@@ -340,7 +339,8 @@ TEST_F(Acia, WithoutCTSTheSameCharacterGoesOutAgain) {
   RunFor(*acia, 3 * 521 + 10);
   EXPECT_EQ(acia->PeekSR() & 0x10, 0);
   int starts = 0;
-  for (auto [word, duration] : Runs(acia->GetFloatingTxDGraph())) starts += word == 0x55 * 64 + 0x22;
+  for (auto [word, duration] : Runs(acia->GetFloatingTxDGraph()))
+    starts += word == 0x55 * 64 + 0x22;
   EXPECT_EQ(starts, 4);
   acia->GetCTSSwitch().SetChecked(true);
   RunFor(*acia, 600);
@@ -447,9 +447,8 @@ TEST_F(Acia, ProgrammedResetClearsOverrunAndCommandLowBits) {
   EXPECT_EQ(acia->PeekCOM(), 0xE0);
   EXPECT_EQ(acia->PeekTSR(), 1);
   EXPECT_EQ(acia->PeekCON(), 0x1E);
-  EXPECT_EQ(window->Values,
-            (std::vector<std::pair<std::uint16_t, std::uint8_t>>{{Base + 1, acia->PeekSR()},
-                                                                 {Base + 2, 0xE0}}));
+  EXPECT_EQ(window->Values, (std::vector<std::pair<std::uint16_t, std::uint8_t>>{
+                                {Base + 1, acia->PeekSR()}, {Base + 2, 0xE0}}));
 }
 
 TEST_F(Acia, ReportsShowWhatAReadReturns) {
@@ -465,8 +464,8 @@ TEST_F(Acia, ReportsShowWhatAReadReturns) {
   window->Values.clear();
   Write(2, 0x0B);
   Write(3, 0x1F);
-  EXPECT_EQ(window->Values,
-            (std::vector<std::pair<std::uint16_t, std::uint8_t>>{{Base + 2, 0x0B}, {Base + 3, 0x1F}}));
+  EXPECT_EQ(window->Values, (std::vector<std::pair<std::uint16_t, std::uint8_t>>{
+                                {Base + 2, 0x0B}, {Base + 3, 0x1F}}));
   // A read that clears status bits tells the windows too.
   window->Values.clear();
   Read(0);
@@ -511,13 +510,19 @@ TEST_F(Acia, SkippingAheadChangesNothingObservable) {
     TObserved seen;
     // Actions at fixed cycles; the chunks are split there.
     std::map<std::uint64_t, std::function<void()>> script;
-    script[0] = [&] { a->SetValue(Base + 3, 0x3F); a->SetValue(Base + 2, 0x65); };
+    script[0] = [&] {
+      a->SetValue(Base + 3, 0x3F);
+      a->SetValue(Base + 2, 0x65);
+    };
     script[10] = [&] { a->SetValue(Base, 0x5A); };
     script[300] = [&] { a->SetValue(Base, 0xC3); };
     script[900] = [&] { a->GetValue(Base + 1, false); };
     script[1500] = [&] { a->SetValue(Base + 2, 0x0D); };
     script[2600] = [&] { a->SetValue(Base + 2, 0x61); };
-    script[3000] = [&] { a->GetCTSSwitch().SetChecked(false); a->SetValue(Base, 0x0F); };
+    script[3000] = [&] {
+      a->GetCTSSwitch().SetChecked(false);
+      a->SetValue(Base, 0x0F);
+    };
     // New rates in the middle of a bit.
     script[3250] = [&] { a->SetValue(Base + 3, 0x3E); };
     script[3400] = [&] { a->SetValue(Base + 3, 0x30); };
@@ -528,7 +533,10 @@ TEST_F(Acia, SkippingAheadChangesNothingObservable) {
       script[at] = [&, bit] { a->SetRxDLevel(std::uint8_t(bit)); };
       at += 52;
     }
-    script[6000] = [&] { a->GetValue(Base + 1, false); a->GetValue(Base, false); };
+    script[6000] = [&] {
+      a->GetValue(Base + 1, false);
+      a->GetValue(Base, false);
+    };
     script[6001] = [&] { a->SetValue(Base + 3, 0x00); };
     script[6100] = [&] { a->GetValue(Base + 1, false); };
     const std::uint64_t end = 7000;
@@ -547,7 +555,8 @@ TEST_F(Acia, SkippingAheadChangesNothingObservable) {
     }
     for (const TSignalTrace* t : {&a->GetFloatingTxDGraph(), &a->GetRTSFloatingScaledGraph(),
                                   &a->GetDTRFloatingScaledGraph()})
-      for (auto [word, duration] : Runs(*t)) seen.Samples.emplace_back(word, int(duration), 0, 0, 0, 0, 0, 0);
+      for (auto [word, duration] : Runs(*t))
+        seen.Samples.emplace_back(word, int(duration), 0, 0, 0, 0, 0, 0);
     // Repeats of an unchanged byte are no news to a memory window.
     for (auto report : board.window->Values)
       if (seen.Reports.empty() || seen.Reports.back() != report) seen.Reports.push_back(report);
@@ -581,8 +590,7 @@ TEST_F(Acia, SerialWindowThroughTheFactory) {
   a->SetValue(0xF10A, 0x0B);
   a->SetValue(0xF10B, 0x1E);
   a->SetValue(0xF108, 0x41);
-  EXPECT_EQ(factory.Made->Calls,
-            (std::vector<std::string>{"COM", "CON", "CON", "SR", "TDR"}));
+  EXPECT_EQ(factory.Made->Calls, (std::vector<std::string>{"COM", "CON", "CON", "SR", "TDR"}));
   EXPECT_FALSE(a->GetDTRLed().GetValue());
   EXPECT_FALSE(a->GetRTSLed().GetValue());
   a->SetValue(0xF10A, 0x00);
@@ -624,8 +632,8 @@ TEST(AciaWeight, CountsOnesInARange) {
 
 TEST_F(Acia, LineSettingsForAPCPort) {
   std::vector<std::string> boxes;
-  TMessageBoxHandler previous =
-      SetMessageBoxHandler([&](const std::string&, const std::string& text) { boxes.push_back(text); });
+  TMessageBoxHandler previous = SetMessageBoxHandler(
+      [&](const std::string&, const std::string& text) { boxes.push_back(text); });
   struct TCase {
     std::uint8_t con, com;
     unsigned baud;

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -24,7 +23,11 @@ const TFormatCase FormatCases[] = {
     {{9600, 8, TSerialParity::None, TSerialStopBits::One, true, true}, B9600, CS8, 0, false},
     {{19200, 7, TSerialParity::Even, TSerialStopBits::Two}, B19200, CS7, PARENB, true},
     {{110, 5, TSerialParity::Odd, TSerialStopBits::OneAndHalf}, B110, CS5, PARENB | PARODD, true},
-    {{300, 6, TSerialParity::Mark, TSerialStopBits::One}, B300, CS6, PARENB | PARODD | CMSPAR, false},
+    {{300, 6, TSerialParity::Mark, TSerialStopBits::One},
+     B300,
+     CS6,
+     PARENB | PARODD | CMSPAR,
+     false},
     {{1200, 8, TSerialParity::Space, TSerialStopBits::One}, B1200, CS8, PARENB | CMSPAR, false},
 };
 
