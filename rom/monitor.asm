@@ -978,16 +978,41 @@ DEFFRQ  STA     >IMGA
         LDX     IMGPC
         BRA     STOPPD
 
-* End of a Trace step.  A traced SWI leaves its own frame under the NMI's.
+* End of a Trace step.  When the step was an interrupt entry (SWI, SWI2,
+* SWI3, an IRQ taken before the instruction), it ends where the monitor's
+* entry would have gone: at the user's handler, or in the monitor's own stop.
 TRCSTP  CLR     >TRACE
         JSR     >PTMOFF         NMI released
         LDX     10,S
         CMPX    #SWIENT
-        BNE     TRCST1
-        LEAS    12,S
-        BRA     SWIHND
+        BEQ     TRCSWI
+        CMPX    #SWI2EN
+        BEQ     TRCSW2
+        CMPX    #SWI3EN
+        BEQ     TRCSW3
+        CMPX    #IRQENT
+        BEQ     TRCIRQ
 TRCST1  LDD     #ST*256+SR
         JMP     SAVEFR
+TRCSWI  LEAS    12,S
+        BRA     SWIHND
+TRCSW2  LDX     >VSWI2
+        BRA     TRCVEC
+TRCSW3  LDX     >VSWI3
+        BRA     TRCVEC
+TRCIRQ  LDA     >PIACRA         Break first, as the IRQ entry does
+        BPL     TRCIR1
+        BITA    #$01
+        BEQ     TRCIR1
+        LEAS    12,S
+        BRA     BRKSTP
+TRCIR1  LDX     >VIRQ
+TRCVEC  CMPX    #$E000
+        BLO     TRCVE1
+        LEAS    12,S            the monitor's handler stops with its own tag
+        JMP     ,X
+TRCVE1  STX     10,S
+        BRA     TRCST1
 
 * Break: CA1 went low.  Other IRQ sources go to the user's vector.
 BRKSTP  JSR     BRKCLR

@@ -328,6 +328,30 @@ TEST_F(Monitor, TraceStepsOnThroughAProgram) {
   EXPECT_EQ(Image(0xF5), 3);
 }
 
+TEST_F(Monitor, TraceOfAnInterruptEntryEndsAtItsHandler) {
+  Load(" ORG $0400\n SWI2\n SWI3\n NOP\n ORG $0600\n RTI\n");
+  decoder->SetValue(0xE6, 0x06);  // SWI2 vector: $0600
+  decoder->SetValue(0xE7, 0x00);
+  Keys("t");
+  EXPECT_EQ(Display().substr(0, 6), "tr0600");
+  EXPECT_EQ(ImageWord(0xF2), 0x03F4);  // below the SWI2 frame
+  Keys("t");  // the handler's RTI
+  EXPECT_EQ(ImageWord(0xFE), 0x0402);
+  EXPECT_EQ(ImageWord(0xF2), 0x0400);
+  Keys("t");  // SWI3 with the monitor's own vector stops as SWI3
+  EXPECT_EQ(Display().substr(0, 6), "530404");
+  EXPECT_EQ(ImageWord(0xF2), 0x0400);
+  // An IRQ that is waiting is taken before the instruction; the step ends at the handler.
+  decoder->SetValue(0xE2, 0x06);
+  decoder->SetValue(0xE3, 0x00);
+  decoder->SetValue(0xF003, 0x05);  // CRB: CB1 falling edge, IRQB on
+  pia->SetCB1Input(true);
+  pia->SetCB1Input(false);
+  Keys("t");
+  EXPECT_EQ(Display().substr(0, 6), "tr0600");
+  EXPECT_EQ(ImageWord(0xF2), 0x03F4);
+}
+
 TEST_F(Monitor, BreakStopsARunningLoop) {
   Load(" ORG $0400\n LDX #0\nLOOP LEAX 1,X\n BRA LOOP\n");
   Keys("g");
