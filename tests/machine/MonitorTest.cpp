@@ -264,6 +264,10 @@ TEST_F(Monitor, GoFromTheTypedAddressAndImageEditsTakeEffect) {
   EXPECT_EQ(ram->GetMemory(0x0602), 0xBE);
   EXPECT_EQ(ram->GetMemory(0x0603), 0xEF);
   EXPECT_EQ(ImageWord(0xFE), 0x0507);
+  // An S outside RAM would put the frame into ROM: refused.
+  decoder->SetValue(0xF2, 0xE0);
+  Keys("g");
+  EXPECT_EQ(Display(), "Er    06");
 }
 
 TEST_F(Monitor, RegisterKeyStepsThroughAndEditsTheImage) {
