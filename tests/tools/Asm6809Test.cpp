@@ -228,6 +228,10 @@ TEST(Asm6809, BuiltInImageIsTheAssembledMonitor) {
   ASSERT_TRUE(assembler.Assemble(ReadMonitorSource(), "monitor.asm")) << assembler.ErrorText();
   std::vector<std::uint8_t> image = assembler.Image(0xE000, 0xFFFF, 0x3F);
   EXPECT_TRUE(std::equal(image.begin(), image.end(), BuiltinRomImage.begin(), BuiltinRomImage.end()));
+  // Nothing the monitor needs lies under the I/O registers; the rest is SWI.
+  for (std::uint32_t a = 0xF000; a <= 0xF02F; ++a) EXPECT_FALSE(assembler.IsUsed(std::uint16_t(a))) << a;
+  EXPECT_EQ(BuiltinRomImage[0xF005 - 0xE000], 0x3F);
+  EXPECT_EQ(BuiltinRomImage[0xEFFF - 0xE000], 0x3F);
 }
 
 TEST(Asm6809, CppSourceDefinesTheArray) {
