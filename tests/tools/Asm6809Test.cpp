@@ -139,6 +139,7 @@ const TEncoding Encodings[] = {
     {" FCB (2+3)*4,%1010|1,$F0&$3C,100/7,-(1-3),2+3*4", {0x14, 0x0B, 0x30, 0x0E, 0x02, 0x0E}},
     {"L1 FDB *,L1+1 ; comment", {0x10, 0x00, 0x10, 0x01}},
     {" RMB 2\n FCB 7", {0xFF, 0xFF, 0x07}},
+    {"   * indented comment\nHERE ; a label alone\n FDB HERE", {0x10, 0x00}},
 };
 
 TEST(Asm6809, EncodesEveryAddressingModeAsTheDataSheet) {

@@ -355,6 +355,11 @@ void TAsm6809::RunPass(int pass, const std::vector<std::string>& lines) {
       std::size_t opStart = pos;
       while (pos < text.size() && text[pos] != ' ' && text[pos] != '\t' && text[pos] != ';') ++pos;
       parsed.Op = Upper(text.substr(opStart, pos - opStart));
+      // An indented '*' starts a comment as well.
+      if (!parsed.Op.empty() && parsed.Op[0] == '*') {
+        parsed.Op.clear();
+        pos = text.size();
+      }
       skipBlanks();
       std::size_t operandStart = pos;
       if (parsed.Op == "FCC" && pos < text.size()) {
