@@ -177,7 +177,7 @@ void TMC6809Module::SetRegCC(std::uint8_t value) {
 
 // Processor window.
 
-void TMC6809Module::ShowStateWnd(IMenuCheckMark* item) {
+void TMC6809Module::ShowStateWnd(IMenuItem* item) {
   if (FCPUWnd || !FWindowFactory) return;
   FCPUWnd = FWindowFactory->CreateCPUWindow(GetAddressDecoder(), this);
   if (!FCPUWnd || !item) return;
@@ -193,7 +193,7 @@ void TMC6809Module::CloseStateWnd() {
 
 void TMC6809Module::StateWndClosed() {
   FCPUWnd = nullptr;
-  if (IMenuCheckMark* item = std::exchange(FMenuItem, nullptr)) item->SetChecked(false);
+  if (IMenuItem* item = std::exchange(FMenuItem, nullptr)) item->SetChecked(false);
 }
 
 // Bus access.

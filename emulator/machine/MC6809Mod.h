@@ -5,7 +5,7 @@
 
 #include "CPUViews.h"
 #include "MemoryModule.h"
-#include "MenuCheckMark.h"
+#include "MachineViews.h"
 
 class TAddressDecoder;
 
@@ -120,7 +120,7 @@ class TMC6809Module : public TMemoryModule {
 
   // The processor window. Without a factory ShowStateWnd shows nothing.
   void SetWindowFactory(ICPUWindowFactory* factory) { FWindowFactory = factory; }
-  void ShowStateWnd(IMenuCheckMark* item);
+  void ShowStateWnd(IMenuItem* item);
   void CloseStateWnd();
   // The window calls this when the user closes it.
   void StateWndClosed();
@@ -360,6 +360,6 @@ class TMC6809Module : public TMemoryModule {
   // CWAI has stacked the state and no interrupt entry has used that frame yet.
   bool FCWAIFrameStacked = false;
   ICPUWindow* FCPUWnd = nullptr;
-  IMenuCheckMark* FMenuItem = nullptr;
+  IMenuItem* FMenuItem = nullptr;
   ICPUWindowFactory* FWindowFactory = nullptr;
 };

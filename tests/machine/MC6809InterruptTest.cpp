@@ -42,12 +42,6 @@ struct TFakeFactory : ICPUWindowFactory {
   }
 };
 
-struct TFakeCheckMark : IMenuCheckMark {
-  bool Checked = false;
-  bool GetChecked() const override { return Checked; }
-  void SetChecked(bool on) override { Checked = on; }
-};
-
 struct MC6809Interrupts : MC6809Test {
   // Two interrupt sources; only their identity matters.
   TDummyRegModule* sources[2] = {new TDummyRegModule(&form), new TDummyRegModule(&form)};
@@ -432,7 +426,7 @@ TEST_F(MC6809Interrupts, APcMovedDuringAWaitEndsIt) {
 
 TEST_F(MC6809Interrupts, TheWindowHearsOfChangesOnly) {
   TFakeFactory factory;
-  TFakeCheckMark item;
+  TFakeMenuItem item;
   cpu->ShowStateWnd(&item);  // no factory yet: nothing
   EXPECT_EQ(cpu->GetCPUWnd(), nullptr);
   cpu->SetWindowFactory(&factory);

@@ -94,12 +94,6 @@ class TFakeSerialWindowFactory : public ISerialWindowFactory {
   }
 };
 
-class TFakeMenuItem : public IMenuItem {
- public:
-  bool Checked = false;
-  void SetChecked(bool checked) override { Checked = checked; }
-};
-
 // The ACIA on a decoder with the processor's place taken by a fake, loaded as the main window does.
 struct Acia : ::testing::Test, TBusBoard {
   TFakeIRQDest* cpu = new TFakeIRQDest(&form);
