@@ -387,6 +387,25 @@ TEST_F(Monitor, UserIrqVectorReceivesThePiaInterrupt) {
   EXPECT_EQ(Display().substr(0, 2), "br");
 }
 
+TEST_F(Monitor, TimerNmiGoesThroughItsRamVector) {
+  // Timer 1 continuous with interrupt; the handler clears the flag (status, then counter LSB).
+  const std::string program =
+      " ORG $0400\n LDA #$01\n STA $F019\n LDD #$0100\n STD $F01A\n LDA #$42\n STA $F018\n"
+      "LOOP BRA LOOP\n"
+      " ORG $0500\nHANDLER LDA $F019\n LDA $F01B\n INC $0600\n RTI\n";
+  Load(program);
+  Keys("g");  // the monitor's own vector: the first NMI stops the program
+  ASSERT_TRUE(RunUntil(Symbol("GETK1")));
+  EXPECT_EQ(Display().substr(0, 2), "n1");
+  decoder->SetValue(0xE0, 0x05);
+  decoder->SetValue(0xE1, 0x00);
+  Keys("a0400g");
+  Steps(20000);
+  EXPECT_GT(ram->GetMemory(0x0600), 10);
+  Break();
+  EXPECT_EQ(Display().substr(0, 2), "br");
+}
+
 TEST_F(Monitor, ARunawayProgramLandsBackInTheMonitor) {
   Load(" ORG $0400\n JMP $E800\n");
   Keys("g");
