@@ -2,8 +2,11 @@
 // the display bytes, as a student meets it.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "AddrDecoder.h"
 #include "Asm6809.h"

@@ -115,32 +115,22 @@ const std::unordered_map<std::string, TOpcodeInfo>& OpcodeTable() {
                                                     {"RTS", 0x39},  {"ABX", 0x3A},  {"RTI", 0x3B},    {"MUL", 0x3D},
                                                     {"SWI", 0x3F},  {"SWI1", 0x3F}, {"SWI2", 0x103F}, {"SWI3", 0x113F}};
     for (auto [name, op] : inherent) t[name] = Inherent(op);
-    t["ORCC"] = ImmediateOnly(0x1A);
-    t["ANDCC"] = ImmediateOnly(0x1C);
-    t["CWAI"] = ImmediateOnly(0x3C);
-    t["LEAX"] = IndexedOnly(0x30);
-    t["LEAY"] = IndexedOnly(0x31);
-    t["LEAS"] = IndexedOnly(0x32);
-    t["LEAU"] = IndexedOnly(0x33);
-    t["PSHS"] = Stack(0x34, false);
-    t["PULS"] = Stack(0x35, false);
-    t["PSHU"] = Stack(0x36, true);
-    t["PULU"] = Stack(0x37, true);
-    t["EXG"] = Transfer(0x1E);
-    t["TFR"] = Transfer(0x1F);
     const char* conditions[] = {"RA", "RN", "HI", "LS", "CC", "CS", "NE", "EQ",
                                 "VC", "VS", "PL", "MI", "GE", "LT", "GT", "LE"};
     for (int i = 0; i < 16; ++i) {
       t[std::string("B") + conditions[i]] = Branch(0x20 + i);
       t[std::string("LB") + conditions[i]] = LongBranch(0x1020 + i);
     }
-    t["BHS"] = Branch(0x24);
-    t["BLO"] = Branch(0x25);
-    t["LBHS"] = LongBranch(0x1024);
-    t["LBLO"] = LongBranch(0x1025);
-    t["LBRA"] = LongBranch(0x16);
-    t["BSR"] = Branch(0x8D);
-    t["LBSR"] = LongBranch(0x17);
+    // After the loop: LBRA is $16, not a page-2 branch.
+    const std::pair<const char*, TOpcodeInfo> others[] = {
+        {"ORCC", ImmediateOnly(0x1A)}, {"ANDCC", ImmediateOnly(0x1C)}, {"CWAI", ImmediateOnly(0x3C)},
+        {"LEAX", IndexedOnly(0x30)},   {"LEAY", IndexedOnly(0x31)},    {"LEAS", IndexedOnly(0x32)},
+        {"LEAU", IndexedOnly(0x33)},   {"PSHS", Stack(0x34, false)},   {"PULS", Stack(0x35, false)},
+        {"PSHU", Stack(0x36, true)},   {"PULU", Stack(0x37, true)},    {"EXG", Transfer(0x1E)},
+        {"TFR", Transfer(0x1F)},       {"BHS", Branch(0x24)},          {"BLO", Branch(0x25)},
+        {"LBHS", LongBranch(0x1024)},  {"LBLO", LongBranch(0x1025)},   {"LBRA", LongBranch(0x16)},
+        {"BSR", Branch(0x8D)},         {"LBSR", LongBranch(0x17)}};
+    for (const auto& [name, info] : others) t[name] = info;
     return t;
   }();
   return table;
