@@ -3,6 +3,7 @@
 // entries; after one Run the registers, the bus accesses in order, the cycles and whether a
 // message was shown must agree.
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -57,13 +58,19 @@ struct MC6809DifferentialTest : MC6809Test {
     if ((v & 3) == 0) return edges[(v >> 2) % std::size(edges)];
     return std::uint8_t(v >> 8);
   }
+  // Now and then an address where the 64K wrap around or the vectors are near.
   std::uint16_t Word() {
+    static constexpr std::uint16_t edges[] = {0x0000, 0x0001, 0x0002, 0x0004, 0x000B, 0x7FFF,
+                                              0x8000, 0xFFF0, 0xFFF4, 0xFFFA, 0xFFFD, 0xFFFE, 0xFFFF};
+    if (random() % 16 == 0) return edges[random() % std::size(edges)];
     const std::uint8_t high = Byte();
     return std::uint16_t(high << 8 | Byte());
   }
 
   // A random state with `code` at a random PC, in both processors.
-  void Begin(const std::vector<std::uint8_t>& code, TInputs in) {
+  // `fix` may overrule parts of the random state.
+  void Begin(const std::vector<std::uint8_t>& code, TInputs in,
+             const std::function<void(TMC6809Reference&)>& fix = nullptr) {
     cpu->Reset();  // ends a wait and disarms NMI
     const std::uint16_t pc = Word();
     for (std::size_t i = 0; i < code.size(); ++i)
@@ -72,6 +79,7 @@ struct MC6809DifferentialTest : MC6809Test {
     ref.X = Word(), ref.Y = Word(), ref.U = Word(), ref.S = Word(), ref.PC = pc;
     ref.NMIArmed = in.Armed, ref.NMIPending = false;
     ref.EndWait();
+    if (fix) fix(ref);
     SetRegisters({std::uint16_t(ref.A << 8 | ref.B), ref.X, ref.Y, ref.U, ref.S, ref.DP, ref.CC});
     cpu->RegPC = pc;
     if (in.Armed) cpu->SetRegS(ref.S);
@@ -182,6 +190,29 @@ TEST_F(MC6809DifferentialTest, EveryOpcodeAndPostbyteAgrees) {
         RunCase(name, code);
       }
     }
+  ExpectNoMismatches();
+}
+
+// The arithmetic whose flags have the most cases, over every operand pair.
+TEST_F(MC6809DifferentialTest, ArithmeticAgreesOnEveryOperand) {
+  for (std::uint8_t op : {0x80, 0x81, 0x82, 0x89, 0x8B})  // SUBA CMPA SBCA ADCA ADDA #
+    for (int a = 0; a < 256; ++a)
+      for (int m = 0; m < 256; ++m) {
+        Begin({op, std::uint8_t(m)}, {}, [&](TMC6809Reference& r) { r.A = std::uint8_t(a); });
+        StepBoth(Hex(op, 2) + " #");
+      }
+  // DAA and the accumulator forms of the read-modify-write operations, with H and C both ways.
+  std::vector<std::uint8_t> inherent{0x19};
+  for (std::uint8_t op = 0x40; op < 0x50; ++op) inherent.push_back(op);
+  for (std::uint8_t code : inherent)
+    for (int a = 0; a < 256; ++a)
+      for (int hc = 0; hc < 4; ++hc) {
+        Begin({code}, {}, [&](TMC6809Reference& r) {
+          r.A = std::uint8_t(a);
+          r.CC = std::uint8_t((r.CC & ~0x21) | (hc & 1) | (hc & 2) << 4);
+        });
+        StepBoth(Hex(code, 2));
+      }
   ExpectNoMismatches();
 }
 
