@@ -216,8 +216,9 @@ TEST_F(MC6809DifferentialTest, ArithmeticAgreesOnEveryOperand) {
   ExpectNoMismatches();
 }
 
-// Requests of every combination, armed or not, before random code and before SYNC and CWAI,
-// whose waits are followed for a few more steps while the requests come and go.
+// Requests of every combination, armed or not, before random code and before SYNC and CWAI;
+// then a few more steps through the waits, entries and whatever code follows, while the
+// requests come and go.
 TEST_F(MC6809DifferentialTest, InterruptEntriesAndWaitsAgree) {
   auto inputs = [&](unsigned r) {
     return TInputs{bool(r & 1), bool(r & 2), bool(r & 4), bool(r & 8)};
@@ -232,7 +233,7 @@ TEST_F(MC6809DifferentialTest, InterruptEntriesAndWaitsAgree) {
     const std::string name = kind == 1 ? "SYNC" : kind == 2 ? "CWAI" : "entry";
     TInputs in = inputs(r);
     Begin(code, in);
-    for (int step = 0; step < 5 && StepBoth(name) && ref.Waiting; ++step) {
+    for (int step = 0; step < 8 && StepBoth(step ? "sequence" : name); ++step) {
       // Mostly unchanged, so that SYNC sees a request held.
       const unsigned next = random();
       if (next & 0x30) continue;
