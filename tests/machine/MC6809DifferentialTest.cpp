@@ -1,7 +1,9 @@
-// TMC6809Module against the independent reference on random states: every byte of the three
-// opcode pages (illegal ones included), every indexed and register postbyte, and the interrupt
-// entries; after one Run the registers, the bus accesses in order, the cycles and whether a
-// message was shown must agree.
+// TMC6809Module against the independent reference on random states (fixed seed): every byte of
+// the three opcode pages (illegal ones included), every indexed and register postbyte, and the
+// interrupt entries and waits. After each Run the registers, the NMI and wait state, the bus
+// accesses in order, the cycles and whether a message was shown must agree; disagreements are
+// listed once per opcode with the first case.
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <iterator>
@@ -67,8 +69,7 @@ struct MC6809DifferentialTest : MC6809Test {
     return std::uint16_t(high << 8 | Byte());
   }
 
-  // A random state with `code` at a random PC, in both processors.
-  // `fix` may overrule parts of the random state.
+  // A random state with `code` at a random PC, in both processors; `fix` may overrule parts.
   void Begin(const std::vector<std::uint8_t>& code, TInputs in,
              const std::function<void(TMC6809Reference&)>& fix = nullptr) {
     cpu->Reset();  // ends a wait and disarms NMI
