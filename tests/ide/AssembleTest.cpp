@@ -78,9 +78,10 @@ TEST_F(AssembleTest, RealAssemblerRunsInTheSourceFolder) {
   EXPECT_TRUE(ReadFile(Path("src dir/prog.lst")).contains("ldaa"));
   EXPECT_EQ(QDir(Path("tmp")).entryList(QDir::Files | QDir::Hidden), QStringList{});
 
-  WriteFile(Source, "        ldaa    #0x55\n        bogus   1\n");
-  Form->OpenSourceFile(Path("src dir/other.asm"));
-  Form->OpenSourceFile(Source);
+  const QString broken = Path("src dir/broken.asm");
+  WriteFile(broken, "        ldaa    #0x55\n        bogus   1\n");
+  Form->OpenSourceFile(broken);
+  ASSERT_TRUE(Form->actAssemble->isEnabled());
   Form->actAssemble->trigger();
   EXPECT_TRUE(Form->RichEdit1->toPlainText().contains("Opcode `bogus' is not recognized"));
   EXPECT_EQ(Messages().last(), "Exitcode = 1");
