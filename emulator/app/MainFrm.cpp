@@ -1,0 +1,752 @@
+#include "MainFrm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTcpSocket>
+#include <QToolButton>
+#include <algorithm>
+
+#include "ACIAAnschlussFrm.h"
+#include "AddrDecoder.h"
+#include "DummyRegMod.h"
+#include "IdleHandler.h"
+#include "InfoFrm.h"
+#include "IntelHex.h"
+#include "MessageMemoView.h"
+#include "ModalDialogs.h"
+#include "ProgramIcon.h"
+#include "RamMod.h"
+#include "Registry.h"
+#include "RomMod.h"
+#include "RunLoop.h"
+#include "SpeichernUnterFrm.h"
+#include "SystemDialogs.h"
+
+QTcpSocket* RemoteSocket = nullptr;
+
+void RemoteKeyReleased(unsigned char, unsigned char) {
+  // Remote operation sends the key to the server here once it exists; locally nothing.
+}
+
+namespace zelto {
+
+const QString TMainForm::RegistryKey = "\\Software\\Vessmark Orlund\\Trev\\Zelto";
+const QString TMainForm::DefaultServerHost = "praktikum-server";
+
+namespace {
+constexpr int ClientWidth = 439;
+constexpr int ClientHeight = 331;
+constexpr int SpeedBarHeight = 30;
+constexpr int StatusBarHeight = 20;
+constexpr int RightColumnWidth = 330;
+constexpr int DisplayHeight = 98;
+
+const char* const HexFilter = "Intel Hex-Format (*.hex)";
+
+// Windows virtual-key code of a Qt key event; 0 for keys the mapping does not know.
+int VirtualKeyOf(const QKeyEvent& event) {
+  const int key = event.key();
+  const bool keypad = event.modifiers() & Qt::KeypadModifier;
+  if (key >= Qt::Key_0 && key <= Qt::Key_9)
+    return (keypad ? VirtualKey::Numpad0 : VirtualKey::Digit0) + key - Qt::Key_0;
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return VirtualKey::LetterA + key - Qt::Key_A;
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F4) return VirtualKey::F1 + key - Qt::Key_F1;
+  switch (key) {
+    case Qt::Key_Plus: return keypad ? VirtualKey::Add : VirtualKey::OemPlus;
+    case Qt::Key_Equal: return VirtualKey::OemPlus;  // the plus key of a US layout
+    case Qt::Key_Minus: return keypad ? VirtualKey::Subtract : VirtualKey::OemMinus;
+    case Qt::Key_Underscore: return VirtualKey::OemMinus;
+    default: return 0;
+  }
+}
+
+// The PC key behind an event: its scan code where the platform gives one, so that a
+// release with another modifier (another key symbol) still finds the press.
+quint64 PhysicalKeyOf(const QKeyEvent& event, int virtualKey) {
+  return event.nativeScanCode() ? event.nativeScanCode() : (quint64(1) << 32) | quint64(virtualKey);
+}
+
+QFrame* Bevel(QWidget* parent, int y) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  line->setGeometry(0, y, ClientWidth, 2);
+  return line;
+}
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+  // The form description: controls, machine, properties; handlers come after.
+  CreateControls();
+  CreateMenus();
+  CreateSpeedButtons();
+  CreateMachine();
+
+  FServerHost.clear();
+  SetCycleCounter(0);
+  SetCycleCounting(false);
+  SetServerHost(DefaultServerHost);
+  SetServerPort(49703);
+  SetResetPulseWidth(1);
+  SetRunning(false);
+  ReadSettings();
+
+  FIdle = new TIdleHandler(this);
+  FIdle->SetOnIdle([this](bool& done) { ApplicationIdle(done); });
+  RemoteSocket = DataSocket;
+  qApp->installEventFilter(this);
+
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  adjustSize();
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+TMainForm::~TMainForm() {
+  qApp->removeEventFilter(this);
+  WriteSettings();
+  if (RemoteSocket == DataSocket) RemoteSocket = nullptr;
+  // The decoder writes into the memo widget; the machine goes before the widgets do.
+  FRunLoop.reset();
+  FMachine.reset();
+}
+
+void TMainForm::CreateControls() {
+  setObjectName("MainForm");
+  setWindowTitle("Zelto - Quindra");
+  setWindowIcon(ProgramIcon());
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+
+  auto* client = new QWidget(this);
+  client->setObjectName("ClientArea");
+  client->setFixedSize(ClientWidth, ClientHeight);
+  client->setToolTip("Steuerungsfenster");
+  setCentralWidget(client);
+
+  MainSpeedBarPanel = new QWidget(client);
+  MainSpeedBarPanel->setObjectName("MainSpeedBarPanel");
+  MainSpeedBarPanel->setGeometry(0, 0, ClientWidth, SpeedBarHeight);
+  MainSpeedBarPanel->setToolTip("Schnellstartleiste");
+  Bevel(MainSpeedBarPanel, 0);
+  Bevel(MainSpeedBarPanel, SpeedBarHeight - 2);
+
+  const int middleHeight = ClientHeight - SpeedBarHeight - StatusBarHeight;
+  const int rightX = ClientWidth - RightColumnWidth;
+
+  MessageMemo = new QPlainTextEdit(client);
+  MessageMemo->setObjectName("MessageMemo");
+  MessageMemo->setGeometry(0, SpeedBarHeight, rightX, middleHeight);
+  MessageMemo->setReadOnly(true);
+  MessageMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  MessageMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  MessageMemo->setToolTip("Ausgabedeld für Statusmeldungen");
+  MessageMemo->setPlainText("Ausgabefeld für Statusmeldungen:\n");
+
+  SevenSegmentDiplayPanel = new QWidget(client);
+  SevenSegmentDiplayPanel->setObjectName("SevenSegmentDiplayPanel");
+  SevenSegmentDiplayPanel->setGeometry(rightX, SpeedBarHeight, RightColumnWidth, DisplayHeight);
+  SevenSegmentDiplayPanel->setAutoFillBackground(true);
+  QPalette black = SevenSegmentDiplayPanel->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  black.setColor(QPalette::WindowText, Qt::white);
+  SevenSegmentDiplayPanel->setPalette(black);
+  SevenSegmentDiplayPanel->setToolTip("7-Segment-Anzeige");
+
+  KeyboardPanel = new QWidget(client);
+  KeyboardPanel->setObjectName("KeyboardPanel");
+  KeyboardPanel->setGeometry(rightX, SpeedBarHeight + DisplayHeight, RightColumnWidth,
+                             middleHeight - DisplayHeight);
+  KeyboardPanel->setAutoFillBackground(true);
+  KeyboardPanel->setPalette(black);
+  QFont keyFont = KeyboardPanel->font();
+  keyFont.setBold(true);
+  keyFont.setPixelSize(15);
+  KeyboardPanel->setFont(keyFont);
+  KeyboardPanel->setToolTip("Tastatur");
+
+  MainStatusBar = new QStatusBar(client);
+  MainStatusBar->setObjectName("MainStatusBar");
+  MainStatusBar->setGeometry(0, ClientHeight - StatusBarHeight, ClientWidth, StatusBarHeight);
+  MainStatusBar->setSizeGripEnabled(false);
+  MainStatusBar->setToolTip("Statuszeile");
+  StatusPanels[0] = new QLabel("System angehalten...", MainStatusBar);
+  StatusPanels[0]->setFixedWidth(150);
+  StatusPanels[1] = new QLabel("Takt: 0", MainStatusBar);
+  StatusPanels[1]->setMinimumWidth(50);
+  MainStatusBar->addWidget(StatusPanels[0]);
+  MainStatusBar->addWidget(StatusPanels[1], 1);
+
+  DataSocket = new QTcpSocket(this);
+  DataSocket->setObjectName("DataSocket");
+}
+
+QAction* TMainForm::AddItem(QMenu* menu, const char* name, const QString& caption,
+                            void (TMainForm::*handler)()) {
+  auto* item = menu->addAction(caption);
+  item->setObjectName(name);
+  if (handler) {
+    connect(item, &QAction::triggered, this, [this, item, handler] {
+      // The handler decides about a check mark itself, as a menu item of the original does.
+      if (item->isCheckable()) {
+        QSignalBlocker quiet(item);
+        item->setChecked(!item->isChecked());
+      }
+      (this->*handler)();
+    });
+  }
+  return item;
+}
+
+void TMainForm::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  QMenu* datei = bar->addMenu("&Datei");
+  SpeicherbereichMenuItem = AddItem(datei, "SpeicherbereichMenuItem", "-- Speicherbereich --");
+  SpeicherbereichMenuItem->setEnabled(false);
+  OeffnenMenuItem = AddItem(datei, "OeffnenMenuItem", "Ö&ffnen...", &TMainForm::OeffnenMenuItemClick);
+  SpeichernUnterMenuItem = AddItem(datei, "SpeichernUnterMenuItem", "Speichern &unter...",
+                                   &TMainForm::SpeichernUnterMenuItemClick);
+  datei->addSeparator();
+  UebertragungMenuItem = AddItem(datei, "UebertragungMenuItem", "-- Übertragung --");
+  UebertragungMenuItem->setEnabled(false);
+  // Serial transfer comes with its own dialogs; until then the items do nothing.
+  ZumMikrorechnerMenuItem = AddItem(datei, "ZumMikrorechnerMenuItem", "&zum Mikrorechner...");
+  VomMikrorechnerMenuItem = AddItem(datei, "VomMikrorechnerMenuItem", "&vom Mikrorechner...");
+  datei->addSeparator();
+  BeendenMenuItem = AddItem(datei, "BeendenMenuItem", "&Beenden...", &TMainForm::BeendenMenuItemClick);
+
+  QMenu* ansicht = bar->addMenu("&Ansicht");
+  SpeicherfensterMenu = ansicht->addMenu("&Speicherfenster");
+  SpeicherfensterMenuItem = SpeicherfensterMenu->menuAction();
+  SpeicherfensterMenuItem->setObjectName("SpeicherfensterMenuItem");
+  QMenu* mem = SpeicherfensterMenu;
+  DisassembliertMenuItem = AddItem(mem, "DisassembliertMenuItem", "&disassembliert...");
+  connect(DisassembliertMenuItem, &QAction::triggered, this,
+          [this] { AddressDecoder->ShowMemDisasmWindow(0x0400); });
+  struct TMemItem {
+    QAction** Item;
+    const char* Name;
+    const char* Caption;
+    const char* Window;
+    std::uint16_t First, Last;
+    bool Binary;
+  };
+  const TMemItem memItems[] = {
+      {&GesamterSpeicherMenuItem, "GesamterSpeicherMenuItem", "&gesamter Speicher...",
+       "Speicherfenster (gesamter Speicher)", 0x0000, 0xFFFF, false},
+      {&AnzeigeMenuItem, "AnzeigeMenuItem", "&Anzeige...", "Speicherfenster (7-Segment-Anzeige)",
+       0xF020, 0xF02F, true},
+      {&ParalleleSchnittstelleMenuItem, "ParalleleSchnittstelleMenuItem", "paral. &Schnittstelle...",
+       "Speicherfenster (parallele Schnittstelle)", 0xF000, 0xF003, true},
+      {&SerielleSchnittstelleMenuItem, "SerielleSchnittstelleMenuItem", "ser. S&chnittstelle...",
+       "Speicherfenster (serielle Schnittstelle)", 0xF008, 0xF00B, true},
+      {&ProgrammspeicherMenuItem, "ProgrammspeicherMenuItem", "&Programmspeicher...",
+       "Speicherfenster (Programmspeicher)", 0x0400, 0x1FFF, true},
+      {&ROMMenuItem, "ROMMenuItem", "&ROM...", "Speicherfenster (ROM)", 0xE000, 0xFFFF, true},
+      {&TastaturMenuItem, "TastaturMenuItem", "&Tastatur...", "Speicherfenster (Tastatur)", 0xF010,
+       0xF017, true},
+      {&TimerMenuItem, "TimerMenuItem", "T&imer...", "Speicherfenster (Timer)", 0xF018, 0xF01F, true},
+      {&ZeroPageMenuItem, "ZeroPageMenuItem", "&Zero Page...", "Speicherfenster (Zero Page)", 0x0000,
+       0x00FF, true},
+  };
+  for (const TMemItem& m : memItems) {
+    *m.Item = AddItem(mem, m.Name, m.Caption);
+    connect(*m.Item, &QAction::triggered, this,
+            [this, m] { ShowMemWindow(m.Window, m.First, m.Last, m.Binary); });
+    if (m.Item == &GesamterSpeicherMenuItem) mem->addSeparator();
+  }
+
+  struct TWindowItem {
+    QAction** Item;
+    const char* Name;
+    const char* Caption;
+    bool SeparatorBefore;
+  };
+  const TWindowItem windowItems[] = {
+      {&CPUFensterMenuItem, "CPUFensterMenuItem", "&CPU-Fenster...", true},
+      {&ParallelerPortAMenuItem, "ParallelerPortAMenuItem", "Paralleler Port &A...", true},
+      {&ParallelerPortBMenuItem, "ParallelerPortBMenuItem", "Paralleler Port &B...", false},
+      {&ACIAMenuItem, "ACIAMenuItem", "AC&IA ...", true},
+      {&Timer1MenuItem, "Timer1MenuItem", "Timer &1...", true},
+      {&Timer2MenuItem, "Timer2MenuItem", "Timer &2...", false},
+      {&Timer3MenuItem, "Timer3MenuItem", "Timer &3...", false},
+  };
+  FDeviceWindowCommands.reserve(std::size(windowItems));
+  for (const TWindowItem& w : windowItems) {
+    if (w.SeparatorBefore) ansicht->addSeparator();
+    *w.Item = AddItem(ansicht, w.Name, w.Caption);
+    (*w.Item)->setCheckable(true);
+    FDeviceWindowCommands.push_back({*w.Item, {}, {}, {}});
+    const std::size_t index = FDeviceWindowCommands.size() - 1;
+    QAction* item = *w.Item;
+    connect(item, &QAction::triggered, this, [this, item, index] {
+      {
+        QSignalBlocker quiet(item);
+        item->setChecked(!item->isChecked());
+      }
+      ToggleDeviceWindow(FDeviceWindowCommands[index]);
+    });
+  }
+
+  QMenu* system = bar->addMenu("&Systemsteuerung");
+  SystemStartenMenuItem = AddItem(system, "SystemStartenMenuItem", "System &starten",
+                                  &TMainForm::SystemStartenMenuItemClick);
+  SystemStartenMenuItem->setEnabled(false);
+  SystemAnhaltenMenuItem = AddItem(system, "SystemAnhaltenMenuItem", "System &anhalten",
+                                   &TMainForm::SystemAnhaltenMenuItemClick);
+  system->addSeparator();
+  AkustischeStatusmeldMenuItem =
+      AddItem(system, "AkustischeStatusmeldMenuItem", "A&kustische Statusmeldungen",
+              &TMainForm::AkustischeStatusmeldMenuItemClick);
+  AkustischeStatusmeldMenuItem->setCheckable(true);
+  AkustischeStatusmeldMenuItem->setChecked(true);
+  SystemtaktZaehlenMenuItem = AddItem(system, "SystemtaktZaehlenMenuItem", "Systemtakt &zählen",
+                                      &TMainForm::SystemtaktZaehlenMenuItemClick);
+  SystemtaktZaehlenMenuItem->setCheckable(true);
+  system->addSeparator();
+  AusgabefeldLeerenMenuItem = AddItem(system, "AusgabefeldLeerenMenuItem", "Ausgabefeld &leeren...",
+                                      &TMainForm::AusgabefeldLeerenMenuItemClick);
+  BreakpointsLoeschenMenuItem =
+      AddItem(system, "BreakpointsLoeschenMenuItem", "&Breakpoints löschen...",
+              &TMainForm::BreakpointsLoeschenMenuItemClick);
+  ProgrammspeicherLoeschenMenuItem =
+      AddItem(system, "ProgrammspeicherLoeschenMenuItem", "&Programmspeicherinhalt löschen...",
+              &TMainForm::ProgrammspeicherLoeschenMenuItemClick);
+  TaktzaehlerZuruecksetzenMenuItem =
+      AddItem(system, "TaktzaehlerZuruecksetzenMenuItem", "&Taktzähler zurücksetzen",
+              &TMainForm::TaktzaehlerZuruecksetzenMenuItemClick);
+  system->addSeparator();
+  ACIAAnschlussMenuItem =
+      AddItem(system, "ACIAAnschlussMenuItem", "ACIA mit ser. Schnittstelle verbinden ...",
+              &TMainForm::ACIAAnschlussMenuItemClick);
+
+  // Remote operation fills these in; until then they do nothing.
+  QMenu* remote = bar->addMenu("&Remotesteuerung");
+  ServeradresseMenuItem = AddItem(remote, "ServeradresseMenuItem", "&Serveradresse ...");
+  remote->addSeparator();
+  VerbindungAufbauenMenuItem = AddItem(remote, "VerbindungAufbauenMenuItem", "Verbindung &aufbauen");
+  VerbindungBeendenMenuItem = AddItem(remote, "VerbindungBeendenMenuItem", "Verbindung &beenden");
+  VerbindungBeendenMenuItem->setEnabled(false);
+  remote->addSeparator();
+  PulsbreiteMenuItem = AddItem(remote, "PulsbreiteMenuItem", "&Pulsbreite für Reset setzen ...");
+  RemoterechnerZuruecksetzenMenuItem =
+      AddItem(remote, "RemoterechnerZuruecksetzenMenuItem", "Remoterechner zu&rücksetzen");
+  RemoterechnerZuruecksetzenMenuItem->setEnabled(false);
+
+  QMenu* hilfe = bar->addMenu("&Hilfe");
+  hilfe->addSeparator();
+  InfoMenuItem = AddItem(hilfe, "InfoMenuItem", "Inf&o...", &TMainForm::InfoMenuItemClick);
+}
+
+void TMainForm::CreateSpeedButtons() {
+  struct TButton {
+    QToolButton** Button;
+    const char* Name;
+    const char* Hint;
+    const char* Picture;
+  };
+  const TButton buttons[] = {
+      {&OeffnenSpeedButton, "OeffnenSpeedButton", "Datei öffnen", "open"},
+      {&SpeichernUnterSpeedButton, "SpeichernUnterSpeedButton", "Datei speichern unter", "save"},
+      {&SystemStartenSpeedButton, "SystemStartenSpeedButton", "System starten", "start"},
+      {&SystemAnhaltenSpeedButton, "SystemAnhaltenSpeedButton", "System anhalten", "stop"},
+      {&SpeicherAnzeigenSpeedButton, "SpeicherAnzeigenSpeedButton", "Programmspeicher anzeigen",
+       "memory"},
+      {&DisassemblerAnzeigenSpeedButton, "DisassemblerAnzeigenSpeedButton",
+       "Disassemblerfenster anzeigen", "disasm"},
+      {&CPUFensterAnzeigenSpeedButton, "CPUFensterAnzeigenSpeedButton",
+       "CPU-Fenster anzeigen/ausblenden", "cpu"},
+      {&ParallelenPortAAnzSpeedButton, "ParallelenPortAAnzSpeedButton",
+       "Parallelen Port A anzeigen/ausblenden", "porta"},
+      {&ParallelenPortBAnzSpeedButton, "ParallelenPortBAnzSpeedButton",
+       "Parallelen Port B anzeigen/ausblenden", "portb"},
+      {&Timer1AnzeigenSpeedButton, "Timer1AnzeigenSpeedButton", "Timer 1 anzeigen/ausblenden",
+       "timer1"},
+      {&Timer2AnzeigenSpeedButton, "Timer2AnzeigenSpeedButton", "Timer 2 anzeigen/ausblenden",
+       "timer2"},
+      {&Timer3AnzeigenSpeedButton, "Timer3AnzeigenSpeedButton", "Timer 3 anzeigen/ausblenden",
+       "timer3"},
+  };
+  int x = 4;
+  for (std::size_t i = 0; i < std::size(buttons); ++i) {
+    auto* b = new QToolButton(MainSpeedBarPanel);
+    b->setObjectName(buttons[i].Name);
+    b->setToolTip(buttons[i].Hint);
+    b->setIcon(SpeedButtonIcon(buttons[i].Picture));
+    b->setIconSize(QSize(20, 20));
+    b->setAutoRaise(true);
+    b->setGeometry(x, 3, 24, 24);
+    *buttons[i].Button = b;
+    x += 24;
+    if (i == 1 || i == 3 || i == 5) x += 10;
+  }
+  SystemStartenSpeedButton->setCheckable(true);
+  SystemAnhaltenSpeedButton->setCheckable(true);
+  FRunButtonGroup = new QButtonGroup(this);
+  FRunButtonGroup->setExclusive(true);
+  FRunButtonGroup->addButton(SystemStartenSpeedButton, 1);
+  FRunButtonGroup->addButton(SystemAnhaltenSpeedButton, 2);
+  SystemStartenSpeedButton->setChecked(true);
+
+  connect(OeffnenSpeedButton, &QToolButton::clicked, this, [this] { OeffnenMenuItemClick(); });
+  connect(SpeichernUnterSpeedButton, &QToolButton::clicked, this,
+          [this] { SpeichernUnterMenuItemClick(); });
+  connect(SystemStartenSpeedButton, &QToolButton::clicked, this,
+          [this] { SystemStartenMenuItemClick(); });
+  connect(SystemAnhaltenSpeedButton, &QToolButton::clicked, this,
+          [this] { SystemAnhaltenMenuItemClick(); });
+  connect(SpeicherAnzeigenSpeedButton, &QToolButton::clicked, ProgrammspeicherMenuItem,
+          &QAction::trigger);
+  const std::pair<QToolButton*, QAction*> clicks[] = {
+      {DisassemblerAnzeigenSpeedButton, DisassembliertMenuItem},
+      {CPUFensterAnzeigenSpeedButton, CPUFensterMenuItem},
+      {ParallelenPortAAnzSpeedButton, ParallelerPortAMenuItem},
+      {ParallelenPortBAnzSpeedButton, ParallelerPortBMenuItem},
+      {Timer1AnzeigenSpeedButton, Timer1MenuItem},
+      {Timer2AnzeigenSpeedButton, Timer2MenuItem},
+      {Timer3AnzeigenSpeedButton, Timer3MenuItem},
+  };
+  for (const auto& [button, item] : clicks)
+    connect(button, &QToolButton::clicked, item, &QAction::trigger);
+}
+
+std::vector<QToolButton*> TMainForm::GetSpeedButtons() const {
+  return {OeffnenSpeedButton,          SpeichernUnterSpeedButton,     SystemStartenSpeedButton,
+          SystemAnhaltenSpeedButton,   SpeicherAnzeigenSpeedButton,   DisassemblerAnzeigenSpeedButton,
+          CPUFensterAnzeigenSpeedButton, ParallelenPortAAnzSpeedButton, ParallelenPortBAnzSpeedButton,
+          Timer1AnzeigenSpeedButton,   Timer2AnzeigenSpeedButton,     Timer3AnzeigenSpeedButton};
+}
+
+void TMainForm::CreateMachine() {
+  FMachine = std::make_unique<TComponent>(nullptr);
+  TComponent* owner = FMachine.get();
+  AddressDecoder = new TAddressDecoder(owner);
+  FMessageMemo = new TMessageMemoView(owner, MessageMemo);
+  AddressDecoder->SetMaxMemoLines(1000);
+  AddressDecoder->SetOutputMemo(FMessageMemo);
+  RamModule1 = new TRamModule(owner);
+  RamModule1->SetAddressDecoder(AddressDecoder);
+  RomModule = new TRomModule(owner);
+  RomModule->SetAddressDecoder(AddressDecoder);
+  RomModule->SetRomFile("6809.rom");
+  DummyRegModule1 = new TDummyRegModule(owner);
+  DummyRegModule1->SetAddressDecoder(AddressDecoder);
+  DummyRegModule1->SetBaseAddress(0xF00C);
+  DummyRegModule2 = new TDummyRegModule(owner);
+  DummyRegModule2->SetAddressDecoder(AddressDecoder);
+  DummyRegModule2->SetBaseAddress(0xF00D);
+  owner->LoadOwnedComponents();
+
+  FRunLoop = std::make_unique<TRunLoop>(*AddressDecoder, std::vector<TMemoryModule*>{},
+                                        FNoProcessorPC);
+  FRunLoop->OnRunningChanged = [this](bool running) {
+    FRunButtonGroup->button(running ? 1 : 2)->setChecked(true);
+    SystemStartenMenuItem->setEnabled(!running);
+    SystemAnhaltenMenuItem->setEnabled(running);
+    StatusPanels[0]->setText(running ? "System gestartet..." : "System angehalten...");
+    if (running && FIdle) FIdle->Wake();
+  };
+  FRunLoop->OnCycleCounterChanged = [this](std::uint16_t value) {
+    if (FCycleCounting) StatusPanels[1]->setText("Taktzähler: " + QString::number(value));
+  };
+}
+
+// ---- run state ------------------------------------------------------------------------
+
+void TMainForm::ApplicationIdle(bool& done) { done = FRunLoop->ApplicationIdle(); }
+void TMainForm::ResetSystem() { FRunLoop->ResetSystem(); }
+bool TMainForm::GetRunning() const { return FRunLoop->GetRunning(); }
+void TMainForm::SetRunning(bool value) { FRunLoop->SetRunning(value); }
+std::uint16_t TMainForm::GetCycleCounter() const { return FRunLoop->GetCycleCounter(); }
+void TMainForm::SetCycleCounter(std::uint16_t value) { FRunLoop->SetCycleCounter(value); }
+
+void TMainForm::SetCycleCounting(bool on) {
+  FCycleCounting = on;
+  StatusPanels[1]->setText(on ? "Taktzähler: " + QString::number(GetCycleCounter())
+                              : QString("Taktzähler: aus"));
+}
+
+void TMainForm::SetResetPulseWidth(std::uint16_t value) {
+  if (value != FResetPulseWidth) FResetPulseWidth = value;
+}
+void TMainForm::SetServerPort(std::uint16_t value) {
+  if (value != FServerPort) FServerPort = value;
+}
+void TMainForm::SetServerHost(const QString& value) {
+  if (value != FServerHost) FServerHost = value;
+}
+
+// ---- settings -------------------------------------------------------------------------
+
+void TMainForm::ReadSettings() {
+  TRegistry registry;
+  if (!registry.OpenKeyReadOnly(RegistryKey)) return;
+  // A value of the wrong type ends the reading; the values after it keep their defaults.
+  // A missing host keeps the built-in name rather than becoming empty.
+  if (registry.ValueExists("Host")) {
+    const std::optional<QString> host = registry.ReadString("Host");
+    if (!host) return;
+    SetServerHost(*host);
+  }
+  const std::optional<qint32> port = registry.ReadInteger("Port");
+  if (!port) return;
+  SetServerPort(std::uint16_t(*port));
+  const std::optional<qint32> width = registry.ReadInteger("DTR Pulsbreite");
+  if (!width) return;
+  SetResetPulseWidth(std::uint16_t(*width));
+  const std::optional<bool> running = registry.ReadBool("System Running");
+  if (!running) return;
+  SetRunning(*running);
+}
+
+void TMainForm::WriteSettings() const {
+  TRegistry registry;
+  if (!registry.OpenKey(RegistryKey, true)) return;
+  registry.WriteString("Host", FServerHost);
+  registry.WriteInteger("Port", FServerPort);
+  registry.WriteInteger("DTR Pulsbreite", FResetPulseWidth);
+  registry.WriteBool("System Running", GetRunning());
+  registry.CloseKey();
+}
+
+// ---- commands -------------------------------------------------------------------------
+
+void TMainForm::ShowError(const QString& caption, const QString& text) {
+  SystemDialogs::Message(this, {caption, text, SystemDialogs::TButtons::Ok});
+}
+
+bool TMainForm::Confirm(const QString& caption, const QString& text) {
+  return SystemDialogs::Message(this, {caption, text, SystemDialogs::TButtons::YesNo}) ==
+         SystemDialogs::TResult::Yes;
+}
+
+void TMainForm::OeffnenMenuItemClick() {
+  SystemDialogs::TFileRequest request;
+  request.Filter = HexFilter;
+  request.DefaultSuffix = "hex";
+  const QString fileName = SystemDialogs::ChooseFile(this, request);
+  if (fileName.isEmpty()) return;
+  QFile file(fileName);
+  QByteArray text;
+  if (file.open(QIODevice::ReadOnly)) text = file.readAll();
+  if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+    ShowError("Fehler beim Laden!", "Beim Laden der Datei '" + fileName +
+                                        "' ist ein Fehler aufgetreten! Der Inhalt des "
+                                        "Systemspeichers wurde nicht verändert.");
+    return;
+  }
+  if (!ReadIntelHex(SplitLines(text.toStdString()), *AddressDecoder))
+    ShowError("Fehler beim Laden!", "Beim Laden der Datei '" + fileName +
+                                        "' ist ein Fehler aufgetreten: Die Datei hat "
+                                        "kein gültiges Intel Hex-Format! Der Inhalt des "
+                                        "Systemspeichers wurde nicht verändert.");
+}
+
+void TMainForm::SpeichernUnterMenuItemClick() {
+  if (!SpeichernUnterForm || ModalDialogs::Execute(*SpeichernUnterForm) != QDialog::Accepted) return;
+  const QString startText = SpeichernUnterForm->StartadresseMaskEdit->text();
+  const QString endText = SpeichernUnterForm->EndadresseMaskEdit->text();
+  const std::optional<TAddressRange> range = ParseAddressRange(startText, endText);
+  if (!range) {
+    ShowError("Fehlerhafte Eingabewerte!",
+              "Bei den von Ihnen eingegebenen Werten (0x" + startText + " und 0x" + endText +
+                  ") handelt es sich nicht um vierstellige "
+                  "Speicheradressen im hexadezimalen Format oder "
+                  "Start- und Endadresse sind vertauscht!");
+    return;
+  }
+  SystemDialogs::TFileRequest request;
+  request.Save = true;
+  request.Filter = HexFilter;
+  request.DefaultSuffix = "hex";
+  request.ConfirmOverwrite = true;
+  const QString fileName = SystemDialogs::ChooseFile(this, request);
+  if (fileName.isEmpty()) return;
+  QByteArray text;
+  for (const std::string& line : WriteIntelHex(*AddressDecoder, range->First, range->Last))
+    text += QByteArray::fromStdString(line) + "\r\n";
+  // The old file stays whole unless the new one is written completely.
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    ShowError("Fehler beim Speichern!", "Beim Speichern der Datei '" + fileName +
+                                            "' ist ein Fehler aufgetreten! Der Speichervorgang "
+                                            "wurde nicht ordnungsgemäß abgeschlossen.");
+}
+
+void TMainForm::BeendenMenuItemClick() { close(); }
+void TMainForm::SystemStartenMenuItemClick() { SetRunning(true); }
+void TMainForm::SystemAnhaltenMenuItemClick() { SetRunning(false); }
+
+void TMainForm::SystemtaktZaehlenMenuItemClick() {
+  SystemtaktZaehlenMenuItem->setChecked(!SystemtaktZaehlenMenuItem->isChecked());
+  SetCycleCounting(SystemtaktZaehlenMenuItem->isChecked());
+}
+
+void TMainForm::TaktzaehlerZuruecksetzenMenuItemClick() { SetCycleCounter(0); }
+
+void TMainForm::AkustischeStatusmeldMenuItemClick() {
+  AkustischeStatusmeldMenuItem->setChecked(!AkustischeStatusmeldMenuItem->isChecked());
+  AddressDecoder->AcousticStatusMessages = AkustischeStatusmeldMenuItem->isChecked() ? 1 : 0;
+}
+
+void TMainForm::AusgabefeldLeerenMenuItemClick() {
+  if (Confirm("Ausgabefeld leeren?",
+              "Soll der im Ausgabefeld für Statusmeldungen enthaltene Text gelöscht werden?"))
+    FMessageMemo->Clear();
+}
+
+void TMainForm::BreakpointsLoeschenMenuItemClick() {
+  if (!Confirm("Breakpoints löschen?",
+               "Sollen alle von Ihnen gesetzten Breakpoints wirklich gelöscht werden?"))
+    return;
+  for (unsigned address = 0; address <= 0xFFFF; ++address)
+    AddressDecoder->SetBreakpoint(std::uint16_t(address), false);
+}
+
+void TMainForm::ProgrammspeicherLoeschenMenuItemClick() {
+  if (!Confirm("Programmspeicherinhalt löschen?",
+               "Soll der Inhalt des Programmspeichers ($0400 - $1FFF) wirklich gelöscht werden?\n"
+               "Sie verlieren dadurch alle von Ihnen eingegebenen Programme!"))
+    return;
+  ResetSystem();
+  for (unsigned address = 0x0400; address <= 0x1FFF; ++address)
+    AddressDecoder->SetValue(std::uint16_t(address), 0);
+}
+
+void TMainForm::ACIAAnschlussMenuItemClick() {
+  if (!ACIAAnschlussForm) return;
+  ACIAAnschlussForm->Prefill(0);
+  ModalDialogs::Execute(*ACIAAnschlussForm);
+}
+
+void TMainForm::InfoMenuItemClick() {
+  if (InfoForm) ModalDialogs::Execute(*InfoForm);
+}
+
+void TMainForm::ShowMemWindow(const char* caption, std::uint16_t first, std::uint16_t last,
+                              bool binary) {
+  AddressDecoder->ShowMemWindow(caption, first, last, binary);
+}
+
+void TMainForm::ToggleDeviceWindow(TDeviceWindowCommand& command) {
+  if (!command.Show) return;  // the device's windows are not there yet
+  if (command.Item->isChecked()) {
+    if (const void* window = command.GetWindow()) std::erase(FDeviceWindows, window);
+    command.Hide();
+  } else {
+    command.Show(command.Item);
+    if (const void* window = command.GetWindow()) FDeviceWindows.push_back(window);
+  }
+}
+
+void TMainForm::SetMenuItems(bool local) {
+  VerbindungBeendenMenuItem->setEnabled(!local);
+  RemoterechnerZuruecksetzenMenuItem->setEnabled(!local);
+  for (QAction* item :
+       {OeffnenMenuItem, SpeichernUnterMenuItem, ZumMikrorechnerMenuItem, VomMikrorechnerMenuItem,
+        SpeicherfensterMenuItem, CPUFensterMenuItem, ParallelerPortAMenuItem,
+        ParallelerPortBMenuItem, Timer1MenuItem, Timer2MenuItem, Timer3MenuItem, TimerMenuItem})
+    item->setEnabled(local);
+  if (!local || !GetRunning()) SystemStartenMenuItem->setEnabled(local);
+  if (!local || GetRunning()) SystemAnhaltenMenuItem->setEnabled(local);
+  for (QAction* item : {AkustischeStatusmeldMenuItem, SystemtaktZaehlenMenuItem,
+                        AusgabefeldLeerenMenuItem, BreakpointsLoeschenMenuItem,
+                        ProgrammspeicherLoeschenMenuItem, TaktzaehlerZuruecksetzenMenuItem})
+    item->setEnabled(local);
+}
+
+void TMainForm::SetSpeedButtons(bool enabled) {
+  for (QToolButton* button : GetSpeedButtons()) button->setEnabled(enabled);
+}
+
+// ---- keyboard -------------------------------------------------------------------------
+
+void TMainForm::SetKeypadKeyDown(TKeypadKey, bool) {}
+
+void TMainForm::FormKeyDown(const QKeyEvent& event) {
+  // Auto-repeat would press the keypad key again and again.
+  if (event.isAutoRepeat()) return;
+  const int vk = VirtualKeyOf(event);
+  const Qt::KeyboardModifiers mods = event.modifiers();
+  const std::vector<TKeypadKey> keys =
+      KeysPressedBy(vk, mods & Qt::ControlModifier, mods & Qt::AltModifier);
+  if (keys.empty()) return;
+  std::vector<TKeypadKey>& held = FHeldKeys[PhysicalKeyOf(event, vk)];
+  for (TKeypadKey key : keys) {
+    if (std::find(held.begin(), held.end(), key) == held.end()) held.push_back(key);
+    SetKeypadKeyDown(key, true);
+  }
+}
+
+void TMainForm::FormKeyUp(const QKeyEvent& event) {
+  if (event.isAutoRepeat()) return;
+  const int vk = VirtualKeyOf(event);
+  std::vector<TKeypadKey> keys = KeysReleasedBy(vk, event.modifiers() & Qt::AltModifier);
+  // Whatever this PC key pressed goes up with it, whichever modifiers are held now.
+  if (auto it = FHeldKeys.find(PhysicalKeyOf(event, vk)); it != FHeldKeys.end()) {
+    for (TKeypadKey key : it->second)
+      if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    FHeldKeys.erase(it);
+  }
+  for (TKeypadKey key : keys) SetKeypadKeyDown(key, false);
+}
+
+void TMainForm::ReleaseHeldKeys() {
+  const auto held = std::exchange(FHeldKeys, {});
+  for (const auto& [physical, keys] : held)
+    for (TKeypadKey key : keys) SetKeypadKeyDown(key, false);
+}
+
+void TMainForm::KeyboardButtonSpezF4ButtonDown() {}
+void TMainForm::KeyboardButtonSpezF4ButtonUp() {}
+
+void TMainForm::KeyboardButtonSpezCButtonUp() {
+  FMessageMemo->Clear();
+  // Remote operation sends its remote reset instead while connected.
+  ResetSystem();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this) return false;
+  // Key events travel up from the focus widget; take each one once, where it starts.
+  QWidget* focus = QApplication::focusWidget();
+  QWidget* first = focus && focus->window() == this ? focus : this;
+  if (widget != first) return false;
+  const auto& key = static_cast<const QKeyEvent&>(*event);
+  if (type == QEvent::KeyPress)
+    FormKeyDown(key);
+  else
+    FormKeyUp(key);
+  return false;
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  // Key releases that happen elsewhere never reach us.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) ReleaseHeldKeys();
+  QMainWindow::changeEvent(event);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  // Remote operation closes an open connection here.
+  event->accept();
+}
+
+}  // namespace zelto
