@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include "AddrDecoder.h"
+#include "AppFixtures.h"
+#include "MachineFakes.h"
+#include "MainFrm.h"
+#include "MessageMemoView.h"
+#include "SpeichernUnterFrm.h"
+
+using zelto::TMainForm;
+
+namespace {
+struct TFormRig {
+  TAppTestScope Scope;
+  TBeepCounter Beeps;
+  TMainForm Form;
+  TSpeichernUnterForm RangeForm;
+  TFormRig() { SpeichernUnterForm = &RangeForm; }
+  ~TFormRig() { SpeichernUnterForm = nullptr; }
+  QString Panel(int i) { return Form.StatusPanels[i]->text(); }
+  QString WriteFile(const char* name, const QByteArray& text) {
+    const QString path = Scope.Config.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text);
+    return path;
+  }
+};
+}  // namespace
+
+TEST(MainForm, StartsStoppedWithTheControlsOfTheFormDescription) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  EXPECT_EQ(f.windowTitle(), "Zelto - Quindra");
+  EXPECT_EQ(f.centralWidget()->size(), QSize(439, 331));
+  EXPECT_FALSE(f.GetRunning());
+  EXPECT_TRUE(f.SystemAnhaltenSpeedButton->isChecked());
+  EXPECT_FALSE(f.SystemStartenSpeedButton->isChecked());
+  EXPECT_TRUE(f.SystemStartenMenuItem->isEnabled());
+  EXPECT_FALSE(f.SystemAnhaltenMenuItem->isEnabled());
+  EXPECT_TRUE(f.AkustischeStatusmeldMenuItem->isChecked());
+  EXPECT_FALSE(f.SystemtaktZaehlenMenuItem->isChecked());
+  EXPECT_FALSE(f.SpeicherbereichMenuItem->isEnabled());
+  EXPECT_FALSE(f.UebertragungMenuItem->isEnabled());
+  EXPECT_FALSE(f.VerbindungBeendenMenuItem->isEnabled());
+  EXPECT_FALSE(f.RemoterechnerZuruecksetzenMenuItem->isEnabled());
+  EXPECT_EQ(rig.Panel(0), "System angehalten...");
+  EXPECT_EQ(rig.Panel(1), "Taktzähler: aus");
+  EXPECT_EQ(f.GetMessageMemo().GetLineCount(), 2);
+  EXPECT_EQ(f.GetMessageMemo().GetLine(0), "Ausgabefeld für Statusmeldungen:");
+  EXPECT_EQ(f.GetSpeedButtons().size(), 12u);
+  EXPECT_EQ(f.DisassemblerAnzeigenSpeedButton->toolTip(), "Disassemblerfenster anzeigen");
+}
+
+TEST(MainForm, RunCommandsSwitchTheButtonGroupTheMenuAndThePanel) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  f.SystemStartenSpeedButton->click();
+  EXPECT_TRUE(f.GetRunning());
+  EXPECT_TRUE(f.SystemStartenSpeedButton->isChecked());
+  EXPECT_FALSE(f.SystemAnhaltenSpeedButton->isChecked());
+  EXPECT_FALSE(f.SystemStartenMenuItem->isEnabled());
+  EXPECT_TRUE(f.SystemAnhaltenMenuItem->isEnabled());
+  EXPECT_EQ(rig.Panel(0), "System gestartet...");
+  f.SystemAnhaltenMenuItem->trigger();
+  EXPECT_FALSE(f.GetRunning());
+  EXPECT_TRUE(f.SystemAnhaltenSpeedButton->isChecked());
+  EXPECT_EQ(rig.Panel(0), "System angehalten...");
+}
+
+TEST(MainForm, CycleCountingShowsTheCounterWhichCountsEitherWay) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  f.SetCycleCounter(1234);
+  EXPECT_EQ(rig.Panel(1), "Taktzähler: aus");
+  f.SystemtaktZaehlenMenuItem->trigger();
+  EXPECT_TRUE(f.SystemtaktZaehlenMenuItem->isChecked());
+  EXPECT_EQ(rig.Panel(1), "Taktzähler: 1234");
+  f.SetCycleCounter(65535);
+  EXPECT_EQ(rig.Panel(1), "Taktzähler: 65535");
+  f.TaktzaehlerZuruecksetzenMenuItem->trigger();
+  EXPECT_EQ(rig.Panel(1), "Taktzähler: 0");
+  f.SystemtaktZaehlenMenuItem->trigger();
+  EXPECT_FALSE(f.SystemtaktZaehlenMenuItem->isChecked());
+  EXPECT_EQ(rig.Panel(1), "Taktzähler: aus");
+}
+
+TEST(MainForm, AcousticMessagesFollowTheirCheckMark) {
+  TFormRig rig;
+  rig.Form.AkustischeStatusmeldMenuItem->trigger();
+  EXPECT_FALSE(rig.Form.AkustischeStatusmeldMenuItem->isChecked());
+  EXPECT_EQ(rig.Form.AddressDecoder->AcousticStatusMessages, 0);
+  rig.Form.AddressDecoder->ShowMessage("x;");
+  EXPECT_EQ(rig.Beeps.Count, 0);
+  rig.Form.AkustischeStatusmeldMenuItem->trigger();
+  EXPECT_EQ(rig.Form.AddressDecoder->AcousticStatusMessages, 1);
+}
+
+TEST(MainForm, RemoteOperationDisablesTheLocalCommandsAndGivesThemBack) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  f.SetRunning(true);
+  f.SetMenuItems(false);
+  f.SetSpeedButtons(false);
+  for (QAction* a : {f.OeffnenMenuItem, f.SpeichernUnterMenuItem, f.SpeicherfensterMenuItem,
+                     f.CPUFensterMenuItem, f.Timer3MenuItem, f.TimerMenuItem,
+                     f.SystemStartenMenuItem, f.SystemAnhaltenMenuItem,
+                     f.SystemtaktZaehlenMenuItem, f.TaktzaehlerZuruecksetzenMenuItem})
+    EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+  for (QAction* a : {f.VerbindungBeendenMenuItem, f.RemoterechnerZuruecksetzenMenuItem,
+                     f.ACIAMenuItem, f.ACIAAnschlussMenuItem, f.PulsbreiteMenuItem,
+                     f.BeendenMenuItem, f.InfoMenuItem})
+    EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+  for (QToolButton* b : f.GetSpeedButtons()) EXPECT_FALSE(b->isEnabled());
+
+  f.SetMenuItems(true);
+  f.SetSpeedButtons(true);
+  EXPECT_TRUE(f.OeffnenMenuItem->isEnabled());
+  EXPECT_FALSE(f.VerbindungBeendenMenuItem->isEnabled());
+  // Running: only stopping is offered.
+  EXPECT_FALSE(f.SystemStartenMenuItem->isEnabled());
+  EXPECT_TRUE(f.SystemAnhaltenMenuItem->isEnabled());
+  for (QToolButton* b : f.GetSpeedButtons()) EXPECT_TRUE(b->isEnabled());
+}
+
+TEST(MainForm, ConfirmationsActOnlyOnYes) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  f.AddressDecoder->SetBreakpoint(0x0400, true);
+  f.AddressDecoder->SetValue(0x0400, 0x55);
+  rig.Scope.MessageResult = SystemDialogs::TResult::No;
+  f.AusgabefeldLeerenMenuItem->trigger();
+  f.BreakpointsLoeschenMenuItem->trigger();
+  f.ProgrammspeicherLoeschenMenuItem->trigger();
+  ASSERT_EQ(rig.Scope.Messages.size(), 3u);
+  EXPECT_EQ(rig.Scope.Messages[0].Caption, "Ausgabefeld leeren?");
+  EXPECT_EQ(rig.Scope.Messages[0].Text,
+            "Soll der im Ausgabefeld für Statusmeldungen enthaltene Text gelöscht werden?");
+  EXPECT_EQ(rig.Scope.Messages[1].Caption, "Breakpoints löschen?");
+  EXPECT_EQ(rig.Scope.Messages[2].Text,
+            "Soll der Inhalt des Programmspeichers ($0400 - $1FFF) wirklich gelöscht werden?\n"
+            "Sie verlieren dadurch alle von Ihnen eingegebenen Programme!");
+  EXPECT_EQ(rig.Scope.Messages[2].Buttons, SystemDialogs::TButtons::YesNo);
+  EXPECT_EQ(f.GetMessageMemo().GetLineCount(), 2);
+  EXPECT_TRUE(f.AddressDecoder->GetBreakpoint(0x0400));
+  EXPECT_EQ(f.AddressDecoder->GetValue(0x0400, true), 0x55);
+
+  rig.Scope.MessageResult = SystemDialogs::TResult::Yes;
+  f.SetRunning(true);
+  f.AusgabefeldLeerenMenuItem->trigger();
+  EXPECT_EQ(f.GetMessageMemo().GetLineCount(), 0);
+  f.BreakpointsLoeschenMenuItem->trigger();
+  EXPECT_FALSE(f.AddressDecoder->GetBreakpoint(0x0400));
+  f.ProgrammspeicherLoeschenMenuItem->trigger();
+  EXPECT_EQ(f.AddressDecoder->GetValue(0x0400, true), 0x00);
+  EXPECT_TRUE(f.GetRunning()) << "the reset keeps the machine running";
+}
+
+TEST(MainForm, LoadingAHexFileChangesMemoryOnlyWhenTheFileIsValid) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  rig.Scope.FileAnswer = rig.WriteFile("good.hex", ":0104000012E9\r\n:00000001FF\r\n");
+  f.OeffnenMenuItem->trigger();
+  EXPECT_TRUE(rig.Scope.Messages.empty());
+  EXPECT_EQ(f.AddressDecoder->GetValue(0x0400, true), 0x12);
+  ASSERT_EQ(rig.Scope.FileRequests.size(), 1u);
+  EXPECT_FALSE(rig.Scope.FileRequests[0].Save);
+  EXPECT_EQ(rig.Scope.FileRequests[0].DefaultSuffix, "hex");
+
+  const QString bad = rig.WriteFile("bad.hex", ":0104000034C8\n:00000001FF\n");
+  rig.Scope.FileAnswer = bad;
+  f.OeffnenSpeedButton->click();
+  ASSERT_EQ(rig.Scope.Messages.size(), 1u);
+  EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehler beim Laden!");
+  EXPECT_EQ(rig.Scope.Messages[0].Text,
+            "Beim Laden der Datei '" + bad +
+                "' ist ein Fehler aufgetreten: Die Datei hat kein gültiges Intel Hex-Format! "
+                "Der Inhalt des Systemspeichers wurde nicht verändert.");
+  EXPECT_EQ(f.AddressDecoder->GetValue(0x0400, true), 0x12);
+
+  const QString missing = rig.Scope.Config.filePath("missing.hex");
+  rig.Scope.FileAnswer = missing;
+  f.OeffnenMenuItem->trigger();
+  ASSERT_EQ(rig.Scope.Messages.size(), 2u);
+  EXPECT_EQ(rig.Scope.Messages[1].Text,
+            "Beim Laden der Datei '" + missing +
+                "' ist ein Fehler aufgetreten! Der Inhalt des Systemspeichers wurde nicht "
+                "verändert.");
+
+  rig.Scope.FileAnswer.clear();  // cancelled
+  f.OeffnenMenuItem->trigger();
+  EXPECT_EQ(rig.Scope.Messages.size(), 2u);
+}
+
+TEST(MainForm, SavingWritesTheRangeAsRecordsWithCrLf) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  f.AddressDecoder->SetValue(0x0400, 0x12);
+  const QString path = rig.Scope.Config.filePath("out.hex");
+  rig.Scope.FileAnswer = path;
+  rig.Scope.ModalAnswer = [](QDialog& d) {
+    auto& range = static_cast<TSpeichernUnterForm&>(d);
+    range.StartadresseMaskEdit->setText("0400");
+    range.EndadresseMaskEdit->setText("0400");
+    return int(QDialog::Accepted);
+  };
+  f.SpeichernUnterSpeedButton->click();
+  EXPECT_TRUE(rig.Scope.Messages.empty());
+  ASSERT_EQ(rig.Scope.FileRequests.size(), 1u);
+  EXPECT_TRUE(rig.Scope.FileRequests[0].Save);
+  EXPECT_TRUE(rig.Scope.FileRequests[0].ConfirmOverwrite);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray(":0104000012E9\r\n:00000001FF\r\n"));
+}
+
+TEST(MainForm, SaveRejectsBadRangesAndReportsUnwritableFiles) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  const struct {
+    const char* Start;
+    const char* End;
+  } bad[] = {{"0800", "07FF"}, {"04G0", "07FF"}, {"04", "07FF"}};
+  for (const auto& r : bad) {
+    rig.Scope.Messages.clear();
+    rig.Scope.ModalAnswer = [&](QDialog&) {
+      rig.RangeForm.StartadresseMaskEdit->setText(r.Start);
+      rig.RangeForm.EndadresseMaskEdit->setText(r.End);
+      return int(QDialog::Accepted);
+    };
+    f.SpeichernUnterMenuItem->trigger();
+    ASSERT_EQ(rig.Scope.Messages.size(), 1u) << r.Start;
+    EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehlerhafte Eingabewerte!");
+    EXPECT_EQ(rig.Scope.Messages[0].Text,
+              QString("Bei den von Ihnen eingegebenen Werten (0x") + r.Start + " und 0x" + r.End +
+                  ") handelt es sich nicht um vierstellige Speicheradressen im hexadezimalen "
+                  "Format oder Start- und Endadresse sind vertauscht!");
+  }
+  EXPECT_TRUE(rig.Scope.FileRequests.empty()) << "no file dialog after a bad range";
+
+  rig.Scope.Messages.clear();
+  rig.Scope.ModalAnswer = [](QDialog&) { return int(QDialog::Rejected); };
+  f.SpeichernUnterMenuItem->trigger();
+  EXPECT_TRUE(rig.Scope.Messages.empty());
+  EXPECT_TRUE(rig.Scope.FileRequests.empty());
+
+  rig.Scope.ModalAnswer = [&](QDialog&) {
+    rig.RangeForm.StartadresseMaskEdit->setText("0400");
+    rig.RangeForm.EndadresseMaskEdit->setText("07FF");
+    return int(QDialog::Accepted);
+  };
+  const QString unwritable = rig.Scope.Config.filePath("no/such/folder/out.hex");
+  rig.Scope.FileAnswer = unwritable;
+  f.SpeichernUnterMenuItem->trigger();
+  ASSERT_EQ(rig.Scope.Messages.size(), 1u);
+  EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehler beim Speichern!");
+  EXPECT_EQ(rig.Scope.Messages[0].Text,
+            "Beim Speichern der Datei '" + unwritable +
+                "' ist ein Fehler aufgetreten! Der Speichervorgang wurde nicht ordnungsgemäß "
+                "abgeschlossen.");
+}
+
+TEST(MainForm, TheMemoKeepsItsLinesAsTheDecoderCountsThem) {
+  TFormRig rig;
+  TMessageMemoView& memo = rig.Form.GetMessageMemo();
+  rig.Form.AddressDecoder->SetMaxMemoLines(3);
+  rig.Form.AddressDecoder->ShowMessage("eins;");
+  EXPECT_EQ(memo.GetLineCount(), 3);
+  rig.Form.AddressDecoder->ShowMessage("zwei;");
+  EXPECT_EQ(memo.GetLineCount(), 3);
+  EXPECT_EQ(memo.GetLine(0), "");
+  EXPECT_EQ(memo.GetLine(2), "zwei;");
+  memo.DeleteLine(2);
+  EXPECT_EQ(memo.GetLineCount(), 2);
+  EXPECT_EQ(memo.GetLine(1), "eins;");
+  EXPECT_EQ(rig.Form.MessageMemo->toPlainText(), "\neins;");
+}
