@@ -43,3 +43,10 @@ class IMemWindowFactory {
                                          bool binaryViewAllowed) = 0;
   virtual IDisasmWindow* CreateDisasmWindow(TAddressDecoder* decoder, std::uint16_t start) = 0;
 };
+
+// A menu item's check mark, as a device that shows and hides its windows keeps it.
+class IMenuItem {
+ public:
+  virtual ~IMenuItem() = default;
+  virtual void SetChecked(bool checked) = 0;
+};

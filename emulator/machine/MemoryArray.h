@@ -4,7 +4,8 @@
 
 #include "MemoryModule.h"
 
-// RAM and ROM: a byte array on the bus with offset accessors that report changes.
+// RAM, ROM, keypad and display: a byte array on the bus with offset accessors that report
+// changes.
 class TMemoryArrayModule : public TMemoryModule {
  public:
   TMemoryArrayModule(TComponent* owner, std::uint16_t base, std::uint16_t size);
@@ -23,6 +24,11 @@ class TMemoryArrayModule : public TMemoryModule {
   std::uint8_t Run(std::uint8_t cycles) override { return cycles; }
   void SetIRQInput(TMemoryModule*, std::uint16_t, std::uint16_t, bool) override {}
   const std::uint8_t* GetDirectMemory() const override { return FBytes.data(); }
+
+ protected:
+  // A refused bus write: memory windows are told the unchanged byte again and the status
+  // message names the element kind (e.g. "ROM-").
+  void RefuseWrite(std::uint16_t address, const char* element);
 
  private:
   std::vector<std::uint8_t> FBytes;

@@ -10,13 +10,7 @@
 #include "AddrDecoder.h"
 #include "BuiltinRomImage.h"
 
-void TRomModule::SetValue(std::uint16_t address, std::uint8_t) {
-  TAddressDecoder* decoder = GetAddressDecoder();
-  if (!decoder) return;
-  decoder->ValueHasChanged(address, GetValue(address, true));
-  decoder->ShowMessage("Fehlerhafter Schreibversuch auf ROM-Speicherelement $" + Hex4(address) +
-                       ": Element kann nur gelesen werden;");
-}
+void TRomModule::SetValue(std::uint16_t address, std::uint8_t) { RefuseWrite(address, "ROM-"); }
 
 namespace {
 // Reads up to buffer.size() bytes; -1 when the file cannot be opened or read.

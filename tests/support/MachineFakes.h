@@ -38,3 +38,38 @@ class TBeepCounter {
  private:
   std::function<void(unsigned)> FPrevious;
 };
+
+// A device that records the interrupt levels it is sent.
+class TFakeIRQDest : public TMemoryModule {
+ public:
+  struct TCall {
+    TMemoryModule* Source;
+    std::uint16_t SourceLine;
+    std::uint16_t Input;
+    bool Level;
+  };
+  using TMemoryModule::TMemoryModule;
+  std::vector<TCall> Calls;
+  std::uint8_t GetValue(std::uint16_t, bool) override { return 0; }
+  void Reset() override {}
+  std::uint8_t Run(std::uint8_t cycles) override { return cycles; }
+  void SetIRQInput(TMemoryModule* source, std::uint16_t line, std::uint16_t input, bool level) override {
+    Calls.push_back({source, line, input, level});
+  }
+  void SetValue(std::uint16_t, std::uint8_t) override {}
+};
+
+// A form with a decoder, its memo and one memory window; a test adds its devices to `form`
+// and runs the load step.
+struct TBusBoard {
+  TBusBoard() {
+    decoder->SetOutputMemo(memo);
+    decoder->SetMaxMemoLines(1000);
+    decoder->AddMemWindow(window);
+  }
+  TComponent form{nullptr};
+  TAddressDecoder* decoder = new TAddressDecoder(&form);
+  TFakeMemo* memo = new TFakeMemo(&form);
+  TFakeMemWindow* window = new TFakeMemWindow;  // the decoder owns it
+  TBeepCounter beeps;
+};
