@@ -21,11 +21,15 @@
 #include <algorithm>
 
 #include "ACIAAnschlussFrm.h"
+#include "ActionMenuItem.h"
 #include "AddrDecoder.h"
 #include "DummyRegMod.h"
 #include "IdleHandler.h"
 #include "InfoFrm.h"
 #include "IntelHex.h"
+#include "KeybBtn.h"
+#include "KeybMod.h"
+#include "MC6821Mod.h"
 #include "MessageMemoView.h"
 #include "ModalDialogs.h"
 #include "ProgramIcon.h"
@@ -33,6 +37,8 @@
 #include "Registry.h"
 #include "RomMod.h"
 #include "RunLoop.h"
+#include "SevenSegmFig.h"
+#include "SevenSegmMod.h"
 #include "SpeichernUnterFrm.h"
 #include "SystemDialogs.h"
 
@@ -95,6 +101,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   CreateMenus();
   CreateSpeedButtons();
   CreateMachine();
+  WireDeviceWindowCommands();
 
   FServerHost.clear();
   SetCycleCounter(0);
@@ -107,7 +114,17 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
   FIdle = new TIdleHandler(this);
   FIdle->SetOnIdle([this](bool& done) { ApplicationIdle(done); });
+  KeyboardModule->KeyReleasedCallback = RemoteKeyReleased;
   RemoteSocket = DataSocket;
+  GetKeyboardButton(TKeypadKey::SpezF4)->OnButtonDown = [this](TKeyboardButton*) {
+    KeyboardButtonSpezF4ButtonDown();
+  };
+  GetKeyboardButton(TKeypadKey::SpezF4)->OnButtonUp = [this](TKeyboardButton*) {
+    KeyboardButtonSpezF4ButtonUp();
+  };
+  GetKeyboardButton(TKeypadKey::SpezC)->OnButtonUp = [this](TKeyboardButton*) {
+    KeyboardButtonSpezCButtonUp();
+  };
   qApp->installEventFilter(this);
 
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -179,6 +196,8 @@ void TMainForm::CreateControls() {
   keyFont.setPixelSize(15);
   KeyboardPanel->setFont(keyFont);
   KeyboardPanel->setToolTip("Tastatur");
+  CreateDisplay();
+  CreateKeypad();
 
   MainStatusBar = new QStatusBar(client);
   MainStatusBar->setObjectName("MainStatusBar");
@@ -291,7 +310,7 @@ void TMainForm::CreateMenus() {
     if (w.SeparatorBefore) ansicht->addSeparator();
     *w.Item = AddItem(ansicht, w.Name, w.Caption);
     (*w.Item)->setCheckable(true);
-    FDeviceWindowCommands.push_back({*w.Item, {}, {}, {}});
+    FDeviceWindowCommands.push_back({std::make_shared<TActionMenuItem>(*w.Item), {}, {}, {}});
     const std::size_t index = FDeviceWindowCommands.size() - 1;
     QAction* item = *w.Item;
     connect(item, &QAction::triggered, this, [this, item, index] {
@@ -299,7 +318,7 @@ void TMainForm::CreateMenus() {
         QSignalBlocker quiet(item);
         item->setChecked(!item->isChecked());
       }
-      ToggleDeviceWindow(FDeviceWindowCommands[index]);
+      ToggleDeviceWindow(index);
     });
   }
 
@@ -435,6 +454,8 @@ std::vector<QToolButton*> TMainForm::GetSpeedButtons() const {
 void TMainForm::CreateMachine() {
   FMachine = std::make_unique<TComponent>(nullptr);
   TComponent* owner = FMachine.get();
+  // Created in load order: later registrations cut the I/O addresses out of the ROM, and
+  // the processor reads its reset vector from the loaded ROM.
   AddressDecoder = new TAddressDecoder(owner);
   FMessageMemo = new TMessageMemoView(owner, MessageMemo);
   AddressDecoder->SetMaxMemoLines(1000);
@@ -444,6 +465,23 @@ void TMainForm::CreateMachine() {
   RomModule = new TRomModule(owner);
   RomModule->SetAddressDecoder(AddressDecoder);
   RomModule->SetRomFile("6809.rom");
+  SevenSegmentModule = new TSevenSegmentModule(owner);
+  SevenSegmentModule->SetAddressDecoder(AddressDecoder);
+  for (int i = 0; i < TSevenSegmentModule::NumOfFigures; ++i)
+    SevenSegmentModule->SetFigure(i, SevenSegmentFigures[i]);
+  KeyboardModule = new TKeyboardModule(owner);
+  KeyboardModule->SetAddressDecoder(AddressDecoder);
+  for (std::size_t i = 0; i < KeyboardButtons.size(); ++i)
+    if (TKeypadKey(i) != TKeypadKey::SpezF4 && TKeypadKey(i) != TKeypadKey::SpezC)
+      KeyboardButtons[i]->SetKeyboardModule(KeyboardModule);
+  // MISSING(cpu): TMC6809Module MC6809Module goes here, before the PIA.
+  MC6821Module = new TMC6821Module(owner);
+  MC6821Module->SetAddressDecoder(AddressDecoder);
+  // MISSING(cpu): IRQADest = IRQBDest = MC6809Module, input 1 (IRQ).
+  MC6821Module->SetIRQADestNum(1);
+  MC6821Module->SetIRQBDestNum(1);
+  // MISSING(ptm): TMC6840Module MC6840Module, IRQDest = MC6809Module, input 3 (NMI).
+  // MISSING(acia): TR6551Module R6551Module, IRQDest = MC6809Module, input 1 (IRQ).
   DummyRegModule1 = new TDummyRegModule(owner);
   DummyRegModule1->SetAddressDecoder(AddressDecoder);
   DummyRegModule1->SetBaseAddress(0xF00C);
@@ -452,8 +490,10 @@ void TMainForm::CreateMachine() {
   DummyRegModule2->SetBaseAddress(0xF00D);
   owner->LoadOwnedComponents();
 
-  FRunLoop = std::make_unique<TRunLoop>(*AddressDecoder, std::vector<TMemoryModule*>{},
+  // MISSING(cpu, ptm, acia): the clocked list is processor, PIA, PTM, ACIA.
+  FRunLoop = std::make_unique<TRunLoop>(*AddressDecoder, std::vector<TMemoryModule*>{MC6821Module},
                                         FNoProcessorPC);
+  FRunLoop->OnReleaseBreak = [this] { MC6821Module->SetCA1Input(true); };
   FRunLoop->OnRunningChanged = [this](bool running) {
     FRunButtonGroup->button(running ? 1 : 2)->setChecked(true);
     SystemStartenMenuItem->setEnabled(!running);
@@ -464,6 +504,140 @@ void TMainForm::CreateMachine() {
   FRunLoop->OnCycleCounterChanged = [this](std::uint16_t value) {
     if (FCycleCounting) StatusPanels[1]->setText("Taktzähler: " + QString::number(value));
   };
+}
+
+void TMainForm::WireDeviceWindowCommands() {
+  auto wire = [this](QAction* item, std::function<void(IMenuItem*)> show,
+                     std::function<void()> hide, std::function<const void*()> window) {
+    for (TDeviceWindowCommand& c : FDeviceWindowCommands)
+      if (c.Item->GetAction() == item) {
+        c.Show = std::move(show);
+        c.Hide = std::move(hide);
+        c.GetWindow = std::move(window);
+      }
+  };
+  TMC6821Module* pia = MC6821Module;
+  wire(ParallelerPortAMenuItem, [pia](IMenuItem* i) { pia->ShowPortAWnd(i); },
+       [pia] { pia->HidePortAWnd(); }, [pia] { return static_cast<const void*>(pia->GetPortAWnd()); });
+  wire(ParallelerPortBMenuItem, [pia](IMenuItem* i) { pia->ShowPortBWnd(i); },
+       [pia] { pia->HidePortBWnd(); }, [pia] { return static_cast<const void*>(pia->GetPortBWnd()); });
+  // MISSING(cpu): CPUFensterMenuItem: ShowStateWnd / CloseStateWnd / GetCPUWnd.
+  // MISSING(acia): ACIAMenuItem: ShowSerialWnd / HideSerialWnd / GetSerialWnd.
+  // MISSING(ptm): Timer1..3MenuItem: ShowTimerNWnd / HideTimerNWnd / GetTimerNWnd.
+}
+
+void TMainForm::CreateDisplay() {
+  constexpr int digitWidth = 40, digitHeight = 56, labelHeight = 14;
+  const int left = (RightColumnWidth - 8 * digitWidth) / 2;
+  const int digitTop = 4 + labelHeight + 2;
+  // Left to right S7 .. S0.
+  for (int i = 0; i < 8; ++i) {
+    const int digit = 7 - i;
+    auto* figure = new TSevenSegmentFigure(SevenSegmentDiplayPanel);
+    figure->setObjectName(QString("SevenSegmentFigureS%1").arg(digit));
+    figure->setGeometry(left + i * digitWidth, digitTop, digitWidth, digitHeight);
+    figure->setToolTip(QString("Anzeigenstelle S%1 ($%2 / $%3)")
+                           .arg(digit)
+                           .arg(QString::fromStdString(Hex4(std::uint16_t(0xF020 + digit))))
+                           .arg(QString::fromStdString(Hex4(std::uint16_t(0xF028 + digit)))));
+    SevenSegmentFigures[digit] = figure;
+    auto* label = new QLabel(QString("S%1").arg(digit), SevenSegmentDiplayPanel);
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(left + i * digitWidth, digitTop + digitHeight + 2, digitWidth, labelHeight);
+  }
+  const struct {
+    const char* Caption;
+    int FirstColumn, Columns;
+  } groups[] = {{"Op.-Feld", 0, 2}, {"Adreßfeld", 2, 4}, {"Datenfeld", 6, 2}};
+  for (const auto& g : groups) {
+    auto* label = new QLabel(g.Caption, SevenSegmentDiplayPanel);
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(left + g.FirstColumn * digitWidth, 4, g.Columns * digitWidth, labelHeight);
+  }
+}
+
+namespace {
+enum class TKeyKind { Data, Function, Special };
+struct TKeyDef {
+  TKeypadKey Key;
+  const char* Name;
+  const char* Caption;
+  bool RightBlock;
+  int Row, Column;
+  TKeyboardButtonPosition Position;
+  TKeyboardButtonValue Value;
+  TKeyKind Kind;
+  // The function key's name in its hint and its monitor function.
+  const char* HintName;
+  const char* Function;
+};
+using K = TKeypadKey;
+constexpr TKeyKind D = TKeyKind::Data, F = TKeyKind::Function, S = TKeyKind::Special;
+const TKeyDef KeyDefs[] = {
+    {K::FuncT, "KeyboardButtonFuncT", "T", false, 0, 0, kbp0, kbvX8, F, "T", "Trace"},
+    {K::FuncF1, "KeyboardButtonFuncF1", "F1", false, 0, 1, kbp0, kbvX4, F, "F1", "Insert"},
+    {K::FuncF2, "KeyboardButtonFuncF2", "F2", false, 0, 2, kbp0, kbvX2, F, "F2", "Delete"},
+    {K::FuncF3, "KeyboardButtonFuncF3", "F3", false, 0, 3, kbp0, kbvX1, F, "F3", "Dump"},
+    {K::DataC, "KeyboardButtonC", "C", false, 1, 0, kbp1, kbvX8, D, "C", nullptr},
+    {K::DataD, "KeyboardButtonD", "D", false, 1, 1, kbp2, kbvX8, D, "D", nullptr},
+    {K::DataE, "KeyboardButtonE", "E", false, 1, 2, kbp3, kbvX8, D, "E", nullptr},
+    {K::DataF, "KeyboardButtonF", "F", false, 1, 3, kbp4, kbvX8, D, "F", nullptr},
+    {K::Data8, "KeyboardButton8", "8", false, 2, 0, kbp1, kbvX4, D, "8", nullptr},
+    {K::Data9, "KeyboardButton9", "9", false, 2, 1, kbp2, kbvX4, D, "9", nullptr},
+    {K::DataA, "KeyboardButtonA", "A", false, 2, 2, kbp3, kbvX4, D, "A", nullptr},
+    {K::DataB, "KeyboardButtonB", "B", false, 2, 3, kbp4, kbvX4, D, "B", nullptr},
+    {K::Data4, "KeyboardButton4", "4", false, 3, 0, kbp1, kbvX2, D, "4", nullptr},
+    {K::Data5, "KeyboardButton5", "5", false, 3, 1, kbp2, kbvX2, D, "5", nullptr},
+    {K::Data6, "KeyboardButton6", "6", false, 3, 2, kbp3, kbvX2, D, "6", nullptr},
+    {K::Data7, "KeyboardButton7", "7", false, 3, 3, kbp4, kbvX2, D, "7", nullptr},
+    {K::Data0, "KeyboardButton0", "0", false, 4, 0, kbp1, kbvX1, D, "0", nullptr},
+    {K::Data1, "KeyboardButton1", "1", false, 4, 1, kbp2, kbvX1, D, "1", nullptr},
+    {K::Data2, "KeyboardButton2", "2", false, 4, 2, kbp3, kbvX1, D, "2", nullptr},
+    {K::Data3, "KeyboardButton3", "3", false, 4, 3, kbp4, kbvX1, D, "3", nullptr},
+    {K::SpezF4, "KeyboardButtonSpezF4", "F4", true, 0, 0, kbp0, kbvX1, S, "F4", "Break"},
+    {K::SpezC, "KeyboardButtonSpezC", "C", true, 0, 1, kbp0, kbvX1, S, "C", "Clear"},
+    {K::FuncS, "KeyboardButtonFuncS", "S", true, 1, 0, kbp5, kbvX8, F, "S", "Save"},
+    {K::FuncL, "KeyboardButtonFuncL", "L", true, 1, 1, kbp6, kbvX8, F, "L", "Load"},
+    {K::FuncR, "KeyboardButtonFuncR", "R", true, 2, 0, kbp5, kbvX4, F, "R", "Register"},
+    {K::FuncG, "KeyboardButtonFuncG", "G", true, 2, 1, kbp6, kbvX4, F, "G", "Go"},
+    {K::FuncA, "KeyboardButtonFuncA", "A", true, 3, 0, kbp5, kbvX2, F, "A", "Address"},
+    {K::FuncD, "KeyboardButtonFuncD", "D", true, 3, 1, kbp6, kbvX2, F, "D", "Data"},
+    {K::FuncPlus, "KeyboardButtonFuncPlus", "+", true, 4, 0, kbp5, kbvX1, F, "Plus", "Increment"},
+    {K::FuncMinus, "KeyboardButtonFuncMinus", "-", true, 4, 1, kbp6, kbvX1, F, "Minus", "Decrement"},
+};
+
+QString KeyHint(const TKeyDef& def) {
+  if (def.Kind == TKeyKind::Special)
+    return QString("Spezialtaste %1 (\"%2\")").arg(def.HintName, def.Function);
+  static const char* const lines[] = {"X1", "X2", "X4", "X8"};
+  const QString where = QString("($%1 / %2)")
+                            .arg(QString::fromStdString(Hex4(std::uint16_t(0xF010 + def.Position))))
+                            .arg(lines[def.Value]);
+  if (def.Kind == TKeyKind::Data) return QString("Datentaste %1 %2").arg(def.HintName, where);
+  return QString("Funktionstaste %1 %2 (\"%3\")").arg(def.HintName, where, def.Function);
+}
+}  // namespace
+
+void TMainForm::CreateKeypad() {
+  constexpr int key = 25, gap = 8, blockGap = 20;
+  const int leftWidth = 4 * key + 3 * gap, rightWidth = 2 * key + gap;
+  const int left = (RightColumnWidth - leftWidth - blockGap - rightWidth) / 2;
+  const int top = (KeyboardPanel->height() - (5 * key + 4 * gap)) / 2;
+  for (const TKeyDef& def : KeyDefs) {
+    auto* button = new TKeyboardButton(KeyboardPanel);
+    button->setObjectName(def.Name);
+    button->SetCaption(def.Caption);
+    button->SetPosition(def.Position);
+    button->SetValue(def.Value);
+    button->SetColor(def.Kind == TKeyKind::Data       ? QColor(0xC0, 0xC0, 0xC0)
+                     : def.Kind == TKeyKind::Function ? QColor(0x80, 0x80, 0x80)
+                     : def.Key == TKeypadKey::SpezF4  ? QColor(0x00, 0x80, 0x80)
+                                                      : QColor(0xFF, 0x00, 0x00));
+    button->setToolTip(KeyHint(def));
+    const int x = left + (def.RightBlock ? leftWidth + blockGap : 0) + def.Column * (key + gap);
+    button->setGeometry(x, top + def.Row * (key + gap), key, key);
+    KeyboardButtons[int(def.Key)] = button;
+  }
 }
 
 // ---- run state ------------------------------------------------------------------------
@@ -643,15 +817,28 @@ void TMainForm::ShowMemWindow(const char* caption, std::uint16_t first, std::uin
   AddressDecoder->ShowMemWindow(caption, first, last, binary);
 }
 
-void TMainForm::ToggleDeviceWindow(TDeviceWindowCommand& command) {
+void TMainForm::ToggleDeviceWindow(std::size_t index) {
+  TDeviceWindowCommand& command = FDeviceWindowCommands[index];
   if (!command.Show) return;  // the device's windows are not there yet
-  if (command.Item->isChecked()) {
-    if (const void* window = command.GetWindow()) std::erase(FDeviceWindows, window);
+  PruneDeviceWindows();
+  if (command.Item->GetChecked()) {
+    if (const void* window = command.GetWindow()) std::erase(FDeviceWindows, std::pair(index, window));
     command.Hide();
   } else {
-    command.Show(command.Item);
-    if (const void* window = command.GetWindow()) FDeviceWindows.push_back(window);
+    command.Show(command.Item.get());
+    if (const void* window = command.GetWindow()) FDeviceWindows.emplace_back(index, window);
   }
+}
+
+void TMainForm::PruneDeviceWindows() {
+  std::erase_if(FDeviceWindows, [this](const auto& entry) {
+    return FDeviceWindowCommands[entry.first].GetWindow() != entry.second;
+  });
+}
+
+std::size_t TMainForm::GetDeviceWindowCount() {
+  PruneDeviceWindows();
+  return FDeviceWindows.size();
 }
 
 void TMainForm::SetMenuItems(bool local) {
@@ -676,7 +863,9 @@ void TMainForm::SetSpeedButtons(bool enabled) {
 
 // ---- keyboard -------------------------------------------------------------------------
 
-void TMainForm::SetKeypadKeyDown(TKeypadKey, bool) {}
+void TMainForm::SetKeypadKeyDown(TKeypadKey key, bool down) {
+  GetKeyboardButton(key)->SetButtonDown(down);
+}
 
 void TMainForm::FormKeyDown(const QKeyEvent& event) {
   // Auto-repeat would press the keypad key again and again.
@@ -712,8 +901,8 @@ void TMainForm::ReleaseHeldKeys() {
     for (TKeypadKey key : keys) SetKeypadKeyDown(key, false);
 }
 
-void TMainForm::KeyboardButtonSpezF4ButtonDown() {}
-void TMainForm::KeyboardButtonSpezF4ButtonUp() {}
+void TMainForm::KeyboardButtonSpezF4ButtonDown() { MC6821Module->SetCA1Input(false); }
+void TMainForm::KeyboardButtonSpezF4ButtonUp() { MC6821Module->SetCA1Input(true); }
 
 void TMainForm::KeyboardButtonSpezCButtonUp() {
   FMessageMemo->Clear();

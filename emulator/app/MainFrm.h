@@ -10,6 +10,7 @@
 
 #include "Component.h"
 #include "KeyboardMap.h"
+#include "MachineViews.h"
 
 class QAction;
 class QButtonGroup;
@@ -21,12 +22,18 @@ class QStatusBar;
 class QTcpSocket;
 class QToolButton;
 class TAddressDecoder;
+class TActionMenuItem;
 class TDummyRegModule;
 class TIdleHandler;
+class TKeyboardButton;
+class TKeyboardModule;
+class TMC6821Module;
 class TMessageMemoView;
 class TRamModule;
 class TRomModule;
 class TRunLoop;
+class TSevenSegmentFigure;
+class TSevenSegmentModule;
 
 namespace zelto {
 
@@ -45,6 +52,9 @@ class TMainForm : public QMainWindow {
   TAddressDecoder* AddressDecoder;
   TRamModule* RamModule1;
   TRomModule* RomModule;
+  TSevenSegmentModule* SevenSegmentModule;
+  TKeyboardModule* KeyboardModule;
+  TMC6821Module* MC6821Module;
   TDummyRegModule* DummyRegModule1;
   TDummyRegModule* DummyRegModule2;
 
@@ -52,6 +62,11 @@ class TMainForm : public QMainWindow {
   QWidget* MainSpeedBarPanel;
   QWidget* SevenSegmentDiplayPanel;
   QWidget* KeyboardPanel;
+  // FigureS0 .. FigureS7: index i is digit Si.
+  std::array<TSevenSegmentFigure*, 8> SevenSegmentFigures;
+  // By TKeypadKey.
+  std::array<TKeyboardButton*, KeypadKeyCount> KeyboardButtons;
+  TKeyboardButton* GetKeyboardButton(TKeypadKey key) const { return KeyboardButtons[int(key)]; }
   QPlainTextEdit* MessageMemo;
   QStatusBar* MainStatusBar;
   std::array<QLabel*, 2> StatusPanels;
@@ -129,6 +144,7 @@ class TMainForm : public QMainWindow {
   bool GetCycleCounting() const { return FCycleCounting; }
   void SetCycleCounting(bool on);
   TRunLoop& GetRunLoop() { return *FRunLoop; }
+  std::size_t GetDeviceWindowCount();
   TMessageMemoView& GetMessageMemo() { return *FMessageMemo; }
 
   // Settings.
@@ -177,8 +193,8 @@ class TMainForm : public QMainWindow {
  private:
   // A processor, port or timer window that a menu item shows and hides.
   struct TDeviceWindowCommand {
-    QAction* Item = nullptr;
-    std::function<void(QAction*)> Show;
+    std::shared_ptr<TActionMenuItem> Item;
+    std::function<void(IMenuItem*)> Show;
     std::function<void()> Hide;
     std::function<const void*()> GetWindow;
   };
@@ -187,10 +203,15 @@ class TMainForm : public QMainWindow {
   void CreateMenus();
   void CreateSpeedButtons();
   void CreateControls();
+  void CreateDisplay();
+  void CreateKeypad();
+  void WireDeviceWindowCommands();
   QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
                    void (TMainForm::*handler)() = nullptr);
   void ShowMemWindow(const char* caption, std::uint16_t first, std::uint16_t last, bool binary);
-  void ToggleDeviceWindow(TDeviceWindowCommand& command);
+  void ToggleDeviceWindow(std::size_t index);
+  // Drops windows that are gone, such as a processor window the user closed.
+  void PruneDeviceWindows();
   void ShowError(const QString& caption, const QString& text);
   bool Confirm(const QString& caption, const QString& text);
 
@@ -208,7 +229,8 @@ class TMainForm : public QMainWindow {
   std::uint16_t FServerPort = 0;
   QString FServerHost;
   bool FRunningBeforeRemote = false;
-  std::vector<const void*> FDeviceWindows;
+  // Device windows shown through their commands, with the command that showed them.
+  std::vector<std::pair<std::size_t, const void*>> FDeviceWindows;
   std::vector<TDeviceWindowCommand> FDeviceWindowCommands;
   // Keypad keys held by PC keys, by the PC key, so that every release finds them.
   std::map<quint64, std::vector<TKeypadKey>> FHeldKeys;

@@ -5,6 +5,7 @@
 #include "Beep.h"
 #include "InfoFrm.h"
 #include "MainFrm.h"
+#include "QtIntervalTimer.h"
 #include "SpeichernUnterFrm.h"
 #include "SystemDialogs.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   // The application title; window titles stay as the forms set them.
   QApplication::setApplicationName("Zelto");
   SetBeepHandler([](unsigned) { QApplication::beep(); });
+  InstallQtIntervalTimers();
   try {
     zelto::TMainForm mainForm;
     TInfoForm infoForm(&mainForm);
