@@ -282,3 +282,49 @@ TEST(MainForm, TheMemoKeepsItsLinesAsTheDecoderCountsThem) {
   EXPECT_EQ(memo.GetLine(1), "eins;");
   EXPECT_EQ(rig.Form.MessageMemo->toPlainText(), "\neins;");
 }
+
+namespace {
+class TRecordingWindowFactory : public IMemWindowFactory {
+ public:
+  std::vector<std::string> Made;
+  IMemoryWindow* CreateMemWindow(TAddressDecoder*, const std::string& caption, std::uint16_t first,
+                                 std::uint16_t last, bool binary) override {
+    Made.push_back(caption + " " + Hex4(first) + "-" + Hex4(last) + (binary ? " bin" : ""));
+    return nullptr;
+  }
+  IDisasmWindow* CreateDisasmWindow(TAddressDecoder*, std::uint16_t start) override {
+    Made.push_back("disasm " + Hex4(start));
+    return nullptr;
+  }
+};
+}  // namespace
+
+TEST(MainForm, MemoryWindowCommandsOpenTheirRanges) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  TRecordingWindowFactory factory;
+  f.AddressDecoder->SetWindowFactory(&factory);
+  f.SpeicherAnzeigenSpeedButton->click();
+  f.DisassemblerAnzeigenSpeedButton->click();
+  f.GesamterSpeicherMenuItem->trigger();
+  f.TastaturMenuItem->trigger();
+  f.ZeroPageMenuItem->trigger();
+  f.AddressDecoder->SetWindowFactory(nullptr);
+  EXPECT_EQ(factory.Made, (std::vector<std::string>{
+                              "Speicherfenster (Programmspeicher) 0400-1FFF bin",
+                              "disasm 0400",
+                              "Speicherfenster (gesamter Speicher) 0000-FFFF",
+                              "Speicherfenster (Tastatur) F010-F017 bin",
+                              "Speicherfenster (Zero Page) 0000-00FF bin",
+                          }));
+}
+
+TEST(MainForm, DeviceWindowItemsToggleTheirCheckMarks) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  f.ParallelenPortAAnzSpeedButton->click();
+  EXPECT_TRUE(f.ParallelerPortAMenuItem->isChecked());
+  f.ParallelerPortAMenuItem->trigger();
+  EXPECT_FALSE(f.ParallelerPortAMenuItem->isChecked());
+  EXPECT_EQ(f.GetDeviceWindowCount(), 0u) << "no port window exists yet";
+}
