@@ -9,21 +9,17 @@
 
 namespace {
 // RAM at $0000-$1FFF, ROM at $E000-$FFFF, one plain register at $F00C, the rest empty.
-struct THexRig {
-  TComponent Owner{nullptr};
-  TAddressDecoder* Decoder = new TAddressDecoder(&Owner);
-  TFakeMemo* Memo = new TFakeMemo(&Owner);
-  TRamModule* Ram = new TRamModule(&Owner);
-  TRomModule* Rom = new TRomModule(&Owner);
-  TDummyRegModule* Reg = new TDummyRegModule(&Owner);
-  TBeepCounter Beeps;
+struct THexRig : TBusBoard {
+  TRamModule* Ram = new TRamModule(&form);
+  TRomModule* Rom = new TRomModule(&form);
+  TDummyRegModule* Reg = new TDummyRegModule(&form);
+  TAddressDecoder* Decoder = decoder;
   THexRig() {
-    Decoder->SetOutputMemo(Memo);
-    Ram->SetAddressDecoder(Decoder);
-    Rom->SetAddressDecoder(Decoder);
-    Reg->SetAddressDecoder(Decoder);
+    for (TMemoryModule* m : {static_cast<TMemoryModule*>(Ram), static_cast<TMemoryModule*>(Rom),
+                             static_cast<TMemoryModule*>(Reg)})
+      m->SetAddressDecoder(decoder);
     Reg->SetBaseAddress(0xF00C);
-    Owner.LoadOwnedComponents();
+    form.LoadOwnedComponents();
   }
   std::uint8_t At(std::uint16_t a) { return Decoder->GetValue(a, true); }
 };
@@ -81,8 +77,8 @@ TEST(IntelHexReader, RecordRunningPastFFFFContinuesAtZeroAndLaterPairsWin) {
   // Two bytes at $FFFF: the ROM refuses $FFFF with its message, RAM takes $0000.
   ASSERT_TRUE(ReadIntelHex({":02FFFF00AA5501", ":010000007788", EndRecord}, *rig.Decoder));
   EXPECT_EQ(rig.At(0x0000), 0x77) << "the later pair for $0000 wins";
-  ASSERT_EQ(rig.Memo->Lines.size(), 1u);
-  EXPECT_EQ(rig.Memo->Lines[0],
+  ASSERT_EQ(rig.memo->Lines.size(), 1u);
+  EXPECT_EQ(rig.memo->Lines[0],
             "Fehlerhafter Schreibversuch auf ROM-Speicherelement $FFFF: Element kann nur gelesen "
             "werden;");
 }
@@ -130,7 +126,7 @@ TEST(IntelHexWriter, ReadsWithPeekAndChangesNothing) {
   rig.Decoder->SetValue(0xF00C, 0x5A);
   const auto records = WriteIntelHex(*rig.Decoder, 0xF00C, 0xF00C);
   EXPECT_EQ(records[0], ":01F00C005AA9");
-  EXPECT_TRUE(rig.Memo->Lines.empty());
+  EXPECT_TRUE(rig.memo->Lines.empty());
 }
 
 TEST(IntelHexText, SplitsAtEveryKindOfLineEnd) {

@@ -25,6 +25,14 @@ struct TFormRig {
   TFormRig() { SpeichernUnterForm = &RangeForm; }
   ~TFormRig() { SpeichernUnterForm = nullptr; }
   QString Panel(int i) { return Form.StatusPanels[i]->text(); }
+  // The range dialog closes with OK after these entries.
+  void AnswerRange(const QString& start, const QString& end) {
+    Scope.ModalAnswer = [this, start, end](QDialog&) {
+      RangeForm.StartadresseMaskEdit->setText(start);
+      RangeForm.EndadresseMaskEdit->setText(end);
+      return int(QDialog::Accepted);
+    };
+  }
   QString WriteFile(const char* name, const QByteArray& text) {
     const QString path = Scope.Config.filePath(name);
     QFile f(path);
@@ -205,12 +213,7 @@ TEST(MainForm, SavingWritesTheRangeAsRecordsWithCrLf) {
   f.AddressDecoder->SetValue(0x0400, 0x12);
   const QString path = rig.Scope.Config.filePath("out.hex");
   rig.Scope.FileAnswer = path;
-  rig.Scope.ModalAnswer = [](QDialog& d) {
-    auto& range = static_cast<TSpeichernUnterForm&>(d);
-    range.StartadresseMaskEdit->setText("0400");
-    range.EndadresseMaskEdit->setText("0400");
-    return int(QDialog::Accepted);
-  };
+  rig.AnswerRange("0400", "0400");
   f.SpeichernUnterSpeedButton->click();
   EXPECT_TRUE(rig.Scope.Messages.empty());
   ASSERT_EQ(rig.Scope.FileRequests.size(), 1u);
@@ -230,11 +233,7 @@ TEST(MainForm, SaveRejectsBadRangesAndReportsUnwritableFiles) {
   } bad[] = {{"0800", "07FF"}, {"04G0", "07FF"}, {"04", "07FF"}};
   for (const auto& r : bad) {
     rig.Scope.Messages.clear();
-    rig.Scope.ModalAnswer = [&](QDialog&) {
-      rig.RangeForm.StartadresseMaskEdit->setText(r.Start);
-      rig.RangeForm.EndadresseMaskEdit->setText(r.End);
-      return int(QDialog::Accepted);
-    };
+    rig.AnswerRange(r.Start, r.End);
     f.SpeichernUnterMenuItem->trigger();
     ASSERT_EQ(rig.Scope.Messages.size(), 1u) << r.Start;
     EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehlerhafte Eingabewerte!");
@@ -251,11 +250,7 @@ TEST(MainForm, SaveRejectsBadRangesAndReportsUnwritableFiles) {
   EXPECT_TRUE(rig.Scope.Messages.empty());
   EXPECT_TRUE(rig.Scope.FileRequests.empty());
 
-  rig.Scope.ModalAnswer = [&](QDialog&) {
-    rig.RangeForm.StartadresseMaskEdit->setText("0400");
-    rig.RangeForm.EndadresseMaskEdit->setText("07FF");
-    return int(QDialog::Accepted);
-  };
+  rig.AnswerRange("0400", "07FF");
   const QString unwritable = rig.Scope.Config.filePath("no/such/folder/out.hex");
   rig.Scope.FileAnswer = unwritable;
   f.SpeichernUnterMenuItem->trigger();

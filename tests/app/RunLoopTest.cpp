@@ -6,19 +6,15 @@
 #include "RunLoop.h"
 
 namespace {
-struct TRunLoopRig {
-  TComponent Owner{nullptr};
-  TAddressDecoder* Decoder = new TAddressDecoder(&Owner);
-  TFakeMemo* Memo = new TFakeMemo(&Owner);
-  TFakeProcessor* Cpu = new TFakeProcessor(&Owner);
-  TFakePeripheral* Pia = new TFakePeripheral(&Owner, "pia");
-  TFakePeripheral* Ptm = new TFakePeripheral(&Owner, "ptm");
-  TFakePeripheral* Acia = new TFakePeripheral(&Owner, "acia");
+struct TRunLoopRig : TBusBoard {
+  TAddressDecoder* Decoder = decoder;
+  TFakeProcessor* Cpu = new TFakeProcessor(&form);
+  TFakePeripheral* Pia = new TFakePeripheral(&form, "pia");
+  TFakePeripheral* Ptm = new TFakePeripheral(&form, "ptm");
+  TFakePeripheral* Acia = new TFakePeripheral(&form, "acia");
   TRunLoop Loop{*Decoder, {Cpu, Pia, Ptm, Acia}, Cpu->RegPC};
   std::vector<bool> RunningChanges;
-  TBeepCounter Beeps;
   TRunLoopRig() {
-    Decoder->SetOutputMemo(Memo);
     Loop.OnRunningChanged = [this](bool r) { RunningChanges.push_back(r); };
   }
 };
@@ -53,10 +49,10 @@ TEST(RunLoop, BreakpointStopsAfterTheInstructionBeforeItAndRestartRunsOver) {
   EXPECT_TRUE(rig.Loop.ApplicationIdle());
   EXPECT_EQ(rig.Cpu->Steps, 1);
   EXPECT_FALSE(rig.Loop.GetRunning());
-  ASSERT_FALSE(rig.Memo->Lines.empty());
-  EXPECT_EQ(rig.Memo->Lines.back(),
+  ASSERT_FALSE(rig.memo->Lines.empty());
+  EXPECT_EQ(rig.memo->Lines.back(),
             "Breakpoint bei Adresse ($0401) erreicht: System wird angehalten;");
-  EXPECT_EQ(rig.Beeps.Count, 1);
+  EXPECT_EQ(rig.beeps.Count, 1);
   EXPECT_EQ(rig.RunningChanges, (std::vector<bool>{true, false}));
   EXPECT_EQ(rig.Loop.GetCycleCounter(), 4);
 
@@ -104,6 +100,6 @@ TEST(RunLoop, BreakpointOnTheResetTargetStopsAtReset) {
   rig.Loop.SetRunning(true);
   rig.Loop.ResetSystem();
   EXPECT_FALSE(rig.Loop.GetRunning());
-  EXPECT_EQ(rig.Memo->Lines.back(),
+  EXPECT_EQ(rig.memo->Lines.back(),
             "Breakpoint bei Adresse ($E000) erreicht: System wird angehalten;");
 }
