@@ -19,13 +19,19 @@ bool TRunLoop::ApplicationIdle() {
     for (TMemoryModule* module : FClockedModules) cycles = module->Run(cycles);
     counter = std::uint16_t(counter + cycles);
     if (FDecoder.GetBreakpoint(FProgramCounter)) {
-      SetCycleCounter(counter);
+      EndCall(counter);
       TestBreakpoint();
       return true;
     }
   }
-  SetCycleCounter(counter);
+  EndCall(counter);
   return false;
+}
+
+void TRunLoop::EndCall(std::uint16_t counter) {
+  // One call runs at most 100 x 255 cycles, so the wrapped difference is exact.
+  FTotalCycles += std::uint16_t(counter - FCycleCounter);
+  SetCycleCounter(counter);
 }
 
 bool TRunLoop::TestBreakpoint() {

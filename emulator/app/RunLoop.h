@@ -27,6 +27,8 @@ class TRunLoop {
   std::uint16_t GetCycleCounter() const { return FCycleCounter; }
   void SetCycleCounter(std::uint16_t value);
   const std::vector<TMemoryModule*>& GetClockedModules() const { return FClockedModules; }
+  // E cycles run since construction, not wrapping (for speed measurements).
+  std::uint64_t GetTotalCycles() const { return FTotalCycles; }
 
   // Called by every SetRunning, and by SetCycleCounter when the value changes.
   std::function<void(bool)> OnRunningChanged;
@@ -35,6 +37,7 @@ class TRunLoop {
   std::function<void()> OnReleaseBreak;
 
  private:
+  void EndCall(std::uint16_t counter);
   // True when the machine stopped on a breakpoint at the PC.
   bool TestBreakpoint();
 
@@ -43,4 +46,5 @@ class TRunLoop {
   const std::uint16_t& FProgramCounter;
   bool FRunning = false;
   std::uint16_t FCycleCounter = 0;
+  std::uint64_t FTotalCycles = 0;
 };

@@ -74,6 +74,7 @@ TEST(RunLoop, CycleCounterWrapsAtSixteenBits) {
   EXPECT_EQ(rig.Loop.GetCycleCounter(), std::uint16_t(65000 + 1000));
   EXPECT_EQ(rig.Loop.GetCycleCounter(), 464);
   EXPECT_EQ(shown.back(), 464);
+  EXPECT_EQ(rig.Loop.GetTotalCycles(), 1000u);
   // Setting the value it already has tells nobody.
   shown.clear();
   rig.Loop.SetCycleCounter(464);
