@@ -1,0 +1,496 @@
+#include "MC6840Mod.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "AddrDecoder.h"
+
+namespace {
+
+// Control register bits (MC6840 data sheet, control register table).
+constexpr bool InternalReset(std::uint8_t cr1) { return cr1 & 0x01; }
+constexpr bool CR1Selected(std::uint8_t cr2) { return cr2 & 0x01; }
+constexpr bool Prescaled(std::uint8_t cr3) { return cr3 & 0x01; }
+constexpr bool CountsECycles(std::uint8_t cr) { return cr & 0x02; }
+constexpr bool DualCounting(std::uint8_t cr) { return cr & 0x04; }
+constexpr bool InitializesOnLatchWrite(std::uint8_t cr) { return !(cr & 0x10); }
+constexpr bool IRQEnabled(std::uint8_t cr) { return cr & 0x40; }
+constexpr bool OutputEnabled(std::uint8_t cr) { return cr & 0x80; }
+
+constexpr std::uint8_t Mode(std::uint8_t cr) { return (cr >> 3) & 7; }
+constexpr bool IsContinuous(std::uint8_t mode) { return (mode & 5) == 0; }
+constexpr bool IsSingleShot(std::uint8_t mode) { return (mode & 5) == 4; }
+constexpr bool IsComparison(std::uint8_t mode) { return mode & 1; }
+// Continuous dual 8-bit and single-shot timers set their output on every counted step;
+// the others only toggle it at the time-out.
+constexpr bool OutputFollowsCount(std::uint8_t mode, bool dual) {
+  return IsSingleShot(mode) || (IsContinuous(mode) && dual);
+}
+
+// Enough to stand for "no limit" and small enough that sums of it do not wrap.
+constexpr std::uint32_t kUnlimited = 1u << 30;
+
+}  // namespace
+
+TMC6840Module::TMC6840Module(TComponent* owner) : TMemoryModule(owner) {
+  FBaseAddress = 0xF018;
+  FNumOfBytes = 8;
+  for (TTimer& t : FTimer) {
+    // Traces record only while a window asks for it.
+    t.OutGraph.SetEnabled(false);
+    t.IntGraph.SetEnabled(false);
+  }
+}
+
+TMC6840Module::~TMC6840Module() {
+  for (TTimer& t : FTimer) t.Wnd.reset();
+}
+
+void TMC6840Module::SetIRQDest(TMemoryModule* dest) {
+  if (dest == FIRQDest) return;
+  if (FIRQDest) FIRQDest->RemoveFreeNotification(this);
+  FIRQDest = dest;
+  if (dest) dest->FreeNotification(this);
+}
+
+void TMC6840Module::Notification(TComponent* component, TOperation operation) {
+  TMemoryModule::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == FIRQDest) FIRQDest = nullptr;
+}
+
+void TMC6840Module::Loaded() {
+  TMemoryModule::Loaded();
+  if (FWindowFactory)
+    for (int i = 0; i < 3; ++i)
+      FTimer[i].Wnd = FWindowFactory->CreateTimerWindow(this, std::uint8_t(i + 1), FBaseAddress);
+  Reset();
+}
+
+void TMC6840Module::Reset() {
+  Touch();
+  SetRegMSBPuffer(0xFF);
+  SetRegLSBPuffer(0xFF);
+  for (int i = 0; i < 3; ++i) SetRegMSBLatch(i, 0xFF);
+  for (int i = 0; i < 3; ++i) SetRegLSBLatch(i, 0xFF);
+  SetRegCR(0, 0x01);
+  SetRegCR(1, 0x00);
+  SetRegCR(2, 0x00);
+  for (int i = 0; i < 3; ++i) CounterInitialization(i);
+  FStartupState = 0;
+  FPrescaler = 0;
+  for (TTimer& t : FTimer)
+    if (t.Wnd) t.Wnd->Reset();
+  // What a window's gate switch does when its reset turns it off, with or without a window.
+  for (int i = 0; i < 3; ++i) SetGate(i, false);
+}
+
+std::uint8_t TMC6840Module::GetValue(std::uint16_t address, bool peek) {
+  const std::uint16_t offset = std::uint16_t(address - FBaseAddress);
+  switch (offset) {
+    case 0:
+      return peek ? (CR1Selected(FTimer[1].CR) ? FTimer[0].CR : FTimer[2].CR) : 0;
+    case 1: {
+      const std::uint8_t status = FRegStatus;
+      if (!peek)
+        for (int i = 0; i < 3; ++i)
+          if (status & (1 << i)) FTimer[i].StatusRead = true;
+      return status;
+    }
+    case 2:
+    case 4:
+    case 6: {
+      const std::uint16_t counter = Counter(offset / 2 - 1);
+      if (!peek) SetRegLSBPuffer(counter & 0xFF);
+      return counter >> 8;
+    }
+    case 3:
+    case 5:
+    case 7: {
+      const int i = offset / 2 - 1;
+      const std::uint8_t value = FRegLSBPuffer;
+      if (!peek && FTimer[i].StatusRead) ClearStatusBit(i);
+      return value;
+    }
+    default:
+      return 0;
+  }
+}
+
+void TMC6840Module::SetValue(std::uint16_t address, std::uint8_t value) {
+  const std::uint16_t offset = std::uint16_t(address - FBaseAddress);
+  switch (offset) {
+    case 0:
+      SetRegCR(CR1Selected(FTimer[1].CR) ? 0 : 2, value);
+      break;
+    case 1:
+      SetRegCR(1, value);
+      Report(1, FRegStatus);
+      break;
+    case 2:
+    case 4:
+    case 6:
+      SetRegMSBPuffer(value);
+      Report(offset, Counter(offset / 2 - 1) >> 8);
+      break;
+    case 3:
+    case 5:
+    case 7: {
+      const int i = offset / 2 - 1;
+      SetRegLSBLatch(i, value);
+      SetRegMSBLatch(i, FRegMSBPuffer);
+      ClearStatusBit(i);
+      Report(offset, FRegLSBPuffer);
+      if (InitializesOnLatchWrite(FTimer[i].CR)) CounterInitialization(i);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TMC6840Module::Report(std::uint16_t offset, std::uint8_t value) {
+  if (TAddressDecoder* decoder = GetAddressDecoder())
+    decoder->ValueHasChanged(std::uint16_t(FBaseAddress + offset), value);
+}
+
+void TMC6840Module::SetRegCR(int i, std::uint8_t value) {
+  Touch();
+  FTimer[i].CR = value;
+  switch (i) {
+    case 0:
+      if (CR1Selected(FTimer[1].CR)) Report(0, value);
+      if (InternalReset(value))
+        for (int n = 0; n < 3; ++n) CounterInitialization(n);
+      break;
+    case 1:
+      Report(0, CR1Selected(value) ? FTimer[0].CR : FTimer[2].CR);
+      break;
+    default:
+      if (!CR1Selected(FTimer[1].CR)) Report(0, value);
+      break;
+  }
+  if (FTimer[i].Wnd) FTimer[i].Wnd->UpdateCR(value);
+  if (!OutputEnabled(value)) SetOutput(i, false);
+  SetRegStatus(FRegStatus);
+}
+
+void TMC6840Module::SetRegStatus(std::uint8_t value) {
+  Touch();
+  bool irq = false;
+  for (int i = 0; i < 3; ++i) irq = irq || ((value & (1 << i)) && IRQEnabled(FTimer[i].CR));
+  // The composite bit follows the flags whether or not the output is wired.
+  FRegStatus = irq ? value | 0x80 : value & 0x7F;
+  if (FIRQDest) FIRQDest->SetIRQInput(this, 1, FIRQDestNum, !irq);
+  Report(1, FRegStatus);
+  for (int i = 0; i < 3; ++i) {
+    FTimer[i].IntGraph.SetValue((FRegStatus >> i) & 1);
+    if (FTimer[i].Wnd) FTimer[i].Wnd->UpdateSR(FRegStatus);
+  }
+}
+
+void TMC6840Module::SetStatusBit(int i) {
+  if (!(FRegStatus & (1 << i))) SetRegStatus(FRegStatus | (1 << i));
+}
+
+void TMC6840Module::ClearStatusBit(int i) { SetRegStatus(FRegStatus & ~(1 << i)); }
+
+void TMC6840Module::SetRegLSBPuffer(std::uint8_t value) {
+  FRegLSBPuffer = value;
+  Report(3, value);
+  Report(5, value);
+  Report(7, value);
+}
+
+void TMC6840Module::SetRegMSBLatch(int i, std::uint8_t value) {
+  Touch();
+  FTimer[i].Latch = std::uint16_t((value << 8) | (FTimer[i].Latch & 0xFF));
+  if (FTimer[i].Wnd) FTimer[i].Wnd->UpdateLatchMSB(value);
+}
+
+void TMC6840Module::SetRegLSBLatch(int i, std::uint8_t value) {
+  Touch();
+  FTimer[i].Latch = std::uint16_t((FTimer[i].Latch & 0xFF00) | value);
+  if (FTimer[i].Wnd) FTimer[i].Wnd->UpdateLatchLSB(value);
+}
+
+void TMC6840Module::SetRegMSBZaehler(int i, std::uint8_t value) {
+  Touch();
+  FTimer[i].Counter = std::uint16_t((value << 8) | (FTimer[i].Counter & 0xFF));
+  Report(std::uint16_t(2 + 2 * i), value);
+}
+
+void TMC6840Module::SetRegLSBZaehler(int i, std::uint8_t value) {
+  Touch();
+  FTimer[i].Counter = std::uint16_t((FTimer[i].Counter & 0xFF00) | value);
+}
+
+void TMC6840Module::SetOutput(int i, bool level) {
+  Touch();
+  FTimer[i].Output = level;
+  FTimer[i].OutGraph.SetValue(level);
+  if (FTimer[i].Wnd) FTimer[i].Wnd->UpdateOutput(level);
+}
+
+void TMC6840Module::SetOutputIfChanged(int i, bool level) {
+  if (level != FTimer[i].Output) SetOutput(i, level);
+}
+
+void TMC6840Module::CounterInitialization(int i) {
+  TTimer& t = FTimer[i];
+  SetRegLSBZaehler(i, t.Latch & 0xFF);
+  SetRegMSBZaehler(i, t.Latch >> 8);
+  ClearStatusBit(i);
+  SetOutput(i, false);
+  t.TimedOut = false;
+  t.StatusRead = false;
+}
+
+void TMC6840Module::CounterRecycling(int i) {
+  Touch();
+  Recycle(i);
+  Report(std::uint16_t(2 + 2 * i), FTimer[i].Counter >> 8);
+}
+
+// Inside Run the counter MSB is reported once, when the run is through.
+void TMC6840Module::Recycle(int i) {
+  TTimer& t = FTimer[i];
+  t.Counter = t.Latch;
+  const std::uint8_t mode = Mode(t.CR);
+  // Modes 1 and 3 flag through the gate only; 5 and 7 flag the first time-out only.
+  if (!IsComparison(mode) || ((mode & 4) && !t.TimedOut)) SetStatusBit(i);
+  t.TimedOut = true;
+}
+
+void TMC6840Module::SetGate(int i, bool level) {
+  TTimer& t = FTimer[i];
+  Touch();
+  if (level == t.Gate) return;
+  t.Gate = level;
+  const bool flag = FRegStatus & (1 << i);
+  switch (Mode(t.CR)) {
+    case 1:
+      if (level) break;
+      if (!t.TimedOut)
+        SetStatusBit(i);
+      else if (!flag)
+        CounterInitialization(i);
+      break;
+    case 3:
+      if (level) {
+        if (!t.TimedOut && !flag) SetStatusBit(i);
+      } else if (!flag) {
+        CounterInitialization(i);
+      }
+      break;
+    case 5:
+      if (!level && !(t.TimedOut && flag)) CounterInitialization(i);
+      break;
+    case 7:
+      if (level && !(t.TimedOut && flag)) CounterInitialization(i);
+      break;
+    default:
+      if (!level) CounterInitialization(i);
+      break;
+  }
+}
+
+void TMC6840Module::SetRecording(std::uint8_t timer, bool on) {
+  TTimer& t = TimerOf(timer);
+  // Cycles added up so far were not recorded; settle them first.
+  Touch();
+  if (on) ClearGraphs(timer);
+  t.OutGraph.SetEnabled(on);
+  t.IntGraph.SetEnabled(on);
+}
+
+void TMC6840Module::ClearGraphs(std::uint8_t timer) {
+  TTimer& t = TimerOf(timer);
+  t.OutGraph.Clear();
+  t.IntGraph.Clear();
+}
+
+void TMC6840Module::ShowTimerWnd(int i, IMenuItem* menuItem) {
+  TTimer& t = FTimer[i];
+  if (t.Wnd) t.Wnd->ShowWindow();
+  if (!menuItem) return;
+  t.MenuItem = menuItem;
+  menuItem->SetChecked(true);
+}
+
+void TMC6840Module::HideTimerWnd(int i) {
+  TTimer& t = FTimer[i];
+  if (t.Wnd) t.Wnd->HideWindow();
+  if (IMenuItem* item = std::exchange(t.MenuItem, nullptr)) item->SetChecked(false);
+}
+
+// ---- Counting ----
+//
+// Per E cycle, timer 1, 2, 3 in turn: the prescaler (timer 3), one counting step, one sample
+// of both traces. The timers only meet in the status register; within one Run flags are only
+// set, so neither its final state nor the interrupt level depends on the order in which the
+// timers set them, and each timer is advanced on its own.
+// Between two steps that change an output, a flag or the counter MSB, the steps only count
+// down and are done in one go.
+
+void TMC6840Module::Sync() {
+  if (!FPendingCycles) return;
+  const std::uint32_t cycles = std::exchange(FPendingCycles, 0);
+  if (InternalReset(FTimer[0].CR)) return;
+  for (int i = 0; i < 3; ++i)
+    if (CountsECycles(FTimer[i].CR)) AdvanceTimer(i, cycles);
+}
+
+void TMC6840Module::RunEvents(std::uint8_t cycles) {
+  Sync();
+  if (InternalReset(FTimer[0].CR)) {
+    FStartupState = 0;
+    FQuietCycles = kUnlimited;
+    return;
+  }
+  // After the internal reset is released, one whole Run and two cycles of the next go by
+  // uncounted.
+  std::uint32_t counted = cycles;
+  if (FStartupState < 2) {
+    FStartupState = 2;
+    FQuietCycles = 0;
+    return;
+  }
+  if (FStartupState == 2) {
+    FStartupState = 3;
+    counted = cycles > 2 ? cycles - 2u : 0u;
+  }
+  for (int i = 0; i < 3; ++i)
+    if (CountsECycles(FTimer[i].CR)) AdvanceTimer(i, counted);
+  UpdateQuietCycles();
+}
+
+void TMC6840Module::AdvanceTimer(int i, std::uint32_t cycles) {
+  TTimer& t = FTimer[i];
+  const bool prescaled = i == 2 && Prescaled(t.CR);
+  if (i == 2 && !prescaled && cycles) FPrescaler = 0;
+  const std::uint32_t stride = prescaled ? 8 : 1;
+  const std::uint8_t msb = t.Counter >> 8;
+  while (cycles) {
+    // Cycles up to and including the next counting step.
+    const std::uint32_t toStep = prescaled ? 8u - FPrescaler : 1u;
+    if (cycles < toStep) {
+      FPrescaler = std::uint8_t(FPrescaler + cycles);
+      t.OutGraph.Sample(cycles);
+      t.IntGraph.Sample(cycles);
+      break;
+    }
+    std::uint32_t used = toStep;
+    if (const std::uint32_t plain = PlainSteps(t)) {
+      const std::uint32_t steps = std::min(plain, 1 + (cycles - toStep) / stride);
+      used = toStep + (steps - 1) * stride;
+      CountPlain(t, steps);
+      t.OutGraph.Sample(used);
+      t.IntGraph.Sample(used);
+    } else {
+      t.OutGraph.Sample(toStep - 1);
+      t.IntGraph.Sample(toStep - 1);
+      CountStep(i);
+      t.OutGraph.Sample(1);
+      t.IntGraph.Sample(1);
+    }
+    if (prescaled) FPrescaler = 0;
+    cycles -= used;
+  }
+  if ((t.Counter >> 8) != msb) Report(std::uint16_t(2 + 2 * i), t.Counter >> 8);
+}
+
+bool TMC6840Module::IsDual(const TTimer& t) const {
+  // A continuous timer with LSB latch 0 counts 16 bits wide even in dual 8-bit mode.
+  return DualCounting(t.CR) && (!IsContinuous(Mode(t.CR)) || (t.Latch & 0xFF) != 0);
+}
+
+// One counting step, exactly as the chip does it.
+void TMC6840Module::CountStep(int i) {
+  TTimer& t = FTimer[i];
+  const std::uint8_t mode = Mode(t.CR);
+  if (IsContinuous(mode) && t.Gate) return;
+  const bool dual = IsDual(t);
+  const bool timedOut = CountDown(i, dual);
+  if (OutputFollowsCount(mode, dual))
+    SetOutputIfChanged(i, OutputEnabled(t.CR) && !(IsSingleShot(mode) && t.TimedOut) &&
+                              (!dual || (t.Counter >> 8) == 0));
+  else if (timedOut)
+    SetOutputIfChanged(i, OutputEnabled(t.CR) && !t.Output);
+}
+
+// True at the time-out.
+bool TMC6840Module::CountDown(int i, bool dual) {
+  TTimer& t = FTimer[i];
+  if (!dual || (t.Counter & 0xFF)) {
+    if (!t.Counter) {
+      Recycle(i);
+      return true;
+    }
+    --t.Counter;
+    return false;
+  }
+  // Dual 8-bit with LSB 0: the LSB reloads and the MSB counts.
+  if (t.Counter >> 8) {
+    t.Counter = std::uint16_t((t.Counter - 0x100) & 0xFF00) | (t.Latch & 0xFF);
+    return false;
+  }
+  Recycle(i);
+  return true;
+}
+
+// How many of the next counting steps only count down: no time-out, no output change.
+std::uint32_t TMC6840Module::PlainSteps(const TTimer& t) const {
+  const std::uint8_t mode = Mode(t.CR);
+  if (IsContinuous(mode) && t.Gate) return kUnlimited;
+  const bool dual = IsDual(t);
+  const std::uint32_t msb = t.Counter >> 8;
+  const std::uint32_t period = (t.Latch & 0xFF) + 1u;  // of the MSB, in dual 8-bit counting
+  const std::uint32_t toTimeOut = dual ? (t.Counter & 0xFF) + msb * period : t.Counter;
+  if (!OutputFollowsCount(mode, dual)) return toTimeOut;
+  const bool enabled = OutputEnabled(t.CR) && !(IsSingleShot(mode) && t.TimedOut);
+  if (!dual || !enabled) return t.Output == enabled ? toTimeOut : 0;
+  // The output is high exactly while the MSB is 0.
+  if (t.Output != (msb == 0)) return 0;
+  return msb == 0 ? toTimeOut : toTimeOut - period;
+}
+
+void TMC6840Module::CountPlain(TTimer& t, std::uint32_t steps) const {
+  if (IsContinuous(Mode(t.CR)) && t.Gate) return;
+  const std::uint32_t lsb = t.Counter & 0xFF;
+  if (!IsDual(t) || steps <= lsb) {
+    t.Counter = std::uint16_t(t.Counter - steps);
+    return;
+  }
+  // Steps left to the time-out fall by one per step; once the LSB has reloaded they split
+  // into MSB and LSB by the LSB latch again.
+  const std::uint32_t period = (t.Latch & 0xFF) + 1u;
+  const std::uint32_t position = (t.Counter >> 8) * period + lsb - steps;
+  t.Counter = std::uint16_t(((position / period) << 8) | (position % period));
+}
+
+// Cycles that timer i can pass counting plainly without its counter MSB changing.
+std::uint32_t TMC6840Module::QuietCycles(int i) const {
+  const TTimer& t = FTimer[i];
+  std::uint64_t steps = PlainSteps(t);
+  if (steps < kUnlimited) steps = std::min<std::uint64_t>(steps, t.Counter & 0xFF);
+  if (i == 2 && Prescaled(t.CR)) return std::uint32_t(std::min<std::uint64_t>(kUnlimited, (7u - FPrescaler) + 8 * steps));
+  return std::uint32_t(steps);
+}
+
+void TMC6840Module::UpdateQuietCycles() {
+  if (FStartupState != 3) {
+    FQuietCycles = 0;
+    return;
+  }
+  std::uint32_t quiet = kUnlimited;
+  for (int i = 0; i < 3; ++i) {
+    const TTimer& t = FTimer[i];
+    if (!CountsECycles(t.CR)) continue;
+    if (t.OutGraph.GetEnabled() || t.IntGraph.GetEnabled()) {
+      FQuietCycles = 0;
+      return;
+    }
+    quiet = std::min(quiet, QuietCycles(i));
+  }
+  FQuietCycles = quiet + 1;
+}

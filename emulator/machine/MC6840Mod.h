@@ -1,0 +1,241 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "MachineViews.h"
+#include "MemoryModule.h"
+#include "SignalTrace.h"
+
+class TMC6840Module;
+
+// A timer's window as the PTM sees it. The PTM calls the updates whether the window is shown
+// or not.
+class ITimerWindow {
+ public:
+  virtual ~ITimerWindow() = default;
+  // Turns the gate switch off, stops recording and clears the traces (SetRecording,
+  // ClearGraphs). The PTM lowers the gates itself right after, so a switch handler calling
+  // SetGateN(false) here changes nothing.
+  virtual void Reset() = 0;
+  virtual void UpdateCR(std::uint8_t value) = 0;
+  virtual void UpdateLatchMSB(std::uint8_t value) = 0;
+  virtual void UpdateLatchLSB(std::uint8_t value) = 0;
+  // The whole status byte, bit 7 included.
+  virtual void UpdateSR(std::uint8_t status) = 0;
+  virtual void UpdateOutput(bool level) = 0;
+  virtual void ShowWindow() = 0;
+  virtual void HideWindow() = 0;
+};
+
+// Makes the three timer windows when the PTM loads; the GUI installs one.
+class ITimerWindowFactory {
+ public:
+  virtual ~ITimerWindowFactory() = default;
+  // timer 1, 2 or 3; base is the PTM's first address. Not shown.
+  virtual std::unique_ptr<ITimerWindow> CreateTimerWindow(TMC6840Module* module, std::uint8_t timer,
+                                                          std::uint16_t base) = 0;
+};
+
+// The MC6840 programmable timer: three timers counting E cycles, one status register, one
+// interrupt output (source line 1).
+//
+// Run is the hot path. Stretches in which no timer does more than count down, without its
+// counter MSB changing, are only added up and settled when something looks or writes
+// (Sync); everything else steps the timers exactly, bulk-counting between events.
+class TMC6840Module : public TMemoryModule {
+ public:
+  explicit TMC6840Module(TComponent* owner);
+  ~TMC6840Module() override;
+
+  TMemoryModule* GetIRQDest() const { return FIRQDest; }
+  void SetIRQDest(TMemoryModule* dest);
+  std::uint16_t GetIRQDestNum() const { return FIRQDestNum; }
+  void SetIRQDestNum(std::uint16_t input) { FIRQDestNum = input; }
+  // Set before the load step; without one the PTM runs without windows.
+  void SetTimerWindowFactory(ITimerWindowFactory* factory) { FWindowFactory = factory; }
+
+  std::uint8_t GetValue(std::uint16_t address, bool peek) override;
+  void SetValue(std::uint16_t address, std::uint8_t value) override;
+  void Reset() override;
+  std::uint8_t Run(std::uint8_t cycles) override {
+    if (cycles < FQuietCycles) {
+      FQuietCycles -= cycles;
+      FPendingCycles += cycles;
+    } else {
+      RunEvents(cycles);
+    }
+    return cycles;
+  }
+  void SetIRQInput(TMemoryModule*, std::uint16_t, std::uint16_t, bool) override {}
+  // Registers, creates the three timer windows hidden, resets.
+  void Loaded() override;
+
+  std::uint8_t GetStartupState() const { return FStartupState; }
+  std::uint8_t GetPrescaler() {
+    Sync();
+    return FPrescaler;
+  }
+  bool GetGate1() const { return FTimer[0].Gate; }
+  bool GetGate2() const { return FTimer[1].Gate; }
+  bool GetGate3() const { return FTimer[2].Gate; }
+  bool GetOutput1() const { return FTimer[0].Output; }
+  bool GetOutput2() const { return FTimer[1].Output; }
+  bool GetOutput3() const { return FTimer[2].Output; }
+  std::uint8_t GetRegCR1() const { return FTimer[0].CR; }
+  std::uint8_t GetRegCR2() const { return FTimer[1].CR; }
+  std::uint8_t GetRegCR3() const { return FTimer[2].CR; }
+  std::uint8_t GetRegStatus() const { return FRegStatus; }
+  std::uint8_t GetRegMSBPuffer() const { return FRegMSBPuffer; }
+  std::uint8_t GetRegLSBPuffer() const { return FRegLSBPuffer; }
+  std::uint8_t GetRegMSBLatch1() const { return FTimer[0].Latch >> 8; }
+  std::uint8_t GetRegMSBLatch2() const { return FTimer[1].Latch >> 8; }
+  std::uint8_t GetRegMSBLatch3() const { return FTimer[2].Latch >> 8; }
+  std::uint8_t GetRegLSBLatch1() const { return FTimer[0].Latch & 0xFF; }
+  std::uint8_t GetRegLSBLatch2() const { return FTimer[1].Latch & 0xFF; }
+  std::uint8_t GetRegLSBLatch3() const { return FTimer[2].Latch & 0xFF; }
+  std::uint8_t GetRegMSBZaehler1() { return Counter(0) >> 8; }
+  std::uint8_t GetRegMSBZaehler2() { return Counter(1) >> 8; }
+  std::uint8_t GetRegMSBZaehler3() { return Counter(2) >> 8; }
+  std::uint8_t GetRegLSBZaehler1() { return Counter(0) & 0xFF; }
+  std::uint8_t GetRegLSBZaehler2() { return Counter(1) & 0xFF; }
+  std::uint8_t GetRegLSBZaehler3() { return Counter(2) & 0xFF; }
+  bool GetTimedOut1() const { return FTimer[0].TimedOut; }
+  bool GetTimedOut2() const { return FTimer[1].TimedOut; }
+  bool GetTimedOut3() const { return FTimer[2].TimedOut; }
+  bool GetStatusRead1() const { return FTimer[0].StatusRead; }
+  bool GetStatusRead2() const { return FTimer[1].StatusRead; }
+  bool GetStatusRead3() const { return FTimer[2].StatusRead; }
+
+  // Each stores, then reports what a memory window reads and updates the timer's window.
+  void SetRegCR1(std::uint8_t value) { SetRegCR(0, value); }
+  void SetRegCR2(std::uint8_t value) { SetRegCR(1, value); }
+  void SetRegCR3(std::uint8_t value) { SetRegCR(2, value); }
+  // Also sends the interrupt level, on every call.
+  void SetRegStatus(std::uint8_t value);
+  void SetRegMSBPuffer(std::uint8_t value) { FRegMSBPuffer = value; }
+  void SetRegLSBPuffer(std::uint8_t value);
+  void SetRegMSBLatch1(std::uint8_t value) { SetRegMSBLatch(0, value); }
+  void SetRegMSBLatch2(std::uint8_t value) { SetRegMSBLatch(1, value); }
+  void SetRegMSBLatch3(std::uint8_t value) { SetRegMSBLatch(2, value); }
+  void SetRegLSBLatch1(std::uint8_t value) { SetRegLSBLatch(0, value); }
+  void SetRegLSBLatch2(std::uint8_t value) { SetRegLSBLatch(1, value); }
+  void SetRegLSBLatch3(std::uint8_t value) { SetRegLSBLatch(2, value); }
+  void SetRegMSBZaehler1(std::uint8_t value) { SetRegMSBZaehler(0, value); }
+  void SetRegMSBZaehler2(std::uint8_t value) { SetRegMSBZaehler(1, value); }
+  void SetRegMSBZaehler3(std::uint8_t value) { SetRegMSBZaehler(2, value); }
+  // The counter LSB is not bus-readable: nothing is reported.
+  void SetRegLSBZaehler1(std::uint8_t value) { SetRegLSBZaehler(0, value); }
+  void SetRegLSBZaehler2(std::uint8_t value) { SetRegLSBZaehler(1, value); }
+  void SetRegLSBZaehler3(std::uint8_t value) { SetRegLSBZaehler(2, value); }
+  void SetOutput1(bool level) { SetOutput(0, level); }
+  void SetOutput2(bool level) { SetOutput(1, level); }
+  void SetOutput3(bool level) { SetOutput(2, level); }
+
+  void CounterInitialization1() { CounterInitialization(0); }
+  void CounterInitialization2() { CounterInitialization(1); }
+  void CounterInitialization3() { CounterInitialization(2); }
+  // Time-out: counter from the latches, the flag by the mode.
+  void CounterRecycling1() { CounterRecycling(0); }
+  void CounterRecycling2() { CounterRecycling(1); }
+  void CounterRecycling3() { CounterRecycling(2); }
+
+  // The gate inputs (the windows' gate switches); only a change of level counts.
+  void SetGate1(bool level) { SetGate(0, level); }
+  void SetGate2(bool level) { SetGate(1, level); }
+  void SetGate3(bool level) { SetGate(2, level); }
+
+  // The two traces of timer 1, 2 or 3 that its window draws: the output level and the
+  // timer's interrupt flag, one sample per counted E cycle while recording.
+  const TSignalTrace& GetOutFloatingGraph(std::uint8_t timer) const { return TimerOf(timer).OutGraph; }
+  const TSignalTrace& GetIntFloatingGraph(std::uint8_t timer) const { return TimerOf(timer).IntGraph; }
+  bool GetRecording(std::uint8_t timer) const { return TimerOf(timer).OutGraph.GetEnabled(); }
+  // On: both traces are emptied and take samples from the next counted cycle. Off: the
+  // history stays. Off after construction.
+  void SetRecording(std::uint8_t timer, bool on);
+  void ClearGraphs(std::uint8_t timer);
+
+  // A given menu item is remembered and checked; hiding unchecks and forgets it.
+  void ShowTimer1Wnd(IMenuItem* menuItem) { ShowTimerWnd(0, menuItem); }
+  void ShowTimer2Wnd(IMenuItem* menuItem) { ShowTimerWnd(1, menuItem); }
+  void ShowTimer3Wnd(IMenuItem* menuItem) { ShowTimerWnd(2, menuItem); }
+  void HideTimer1Wnd() { HideTimerWnd(0); }
+  void HideTimer2Wnd() { HideTimerWnd(1); }
+  void HideTimer3Wnd() { HideTimerWnd(2); }
+  ITimerWindow* GetTimer1Wnd() const { return FTimer[0].Wnd.get(); }
+  ITimerWindow* GetTimer2Wnd() const { return FTimer[1].Wnd.get(); }
+  ITimerWindow* GetTimer3Wnd() const { return FTimer[2].Wnd.get(); }
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  struct TTimer {
+    std::uint8_t CR = 0;
+    std::uint16_t Latch = 0;
+    std::uint16_t Counter = 0;
+    bool Gate = false;
+    bool Output = false;
+    bool TimedOut = false;
+    bool StatusRead = false;
+    TSignalTrace OutGraph;
+    TSignalTrace IntGraph;
+    std::unique_ptr<ITimerWindow> Wnd;
+    IMenuItem* MenuItem = nullptr;
+  };
+
+  // timer is 1, 2 or 3.
+  TTimer& TimerOf(std::uint8_t timer) { return FTimer[timer - 1]; }
+  const TTimer& TimerOf(std::uint8_t timer) const { return FTimer[timer - 1]; }
+  std::uint16_t Counter(int i) {
+    Sync();
+    return FTimer[i].Counter;
+  }
+
+  void SetRegCR(int i, std::uint8_t value);
+  void SetRegMSBLatch(int i, std::uint8_t value);
+  void SetRegLSBLatch(int i, std::uint8_t value);
+  void SetRegMSBZaehler(int i, std::uint8_t value);
+  void SetRegLSBZaehler(int i, std::uint8_t value);
+  void SetOutput(int i, bool level);
+  void CounterInitialization(int i);
+  void CounterRecycling(int i);
+  void SetGate(int i, bool level);
+  void ShowTimerWnd(int i, IMenuItem* menuItem);
+  void HideTimerWnd(int i);
+
+  void Report(std::uint16_t offset, std::uint8_t value);
+  void SetStatusBit(int i);
+  void ClearStatusBit(int i);
+  // Before any change from outside: settle the cycles added up by Run and make the next Run
+  // look at the new state.
+  void Touch() {
+    Sync();
+    FQuietCycles = 0;
+  }
+  void Sync();
+  void RunEvents(std::uint8_t cycles);
+  void AdvanceTimer(int i, std::uint32_t cycles);
+  void CountStep(int i);
+  bool CountDown(int i, bool dual);
+  void Recycle(int i);
+  void SetOutputIfChanged(int i, bool level);
+  bool IsDual(const TTimer& t) const;
+  std::uint32_t PlainSteps(const TTimer& t) const;
+  void CountPlain(TTimer& t, std::uint32_t steps) const;
+  std::uint32_t QuietCycles(int i) const;
+  void UpdateQuietCycles();
+
+  std::array<TTimer, 3> FTimer;
+  std::uint8_t FStartupState = 0;
+  std::uint8_t FRegStatus = 0;
+  std::uint8_t FRegMSBPuffer = 0;
+  std::uint8_t FRegLSBPuffer = 0;
+  std::uint8_t FPrescaler = 0;
+  TMemoryModule* FIRQDest = nullptr;
+  std::uint16_t FIRQDestNum = 0;
+  ITimerWindowFactory* FWindowFactory = nullptr;
+  // Run may add up cycles below this count without looking; 0 makes the next Run look.
+  std::uint32_t FQuietCycles = 0;
+  std::uint32_t FPendingCycles = 0;
+};
