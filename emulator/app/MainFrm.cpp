@@ -30,6 +30,7 @@
 #include "KeybBtn.h"
 #include "KeybMod.h"
 #include "MC6821Mod.h"
+#include "MC6840Mod.h"
 #include "MessageMemoView.h"
 #include "ModalDialogs.h"
 #include "ProgramIcon.h"
@@ -480,7 +481,10 @@ void TMainForm::CreateMachine() {
   // MISSING(cpu): IRQADest = IRQBDest = MC6809Module, input 1 (IRQ).
   MC6821Module->SetIRQADestNum(1);
   MC6821Module->SetIRQBDestNum(1);
-  // MISSING(ptm): TMC6840Module MC6840Module, IRQDest = MC6809Module, input 3 (NMI).
+  MC6840Module = new TMC6840Module(owner);
+  MC6840Module->SetAddressDecoder(AddressDecoder);
+  // MISSING(cpu): IRQDest = MC6809Module.
+  MC6840Module->SetIRQDestNum(3);
   // MISSING(acia): TR6551Module R6551Module, IRQDest = MC6809Module, input 1 (IRQ).
   DummyRegModule1 = new TDummyRegModule(owner);
   DummyRegModule1->SetAddressDecoder(AddressDecoder);
@@ -490,9 +494,9 @@ void TMainForm::CreateMachine() {
   DummyRegModule2->SetBaseAddress(0xF00D);
   owner->LoadOwnedComponents();
 
-  // MISSING(cpu, ptm, acia): the clocked list is processor, PIA, PTM, ACIA.
-  FRunLoop = std::make_unique<TRunLoop>(*AddressDecoder, std::vector<TMemoryModule*>{MC6821Module},
-                                        FNoProcessorPC);
+  // MISSING(cpu, acia): the clocked list is processor, PIA, PTM, ACIA.
+  FRunLoop = std::make_unique<TRunLoop>(
+      *AddressDecoder, std::vector<TMemoryModule*>{MC6821Module, MC6840Module}, FNoProcessorPC);
   FRunLoop->OnReleaseBreak = [this] { MC6821Module->SetCA1Input(true); };
   FRunLoop->OnRunningChanged = [this](bool running) {
     FRunButtonGroup->button(running ? 1 : 2)->setChecked(true);
@@ -523,7 +527,13 @@ void TMainForm::WireDeviceWindowCommands() {
        [pia] { pia->HidePortBWnd(); }, [pia] { return static_cast<const void*>(pia->GetPortBWnd()); });
   // MISSING(cpu): CPUFensterMenuItem: ShowStateWnd / CloseStateWnd / GetCPUWnd.
   // MISSING(acia): ACIAMenuItem: ShowSerialWnd / HideSerialWnd / GetSerialWnd.
-  // MISSING(ptm): Timer1..3MenuItem: ShowTimerNWnd / HideTimerNWnd / GetTimerNWnd.
+  TMC6840Module* ptm = MC6840Module;
+  wire(Timer1MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer1Wnd(i); },
+       [ptm] { ptm->HideTimer1Wnd(); }, [ptm] { return static_cast<const void*>(ptm->GetTimer1Wnd()); });
+  wire(Timer2MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer2Wnd(i); },
+       [ptm] { ptm->HideTimer2Wnd(); }, [ptm] { return static_cast<const void*>(ptm->GetTimer2Wnd()); });
+  wire(Timer3MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer3Wnd(i); },
+       [ptm] { ptm->HideTimer3Wnd(); }, [ptm] { return static_cast<const void*>(ptm->GetTimer3Wnd()); });
 }
 
 void TMainForm::CreateDisplay() {

@@ -28,6 +28,7 @@ class TIdleHandler;
 class TKeyboardButton;
 class TKeyboardModule;
 class TMC6821Module;
+class TMC6840Module;
 class TMessageMemoView;
 class TRamModule;
 class TRomModule;
@@ -55,6 +56,7 @@ class TMainForm : public QMainWindow {
   TSevenSegmentModule* SevenSegmentModule;
   TKeyboardModule* KeyboardModule;
   TMC6821Module* MC6821Module;
+  TMC6840Module* MC6840Module;
   TDummyRegModule* DummyRegModule1;
   TDummyRegModule* DummyRegModule2;
 

@@ -323,3 +323,26 @@ TEST(MainForm, DeviceWindowItemsToggleTheirCheckMarks) {
   EXPECT_FALSE(f.ParallelerPortAMenuItem->isChecked());
   EXPECT_EQ(f.GetDeviceWindowCount(), 0u) << "no port window exists yet";
 }
+
+TEST(MainForm, TheMachineHasTheLabComputersMemoryMap) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  TAddressDecoder& bus = *f.AddressDecoder;
+  const struct {
+    std::uint16_t Address;
+    const void* Module;
+  } map[] = {
+      {0x0000, f.RamModule1},  {0x1FFF, f.RamModule1},      {0x2000, nullptr},
+      {0xDFFF, nullptr},       {0xE000, f.RomModule},       {0xF000, f.MC6821Module},
+      {0xF003, f.MC6821Module}, {0xF004, f.RomModule},      {0xF007, f.RomModule},
+      {0xF00C, f.DummyRegModule1}, {0xF00D, f.DummyRegModule2}, {0xF00E, f.RomModule},
+      {0xF010, f.KeyboardModule}, {0xF017, f.KeyboardModule}, {0xF018, f.MC6840Module},
+      {0xF01F, f.MC6840Module}, {0xF020, f.SevenSegmentModule}, {0xF02F, f.SevenSegmentModule},
+      {0xF030, f.RomModule},   {0xFFFF, f.RomModule},
+  };
+  for (const auto& m : map)
+    EXPECT_EQ(static_cast<const void*>(bus.GetModule(m.Address)), m.Module) << Hex4(m.Address);
+  // Without a ROM file the built-in image is there, reset vector $E000.
+  EXPECT_EQ(bus.GetValue(0xFFFE, true), 0xE0);
+  EXPECT_EQ(bus.GetValue(0xFFFF, true), 0x00);
+}
