@@ -27,7 +27,8 @@ class TAddressDecoder : public TComponent {
   void RegisterMemModule(std::uint16_t first, std::uint16_t count, TMemoryModule* module);
   TMemoryModule* GetModule(std::uint16_t address) const { return FModules[address]; }
 
-  std::uint8_t GetValue(std::uint16_t address, bool peek) {
+  // Always inline: the processor's every fetch comes through here.
+  [[gnu::always_inline]] std::uint8_t GetValue(std::uint16_t address, bool peek) {
     if (const std::uint8_t* direct = FDirect[address]) return *direct;
     TMemoryModule* module = FModules[address];
     return module ? module->GetValue(address, peek) : 0xFF;

@@ -38,11 +38,6 @@ struct TFakePortWindowFactory : IParallelPortWindowFactory {
   }
 };
 
-struct TFakeMenuItem : IMenuItem {
-  bool Checked = false;
-  void SetChecked(bool checked) override { Checked = checked; }
-};
-
 struct Pia : ::testing::Test, TBusBoard {
   TFakeIRQDest* cpu = new TFakeIRQDest(&form);
   TMC6821Module* pia = new TMC6821Module(&form);

@@ -579,11 +579,6 @@ struct FakeTimerWindowFactory : ITimerWindowFactory {
   }
 };
 
-struct FakeMenuItem : IMenuItem {
-  bool Checked = false;
-  void SetChecked(bool checked) override { Checked = checked; }
-};
-
 TEST(PtmWindows, LoadCreatesThreeWindowsAndTheUpdatesReachTheRightOnes) {
   TComponent form(nullptr);
   FakeTimerWindowFactory factory;
@@ -605,7 +600,7 @@ TEST(PtmWindows, LoadCreatesThreeWindowsAndTheUpdatesReachTheRightOnes) {
   EXPECT_EQ(factory.Log[0], "3 LSB 34");
   EXPECT_EQ(factory.Log[1], "3 MSB 12");
 
-  FakeMenuItem item;
+  TFakeMenuItem item;
   factory.Log.clear();
   ptm->ShowTimer2Wnd(&item);
   EXPECT_TRUE(item.Checked);

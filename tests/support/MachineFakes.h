@@ -40,6 +40,12 @@ class TBeepCounter {
 };
 
 // A device that records the interrupt levels it is sent.
+class TFakeMenuItem : public IMenuItem {
+ public:
+  bool Checked = false;
+  void SetChecked(bool checked) override { Checked = checked; }
+};
+
 class TFakeIRQDest : public TMemoryModule {
  public:
   struct TCall {

@@ -1,0 +1,225 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "LampState.h"
+#include "MemoryModule.h"
+#include "MachineViews.h"
+#include "SerialLine.h"
+#include "SignalTrace.h"
+#include "SwitchState.h"
+
+class TR6551Module;
+class TSerialPortMap;
+
+// The serial window as the ACIA sees it. Every update reaches it, shown or hidden; it reads
+// the registers itself through the Peek accessors, and shows and drives the switches, lamps
+// and traces that the ACIA owns.
+class ISerialWindow {
+ public:
+  virtual ~ISerialWindow() = default;
+  // The ACIA has already switched DSR, DCD and CTS on and cleared the traces.
+  virtual void Reset() = 0;
+  virtual void UpdateTDR() = 0;
+  virtual void UpdateRDR() = 0;
+  virtual void UpdateSR() = 0;
+  virtual void UpdateCOM() = 0;
+  virtual void UpdateCON() = 0;
+  virtual void ShowWindow() = 0;
+  virtual void HideWindow() = 0;
+};
+
+// The GUI installs one before the ACIA is loaded; without it the ACIA has no window.
+class ISerialWindowFactory {
+ public:
+  virtual ~ISerialWindowFactory() = default;
+  virtual ISerialWindow* CreateSerialWindow(TR6551Module* module, std::uint16_t base) = 0;
+};
+
+// The R6551 ACIA: bit-timed transmitter and receiver on a 1.8432 MHz baud clock derived
+// from the E cycles, status/command/control registers and an interrupt output.
+class TR6551Module : public TMemoryModule {
+ public:
+  explicit TR6551Module(TComponent* owner);
+  ~TR6551Module() override;
+
+  TMemoryModule* GetIRQDest() const { return FIRQDest; }
+  void SetIRQDest(TMemoryModule* destination);
+  std::uint16_t GetIRQDestNum() const { return FIRQDestNum; }
+  void SetIRQDestNum(std::uint16_t input) { FIRQDestNum = input; }
+
+  std::uint8_t GetValue(std::uint16_t address, bool peek) override;
+  void Reset() override;
+  std::uint8_t Run(std::uint8_t cycles) override {
+    const std::uint64_t end = FCycleCount + cycles;
+    // Between events nothing but the count moves, and the traces while they take samples.
+    if (end <= FQuietUntil) {
+      if (FGraphCountdown > 0)
+        SkipQuietCycles(cycles);
+      else
+        FCycleCount = end;
+      return cycles;
+    }
+    RunCycles(cycles);
+    return cycles;
+  }
+  void SetIRQInput(TMemoryModule*, std::uint16_t, std::uint16_t, bool) override {}
+  void SetValue(std::uint16_t address, std::uint8_t value) override;
+  void Loaded() override;
+
+  void SetRegTDR(std::uint8_t value);
+  // A received character.
+  void SetRegRDR(std::uint8_t value);
+  std::uint8_t GetRegRDR();
+  // A set bit 6 or 5 takes DSR or DCD from its switch.
+  void SetRegSR(std::uint8_t value);
+  std::uint8_t GetRegSR();
+  void SetRegCOM(std::uint8_t value);
+  void SetRegCON(std::uint8_t value);
+  void SetRegTSR(std::uint16_t value);
+  void SetRegRSR(std::uint16_t value) { FRegRSR = value; }
+
+  // The registers as they are, for windows: no side effects.
+  std::uint8_t PeekTDR() const { return FRegTDR; }
+  std::uint8_t PeekRDR() const { return FRegRDR; }
+  std::uint8_t PeekSR() const { return FRegSR; }
+  std::uint8_t PeekCOM() const { return FRegCOM; }
+  std::uint8_t PeekCON() const { return FRegCON; }
+  std::uint16_t PeekTSR() const { return FRegTSR; }
+  std::uint16_t PeekRSR() const { return FRegRSR; }
+
+  // The receive line, driven by signal-file replay: the old level becomes the previous one.
+  void SetRxDLevel(std::uint8_t level);
+  std::uint8_t GetRxDLevel() const { return FRxDLevel; }
+  void SetRxCInput(std::uint8_t level) { FRxCInput = level; }
+
+  // E cycles since the last reset.
+  std::uint64_t GetCycleCount() const { return FCycleCount; }
+  // Baud-clock ticks since the last reset.
+  std::int64_t GetTicks();
+  bool GetTransmitting() const { return FTransmitting; }
+  bool GetReceiving() const { return FReceiving; }
+  bool GetBreakActive() const { return FBreakActive; }
+  // The receive clock runs 16 times per bit; it is brought up to date when asked for.
+  std::uint32_t GetRxCCount() {
+    SyncRxC();
+    return FRxCCount;
+  }
+  // Every E cycle runs every step, as signal-file recording and replay need; the result
+  // is the same as with the skipping between events.
+  void SetCycleExact(bool exact);
+
+  // The inputs and outputs that the serial window shows.
+  TSwitchState& GetDSRSwitch() { return FDSRSwitch; }
+  TSwitchState& GetDCDSwitch() { return FDCDSwitch; }
+  TSwitchState& GetCTSSwitch() { return FCTSSwitch; }
+  TLampState& GetTxDLed() { return FTxDLed; }
+  TLampState& GetRxCLed() {
+    SyncRxC();
+    return FRxCLed;
+  }
+  TLampState& GetDTRLed() { return FDTRLed; }
+  TLampState& GetRTSLed() { return FRTSLed; }
+  TSignalTrace& GetFloatingTxDGraph() { return FTxDGraph; }
+  TSignalTrace& GetRTSFloatingScaledGraph() { return FRTSGraph; }
+  TSignalTrace& GetDTRFloatingScaledGraph() { return FDTRGraph; }
+
+  // 0 = none, 1-4 = COM1-COM4.
+  std::uint8_t GetConnectedPort() const { return FConnectedPort; }
+  void SetConnectedPort(std::uint8_t port);
+  // Where COM names lead; the program-wide map unless set.
+  void SetPortMap(const TSerialPortMap* map) { FPortMap = map; }
+  const TSerialLine& GetPortLine() const { return FPort; }
+  // The line format and modem levels of the current COM and CON.
+  TSerialSettings updateDCB() const;
+
+  void SetSerialWindowFactory(ISerialWindowFactory* factory) { FWindowFactory = factory; }
+  void ShowSerialWnd(IMenuItem* menuItem);
+  void HideSerialWnd();
+  ISerialWindow* GetSerialWnd() const { return FSerialWnd.get(); }
+
+  // Ones in bit positions low..high.
+  static int weight(std::uint64_t value, int high, int low);
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  void RunCycles(unsigned cycles);
+  void StepCycle();
+  void SkipQuietCycles(std::uint64_t count);
+  // The baud clock is a function of the cycle count since reset.
+  static std::int64_t TicksAt(std::uint64_t cycle);
+  void SyncTicks();
+  // The receive-clock events of the cycles before this one.
+  void SyncRxC();
+  // First cycle, counted like FCycleCount, at whose start Ticks reaches `time`.
+  static std::uint64_t CycleOfTick(std::int64_t time);
+  std::uint64_t NextEventCycle() const;
+  void Schedule();
+  // Something outside Run changed: look at the events again before the next cycle.
+  void Reschedule() {
+    FQuietUntil = 0;
+    FIdleSettled = false;
+  }
+  void IdleEvent();
+  void StatusRead();
+
+  void calcPulseWidth();
+  void calcTransmitEvents();
+  void calcTransmitEvents(std::int32_t length);
+  void calcReceiveEvents(std::int32_t length);
+  std::uint16_t FrameWord() const;
+  bool ReceivedParityError() const;
+  void SetIRQOutput(bool level);
+  void Report(unsigned offset, std::uint8_t value);
+  void SetGraphSamples(std::uint32_t count);
+  void SetTxDGraph(std::uint16_t word) { FTxDGraph.SetValue(word); }
+
+  TMemoryModule* FIRQDest = nullptr;
+  std::uint16_t FIRQDestNum = 0;
+  std::uint8_t FConnectedPort = 0;
+  std::uint64_t FCycleCount = 0;
+  std::int64_t FTxEndTime = 0, FTxBitTime = 0, FRxCTime = 0, FIdleTime = 0;
+  std::int64_t FTxParityTime = 0, FTxStopTime = 0;
+  std::int64_t FRxSampleTime = 0, FRxDataEndTime = 0, FRxParityEndTime = 0, FRxFrameEndTime = 0;
+  bool FTransmitting = false, FReceiving = false, FBreakActive = false, FGraphActive = false;
+  std::int32_t FDataTicks = 0, FParityTicks = 0, FStopTicks = 0, FRxCTicks = 0, FBitTicks = 0;
+  std::int64_t FTicks = 0;
+  std::int32_t FTickAccumulator = 0;
+  std::uint32_t FRxCCount = 0;
+  std::int32_t FGraphCountdown = 0;
+  bool FBreakRequest = false, FBreakStop = false, FDSRChangePending = false,
+       FDCDChangePending = false;
+  std::uint8_t FRxCInput = 1, FRxDLevel = 1, FPrevRxDLevel = 1;
+  std::int32_t FRxBitIndex = -2;
+  std::uint8_t FFramingError = 0, FParityError = 0, FOverrunError = 0, FRxParityBit = 0;
+  std::uint8_t FRegTDR = 0;
+  std::uint16_t FRegTSR = 1;
+  std::uint8_t FRegRDR = 0;
+  std::uint16_t FRegRSR = 0;
+  std::uint8_t FRegSR = 0x10, FRegCOM = 0, FRegCON = 0;
+
+  // Ticks and TickAccumulator catch up with the cycle count only when they are needed.
+  // Run may skip cycles while FCycleCount stays at or below this.
+  std::uint64_t FQuietUntil = 0;
+  bool FCycleExact = false;
+  // With a frame time of 0 the idle event comes every cycle; once it changes nothing more
+  // it sleeps until something else happens.
+  bool FIdleSettled = false;
+  bool FIRQAsserted = false;
+  // The receive clock goes cycle by cycle instead of being caught up lazily.
+  bool FRxCStepped = false;
+
+  TSwitchState FDSRSwitch{true}, FDCDSwitch{true}, FCTSSwitch{true};
+  TLampState FTxDLed, FRxCLed, FDTRLed, FRTSLed;
+  TSignalTrace FTxDGraph, FRTSGraph, FDTRGraph;
+
+  TSerialLine FPort;
+  const TSerialPortMap* FPortMap = nullptr;
+  ISerialWindowFactory* FWindowFactory = nullptr;
+  std::unique_ptr<ISerialWindow> FSerialWnd;
+  IMenuItem* FSerialMenuItem = nullptr;
+};

@@ -1,0 +1,194 @@
+#include "dmCommands.h"
+
+#include <Qsci/qscilexercpp.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "ErrorHandler.h"
+#include "FileFilter.h"
+#include "SynHighlighterHC11Lexer.h"
+#include "SystemDialogs.h"
+#include "frmMain.h"
+#include "uEditAppIntfs.h"
+
+namespace Norbex {
+
+TCommandsDataModule* CommandsDataModule = nullptr;
+
+namespace {
+constexpr int kMaxMRUFiles = 5;
+const QString kAllFilesFilter = QStringLiteral("All files|*.*|");
+
+// The instance colours of the 6811/6812 highlighter, as the command module sets them.
+void SetHC11Colours(TSynHC11Syn& syntax) {
+  using A = TSynHighlighterAttributes;
+  syntax.CommentAttri()->SetForeground(A::clBlue);
+  syntax.IdentifierAttri()->SetForeground(A::clMaroon);
+  syntax.KeyAttri()->SetForeground(A::clNavy);
+  syntax.NumberAttri()->SetForeground(A::clMaroon);
+  syntax.StringAttri()->SetForeground(A::clPurple);
+  syntax.SymbolAttri()->SetForeground(A::clTeal);
+}
+
+QWidget* DialogParent() { return QApplication::activeWindow(); }
+}  // namespace
+
+TCommandsDataModule::TCommandsDataModule(QObject* owner) : QObject(owner) {
+  CommandsDataModule = this;
+  actFileSave = NewAction("File", "&Save", QKeySequence("Ctrl+S"), "Save");
+  actFileSaveAs = NewAction("File", "Save &As...", {}, "SaveAs");
+  actFilePrint = NewAction("File", "&Print...", {}, "Print");
+  actEditCut = NewAction("Edit", "Cu&t", QKeySequence("Ctrl+X"), "Cut");
+  actEditCopy = NewAction("Edit", "&Copy", QKeySequence("Ctrl+C"), "Copy");
+  actEditPaste = NewAction("Edit", "&Paste", QKeySequence("Ctrl+V"), "Paste");
+  actEditDelete = NewAction("Edit", "De&lete", {}, "Delete");
+  actEditUndo = NewAction("Edit", "&Undo", QKeySequence("Ctrl+Z"), "Undo");
+  actEditRedo = NewAction("Edit", "&Redo", QKeySequence("Shift+Ctrl+Z"), "Redo");
+  actEditSelectAll = NewAction("Edit", "Select &All", QKeySequence("Ctrl+A"), "SelectAll");
+  actSearchFind = NewAction("Search", "&Find...", QKeySequence("Ctrl+F"), "Find");
+  actSearchFindNext = NewAction("Search", "Find &Next", QKeySequence("F3"), "FindNext");
+  actSearchFindPrev = NewAction("Search", "Find &Previous", QKeySequence("Shift+F3"), "FindPrev");
+  actSearchReplace = NewAction("Search", "&Replace...", QKeySequence("Ctrl+H"), "Replace");
+
+  HC11Syntax = std::make_unique<TSynHC11Syn>();
+  SetHC11Colours(*HC11Syntax);
+  SynHC11Syn1 = new TEditorHighlighter(this, "6811/6812 Assembler",
+                                       "6811/6812 Assembler Files (*.asm,*.s,*.h)|*.ASM;*.S;*.H",
+                                       new TSynHC11Lexer(HC11Syntax.get(), this));
+  SynCppSyn1 = new TEditorHighlighter(this, "C/C++", "C Files (*.c)|*.c", new QsciLexerCPP(this));
+
+  // Execute handlers act on whatever editor holds the slots at that moment.
+  auto on = [this](QAction* action, auto handler) {
+    connect(action, &QAction::triggered, this, [handler] { Guarded(DialogParent(), handler); });
+  };
+  on(actFileSave, [] { if (ActiveFileCommands) ActiveFileCommands->PerformSave(); });
+  on(actFileSaveAs, [this] { actFileSaveAsExecute(); });
+  on(actFilePrint, [] { if (ActiveFileCommands) ActiveFileCommands->PerformPrint(); });
+  on(actEditCut, [] { if (ActiveEditCommands) ActiveEditCommands->PerformCut(); });
+  on(actEditCopy, [] { if (ActiveEditCommands) ActiveEditCommands->PerformCopy(); });
+  on(actEditPaste, [] { if (ActiveEditCommands) ActiveEditCommands->PerformPaste(); });
+  on(actEditDelete, [] { if (ActiveEditCommands) ActiveEditCommands->PerformDelete(); });
+  on(actEditUndo, [] { if (ActiveEditCommands) ActiveEditCommands->PerformUndo(); });
+  on(actEditRedo, [] { if (ActiveEditCommands) ActiveEditCommands->PerformRedo(); });
+  on(actEditSelectAll, [] { if (ActiveEditCommands) ActiveEditCommands->PerformSelectAll(); });
+  on(actSearchFind, [] { if (ActiveSearchCommands) ActiveSearchCommands->PerformFind(); });
+  on(actSearchFindNext, [] { if (ActiveSearchCommands) ActiveSearchCommands->PerformFindNext(); });
+  on(actSearchFindPrev, [] { if (ActiveSearchCommands) ActiveSearchCommands->PerformFindPrev(); });
+  on(actSearchReplace, [] { if (ActiveSearchCommands) ActiveSearchCommands->PerformReplace(); });
+
+  CollectHighlighters(this, &FHighlighters, false);
+  FOpenFilter = BuildHighlighterFilter(FHighlighters) + kAllFilesFilter;
+}
+
+TCommandsDataModule::~TCommandsDataModule() {
+  if (CommandsDataModule == this) CommandsDataModule = nullptr;
+}
+
+QAction* TCommandsDataModule::NewAction(const QString& category, const QString& caption,
+                                        const QKeySequence& shortcut, const QString& hint) {
+  auto* action = new QAction(caption, this);
+  action->setProperty("category", category);
+  action->setShortcut(shortcut);
+  action->setToolTip(hint);
+  action->setStatusTip(hint);
+  action->setEnabled(false);
+  return action;
+}
+
+QList<QAction*> TCommandsDataModule::Actions() const {
+  return {actFileSave,  actFileSaveAs, actFilePrint,     actEditCut,    actEditCopy,
+          actEditPaste, actEditDelete, actEditUndo,      actEditRedo,   actEditSelectAll,
+          actSearchFind, actSearchFindNext, actSearchFindPrev, actSearchReplace};
+}
+
+void TCommandsDataModule::UpdateActions() {
+  const auto file = ActiveFileCommands;
+  const auto edit = ActiveEditCommands;
+  const auto search = ActiveSearchCommands;
+  actFileSave->setEnabled(file && file->CanSave());
+  actFileSaveAs->setEnabled(file && file->CanSaveAs());
+  actFilePrint->setEnabled(file && file->CanPrint());
+  actEditCut->setEnabled(edit && edit->CanCut());
+  actEditCopy->setEnabled(edit && edit->CanCopy());
+  actEditPaste->setEnabled(edit && edit->CanPaste());
+  actEditDelete->setEnabled(edit && edit->CanDelete());
+  actEditUndo->setEnabled(edit && edit->CanUndo());
+  actEditRedo->setEnabled(edit && edit->CanRedo());
+  actEditSelectAll->setEnabled(edit && edit->CanSelectAll());
+  actSearchFind->setEnabled(search && search->CanFind());
+  actSearchFindNext->setEnabled(search && search->CanFindNext());
+  actSearchFindPrev->setEnabled(search && search->CanFindPrev());
+  actSearchReplace->setEnabled(search && search->CanReplace());
+}
+
+void TCommandsDataModule::actFileSaveAsExecute() {
+  if (!ActiveFileCommands) return;
+  QString name;
+  ActiveFileCommands->PerformSaveAs(name);
+  // A cancelled Save As of an unnamed editor keeps the current file the main window had.
+  if (!name.isEmpty() && MainForm) MainForm->SetCurrentFile(name);
+}
+
+void TCommandsDataModule::SaveActiveAs() { actFileSaveAsExecute(); }
+
+bool TCommandsDataModule::NothingToSave() const { return !(ActiveFileCommands && ActiveFileCommands->CanSave()); }
+
+void TCommandsDataModule::AddMRUFile(const QString& fileName) {
+  if (fileName.isEmpty()) return;
+  RemoveMRUFile(fileName);
+  FMRUFiles.prepend(fileName);
+  while (FMRUFiles.size() > kMaxMRUFiles) FMRUFiles.removeLast();
+}
+
+void TCommandsDataModule::RemoveMRUFile(const QString& fileName) {
+  FMRUFiles.removeIf([&](const QString& entry) { return entry.compare(fileName, kFileNameCase) == 0; });
+}
+
+QString TCommandsDataModule::MRUFile(int index) const {
+  return index >= 0 && index < FMRUFiles.size() ? FMRUFiles[index] : QString();
+}
+
+TEditorHighlighter* TCommandsDataModule::HighlighterForFile(const QString& fileName) const {
+  if (fileName.isEmpty()) return nullptr;
+  const QString suffix = QFileInfo(fileName).suffix();
+  const bool hasExtension = QFileInfo(fileName).fileName().contains('.');
+  return FindHighlighterByExtension(&FHighlighters, hasExtension ? '.' + suffix : QString());
+}
+
+QString TCommandsDataModule::ExecuteOpenDialog(const QString& folder) {
+  SystemDialogs::TFileRequest request;
+  request.Caption = QStringLiteral("Open");
+  request.Directory = folder;
+  request.Filter = QtFilterFromPipes(FOpenFilter);
+  return SystemDialogs::ChooseFile(DialogParent(), request);
+}
+
+bool TCommandsDataModule::ExecuteSaveDialog(QString& fileName, TEditorHighlighter* highlighter) {
+  SystemDialogs::TFileRequest request;
+  request.Save = true;
+  request.Caption = QStringLiteral("Save As");
+  // The folder and file part preselect the dialog; an unnamed editor starts with neither.
+  request.Directory = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
+  request.Filter = QtFilterFromPipes(highlighter ? highlighter->DefaultFilter() : kAllFilesFilter);
+  request.ConfirmOverwrite = true;
+  const QString chosen = SystemDialogs::ChooseFile(DialogParent(), request);
+  if (chosen.isEmpty()) return false;
+  fileName = chosen;
+  return true;
+}
+
+int TCommandsDataModule::AllocUntitledNumber() {
+  int bit = 0;
+  while (bit < FUntitledNumbers.size() && FUntitledNumbers.testBit(bit)) ++bit;
+  if (bit == FUntitledNumbers.size()) FUntitledNumbers.resize(FUntitledNumbers.size() + 32);
+  FUntitledNumbers.setBit(bit);
+  return bit + 1;
+}
+
+void TCommandsDataModule::ReleaseUntitledNumber(int number) {
+  if (number >= 1 && number <= FUntitledNumbers.size()) FUntitledNumbers.clearBit(number - 1);
+}
+
+}  // namespace Norbex

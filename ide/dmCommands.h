@@ -1,0 +1,81 @@
+#pragma once
+#include <QAction>
+#include <QBitArray>
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+#include "SynHighlighterHC11.h"
+#include "uHighlighterProcs.h"
+
+namespace Norbex {
+
+// Linux file names differ by letter case.
+inline constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
+
+// What the editor commands share: the File, Edit and Search actions (acting only through
+// the active editor slots), the source file dialogs, the recent files, the untitled
+// numbers and the highlighters.
+class TCommandsDataModule : public QObject {
+  Q_OBJECT
+ public:
+  explicit TCommandsDataModule(QObject* owner);
+  ~TCommandsDataModule() override;
+
+  QAction* actFileSave;
+  QAction* actFileSaveAs;
+  QAction* actFilePrint;
+  QAction* actEditCut;
+  QAction* actEditCopy;
+  QAction* actEditPaste;
+  QAction* actEditDelete;
+  QAction* actEditUndo;
+  QAction* actEditRedo;
+  QAction* actEditSelectAll;
+  QAction* actSearchFind;
+  QAction* actSearchFindNext;
+  QAction* actSearchFindPrev;
+  QAction* actSearchReplace;
+  // The 6811/6812 scanner and attributes behind SynHC11Syn1's editor styles.
+  std::unique_ptr<TSynHC11Syn> HC11Syntax;
+  TEditorHighlighter* SynHC11Syn1;
+  TEditorHighlighter* SynCppSyn1;
+
+  // The update handlers: each action's enabled state from the active slots.
+  void UpdateActions();
+  QList<QAction*> Actions() const;
+
+  void AddMRUFile(const QString& fileName);
+  void RemoveMRUFile(const QString& fileName);
+  int MRUCount() const { return static_cast<int>(FMRUFiles.size()); }
+  QString MRUFile(int index) const;
+
+  TEditorHighlighter* HighlighterForFile(const QString& fileName) const;
+  const THighlighterList& Highlighters() const { return FHighlighters; }
+  // The open dialog for sources, starting in `folder`; empty after Cancel.
+  QString ExecuteOpenDialog(const QString& folder);
+  const QString& OpenDialogFilter() const { return FOpenFilter; }
+  // The save dialog: true and `fileName` set to the chosen name on OK.
+  bool ExecuteSaveDialog(QString& fileName, TEditorHighlighter* highlighter);
+
+  int AllocUntitledNumber();
+  void ReleaseUntitledNumber(int number);
+
+  bool NothingToSave() const;
+  void SaveActiveAs();
+
+ private:
+  QAction* NewAction(const QString& category, const QString& caption, const QKeySequence& shortcut,
+                     const QString& hint);
+  void actFileSaveAsExecute();
+
+  QString FOpenFilter;
+  THighlighterList FHighlighters;
+  QStringList FMRUFiles;
+  QBitArray FUntitledNumbers;
+};
+
+// The program's one module, while it exists.
+extern TCommandsDataModule* CommandsDataModule;
+
+}  // namespace Norbex

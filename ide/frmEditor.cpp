@@ -1,0 +1,362 @@
+#include "frmEditor.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <utility>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QVBoxLayout>
+
+#include "Assertion.h"
+#include "Beep.h"
+#include "ErrorHandler.h"
+#include "SystemDialogs.h"
+#include "dmCommands.h"
+#include "frmMain.h"
+
+namespace Norbex {
+
+TSearchState SearchState;
+
+namespace {
+constexpr unsigned MB_ICONQUESTION = 0x20;
+constexpr unsigned MB_ICONASTERISK = 0x40;
+
+// The program's one factory exists before any window.
+const bool kFactoryCreated = [] {
+  EditorFactory = std::make_shared<TEditorFactory>();
+  return true;
+}();
+
+template <class Slot, class Editor>
+void ClearIfOwn(std::shared_ptr<Slot>& slot, Editor* editor) {
+  if (slot && slot.get() == static_cast<Slot*>(editor)) slot.reset();
+}
+}  // namespace
+
+// ---- TEditorForm
+
+TEditorForm::TEditorForm(QWidget* owner) : QWidget(owner) {
+  setWindowTitle(QStringLiteral("Editor"));
+  SynEditor = new TEditorControl(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(SynEditor);
+  setFocusProxy(SynEditor);
+
+  pmnuEditor = new QMenu(this);
+  if (CommandsDataModule) {
+    auto* m = CommandsDataModule;
+    pmnuEditor->addActions({m->actEditUndo, m->actEditRedo});
+    pmnuEditor->addSeparator();
+    pmnuEditor->addActions({m->actEditCut, m->actEditCopy, m->actEditPaste, m->actEditDelete});
+    pmnuEditor->addSeparator();
+    pmnuEditor->addAction(m->actEditSelectAll);
+  }
+  SynEditor->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(pmnuEditor, &QMenu::aboutToShow, this, [] {
+    if (CommandsDataModule) CommandsDataModule->UpdateActions();
+  });
+  connect(SynEditor, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { pmnuEditor->popup(SynEditor->mapToGlobal(at)); });
+
+  connect(SynEditor, &TEditorControl::Entered, this, [this] { PublishCommands(true); });
+  connect(SynEditor, &TEditorControl::Exited, this, [this] { PublishCommands(false); });
+  connect(SynEditor, &TEditorControl::Changed, this, &TEditorForm::SynEditorChange);
+  connect(SynEditor, &TEditorControl::StatusChanged, this, &TEditorForm::SynEditorStatusChange);
+}
+
+TEditorForm::~TEditorForm() {
+  // The control's own focus-out no longer reaches us while we are torn down.
+  PublishCommands(false);
+  const auto editor = FEditor.lock();
+  if (!editor || !EditorFactory) return;
+  editor->FForm = nullptr;
+  EditorFactory->Forget(editor);
+}
+
+std::shared_ptr<TEditor> TEditorForm::Editor() const {
+  auto editor = FEditor.lock();
+  ZN_ASSERT(editor);
+  return editor;
+}
+
+void TEditorForm::BringEditorToFront() {
+  // The embedded editor is always in front; the other kinds are not built.
+}
+
+bool TEditorForm::AskSaveChanges() {
+  const auto editor = Editor();
+  if (!SynEditor->isModified()) return true;
+  BringEditorToFront();
+  MessageBeep(MB_ICONQUESTION);
+  SystemDialogs::TMessage message;
+  message.Caption = QCoreApplication::applicationName();
+  message.Text = QStringLiteral("The text in the \"%1\" file has changed.\r\n\r\nDo you want to save the modifications?")
+                     .arg(editor->DisplayTitle());
+  message.Buttons = SystemDialogs::TButtons::YesNoCancel;
+  message.Icon = SystemDialogs::TIcon::Question;
+  switch (SystemDialogs::Message(this, message)) {
+    case SystemDialogs::TResult::Yes: {
+      QString name;
+      const bool saved = DoSave(name);
+      if (!name.isEmpty() && MainForm) MainForm->SetCurrentFile(name);
+      // Only a save that really happened lets the text go.
+      return saved;
+    }
+    case SystemDialogs::TResult::No: return true;
+    default: return false;
+  }
+}
+
+bool TEditorForm::DoSave(QString& name) {
+  return Editor()->FFileName.isEmpty() ? DoSaveAs(name) : DoSaveFile();
+}
+
+bool TEditorForm::DoSaveFile() {
+  const auto editor = Editor();
+  try {
+    SynEditor->SaveToFile(editor->FFileName);
+  } catch (const std::exception& error) {
+    ShowException(this, error);
+    return false;
+  }
+  SynEditor->SetModified(false);
+  return true;
+}
+
+bool TEditorForm::DoSaveAs(QString& name) {
+  const auto editor = Editor();
+  QString chosen = editor->FFileName;
+  TEditorHighlighter* highlighter =
+      CommandsDataModule ? CommandsDataModule->HighlighterForFile(editor->FFileName) : nullptr;
+  if (!CommandsDataModule || !CommandsDataModule->ExecuteSaveDialog(chosen, highlighter)) {
+    name.clear();
+    return false;
+  }
+  editor->SetFileName(chosen);
+  UpdateCaption();
+  UpdateHighlighter();
+  const bool saved = DoSaveFile();
+  name = chosen;
+  return saved;
+}
+
+void TEditorForm::UpdateCaption() {
+  const auto editor = Editor();
+  if (FKind == EditorKind::MDIChild) setWindowTitle(editor->DisplayTitle() + " - Editor");
+}
+
+void TEditorForm::UpdateHighlighter() {
+  const auto editor = Editor();
+  TEditorHighlighter* highlighter = nullptr;
+  if (!editor->FFileName.isEmpty() && CommandsDataModule)
+    highlighter = CommandsDataModule->HighlighterForFile(editor->FFileName);
+  SynEditor->SetHighlighter(highlighter ? highlighter->Lexer() : nullptr);
+}
+
+void TEditorForm::PublishCommands(bool on) {
+  const auto editor = FEditor.lock();
+  if (!editor) return;
+  if (on) {
+    ActiveEditor = editor;
+    ActiveEditCommands = editor;
+    ActiveFileCommands = editor;
+    ActiveSearchCommands = editor;
+    return;
+  }
+  ClearIfOwn(ActiveEditor, editor.get());
+  ClearIfOwn(ActiveEditCommands, editor.get());
+  ClearIfOwn(ActiveFileCommands, editor.get());
+  ClearIfOwn(ActiveSearchCommands, editor.get());
+}
+
+void TEditorForm::DoSearch(bool replace, bool backwards) {
+  TSearchOptions options = replace ? (ssoReplace | ssoReplaceAll | ssoPrompt) : 0;
+  if (backwards) options |= ssoBackwards;
+  if (SearchState.CaseSensitive) options |= ssoMatchCase;
+  if (!FSearchFromCaret) options |= ssoEntireScope;
+  if (SearchState.SelectedOnly) options |= ssoSelectedOnly;
+  if (SearchState.WholeWords) options |= ssoWholeWord;
+  if (SynEditor->SearchReplace(SearchState.SearchText, SearchState.ReplaceText, options) == 0) {
+    MessageBeep(MB_ICONASTERISK);
+    const QPoint at = backwards ? SynEditor->BlockBegin() : SynEditor->BlockEnd();
+    SynEditor->SetBlock(at, at);
+    SynEditor->SetCaretXY(at);
+  }
+}
+
+void TEditorForm::ShowSearchDialog(bool /*replace*/) {
+  // The search and replace dialogs are not built yet; nothing is searched.
+}
+
+bool TEditorForm::CloseForm() {
+  const QWidget* owner = parentWidget();
+  const bool ownerDestroying = owner && owner->property(kOwnerDestroying).toBool();
+  if (!ownerDestroying && !AskSaveChanges()) return false;
+  delete this;
+  return true;
+}
+
+void TEditorForm::SynEditorChange() {
+  const auto editor = Editor();
+  const QStringList lines = SynEditor->Lines();
+  editor->FIsEmpty = std::all_of(lines.begin(), lines.end(), [](const QString& l) { return l.isEmpty(); });
+}
+
+void TEditorForm::SynEditorStatusChange(TStatusChanges changes) {
+  const auto editor = Editor();
+  if (changes & (scAll | scSelection | scReadOnly)) {
+    editor->FHasSelection = SynEditor->SelAvail();
+    editor->FIsReadOnly = SynEditor->GetReadOnly();
+  }
+  if (changes & (scAll | scModified)) editor->FModified = SynEditor->GetModified();
+}
+
+// ---- TEditor
+
+TEditor::TEditor(TEditorForm* form) : FForm(form) { ZN_ASSERT(form); }
+
+TEditor::~TEditor() = default;
+
+void TEditor::ReleaseUntitled() {
+  if (FUntitledNumber == -1) return;
+  if (CommandsDataModule) CommandsDataModule->ReleaseUntitledNumber(FUntitledNumber);
+  FUntitledNumber = -1;
+}
+
+void TEditor::SetFileName(const QString& fileName) {
+  if (fileName == FFileName) return;
+  FFileName = fileName;
+  ReleaseUntitled();
+}
+
+void TEditor::BringToFront() {
+  if (FForm) FForm->BringEditorToFront();
+}
+
+bool TEditor::QuerySave() { return FForm ? FForm->AskSaveChanges() : true; }
+
+void TEditor::CloseEditor() {
+  if (!FFileName.isEmpty() && CommandsDataModule) CommandsDataModule->AddMRUFile(FFileName);
+  ReleaseUntitled();
+  if (FForm) FForm->CloseForm();
+}
+
+QPoint TEditor::CaretPosition() const { return FForm ? FForm->SynEditor->CaretXY() : QPoint(-1, -1); }
+
+QString TEditor::ModeText() const {
+  if (!FForm) return {};
+  if (FForm->SynEditor->GetReadOnly()) return QStringLiteral("Read Only");
+  return FForm->SynEditor->GetInsertMode() ? QStringLiteral("Insert") : QStringLiteral("Overwrite");
+}
+
+QString TEditor::DisplayTitle() {
+  if (!FFileName.isEmpty()) return QFileInfo(FFileName).fileName();
+  if (FUntitledNumber == -1 && CommandsDataModule) FUntitledNumber = CommandsDataModule->AllocUntitledNumber();
+  return FUntitledNumber == -1 ? QStringLiteral("Untitled") : QStringLiteral("Untitled%1").arg(FUntitledNumber);
+}
+
+bool TEditor::IsModified() const { return FForm && FForm->SynEditor->GetModified(); }
+
+void TEditor::LoadFile(const QString& fileName) {
+  const QString previous = std::exchange(FFileName, fileName);
+  if (!FForm) return;
+  // A name whose file does not exist yet gives an empty text that will be saved under it.
+  if (!fileName.isEmpty() && QFileInfo(fileName).isFile()) {
+    try {
+      FForm->SynEditor->LoadFromFile(fileName);
+    } catch (...) {
+      // The old text must not be saved under the new name later.
+      FFileName = previous;
+      throw;
+    }
+  } else {
+    FForm->SynEditor->ClearLines();
+  }
+  FForm->SynEditorChange();
+  FForm->UpdateCaption();
+  FForm->UpdateHighlighter();
+}
+
+void TEditor::PerformSave() {
+  if (!FForm) return;
+  if (!FFileName.isEmpty()) {
+    QString unused;
+    FForm->DoSave(unused);
+    return;
+  }
+  QString name;
+  FForm->DoSaveAs(name);
+  if (MainForm) MainForm->SetCurrentFile(name);
+}
+
+void TEditor::PerformSaveAs(QString& name) {
+  if (!FForm) return;
+  QString chosen;
+  FForm->DoSaveAs(chosen);
+  if (!chosen.isEmpty())
+    name = chosen;
+  else if (!FFileName.isEmpty())
+    name = FFileName;
+}
+
+bool TEditor::CanPaste() const { return FForm && FForm->SynEditor->CanPaste(); }
+bool TEditor::CanRedo() const { return FForm && FForm->SynEditor->CanRedo(); }
+bool TEditor::CanUndo() const { return FForm && FForm->SynEditor->CanUndo(); }
+void TEditor::PerformCopy() { if (FForm) FForm->SynEditor->CopyToClipboard(); }
+void TEditor::PerformCut() { if (FForm) FForm->SynEditor->CutToClipboard(); }
+void TEditor::PerformDelete() { if (FForm) FForm->SynEditor->SetSelText(QString()); }
+void TEditor::PerformPaste() { if (FForm) FForm->SynEditor->PasteFromClipboard(); }
+void TEditor::PerformRedo() { if (FForm) FForm->SynEditor->Redo(); }
+void TEditor::PerformSelectAll() { if (FForm) FForm->SynEditor->SelectAll(); }
+void TEditor::PerformUndo() { if (FForm) FForm->SynEditor->Undo(); }
+
+bool TEditor::CanFindNext() const { return HasWindow() && !FIsEmpty && !SearchState.SearchText.isEmpty(); }
+void TEditor::PerformFind() { if (FForm) FForm->ShowSearchDialog(false); }
+void TEditor::PerformFindNext() { if (FForm) FForm->DoSearch(false, false); }
+void TEditor::PerformFindPrev() { if (FForm) FForm->DoSearch(false, true); }
+void TEditor::PerformReplace() { if (FForm) FForm->ShowSearchDialog(true); }
+
+// ---- TEditorFactory
+
+bool TEditorFactory::QueryCloseAll() {
+  for (int i = Count() - 1; i >= 0; --i)
+    if (!FEditors[i]->QuerySave()) return false;
+  return true;
+}
+
+void TEditorFactory::CloseEvery() {
+  const auto editors = FEditors;
+  for (auto it = editors.rbegin(); it != editors.rend(); ++it) (*it)->CloseEditor();
+}
+
+std::shared_ptr<IEditor> TEditorFactory::NewEmbedded(QWidget* owner) {
+  auto* form = new TEditorForm(owner);
+  std::shared_ptr<TEditor> editor;
+  try {
+    editor = std::make_shared<TEditor>(form);
+  } catch (...) {
+    delete form;
+    throw;
+  }
+  form->FEditor = editor;
+  form->FKind = EditorKind::Borderless;
+  if (owner && owner->layout())
+    owner->layout()->addWidget(form);
+  else if (owner)
+    form->setGeometry(owner->rect());
+  form->show();
+  FEditors.push_back(editor);
+  return editor;
+}
+
+std::shared_ptr<IEditor> TEditorFactory::EditorAt(int index) const {
+  return index >= 0 && index < Count() ? FEditors[index] : nullptr;
+}
+
+void TEditorFactory::Forget(const std::shared_ptr<IEditor>& editor) {
+  std::erase(FEditors, editor);
+}
+
+}  // namespace Norbex

@@ -1,0 +1,157 @@
+#pragma once
+#include <QMenu>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "EditorControl.h"
+#include "uEditAppIntfs.h"
+
+namespace Norbex {
+
+class TEditor;
+
+enum class EditorKind { Borderless = 0, TabSheet = 1, MDIChild = 2 };
+
+// What the search and replace dialogs remember for the run, shared by every editor.
+struct TSearchState {
+  bool Backwards = false;
+  bool CaseSensitive = false;
+  bool FromCaret = false;
+  bool SelectedOnly = false;
+  bool WholeWords = false;
+  QString SearchText;
+  QString SearchHistory;
+  QString ReplaceText;
+  QString ReplaceHistory;
+};
+extern TSearchState SearchState;
+
+// A dynamic property of an editor form's owner: set while the owner is being destroyed,
+// so the forms it takes with it ask nothing.
+inline constexpr char kOwnerDestroying[] = "ownerDestroying";
+
+// The window holding an editor's control.
+class TEditorForm : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TEditorForm(QWidget* owner);
+  ~TEditorForm() override;
+
+  TEditorControl* SynEditor;
+  QMenu* pmnuEditor;
+
+  void BringEditorToFront();
+  bool AskSaveChanges();
+  // Saves a named editor under its name, an unnamed one through the dialog; true when saved.
+  bool DoSave(QString& name);
+  bool DoSaveFile();
+  bool DoSaveAs(QString& name);
+  void UpdateCaption();
+  void UpdateHighlighter();
+  void PublishCommands(bool on);
+  void DoSearch(bool replace, bool backwards);
+  void ShowSearchDialog(bool replace);
+  // Close query, then close: true when the form agreed and is gone.
+  bool CloseForm();
+
+ private:
+  friend class TEditorFactory;
+  friend class TEditor;
+  void SynEditorChange();
+  void SynEditorStatusChange(TStatusChanges changes);
+  std::shared_ptr<TEditor> Editor() const;
+
+  std::weak_ptr<TEditor> FEditor;
+  EditorKind FKind = EditorKind::Borderless;
+  bool FSearchFromCaret = false;
+};
+
+class TEditor : public IEditor,
+                public IFileCommands,
+                public IEditCommands,
+                public ISearchCommands,
+                public std::enable_shared_from_this<TEditor> {
+ public:
+  explicit TEditor(TEditorForm* form);
+  ~TEditor() override;
+
+  // IEditor
+  void BringToFront() override;
+  bool QuerySave() override;
+  bool HasWindow() const override { return !FForm.isNull(); }
+  void CloseEditor() override;
+  QPoint CaretPosition() const override;
+  QString ModeText() const override;
+  QString FilePath() const override { return FFileName; }
+  QString DisplayTitle() override;
+  bool IsModified() const override;
+  void LoadFile(const QString& fileName) override;
+
+  // IFileCommands
+  bool CanClose() const override { return HasWindow(); }
+  bool CanPrint() const override { return false; }
+  bool CanSave() const override { return HasWindow() && (FModified || FFileName.isEmpty()); }
+  bool CanSaveAs() const override { return HasWindow(); }
+  void PerformClose() override { CloseEditor(); }
+  void PerformPrint() override {}
+  void PerformSave() override;
+  void PerformSaveAs(QString& name) override;
+
+  // IEditCommands
+  bool CanCopy() const override { return HasWindow() && FHasSelection; }
+  bool CanCut() const override { return HasWindow() && FHasSelection && !FIsReadOnly; }
+  bool CanDelete() const override { return CanCut(); }
+  bool CanPaste() const override;
+  bool CanRedo() const override;
+  bool CanSelectAll() const override { return HasWindow(); }
+  bool CanUndo() const override;
+  void PerformCopy() override;
+  void PerformCut() override;
+  void PerformDelete() override;
+  void PerformPaste() override;
+  void PerformRedo() override;
+  void PerformSelectAll() override;
+  void PerformUndo() override;
+
+  // ISearchCommands
+  bool CanFind() const override { return HasWindow() && !FIsEmpty; }
+  bool CanFindNext() const override;
+  bool CanFindPrev() const override { return CanFindNext(); }
+  bool CanReplace() const override { return HasWindow() && !FIsReadOnly && !FIsEmpty; }
+  void PerformFind() override;
+  void PerformFindNext() override;
+  void PerformFindPrev() override;
+  void PerformReplace() override;
+
+  // A new name (by Save As) gives the untitled number back.
+  void SetFileName(const QString& fileName);
+
+ private:
+  friend class TEditorForm;
+  void ReleaseUntitled();
+
+  QString FFileName;
+  QPointer<TEditorForm> FForm;
+  bool FHasSelection = false;
+  bool FIsEmpty = false;
+  bool FIsReadOnly = false;
+  bool FModified = false;
+  int FUntitledNumber = -1;
+};
+
+class TEditorFactory : public IEditorFactory {
+ public:
+  bool QueryCloseAll() override;
+  void CloseEvery() override;
+  std::shared_ptr<IEditor> NewEmbedded(QWidget* owner) override;
+  int Count() const override { return static_cast<int>(FEditors.size()); }
+  std::shared_ptr<IEditor> EditorAt(int index) const override;
+  void Forget(const std::shared_ptr<IEditor>& editor) override;
+
+ private:
+  std::vector<std::shared_ptr<IEditor>> FEditors;
+};
+
+}  // namespace Norbex

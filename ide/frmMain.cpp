@@ -1,0 +1,792 @@
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSerialPort>
+#include <QStatusBar>
+#include <QStringDecoder>
+#include <QStyle>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "Assertion.h"
+#include "ErrorHandler.h"
+#include "FileFilter.h"
+#include "SystemDialogs.h"
+#include "dmCommands.h"
+#include "frmEditor.h"
+
+namespace Norbex {
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+using SystemDialogs::TButtons;
+using SystemDialogs::TIcon;
+using SystemDialogs::TResult;
+
+const QString kMain = QStringLiteral("Main");
+const QString kMRUFiles = QStringLiteral("MRUFiles");
+const QString kAssembler = QStringLiteral("Assembler");
+const QString kCommandLine = QStringLiteral("CommandLine");
+const QString kWytec = QStringLiteral("Wytec");
+const QString kComPort = QStringLiteral("COM PORT");
+const QString kCurrentFile = QStringLiteral("Current File");
+
+const TFamilyKeys kFamilies[] = {
+    {"6809", "6809AssemblerPath", "6809HelpPath", "6809CommandLine", "6809BatchFile", "-lo -s %"},
+    {"68hc11", "hc11AssemblerPath", "hc11HelpPath", "as11CommandLine", "as11BatchFile", "-lo -s %"},
+    {"68hc12", "hc12AssemblerPath", "hc12HelpPath", "as12CommandLine", "as12BatchFile", "% -o@.s19 -L@.lst"},
+};
+
+// The class library's message dialogs name their kind in the caption.
+TResult Ask(QWidget* parent, const QString& text, TIcon icon, TButtons buttons, QString caption = {}) {
+  if (caption.isEmpty()) {
+    switch (icon) {
+      case TIcon::Question: caption = QStringLiteral("Confirm"); break;
+      case TIcon::Information: caption = QStringLiteral("Information"); break;
+      case TIcon::Warning: caption = QStringLiteral("Warning"); break;
+      case TIcon::Error: caption = QStringLiteral("Error"); break;
+      case TIcon::None: caption = QCoreApplication::applicationName(); break;
+    }
+  }
+  return SystemDialogs::Message(parent, {caption, text, buttons, icon});
+}
+
+void ShowError(QWidget* parent, const QString& text) { Ask(parent, text, TIcon::Error, TButtons::Ok); }
+
+QStringList SplitTemplate(const QString& commandTemplate) {
+  QStringList tokens;
+  QString current;
+  bool quoted = false, inToken = false;
+  for (const QChar c : commandTemplate) {
+    if (c == '"') {
+      quoted = !quoted;
+      inToken = true;
+    } else if (c.isSpace() && !quoted) {
+      if (inToken) tokens << current;
+      current.clear();
+      inToken = false;
+    } else {
+      current += c;
+      inToken = true;
+    }
+  }
+  if (inToken) tokens << current;
+  return tokens;
+}
+
+QString ExpandPlaceholders(const QString& token, const QString& name, const QString& nameNoExt) {
+  QString out;
+  for (const QChar c : token) {
+    if (c == '%')
+      out += name;
+    else if (c == '@')
+      out += nameNoExt;
+    else
+      out += c;
+  }
+  return out;
+}
+
+QString DecodeOutput(const QByteArray& data) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8.decode(data);
+  return utf8.hasError() ? QString::fromLatin1(data) : text;
+}
+
+QString FirstRunPath(const QString& exeFolder, const QString& fileName) {
+  return QFileInfo(exeFolder + fileName).isFile() ? exeFolder + fileName : fileName;
+}
+
+// A file's folder with one trailing "/" (the root folder stays "/").
+QString FolderOf(const QString& file) {
+  const QString folder = QFileInfo(file).absolutePath();
+  return folder.endsWith('/') ? folder : folder + '/';
+}
+
+// The board tools' usual place on Linux.
+QString WytecFolder() { return QDir::homePath() + "/re2dar/"; }
+
+// Sets `value` from the entry that spells `text` exactly; another text leaves it as it was.
+template <class E>
+void Choose(const QString& text, std::initializer_list<std::pair<const char*, E>> names, E& value) {
+  for (const auto& [name, choice] : names)
+    if (text == QLatin1String(name)) value = choice;
+}
+
+// COM1..COM9 are the first serial devices until the port mapping can be chosen.
+QString ComPortDevice(int number) { return QStringLiteral("/dev/ttyS%1").arg(number - 1); }
+}  // namespace
+
+const TFamilyKeys* FamilyKeysOf(const QString& family) {
+  for (const TFamilyKeys& keys : kFamilies)
+    if (family == QLatin1String(keys.Family)) return &keys;
+  return nullptr;
+}
+
+TAssemblerCommand BuildAssemblerCommand(const QString& assemblerPath, const QString& commandTemplate,
+                                        const QString& sourceName) {
+  const QFileInfo info(sourceName);
+  const QString name = info.fileName();
+  const QString nameNoExt = name.contains('.') ? name.left(name.lastIndexOf('.')) : name;
+  TAssemblerCommand command;
+  command.Program = assemblerPath;
+  for (const QString& token : SplitTemplate(commandTemplate))
+    command.Arguments << ExpandPlaceholders(token, name, nameNoExt);
+  return command;
+}
+
+TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidget* parent)
+    : QMainWindow(parent) {
+  MainForm = this;
+  setWindowTitle(QStringLiteral("Norbex"));
+  resize(760, 580);
+
+  EditorHost = new QWidget;
+  auto* hostLayout = new QVBoxLayout(EditorHost);
+  hostLayout->setContentsMargins(0, 0, 0, 0);
+  PageControl1 = new QTabWidget;
+  tsMessages = new QWidget;
+  RichEdit1 = new QPlainTextEdit;
+  RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
+  (new QVBoxLayout(tsMessages))->addWidget(RichEdit1);
+  tsMessages->layout()->setContentsMargins(0, 0, 0, 0);
+  tsTerminal = new QWidget;
+  AfDataTerminal1 = new QPlainTextEdit;
+  AfDataTerminal1->setReadOnly(true);
+  (new QVBoxLayout(tsTerminal))->addWidget(AfDataTerminal1);
+  tsTerminal->layout()->setContentsMargins(0, 0, 0, 0);
+  PageControl1->addTab(tsMessages, QStringLiteral("Messages"));
+  PageControl1->addTab(tsTerminal, QStringLiteral("Terminal"));
+  PageControl1->setMinimumHeight(20);
+  Splitter1 = new QSplitter(Qt::Vertical);
+  Splitter1->setHandleWidth(6);
+  Splitter1->addWidget(EditorHost);
+  Splitter1->addWidget(PageControl1);
+  Splitter1->setStretchFactor(0, 1);
+  Splitter1->setStretchFactor(1, 0);
+  Splitter1->setCollapsible(0, false);
+  Splitter1->setCollapsible(1, false);
+  setCentralWidget(Splitter1);
+
+  const int widths[] = {84, 72, 84, 50};
+  for (int i = 0; i < 4; ++i) {
+    StatusPanels[i] = new QLabel;
+    StatusPanels[i]->setFixedWidth(widths[i]);
+    if (i < 3) StatusPanels[i]->setAlignment(Qt::AlignCenter);
+    StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    statusBar()->addWidget(StatusPanels[i]);
+  }
+  AfComPort1 = new QSerialPort(this);
+
+  CreateActions();
+  CreateMenus();
+  CreateToolBar();
+
+  PopupMenu = new QMenu(this);
+  ClearPopItem = PopupMenu->addAction(QStringLiteral("&Clear"));
+  PopupMenu->addSeparator();
+  CopyPopItem = PopupMenu->addAction(QStringLiteral("Co&py"));
+
+  FIdleTimer = new QTimer(this);
+  FIdleTimer->setInterval(100);
+
+  // Handlers last, so that setting up fires none of them.
+  connect(ClearPopItem, &QAction::triggered, this, &TMainForm::ClearPopItemClick);
+  connect(CopyPopItem, &QAction::triggered, this, &TMainForm::CopyPopItemClick);
+  connect(RichEdit1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu->popup(RichEdit1->mapToGlobal(at)); });
+  connect(FIdleTimer, &QTimer::timeout, this, &TMainForm::UpdateActions);
+  connect(qApp, &QApplication::focusChanged, this, &TMainForm::UpdateActions);
+
+  FormCreate(arguments, iniPath);
+  UpdateActions();
+  FIdleTimer->start();
+}
+
+QAction* TMainForm::NewAction(const QString& caption, const QString& category, const QKeySequence& shortcut) {
+  auto* action = new QAction(caption, this);
+  action->setProperty("category", category);
+  action->setShortcut(shortcut);
+  addAction(action);
+  return action;
+}
+
+void TMainForm::CreateActions() {
+  actFileNew = NewAction("&New", "File", {});
+  actFileOpen = NewAction("&Open...", "File", {});
+  actFileExit = NewAction("E&xit", "File", QKeySequence("Alt+F4"));
+  actViewOptions = NewAction("&Options", "View", {});
+  actAssemble = NewAction("Assemble", "Build", {});
+  actHelp6812 = NewAction("6811/6812 Instructions", "Help", {});
+  actDownload = NewAction("Download", "Build", {});
+  actHelpAssem = NewAction("Assembler", "Help", {});
+  actHelpAbout = NewAction("About", "Help", {});
+  actWytecTools = NewAction("Wytec hc11 Tools", "Build", {});
+  actHelpMain = NewAction("Norbex Help", "Help", QKeySequence("F1"));
+  actFileNew->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+  actFileOpen->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+
+  auto on = [this](QAction* action, void (TMainForm::*handler)()) {
+    connect(action, &QAction::triggered, this, [this, handler] { Guarded(this, [&] { (this->*handler)(); }); });
+  };
+  on(actFileNew, &TMainForm::actFileNewExecute);
+  on(actFileOpen, &TMainForm::actFileOpenExecute);
+  on(actAssemble, &TMainForm::actAssembleExecute);
+  on(actHelpAssem, &TMainForm::actHelpAssemExecute);
+  connect(actFileExit, &QAction::triggered, this, &QWidget::close);
+  // Options, download, board tools and the help windows come later; until then they do nothing.
+}
+
+void TMainForm::CreateMenus() {
+  FCommands = new TCommandsDataModule(this);
+  auto* m = FCommands;
+  mFile = menuBar()->addMenu(QStringLiteral("&File"));
+  mFile->addActions({actFileNew, actFileOpen});
+  mRecentFiles = mFile->addMenu(QStringLiteral("&Recent Files"));
+  for (int i = 0; i < 5; ++i) {
+    FMRUItems[i] = mRecentFiles->addAction(QStringLiteral("[MRU%1]").arg(i + 1));
+    connect(FMRUItems[i], &QAction::triggered, this, [this, i] { Guarded(this, [&] { OnOpenMRUFile(i); }); });
+  }
+  mFile->addSeparator();
+  mFile->addActions({m->actFileSave, m->actFileSaveAs});
+  mFile->addSeparator();
+  mFile->addAction(m->actFilePrint);
+  mFile->addSeparator();
+  mFile->addAction(actFileExit);
+  connect(mFile, &QMenu::aboutToShow, this, [this] {
+    UpdateActions();
+    mRecentFiles->setEnabled(FCommands->MRUCount() > 0);
+  });
+  connect(mRecentFiles, &QMenu::aboutToShow, this, &TMainForm::mRecentFilesPopup);
+
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+  edit->addActions({m->actEditUndo, m->actEditRedo});
+  edit->addSeparator();
+  edit->addActions({m->actEditCut, m->actEditCopy, m->actEditPaste, m->actEditDelete, m->actEditSelectAll});
+  edit->addSeparator();
+  edit->addActions({m->actSearchFind, m->actSearchFindNext, m->actSearchFindPrev, m->actSearchReplace});
+  connect(edit, &QMenu::aboutToShow, this, &TMainForm::UpdateActions);
+
+  QMenu* build = menuBar()->addMenu(QStringLiteral("&Build"));
+  build->addAction(actAssemble);
+  DownloadSeparator1 = build->addSeparator();
+  build->addAction(actDownload);
+  WytecSeparator1 = build->addSeparator();
+  build->addAction(actWytecTools);
+  connect(build, &QMenu::aboutToShow, this, &TMainForm::UpdateActions);
+
+  QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+  view->addAction(actViewOptions);
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+  help->addAction(actHelpMain);
+  help->addSeparator();
+  help->addAction(actHelp6812);
+  help->addSeparator();
+  help->addAction(actHelpAssem);
+  help->addSeparator();
+  help->addAction(actHelpAbout);
+}
+
+void TMainForm::CreateToolBar() {
+  auto* m = FCommands;
+  ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+  ToolBar1->setMovable(false);
+  m->actFileSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  m->actEditUndo->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+  m->actEditRedo->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+  actAssemble->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  ToolBar1->addActions({actFileNew, actFileOpen, m->actFileSave});
+  ToolBar1->addSeparator();
+  ToolBar1->addActions({m->actEditCut, m->actEditCopy, m->actEditPaste});
+  ToolBar1->addSeparator();
+  ToolBar1->addActions({m->actSearchFind, m->actSearchFindNext});
+  ToolBar1->addSeparator();
+  ToolBar1->addActions({m->actEditUndo, m->actEditRedo});
+  ToolBar1->addSeparator();
+  ToolBar1->addAction(actAssemble);
+  ToolBar1->addAction(actDownload);
+  tbDownload = actDownload;
+  tbWytecSeparator = ToolBar1->addSeparator();
+  ToolBar1->addAction(actWytecTools);
+  tbWytec = actWytecTools;
+  for (QAction* action : ToolBar1->actions())
+    if (QWidget* button = ToolBar1->widgetForAction(action); button && !action->isSeparator())
+      button->setMinimumWidth(48);
+}
+
+void TMainForm::FormCreate(const QStringList& arguments, const QString& iniPath) {
+  FIniFile = std::make_unique<TIniFile>(iniPath);
+  PageControl1->setCurrentWidget(tsMessages);
+  FAssembling = false;
+  FDownloading = false;
+  statusBar()->setVisible(true);
+  LoadSettings();
+  if (FFirstRun) {
+    if (Ask(this, "Your COM port has not been set up. Do you want to do that now?", TIcon::Question,
+            TButtons::YesNo) == TResult::No) {
+      FTerminalEnabled = false;
+      FIniFile->WriteBool(kComPort, "EnableCOMPort", false);
+      if (!FWytecEnabled)
+        Ask(this, "Your Terminal Window will not function until the COM port is setup", TIcon::Information,
+            TButtons::Ok);
+    }
+    FFirstRun = false;
+  }
+  OpenTerminalPort();
+  // Only the first argument is a file to open.
+  Guarded(this, [&] { OpenSourceFile(arguments.isEmpty() ? QString() : arguments.first()); });
+}
+
+void TMainForm::OpenTerminalPort() {
+  const int tab = PageControl1->indexOf(tsTerminal);
+  if (FTerminalEnabled && FComPort.PortNumber != 0) {
+    AfDataTerminal1->setEnabled(true);
+    PageControl1->setTabVisible(tab, true);
+    AfComPort1->setPortName(ComPortDevice(FComPort.PortNumber));
+    if (!AfComPort1->open(QIODevice::ReadWrite)) {
+      ShowError(this, "Can not open COM port");
+      FTerminalEnabled = false;
+      return;
+    }
+    AfDataTerminal1->clear();
+  } else {
+    AfDataTerminal1->setEnabled(false);
+    PageControl1->setTabVisible(tab, false);
+  }
+}
+
+TMainForm::~TMainForm() {
+  FIdleTimer->stop();
+  disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+  // The editor forms go with this window; they must not ask a second time.
+  EditorHost->setProperty(kOwnerDestroying, true);
+  Guarded(this, [&] {
+    if (EditorFactory) EditorFactory->CloseEvery();
+  });
+  Guarded(this, [&] { SaveSettings(); });
+  delete FCommands;
+  FCommands = nullptr;
+  FIniFile.reset();
+  if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::LoadSettings() {
+  const int left = FIniFile->ReadInteger(kMain, "Left", 0);
+  const int top = FIniFile->ReadInteger(kMain, "Top", 0);
+  const int width = FIniFile->ReadInteger(kMain, "Width", 0);
+  const int height = FIniFile->ReadInteger(kMain, "Height", 0);
+  if (width > 0 && height > 0) {
+    setGeometry(left, top, width, height);
+    FCenterOnShow = false;
+  }
+  FRestoredGeometry = geometry();
+  FPageControlHeight = std::max(20, FIniFile->ReadInteger(kMain, "PageControlHeight", 120));
+  if (FIniFile->ReadInteger(kMain, "Maximized", 0) != 0) setWindowState(windowState() | Qt::WindowMaximized);
+  FLastFolder = FIniFile->ReadString(kMain, "LastFolder", QString());
+  for (int n = 5; n >= 1; --n) {
+    const QString file = FIniFile->ReadString(kMRUFiles, QStringLiteral("MRUFile%1").arg(n), QString());
+    if (!file.isEmpty()) FCommands->AddMRUFile(file);
+  }
+  FExeFolder = QCoreApplication::applicationDirPath() + '/';
+  FSelectedFamily = FIniFile->ReadString(kAssembler, "SelectedFamily", "NONE");
+  if (FSelectedFamily != "NONE") {
+    FFirstRun = false;
+    if (const TFamilyKeys* keys = FamilyKeysOf(FSelectedFamily)) {
+      FAssemblerPath = FIniFile->ReadString(kAssembler, keys->AssemblerKey, QString());
+      FHelpPath = FIniFile->ReadString(kAssembler, keys->HelpKey, QString());
+    }
+    FWytecEnabled = FIniFile->ReadBool(kWytec, "Enabled", true);
+    FWytecComPort = FIniFile->ReadString(kWytec, "COM Port", "COM 1");
+    FWytecDebuggerPath = FIniFile->ReadString(kWytec, "DebuggerPath", QString());
+    if (!QFileInfo(FWytecDebuggerPath).isFile()) FWytecEnabled = false;
+    FWytecProgrammerPath = FIniFile->ReadString(kWytec, "ProgrammerPath", QString());
+    FWytecBoard = FIniFile->ReadString(kWytec, "Board", QString());
+    FWytecMPU = FIniFile->ReadString(kWytec, "MPU", QString());
+  } else {
+    FFirstRun = true;
+    WriteFirstRunDefaults();
+  }
+  if (FWytecEnabled && WytecPortConflict()) {
+    Ask(this, "Disabling Terminal Window to allow Wytec tools to work", TIcon::Warning, TButtons::Ok);
+    FIniFile->WriteBool(kComPort, "EnableCOMPort", false);
+  }
+  FTerminalEnabled = FIniFile->ReadBool(kComPort, "EnableCOMPort", false);
+  if (FTerminalEnabled) ApplyComPortSettings();
+}
+
+void TMainForm::WriteFirstRunDefaults() {
+  const std::pair<const char*, const char*> paths[] = {
+      {"6809AssemblerPath", "as9"}, {"6809HelpPath", "as9.txt"},  {"hc11AssemblerPath", "as11"},
+      {"hc11HelpPath", "as11.txt"}, {"hc12AssemblerPath", "as12"}, {"hc12HelpPath", "as12.htm"},
+  };
+  for (const auto& [key, file] : paths) FIniFile->WriteString(kAssembler, key, FirstRunPath(FExeFolder, file));
+  const QString debugger = WytecFolder() + "mydebug.sh";
+  if (QFileInfo(debugger).isFile()) {
+    FWytecEnabled = true;
+    FWytecComPort = "COM 1";
+    FWytecDebuggerPath = debugger;
+    FWytecProgrammerPath = WytecFolder() + "myprgm.sh";
+    FWytecBoard = "EVBplus";
+    FWytecMPU = "1 = 68HC11A0,A1,A8";
+  } else {
+    FWytecEnabled = false;
+    FWytecComPort.clear();
+    FWytecDebuggerPath.clear();
+    FWytecProgrammerPath.clear();
+    FWytecBoard.clear();
+    FWytecMPU.clear();
+  }
+  FIniFile->WriteBool(kWytec, "Enabled", FWytecEnabled);
+  FIniFile->WriteString(kWytec, "COM Port", FWytecComPort);
+  FIniFile->WriteString(kWytec, "DebuggerPath", FWytecDebuggerPath);
+  FIniFile->WriteString(kWytec, "ProgrammerPath", FWytecProgrammerPath);
+  FIniFile->WriteString(kWytec, "Board", FWytecBoard);
+  FIniFile->WriteString(kWytec, "MPU", FWytecMPU);
+  FLastFolder = FExeFolder;
+  FIniFile->WriteString(kMain, "LastFolder", FLastFolder);
+  FSelectedFamily = "68hc11";
+  FIniFile->WriteString(kAssembler, "SelectedFamily", FSelectedFamily);
+}
+
+bool TMainForm::WytecPortConflict() const {
+  if (!FIniFile->ReadBool(kComPort, "EnableCOMPort", false)) return false;
+  const int number = FIniFile->ReadInteger(kComPort, "COM Number", 0);
+  return (FWytecComPort == "COM 1" && number == 1) || (FWytecComPort == "COM 2" && number == 2);
+}
+
+void TMainForm::ApplyComPortSettings() {
+  using C = TComPortConfig;
+  FComPort.PortNumber = FIniFile->ReadInteger(kComPort, "COM Number", 1);
+  FBaudRate = FIniFile->ReadString(kComPort, "Baud Rate", "9600");
+  FDatabits = FIniFile->ReadInteger(kComPort, "Databits", 8);
+  FStopbits = FIniFile->ReadString(kComPort, "Stopbits", "1");
+  FParity = FIniFile->ReadString(kComPort, "Parity", "None");
+  FFlowControl = FIniFile->ReadString(kComPort, "FlowControl", "XOnXOff");
+  static const QStringList rates = {"300", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
+  FComPort.BaudRate = rates.contains(FBaudRate) ? FBaudRate.toInt() : 9600;
+  if (FDatabits >= 4 && FDatabits <= 8) FComPort.DataBits = FDatabits;
+  Choose(FStopbits, {{"1", C::TStopBits::One}, {"1.5", C::TStopBits::OneAndHalf}, {"2", C::TStopBits::Two}},
+         FComPort.StopBits);
+  Choose(FParity.toUpper(),
+         {{"NONE", C::TParity::None}, {"ODD", C::TParity::Odd}, {"EVEN", C::TParity::Even},
+          {"MARK", C::TParity::Mark}, {"SPACE", C::TParity::Space}},
+         FComPort.Parity);
+  Choose(FFlowControl.toUpper(),
+         {{"NONE", C::TFlowControl::None}, {"XONXOFF", C::TFlowControl::XOnXOff},
+          {"RTSCTS", C::TFlowControl::RtsCts}, {"DTRDSR", C::TFlowControl::DtrDsr}},
+         FComPort.FlowControl);
+
+  AfComPort1->setBaudRate(FComPort.BaudRate);
+  if (FComPort.DataBits >= 5) AfComPort1->setDataBits(static_cast<QSerialPort::DataBits>(FComPort.DataBits));
+  const QSerialPort::StopBits stops[] = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop, QSerialPort::TwoStop};
+  AfComPort1->setStopBits(stops[int(FComPort.StopBits)]);
+  const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity, QSerialPort::EvenParity,
+                                          QSerialPort::MarkParity, QSerialPort::SpaceParity};
+  AfComPort1->setParity(parities[int(FComPort.Parity)]);
+  // DTR/DSR handshake has no Qt counterpart; the port then runs without flow control.
+  AfComPort1->setFlowControl(FComPort.FlowControl == C::TFlowControl::XOnXOff ? QSerialPort::SoftwareControl
+                             : FComPort.FlowControl == C::TFlowControl::RtsCts ? QSerialPort::HardwareControl
+                                                                                : QSerialPort::NoFlowControl);
+}
+
+void TMainForm::SaveSettings() {
+  const QRect normal = FRestoredGeometry;
+  FIniFile->WriteInteger(kMain, "Left", normal.left());
+  FIniFile->WriteInteger(kMain, "Top", normal.top());
+  FIniFile->WriteInteger(kMain, "Width", normal.width());
+  FIniFile->WriteInteger(kMain, "Height", normal.height());
+  FIniFile->WriteInteger(kMain, "PageControlHeight", PageControlHeight());
+  FIniFile->WriteInteger(kMain, "Maximized", isMaximized() ? 1 : 0);
+  FIniFile->WriteString(kMain, "LastFolder", FLastFolder);
+  for (int i = 1; i <= 5; ++i) {
+    const QString key = QStringLiteral("MRUFile%1").arg(i);
+    if (i <= FCommands->MRUCount())
+      FIniFile->WriteString(kMRUFiles, key, FCommands->MRUFile(i - 1));
+    else
+      FIniFile->DeleteKey(kMRUFiles, key);
+  }
+}
+
+int TMainForm::PageControlHeight() const { return FPlaced ? PageControl1->height() : FPageControlHeight; }
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (FPlaced) return;
+  FPlaced = true;
+  if (FCenterOnShow && screen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen()->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  if (auto* editor = EditorHost->findChild<TEditorForm*>()) editor->setFocus(Qt::OtherFocusReason);
+  const int total = Splitter1->height();
+  Splitter1->setSizes({std::max(0, total - FPageControlHeight - Splitter1->handleWidth()), FPageControlHeight});
+}
+
+void TMainForm::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (windowState() == Qt::WindowNoState) FRestoredGeometry = geometry();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (windowState() == Qt::WindowNoState) FRestoredGeometry = geometry();
+}
+
+std::shared_ptr<IEditor> TMainForm::GetEditor() {
+  if (!FEditor && EditorFactory) FEditor = EditorFactory->NewEmbedded(EditorHost);
+  return FEditor;
+}
+
+void TMainForm::OpenSourceFile(const QString& fileName) {
+  const QString name = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
+  if (!name.isEmpty()) {
+    ZN_ASSERT(EditorFactory);
+    for (int i = EditorFactory->Count() - 1; i >= 0; --i) {
+      const auto editor = EditorFactory->EditorAt(i);
+      if (editor->FilePath().compare(name, kFileNameCase) == 0) {
+        FCommands->RemoveMRUFile(name);
+        editor->BringToFront();
+        return;
+      }
+    }
+  }
+  const auto editor = GetEditor();
+  if (!editor) return;
+  // The text in the editor is not given up without the question about its changes.
+  if (!editor->QuerySave()) return;
+  editor->LoadFile(name);
+  if (!name.isEmpty()) FCommands->RemoveMRUFile(name);
+  FCurrentFile = name;
+  UpdateCaption();
+}
+
+void TMainForm::UpdateCaption() {
+  setWindowTitle(FCurrentFile.isEmpty() ? QStringLiteral("Norbex - <no filename>") : "Norbex - " + FCurrentFile);
+}
+
+void TMainForm::SetCurrentFile(const QString& fileName) {
+  FCurrentFile = fileName;
+  UpdateCaption();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  // While the assembler runs the window stays; the run ends by itself.
+  if (FAssembling) {
+    event->ignore();
+    return;
+  }
+  bool mayClose = true;
+  Guarded(this, [&] { mayClose = !EditorFactory || EditorFactory->QueryCloseAll(); });
+  if (mayClose)
+    event->accept();
+  else
+    event->ignore();
+}
+
+void TMainForm::UpdateActions() {
+  if (FCommands) FCommands->UpdateActions();
+  actFileNew->setEnabled(EditorFactory != nullptr);
+  actFileOpen->setEnabled(EditorFactory != nullptr);
+  actAssemble->setEnabled(!FAssembling);
+  const bool download = !FDownloading && FTerminalEnabled;
+  actDownload->setEnabled(download);
+  actDownload->setVisible(download);
+  DownloadSeparator1->setVisible(download);
+  actWytecTools->setEnabled(FWytecEnabled);
+  actWytecTools->setVisible(FWytecEnabled);
+  WytecSeparator1->setVisible(FWytecEnabled);
+  tbWytecSeparator->setVisible(FWytecEnabled);
+  actUpdateStatusBarPanelsUpdate();
+}
+
+void TMainForm::actUpdateStatusBarPanelsUpdate() {
+  if (!ActiveEditor) {
+    for (int i = 0; i < 3; ++i) StatusPanels[i]->clear();
+    return;
+  }
+  const QPoint caret = ActiveEditor->CaretPosition();
+  StatusPanels[0]->setText(caret.x() > 0 && caret.y() > 0
+                               ? QString::asprintf(" %6d:%3d ", caret.y(), caret.x())
+                               : QString());
+  StatusPanels[1]->setText(ActiveEditor->IsModified() ? QStringLiteral("Modified") : QString());
+  StatusPanels[2]->setText(ActiveEditor->ModeText());
+}
+
+void TMainForm::actFileNewExecute() {
+  if (Ask(this, "Do you want to create a new file?", TIcon::Question, TButtons::YesNo) == TResult::Yes)
+    OpenSourceFile(QString());
+}
+
+void TMainForm::actFileOpenExecute() {
+  const QString chosen = FCommands->ExecuteOpenDialog(FLastFolder);
+  if (chosen.isEmpty()) return;
+  FLastFolder = FolderOf(chosen);
+  OpenSourceFile(chosen);
+}
+
+void TMainForm::mRecentFilesPopup() {
+  for (int i = 0; i < 5; ++i) {
+    const QString entry = FCommands->MRUFile(i);
+    FMRUItems[i]->setVisible(!entry.isEmpty());
+    FMRUItems[i]->setText(entry);
+  }
+}
+
+void TMainForm::OnOpenMRUFile(int index) {
+  const QString entry = FCommands->MRUFile(index);
+  if (!entry.isEmpty()) OpenSourceFile(entry);
+}
+
+void TMainForm::ClearPopItemClick() { RichEdit1->clear(); }
+
+void TMainForm::CopyPopItemClick() {
+  QString text = RichEdit1->textCursor().selectedText();
+  text.replace(QChar(0x2029), QChar('\n'));
+  text.remove(QStringLiteral("\x1F\n"));
+  QApplication::clipboard()->setText(text);
+}
+
+void TMainForm::AddMessage(const QString& line) {
+  RichEdit1->appendPlainText(line);
+  RichEdit1->ensureCursorVisible();
+}
+
+bool TMainForm::SaveBeforeAssembling() {
+  // The question is about the editor's text, wherever the focus is.
+  const auto editor = GetEditor();
+  const auto files = std::dynamic_pointer_cast<IFileCommands>(editor);
+  if (FCurrentFile.isEmpty() || !files || !files->CanSave()) return true;
+  if (Ask(this, "Do you want to save your changes first?", TIcon::None, TButtons::YesNo, "Save Changes") !=
+      TResult::Yes)
+    return true;
+  if (!editor->FilePath().isEmpty()) {
+    files->PerformSave();
+    return !editor->IsModified();
+  }
+  QString name;
+  files->PerformSaveAs(name);
+  if (name.isEmpty()) return false;
+  SetCurrentFile(name);
+  return !editor->IsModified();
+}
+
+void TMainForm::actAssembleExecute() {
+  if (FAssembling) return;
+  // A save that failed or was cancelled stops here: the old file on disk is not assembled.
+  if (!SaveBeforeAssembling()) return;
+  if (FCurrentFile.isEmpty()) {
+    SystemDialogs::TFileRequest request;
+    request.Caption = QStringLiteral("Open");
+    request.Directory = FLastFolder;
+    request.Filter = QtFilterFromPipes(
+        "Assembler Source (.asm)|*.asm|Assembler Source (*.s)|*.s|Asm Header file (*.h)|*.h|All files|*.*");
+    const QString chosen = SystemDialogs::ChooseFile(this, request);
+    if (chosen.isEmpty()) return;
+    FCurrentFile = QFileInfo(chosen).absoluteFilePath();
+  }
+  PageControl1->setCurrentWidget(tsMessages);
+  RichEdit1->clear();
+  const TFamilyKeys* keys = FamilyKeysOf(FSelectedFamily);
+  if (keys) FAssemblerPath = FIniFile->ReadString(kAssembler, keys->AssemblerKey, QString());
+  if (!QFileInfo(FAssemblerPath).isFile()) {
+    ShowError(this, "Can not find the Assembler - Please check View..Options\r\n" + FAssemblerPath);
+    return;
+  }
+  FAssembling = true;
+  struct TReset {
+    TMainForm* Form;
+    ~TReset() {
+      Form->FAssembling = false;
+      if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    }
+  } reset{this};
+  QCoreApplication::processEvents();
+
+  const QFileInfo source(FCurrentFile);
+  const QString folder = FolderOf(FCurrentFile);
+  const QString name = source.fileName();
+  const QString nameNoExt = name.contains('.') ? name.left(name.lastIndexOf('.')) : name;
+  FIniFile->WriteString(kCurrentFile, "CurrentFullPathName", folder + name);
+  FIniFile->WriteString(kCurrentFile, "CurrentFilename", name);
+  FIniFile->WriteString(kCurrentFile, "CurrentFilenameNoExt", nameNoExt);
+  FIniFile->WriteString(kCurrentFile, "CurrentBuildDir", source.absolutePath());
+
+  const QString commandTemplate =
+      keys ? FIniFile->ReadString(kCommandLine, keys->TemplateKey, keys->DefaultTemplate) : QString();
+  const QString batch = keys ? FIniFile->ReadString(kCommandLine, keys->BatchKey, QString()) : QString();
+  const TAssemblerCommand command = BuildAssemblerCommand(FAssemblerPath, commandTemplate, name);
+
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QStringList lines;
+  TProcessResult result;
+  const unsigned code = RunCaptured(command, source.absolutePath(), lines, result);
+  for (const QString& line : lines) RichEdit1->appendPlainText(line);
+  RichEdit1->ensureCursorVisible();
+
+  QString resultLine;
+  if (code == kTempFileForStdout)
+    resultLine = "Error creating tempfile for stdout";
+  else if (code == kTempFileForStderr)
+    resultLine = "Error creating tempfile for stderr";
+  else if (code != 0)
+    resultLine = SystemErrorText(int(code));
+  else if (result.End == TProcessResult::TEnd::Crashed)
+    resultLine = QStringLiteral("The assembler ended abnormally: signal %1 (%2)")
+                     .arg(result.Signal)
+                     .arg(QString::fromLocal8Bit(strsignal(result.Signal)));
+  else
+    resultLine = "Exitcode = " + QString::number(unsigned(result.ExitCode));
+  AddMessage(resultLine);
+
+  // Only an assembler that really ran, ended normally and answered 0 leads to the batch file.
+  if (code != 0 || !result.Succeeded() || batch.isEmpty()) return;
+  if (!QFileInfo(batch).isFile()) {
+    ShowError(this, "Can not find: " + batch + " See View..Options..Asm Command Lines");
+    return;
+  }
+  AddMessage("Running batch file: " + batch);
+  StartShellScript(QFileInfo(batch).absoluteFilePath(), {name}, source.absolutePath());
+}
+
+unsigned TMainForm::RunCaptured(const TAssemblerCommand& command, const QString& workingFolder,
+                                QStringList& lines, TProcessResult& result) {
+  lines.clear();
+  QTemporaryFile output(QDir::tempPath() + "/~ZQXXXXXX");
+  if (!output.open()) return kTempFileForStdout;
+  result = RunToFile(command.Program, command.Arguments, workingFolder, output.handle());
+  QCoreApplication::processEvents();
+  if (result.End == TProcessResult::TEnd::StartFailed) return unsigned(result.Error);
+  output.seek(0);
+  QString text = DecodeOutput(output.readAll());
+  if (text.endsWith('\n')) text.chop(1);
+  if (!text.isEmpty()) {
+    lines = text.split('\n');
+    for (QString& line : lines)
+      if (line.endsWith('\r')) line.chop(1);
+  }
+  return 0;
+}
+
+void TMainForm::actHelpAssemExecute() {
+  if (const TFamilyKeys* keys = FamilyKeysOf(FSelectedFamily))
+    FHelpPath = FIniFile->ReadString(kAssembler, keys->HelpKey, QString());
+  if (QFileInfo(FHelpPath).isFile())
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(FHelpPath).absoluteFilePath()));
+  else
+    ShowError(this, "Can not find the Help file - Please check View..Options\r\n" + FHelpPath);
+}
+
+}  // namespace Norbex

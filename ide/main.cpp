@@ -1,0 +1,26 @@
+// Norbex, the assembler IDE.
+#include <QApplication>
+
+#include "Beep.h"
+#include "ErrorHandler.h"
+#include "IniFile.h"
+#include "frmMain.h"
+#include "uEditAppIntfs.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Norbex"));
+  SetBeepHandler([](unsigned) { QApplication::beep(); });
+  int result = 1;
+  try {
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    Norbex::TMainForm mainForm(arguments, ExecutableIniPath("NORBEX_INI"));
+    mainForm.show();
+    result = QApplication::exec();
+  } catch (const std::exception& error) {
+    ShowException(nullptr, error);
+  }
+  Norbex::ClearEditorSlots();
+  return result;
+}

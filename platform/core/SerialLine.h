@@ -1,0 +1,56 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+struct termios;
+
+enum class TSerialParity { None, Odd, Even, Mark, Space };
+enum class TSerialStopBits { One, OneAndHalf, Two };
+
+struct TSerialSettings {
+  // 0 keeps the rate the port has: a rate of 0 would hang the line up.
+  unsigned Baud = 9600;
+  int DataBits = 8;  // 5 to 8
+  TSerialParity Parity = TSerialParity::None;
+  // One and a half is what a UART gives for two stop bits with 5 data bits.
+  TSerialStopBits StopBits = TSerialStopBits::One;
+  bool DTR = false;  // true: the line is asserted
+  bool RTS = false;
+};
+
+// One serial device, opened exclusively: raw 8-bit line, no flow control, so the modem
+// lines stay where they are set.
+class TSerialLine {
+ public:
+  TSerialLine() = default;
+  ~TSerialLine();
+  TSerialLine(const TSerialLine&) = delete;
+  TSerialLine& operator=(const TSerialLine&) = delete;
+
+  // 0 or the errno of the failure; ENOTTY when the path is no terminal device, EBUSY
+  // when someone else holds it.
+  int Open(const std::string& path);
+  void Close();
+  bool IsOpen() const { return FHandle >= 0; }
+  int GetHandle() const { return FHandle; }
+  const std::string& GetPath() const { return FPath; }
+
+  // Line format, then DTR and RTS. 0 or the errno; EINVAL for a rate or word length the
+  // port does not know. Modem lines that the device does not have (a pty) are no failure.
+  int Configure(const TSerialSettings& settings);
+  // False when the device has no modem lines; the line stays usable.
+  bool SetModemLines(bool dtr, bool rts);
+
+  // What has arrived, without waiting: the count, or -1 on an error.
+  long Read(void* buffer, std::size_t size);
+  // All of it, waiting at most timeoutMs each time the port is full.
+  bool Write(const void* data, std::size_t size, int timeoutMs);
+
+  static bool IsSupportedBaud(unsigned baud);
+  // What Configure does to the terminal settings, without a device: 0 or EINVAL.
+  static int MakeRawLine(termios& t, const TSerialSettings& settings);
+
+ private:
+  int FHandle = -1;
+  std::string FPath;
+};

@@ -1,0 +1,109 @@
+#pragma once
+#include <Qsci/qsciscintilla.h>
+
+#include <QPoint>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+
+// What changed in the editor's state, as its status-change notification reports it.
+enum TStatusChange : unsigned {
+  scAll = 1u << 0,
+  scCaretX = 1u << 1,
+  scCaretY = 1u << 2,
+  scInsertMode = 1u << 3,
+  scModified = 1u << 4,
+  scSelection = 1u << 5,
+  scReadOnly = 1u << 6,
+};
+using TStatusChanges = unsigned;
+
+// Options of one search-and-replace call.
+enum TSearchOption : unsigned {
+  ssoMatchCase = 1u << 0,
+  ssoWholeWord = 1u << 1,
+  ssoBackwards = 1u << 2,
+  ssoEntireScope = 1u << 3,
+  ssoSelectedOnly = 1u << 4,
+  ssoReplace = 1u << 5,
+  ssoReplaceAll = 1u << 6,
+  ssoPrompt = 1u << 7,
+};
+using TSearchOptions = unsigned;
+
+// The answer to a replacement prompt.
+enum class TReplaceAction { raCancel, raSkip, raReplace, raReplaceAll };
+
+// A file could not be read or written.
+class EFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The source editor control: Scintilla with the behaviour the IDE relies on of its
+// original control. Caret and block positions are (column, line), both from 1.
+class TEditorControl : public QsciScintilla {
+  Q_OBJECT
+ public:
+  explicit TEditorControl(QWidget* parent = nullptr);
+
+  QStringList Lines() const;
+  int LineCount() const;
+  void ClearLines();
+  // Keeps the file's encoding (UTF-8, else Latin-1) and line ends for the next save.
+  void LoadFromFile(const QString& fileName);
+  // Writes the whole text to a temporary file beside the target, then renames it.
+  void SaveToFile(const QString& fileName);
+
+  bool GetModified() const { return isModified(); }
+  void SetModified(bool value) { setModified(value); }
+  bool GetReadOnly() const { return isReadOnly(); }
+  void SetReadOnly(bool value);
+  bool GetInsertMode() const { return !overwriteMode(); }
+  void SetInsertMode(bool value);
+  QPoint CaretXY() const;
+  void SetCaretXY(QPoint caret);
+  bool SelAvail() const { return hasSelectedText(); }
+  QPoint BlockBegin() const;
+  QPoint BlockEnd() const;
+  void SetBlock(QPoint begin, QPoint end);
+
+  void CopyToClipboard() { copy(); }
+  void CutToClipboard() { cut(); }
+  void PasteFromClipboard() { paste(); }
+  void Undo() { undo(); }
+  void Redo() { redo(); }
+  void SelectAll() { selectAll(true); }
+  void SetSelText(const QString& text) { replaceSelectedText(text); }
+  bool CanUndo() const { return isUndoAvailable(); }
+  bool CanRedo() const { return isRedoAvailable(); }
+  bool CanPaste() const;
+
+  QsciLexer* Highlighter() const { return lexer(); }
+  void SetHighlighter(QsciLexer* highlighter);
+
+  // Finds (and with ssoReplace replaces) `search`; answers the number of occurrences found.
+  int SearchReplace(const QString& search, const QString& replace, TSearchOptions options);
+  QPoint RowColumnToPixels(QPoint caret) const;
+  int LineHeight() const;
+  // Asked for each occurrence while ssoPrompt is set: search text, replacement, line, column.
+  std::function<TReplaceAction(const QString&, const QString&, int, int)> OnReplaceText;
+
+ signals:
+  void Entered();
+  void Exited();
+  void Changed();
+  void StatusChanged(TStatusChanges changes);
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  long PositionOf(QPoint caret) const;
+  QPoint CaretOf(long position) const;
+  void ApplyDefaultFont();
+
+  bool FLatin1 = false;
+};

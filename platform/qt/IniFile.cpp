@@ -1,0 +1,207 @@
+#include "IniFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+// A value that held a line break would split into two lines and break the file.
+QString Clean(QString text) {
+  text.remove(QChar('\r'));
+  text.remove(QChar('\n'));
+  text.remove(QChar(0));
+  return text;
+}
+
+bool IsSectionLine(const QString& line, QString* name = nullptr) {
+  const QString t = line.trimmed();
+  if (!t.startsWith('[')) return false;
+  const int close = t.indexOf(']');
+  if (close < 0) return false;
+  if (name) *name = t.mid(1, close - 1).trimmed();
+  return true;
+}
+
+bool SplitKey(const QString& line, QString& key, QString& value) {
+  const int eq = line.indexOf('=');
+  if (eq < 0) return false;
+  key = line.left(eq).trimmed();
+  value = line.mid(eq + 1).trimmed();
+  // The profile functions drop one pair of quotes around a value.
+  if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"')) value = value.mid(1, value.size() - 2);
+  return true;
+}
+}  // namespace
+
+TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) { Refresh(); }
+
+void TIniFile::Refresh() const {
+  const QFileInfo info(FFileName);
+  if (!info.exists()) {
+    FLines.clear();
+    FStamp = {};
+    FSize = -1;
+    return;
+  }
+  if (info.lastModified() == FStamp && info.size() == FSize) return;
+  FLines.clear();
+  QFile file(FFileName);
+  if (file.open(QIODevice::ReadOnly)) {
+    const QString text = QString::fromUtf8(file.readAll());
+    FLines = text.split('\n');
+    for (QString& line : FLines)
+      if (line.endsWith('\r')) line.chop(1);
+    if (!FLines.isEmpty() && FLines.last().isEmpty()) FLines.removeLast();
+  }
+  FStamp = info.lastModified();
+  FSize = info.size();
+}
+
+int TIniFile::FindSection(const QString& section) const {
+  QString name;
+  for (int i = 0; i < FLines.size(); ++i)
+    if (IsSectionLine(FLines[i], &name) && name.compare(section, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+int TIniFile::SectionEnd(int sectionLine) const {
+  int i = sectionLine + 1;
+  while (i < FLines.size() && !IsSectionLine(FLines[i])) ++i;
+  return i;
+}
+
+int TIniFile::FindKey(int sectionLine, const QString& key) const {
+  if (sectionLine < 0) return -1;
+  const int end = SectionEnd(sectionLine);
+  QString k, v;
+  for (int i = sectionLine + 1; i < end; ++i)
+    if (SplitKey(FLines[i], k, v) && k.compare(key, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const {
+  Refresh();
+  const int line = FindKey(FindSection(section), key);
+  if (line < 0) return defaultValue;
+  QString k, v;
+  SplitKey(FLines[line], k, v);
+  return v;
+}
+
+bool TIniFile::ParseInteger(const QString& text, int& value) {
+  QString t = text.trimmed();
+  bool negative = false;
+  if (t.startsWith('-') || t.startsWith('+')) {
+    negative = t.startsWith('-');
+    t.remove(0, 1);
+  }
+  int base = 10;
+  if (t.startsWith('$')) {
+    base = 16;
+    t.remove(0, 1);
+  } else if (t.startsWith("0x", Qt::CaseInsensitive)) {
+    base = 16;
+    t.remove(0, 2);
+  }
+  if (t.isEmpty() || t.startsWith('-') || t.startsWith('+')) return false;
+  bool ok = false;
+  const qlonglong v = t.toLongLong(&ok, base);
+  if (!ok) return false;
+  const qlonglong signedValue = negative ? -v : v;
+  // Hexadecimal spellings of 32-bit patterns such as $FFFFFFFF read as their signed value.
+  if (base == 16 && !negative && v <= 0xFFFFFFFFLL) {
+    value = static_cast<int>(static_cast<quint32>(v));
+    return true;
+  }
+  if (signedValue < INT_MIN || signedValue > INT_MAX) return false;
+  value = static_cast<int>(signedValue);
+  return true;
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const {
+  int value = 0;
+  return ParseInteger(ReadString(section, key, QString()), value) ? value : defaultValue;
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const {
+  return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+bool TIniFile::SectionExists(const QString& section) const {
+  Refresh();
+  return FindSection(section) >= 0;
+}
+
+bool TIniFile::ValueExists(const QString& section, const QString& key) const {
+  Refresh();
+  return FindKey(FindSection(section), key) >= 0;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+  Refresh();
+  const QString cleanSection = Clean(section).trimmed();
+  const QString cleanKey = Clean(key).trimmed();
+  const QString cleanValue = Clean(value);
+  QStringList lines = FLines;
+  const int sectionLine = FindSection(cleanSection);
+  const int keyLine = FindKey(sectionLine, cleanKey);
+  if (keyLine >= 0) {
+    // The key keeps the spelling it was first written with.
+    const QString existing = lines[keyLine].left(lines[keyLine].indexOf('=')).trimmed();
+    lines[keyLine] = existing + '=' + cleanValue;
+  } else if (sectionLine >= 0) {
+    int insertAt = SectionEnd(sectionLine);
+    while (insertAt > sectionLine + 1 && lines[insertAt - 1].trimmed().isEmpty()) --insertAt;
+    lines.insert(insertAt, cleanKey + '=' + cleanValue);
+  } else {
+    if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines << QString();
+    lines << '[' + cleanSection + ']' << cleanKey + '=' + cleanValue;
+  }
+  Store(lines);
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
+  WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString& section, const QString& key, bool value) {
+  WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniFile::DeleteKey(const QString& section, const QString& key) {
+  Refresh();
+  const int keyLine = FindKey(FindSection(section), key);
+  if (keyLine < 0) return;
+  QStringList lines = FLines;
+  lines.removeAt(keyLine);
+  Store(lines);
+}
+
+void TIniFile::Store(const QStringList& lines) {
+  const QFileInfo info(FFileName);
+  QDir().mkpath(info.absolutePath());
+  QSaveFile file(FFileName);
+  QByteArray data;
+  for (const QString& line : lines) data += line.toUtf8() + '\n';
+  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    throw EIniFileException(("Unable to write to " + FFileName).toStdString());
+  FLines = lines;
+  const QFileInfo written(FFileName);
+  FStamp = written.lastModified();
+  FSize = written.size();
+}
+
+QString ExecutableIniPath(const char* overrideVariable) {
+  const QString forced = qEnvironmentVariable(overrideVariable);
+  if (!forced.isEmpty()) return forced;
+  const QFileInfo exe(QCoreApplication::applicationFilePath());
+  const QString name = exe.completeBaseName() + ".ini";
+  const QFileInfo folder(exe.absolutePath());
+  if (folder.isDir() && folder.isWritable()) return exe.absoluteDir().filePath(name);
+  QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (config.isEmpty() || !QDir::isAbsolutePath(config)) config = QDir::homePath() + "/.config";
+  return QDir(config).filePath(name);
+}

@@ -1,0 +1,55 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+// The ini file could not be written.
+class EIniFileException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The profile format of the class library's ini files: "[Section]" lines followed by
+// "Key=Value" lines. Section and key names are kept as first written and looked up
+// ignoring case; integers are decimal (a "0x" or "$" prefix reads as hexadecimal) and
+// booleans "1"/"0". Every write goes straight to the file, replacing it atomically;
+// lines the class does not understand are kept as they are.
+class TIniFile {
+ public:
+  explicit TIniFile(QString fileName);
+
+  const QString& FileName() const { return FFileName; }
+
+  QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
+  int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
+  bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
+  bool SectionExists(const QString& section) const;
+  bool ValueExists(const QString& section, const QString& key) const;
+
+  // These throw EIniFileException when the file cannot be written; the file is then unchanged.
+  void WriteString(const QString& section, const QString& key, const QString& value);
+  void WriteInteger(const QString& section, const QString& key, int value);
+  void WriteBool(const QString& section, const QString& key, bool value);
+  void DeleteKey(const QString& section, const QString& key);
+
+  // The class library's integer reading: decimal, or hexadecimal after "0x" or "$".
+  static bool ParseInteger(const QString& text, int& value);
+
+ private:
+  void Refresh() const;
+  void Store(const QStringList& lines);
+  int FindSection(const QString& section) const;
+  int FindKey(int sectionLine, const QString& key) const;
+  int SectionEnd(int sectionLine) const;
+
+  QString FFileName;
+  mutable QStringList FLines;
+  mutable QDateTime FStamp;
+  mutable qint64 FSize = -1;
+};
+
+// Where a program keeps its ini file: beside the executable, named like it with ".ini", when
+// that folder is writable; otherwise in the user's XDG config folder ($XDG_CONFIG_HOME or
+// ~/.config). A non-empty environment variable `overrideVariable` names the file instead.
+QString ExecutableIniPath(const char* overrideVariable);

@@ -1,0 +1,233 @@
+#include <Qsci/qscilexercpp.h>
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "Assertion.h"
+#include "IdeFixture.h"
+
+using namespace Norbex;
+
+namespace {
+// One editor embedded in a window beside a line edit that can take the focus away.
+class EditorTest : public TIdeTest {
+ protected:
+  void SetUp() override {
+    TIdeTest::SetUp();
+    Module = std::make_unique<TCommandsDataModule>(nullptr);
+    Window.resize(400, 300);
+    auto* layout = new QVBoxLayout(&Window);
+    Host = new QWidget;
+    (new QVBoxLayout(Host))->setContentsMargins(0, 0, 0, 0);
+    Other = new QLineEdit;
+    layout->addWidget(Host);
+    layout->addWidget(Other);
+    Editor = EditorFactory->NewEmbedded(Host);
+    Window.show();
+    QApplication::setActiveWindow(&Window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+  }
+  void TearDown() override {
+    Editor.reset();
+    delete Host;  // the editor form goes with it
+    Module.reset();
+    TIdeTest::TearDown();
+  }
+  TEditorControl* Control() const { return Host->findChild<TEditorControl*>(); }
+  TEditor& Impl() const { return static_cast<TEditor&>(*Editor); }
+  void FocusEditor() {
+    Control()->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+  }
+
+  std::unique_ptr<TCommandsDataModule> Module;
+  QWidget Window;
+  QWidget* Host = nullptr;
+  QLineEdit* Other = nullptr;
+  std::shared_ptr<IEditor> Editor;
+};
+
+TEST_F(EditorTest, SlotsFollowTheFocusButNotAMenu) {
+  FocusEditor();
+  ASSERT_EQ(ActiveEditor, Editor);
+  EXPECT_TRUE(ActiveFileCommands && ActiveEditCommands && ActiveSearchCommands);
+  QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+  QApplication::sendEvent(Control(), &popup);
+  EXPECT_EQ(ActiveEditor, Editor);
+
+  Other->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  EXPECT_FALSE(ActiveEditor || ActiveFileCommands || ActiveEditCommands || ActiveSearchCommands);
+  Module->UpdateActions();
+  for (QAction* action : Module->Actions()) EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+}
+
+TEST_F(EditorTest, LeavingClearsOnlyItsOwnSlots) {
+  FocusEditor();
+  TEditorForm stranger(nullptr);
+  auto other = std::make_shared<TEditor>(&stranger);
+  ActiveSearchCommands = other;
+  Other->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  EXPECT_FALSE(ActiveEditor);
+  EXPECT_EQ(ActiveSearchCommands, other);
+}
+
+TEST_F(EditorTest, UntitledNumberIsHeldUntilSaveAs) {
+  EXPECT_EQ(Editor->DisplayTitle(), "Untitled1");
+  Control()->setText("  LDAA #1\n");
+  Dialogs.Choices.push_back(Path("prog.asm"));
+  QString name;
+  Impl().PerformSaveAs(name);
+  EXPECT_EQ(name, Path("prog.asm"));
+  EXPECT_EQ(Editor->DisplayTitle(), "prog.asm");
+  EXPECT_EQ(ReadFile(Path("prog.asm")), "  LDAA #1\n");
+  EXPECT_FALSE(Editor->IsModified());
+  EXPECT_EQ(Module->AllocUntitledNumber(), 1);
+  // The save dialog of an unnamed editor starts with no folder and asks before overwriting.
+  ASSERT_EQ(Dialogs.Files.size(), 1u);
+  EXPECT_TRUE(Dialogs.Files[0].Save);
+  EXPECT_TRUE(Dialogs.Files[0].Directory.isEmpty());
+  EXPECT_TRUE(Dialogs.Files[0].ConfirmOverwrite);
+  EXPECT_EQ(Dialogs.Files[0].Filter, "All files (*.*)");
+}
+
+TEST_F(EditorTest, LoadingAMissingFileGivesAnEmptyTextUnderItsName) {
+  Control()->setText("old");
+  Editor->LoadFile(Path("new.c"));
+  EXPECT_EQ(Editor->FilePath(), Path("new.c"));
+  EXPECT_TRUE(Control()->text().isEmpty());
+  EXPECT_FALSE(Editor->IsModified());
+  EXPECT_NE(dynamic_cast<QsciLexerCPP*>(Control()->lexer()), nullptr);
+  Editor->LoadFile(Path("new.inc"));
+  EXPECT_EQ(Control()->lexer(), nullptr);
+}
+
+TEST_F(EditorTest, AFileThatCannotBeReadChangesNothing) {
+  WriteFile(Path("a.asm"), "kept\n");
+  Editor->LoadFile(Path("a.asm"));
+  // Reading the process's own memory from address 0 fails on every Linux.
+  EXPECT_THROW(Editor->LoadFile("/proc/self/mem"), EFileError);
+  EXPECT_EQ(Editor->FilePath(), Path("a.asm"));
+  EXPECT_EQ(Control()->text(), "kept\n");
+}
+
+TEST_F(EditorTest, CanSaveAndFindFollowTheText) {
+  EXPECT_TRUE(Impl().CanSave());  // unnamed, no changes
+  WriteFile(Path("a.asm"), "\n\n");
+  Editor->LoadFile(Path("a.asm"));
+  EXPECT_FALSE(Impl().CanSave());
+  EXPECT_FALSE(Impl().CanFind());  // every line empty
+  Control()->insert("x");
+  EXPECT_TRUE(Impl().CanSave());
+  EXPECT_TRUE(Impl().CanFind());
+  EXPECT_FALSE(Impl().CanFindNext());  // no search text yet
+  SearchState.SearchText = "x";
+  EXPECT_TRUE(Impl().CanFindNext());
+  SearchState.SearchText.clear();
+  Control()->SetReadOnly(true);
+  EXPECT_FALSE(Impl().CanReplace());
+  EXPECT_EQ(Editor->ModeText(), "Read Only");
+}
+
+TEST_F(EditorTest, SelectionFlagsFollowStatusChangesOnly) {
+  Control()->setText("abc def");
+  Control()->setSelection(0, 0, 0, 3);
+  EXPECT_TRUE(Impl().CanCopy());
+  EXPECT_TRUE(Impl().CanCut());
+  Impl().PerformDelete();
+  EXPECT_EQ(Control()->text(), " def");
+  EXPECT_FALSE(Impl().CanCopy());
+  Impl().PerformUndo();
+  EXPECT_EQ(Control()->text(), "abc def");
+}
+
+struct TSaveCase {
+  const char* name;
+  SystemDialogs::TResult answer;
+  bool named;
+  bool writable;
+  const char* saveAs;  // answer of the save dialog, empty = Cancel
+  bool mayClose;
+  bool stillModified;
+};
+
+class SaveQuestionTest : public EditorTest, public ::testing::WithParamInterface<TSaveCase> {};
+
+TEST_P(SaveQuestionTest, OnlyARealSaveLetsTheTextGo) {
+  const TSaveCase& c = GetParam();
+  if (c.named) {
+    const QString file = c.writable ? Path("prog.asm") : Path("folder.asm");
+    if (!c.writable) QDir().mkpath(file);  // a folder in the file's place cannot be written
+    Editor->LoadFile(file);
+  }
+  Control()->setText("changed");
+  const std::string title = Editor->DisplayTitle().toStdString();
+  Dialogs.Answers.push_back(c.answer);
+  if (*c.saveAs) Dialogs.Choices.push_back(Path(c.saveAs));
+  EXPECT_EQ(Editor->QuerySave(), c.mayClose);
+  EXPECT_EQ(Editor->IsModified(), c.stillModified);
+  ASSERT_GE(Dialogs.Messages.size(), 1u);
+  EXPECT_EQ(Dialogs.Messages[0].Caption, "Norbex");
+  EXPECT_EQ(Dialogs.Messages[0].Text.toStdString(),
+            "The text in the \"" + title +
+                "\" file has changed.\r\n\r\nDo you want to save the modifications?");
+}
+
+using R = SystemDialogs::TResult;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveQuestionTest,
+    ::testing::Values(TSaveCase{"YesSaves", R::Yes, true, true, "", true, false},
+                      TSaveCase{"YesWriteFails", R::Yes, true, false, "", false, true},
+                      TSaveCase{"YesUnnamedCancelled", R::Yes, false, true, "", false, true},
+                      TSaveCase{"YesUnnamedSaved", R::Yes, false, true, "new.asm", true, false},
+                      TSaveCase{"No", R::No, true, true, "", true, true},
+                      TSaveCase{"Cancel", R::Cancel, true, true, "", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
+  WriteFile(Path("keep.asm"), "original\n");
+  Editor->LoadFile(Path("keep.asm"));
+  Control()->setText("new text\n");
+  // Saving replaces the file in one step, so a failed write can never truncate it.
+  QFile::setPermissions(Dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  const bool folderLocked = !QFileInfo(Dir.path()).isWritable();
+  Impl().PerformSave();
+  QFile::setPermissions(Dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  if (folderLocked) {
+    EXPECT_EQ(ReadFile(Path("keep.asm")), "original\n");
+    EXPECT_TRUE(Editor->IsModified());
+    EXPECT_EQ(Dialogs.Messages.size(), 1u);
+  } else {
+    EXPECT_EQ(ReadFile(Path("keep.asm")), "new text\n");
+  }
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.asm"});
+}
+
+TEST_F(EditorTest, ClosingListsTheFileAndForgetsTheEditor) {
+  Editor->LoadFile(Path("x.asm"));
+  Control()->setText("changed");
+  Dialogs.Answers.push_back(R::No);
+  Editor->CloseEditor();
+  EXPECT_FALSE(Editor->HasWindow());
+  EXPECT_EQ(EditorFactory->Count(), 0);
+  EXPECT_EQ(Module->MRUFile(0), Path("x.asm"));
+  // Without a window every operation is harmless.
+  EXPECT_TRUE(Editor->QuerySave());
+  EXPECT_EQ(Editor->CaretPosition(), QPoint(-1, -1));
+  EXPECT_EQ(Editor->ModeText(), "");
+  EXPECT_FALSE(Impl().CanSave());
+  EXPECT_EQ(Editor->DisplayTitle(), "x.asm");
+}
+
+TEST_F(EditorTest, AnEditorNeedsAForm) {
+  try {
+    TEditor editor(nullptr);
+    FAIL() << "no consistency check";
+  } catch (const EAssertionFailed& e) {
+    EXPECT_TRUE(QString(e.what()).startsWith("Assertion failure (frmEditor.cpp, line ")) << e.what();
+  }
+}
+}  // namespace

@@ -1,0 +1,113 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+
+#include "SystemDialogs.h"
+#include "dmCommands.h"
+#include "frmEditor.h"
+#include "frmMain.h"
+#include "uEditAppIntfs.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+// Answers every message box and file dialog from a script and keeps what was asked.
+class TDialogScript {
+ public:
+  TDialogScript() {
+    SystemDialogs::SetMessageAnswer([this](const SystemDialogs::TMessage& m) {
+      Messages.push_back(m);
+      if (!Answers.empty()) {
+        const auto answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+      }
+      // Unscripted questions get the answer that changes nothing.
+      switch (m.Buttons) {
+        case SystemDialogs::TButtons::YesNo: return SystemDialogs::TResult::No;
+        case SystemDialogs::TButtons::YesNoCancel:
+        case SystemDialogs::TButtons::OkCancel: return SystemDialogs::TResult::Cancel;
+        case SystemDialogs::TButtons::Ok: break;
+      }
+      return SystemDialogs::TResult::Ok;
+    });
+    SystemDialogs::SetFileAnswer([this](SystemDialogs::TFileRequest& r) {
+      Files.push_back(r);
+      if (Choices.empty()) return QString();
+      const QString choice = Choices.front();
+      Choices.pop_front();
+      return choice;
+    });
+  }
+  ~TDialogScript() {
+    SystemDialogs::SetMessageAnswer({});
+    SystemDialogs::SetFileAnswer({});
+  }
+  QStringList Texts() const {
+    QStringList texts;
+    for (const auto& m : Messages) texts << m.Text;
+    return texts;
+  }
+
+  std::deque<SystemDialogs::TResult> Answers;
+  std::deque<QString> Choices;
+  std::vector<SystemDialogs::TMessage> Messages;
+  std::vector<SystemDialogs::TFileRequest> Files;
+};
+
+inline void WriteFile(const QString& path, const QByteArray& data) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(data);
+}
+
+inline QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  file.open(QIODevice::ReadOnly);
+  return file.readAll();
+}
+
+inline void ClearActiveSlots() {
+  Norbex::ActiveEditor.reset();
+  Norbex::ActiveEditCommands.reset();
+  Norbex::ActiveFileCommands.reset();
+  Norbex::ActiveSearchCommands.reset();
+}
+
+// A temporary folder with the main window's ini file in it.
+class TIdeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    QApplication::setApplicationName("Norbex");
+    IniPath = Dir.filePath("norbex.ini");
+  }
+  void TearDown() override {
+    Form.reset();
+    ClearActiveSlots();
+  }
+  QString Path(const QString& name) const { return Dir.filePath(name); }
+  // An ini file that is past its first run.
+  void WriteSettledIni(const QByteArray& more = {}) {
+    WriteFile(IniPath, "[Assembler]\nSelectedFamily=68hc11\n" + more);
+  }
+  Norbex::TMainForm& Start(const QStringList& arguments = {}) {
+    Form = std::make_unique<Norbex::TMainForm>(arguments, IniPath);
+    return *Form;
+  }
+  QString Ini(const QString& section, const QString& key) const {
+    return TIniFile(IniPath).ReadString(section, key, "<missing>");
+  }
+
+  QTemporaryDir Dir;
+  QString IniPath;
+  TDialogScript Dialogs;
+  std::unique_ptr<Norbex::TMainForm> Form;
+};

@@ -1,0 +1,266 @@
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QTest>
+
+#include "Assertion.h"
+#include "IdeFixture.h"
+
+using namespace Norbex;
+
+namespace {
+class MainFormTest : public TIdeTest {
+ protected:
+  TEditorControl* Control() const { return Form->EditorHost->findChild<TEditorControl*>(); }
+  QString Exe() const { return QCoreApplication::applicationDirPath() + '/'; }
+};
+
+TEST_F(MainFormTest, FirstRunWritesTheDefaultsAndAsksAboutThePort) {
+  Start();
+  EXPECT_EQ(Dialogs.Texts(), (QStringList{"Your COM port has not been set up. Do you want to do that now?",
+                                          "Your Terminal Window will not function until the COM port is setup"}));
+  EXPECT_EQ(Dialogs.Messages[0].Caption, "Confirm");
+  EXPECT_EQ(Ini("Assembler", "SelectedFamily"), "68hc11");
+  EXPECT_EQ(Ini("Assembler", "hc11AssemblerPath"), "as11");
+  EXPECT_EQ(Ini("Assembler", "hc12HelpPath"), "as12.htm");
+  EXPECT_EQ(Ini("Assembler", "6809AssemblerPath"), "as9");
+  EXPECT_EQ(Ini("Wytec", "Enabled"), "0");
+  for (const char* key : {"COM Port", "DebuggerPath", "ProgrammerPath", "Board", "MPU"})
+    EXPECT_EQ(Ini("Wytec", key), "") << key;
+  EXPECT_EQ(Ini("Main", "LastFolder"), Exe());
+  EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "0");
+  EXPECT_FALSE(Form->FFirstRun);
+  EXPECT_FALSE(Form->FTerminalEnabled);
+  EXPECT_EQ(Form->windowTitle(), "Norbex - <no filename>");
+  EXPECT_EQ(Form->size(), QSize(760, 580));
+
+  // The second start is no first run and asks nothing.
+  Form.reset();
+  Dialogs.Messages.clear();
+  Start();
+  EXPECT_TRUE(Dialogs.Messages.empty());
+}
+
+TEST_F(MainFormTest, FirstRunFindsTheAssemblersBesideTheProgram) {
+  WriteFile(Exe() + "as12", "");
+  Start();
+  QFile::remove(Exe() + "as12");
+  EXPECT_EQ(Ini("Assembler", "hc12AssemblerPath"), Exe() + "as12");
+  EXPECT_EQ(Ini("Assembler", "hc11AssemblerPath"), "as11");
+}
+
+TEST_F(MainFormTest, SettingsRoundTrip) {
+  WriteFile(Path("a.asm"), "  NOP\n");
+  WriteSettledIni(
+      "[Main]\nLeft=30\nTop=40\nWidth=500\nHeight=400\nPageControlHeight=5\nMaximized=0\nLastFolder=/src/\n"
+      "[MRUFiles]\nMRUFile1=/r/one.asm\nMRUFile2=/r/two.asm\nMRUFile3=/r/one.asm\n");
+  Start({Path("a.asm")});
+  EXPECT_EQ(Form->geometry(), QRect(30, 40, 500, 400));
+  EXPECT_EQ(Form->PageControlHeight(), 20);
+  EXPECT_EQ(Form->FLastFolder, "/src/");
+  EXPECT_EQ(CommandsDataModule->MRUCount(), 2);
+  EXPECT_EQ(CommandsDataModule->MRUFile(0), "/r/one.asm");
+  Form.reset();
+  EXPECT_EQ(Ini("Main", "Width"), "500");
+  EXPECT_EQ(Ini("Main", "Height"), "400");
+  EXPECT_EQ(Ini("Main", "PageControlHeight"), "20");
+  EXPECT_EQ(Ini("Main", "Maximized"), "0");
+  // The file open at exit becomes the first recent file; keys of missing entries go.
+  EXPECT_EQ(Ini("MRUFiles", "MRUFile1"), Path("a.asm"));
+  EXPECT_EQ(Ini("MRUFiles", "MRUFile2"), "/r/one.asm");
+  EXPECT_EQ(Ini("MRUFiles", "MRUFile3"), "/r/two.asm");
+  EXPECT_EQ(Ini("MRUFiles", "MRUFile4"), "<missing>");
+}
+
+TEST_F(MainFormTest, MaximizedWindowKeepsItsRestoredSize) {
+  WriteSettledIni("[Main]\nLeft=10\nTop=20\nWidth=600\nHeight=450\nMaximized=1\n");
+  Start();
+  EXPECT_TRUE(Form->isMaximized());
+  Form.reset();
+  EXPECT_EQ(Ini("Main", "Maximized"), "1");
+  EXPECT_EQ(Ini("Main", "Left"), "10");
+  EXPECT_EQ(Ini("Main", "Width"), "600");
+  EXPECT_EQ(Ini("Main", "Height"), "450");
+}
+
+TEST_F(MainFormTest, WithoutTheFactoryNothingOpens) {
+  WriteSettledIni();
+  Start();
+  const auto factory = std::exchange(EditorFactory, nullptr);
+  Form->UpdateActions();
+  EXPECT_FALSE(Form->actFileNew->isEnabled());
+  EXPECT_FALSE(Form->actFileOpen->isEnabled());
+  try {
+    Form->OpenSourceFile(Path("x.asm"));
+    ADD_FAILURE() << "no consistency check";
+  } catch (const EAssertionFailed& e) {
+    EXPECT_TRUE(QString(e.what()).startsWith("Assertion failure (frmMain.cpp, line ")) << e.what();
+  }
+  EditorFactory = factory;
+}
+
+TEST_F(MainFormTest, ZeroWidthKeepsTheDesignedSize) {
+  WriteSettledIni("[Main]\nLeft=30\nTop=40\nWidth=0\nHeight=400\n");
+  Start();
+  EXPECT_EQ(Form->size(), QSize(760, 580));
+  EXPECT_EQ(Form->PageControlHeight(), 120);
+}
+
+TEST_F(MainFormTest, PortSettingsReadAsTheyWereWritten) {
+  using C = TComPortConfig;
+  const struct {
+    const char* ini;
+    int baud, dataBits;
+    C::TStopBits stop;
+    C::TParity parity;
+    C::TFlowControl flow;
+  } cases[] = {
+      {"", 9600, 8, C::TStopBits::One, C::TParity::None, C::TFlowControl::XOnXOff},
+      {"Baud Rate=14400\nParity=even\nFlowControl=rtscts\n", 9600, 8, C::TStopBits::One, C::TParity::Even,
+       C::TFlowControl::RtsCts},
+      {"Baud Rate=\nStopbits=1,5\nDatabits=3\n", 9600, 8, C::TStopBits::One, C::TParity::None,
+       C::TFlowControl::XOnXOff},
+      {"Baud Rate=115200\nStopbits=1.5\nDatabits=7\nParity=SPACE\nFlowControl=DtrDsr\n", 115200, 7,
+       C::TStopBits::OneAndHalf, C::TParity::Space, C::TFlowControl::DtrDsr},
+  };
+  for (const auto& c : cases) {
+    // Port number 0: the settings are read, no port is opened.
+    WriteSettledIni(QByteArray("[COM PORT]\nEnableCOMPort=1\nCOM Number=0\n") + c.ini);
+    Start();
+    const C& port = Form->FComPort;
+    EXPECT_EQ(port.BaudRate, c.baud) << c.ini;
+    EXPECT_EQ(port.DataBits, c.dataBits) << c.ini;
+    EXPECT_EQ(port.StopBits, c.stop) << c.ini;
+    EXPECT_EQ(port.Parity, c.parity) << c.ini;
+    EXPECT_EQ(port.FlowControl, c.flow) << c.ini;
+    EXPECT_FALSE(Form->PageControl1->isTabVisible(1));
+    Form.reset();
+  }
+}
+
+TEST_F(MainFormTest, BoardToolsOnTheTerminalPortTurnTheTerminalOff) {
+  WriteFile(Path("mydebug.sh"), "");
+  for (const char* number : {"1", "3"}) {
+    Dialogs.Messages.clear();
+    WriteSettledIni(QByteArray("[Wytec]\nEnabled=1\nCOM Port=COM 1\nDebuggerPath=") + Path("mydebug.sh").toUtf8() +
+                    "\n[COM PORT]\nEnableCOMPort=1\nCOM Number=" + number + "\n");
+    Start();
+    const bool warned = Dialogs.Texts().contains("Disabling Terminal Window to allow Wytec tools to work");
+    EXPECT_EQ(warned, QString(number) == "1");
+    EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), QString(number) == "1" ? "0" : "1");
+    EXPECT_TRUE(Form->FWytecEnabled);
+    Form.reset();
+  }
+}
+
+TEST_F(MainFormTest, OpeningAnotherFileAsksFirst) {
+  WriteFile(Path("a.asm"), "A\n");
+  WriteFile(Path("b.asm"), "B\n");
+  WriteSettledIni();
+  Start({Path("a.asm"), Path("b.asm")});
+  EXPECT_EQ(Form->FCurrentFile, Path("a.asm"));
+  EXPECT_EQ(Form->windowTitle(), "Norbex - " + Path("a.asm"));
+  Control()->setText("A changed\n");
+
+  Dialogs.Choices.push_back(Path("b.asm"));
+  Dialogs.Answers.push_back(SystemDialogs::TResult::Cancel);
+  Form->actFileOpenExecute();
+  EXPECT_EQ(Control()->text(), "A changed\n");
+  EXPECT_EQ(Form->FCurrentFile, Path("a.asm"));
+  EXPECT_EQ(Form->FLastFolder, Dir.path() + '/');
+
+  // The file already in the editor is neither reloaded nor asked about.
+  Dialogs.Messages.clear();
+  Form->OpenSourceFile(Path("a.asm"));
+  EXPECT_TRUE(Dialogs.Messages.empty());
+  EXPECT_EQ(Control()->text(), "A changed\n");
+
+  Dialogs.Answers.push_back(SystemDialogs::TResult::No);
+  Form->OpenSourceFile(Path("b.asm"));
+  EXPECT_EQ(Control()->text(), "B\n");
+  EXPECT_EQ(Form->FCurrentFile, Path("b.asm"));
+  EXPECT_EQ(ReadFile(Path("a.asm")), "A\n");
+
+  // Names that differ in letter case are other files.
+  WriteFile(Path("B.asm"), "upper\n");
+  Form->OpenSourceFile(Path("B.asm"));
+  EXPECT_EQ(Control()->text(), "upper\n");
+}
+
+TEST_F(MainFormTest, NewAsksTwiceAndCancelKeepsTheText) {
+  WriteFile(Path("a.asm"), "A\n");
+  WriteSettledIni();
+  Start({Path("a.asm")});
+  Control()->setText("A changed\n");
+  Dialogs.Answers = {SystemDialogs::TResult::Yes, SystemDialogs::TResult::Cancel};
+  Form->actFileNewExecute();
+  EXPECT_EQ(Dialogs.Texts().value(0), "Do you want to create a new file?");
+  EXPECT_EQ(Dialogs.Messages.size(), 2u);
+  EXPECT_EQ(Control()->text(), "A changed\n");
+  Dialogs.Answers = {SystemDialogs::TResult::Yes, SystemDialogs::TResult::No};
+  Form->actFileNewExecute();
+  EXPECT_EQ(Control()->text(), "");
+  EXPECT_EQ(Form->FCurrentFile, "");
+}
+
+TEST_F(MainFormTest, RecentFileIsOpenedAndLeavesTheList) {
+  WriteFile(Path("r.asm"), "R\n");
+  WriteSettledIni("[MRUFiles]\nMRUFile1=" + Path("r.asm").toUtf8() + "\n");
+  Start();
+  emit Form->mFile->aboutToShow();
+  EXPECT_TRUE(Form->mRecentFiles->isEnabled());
+  emit Form->mRecentFiles->aboutToShow();
+  EXPECT_TRUE(Form->FMRUItems[0]->isVisible());
+  EXPECT_EQ(Form->FMRUItems[0]->text(), Path("r.asm"));
+  EXPECT_FALSE(Form->FMRUItems[1]->isVisible());
+  Form->FMRUItems[0]->trigger();
+  EXPECT_EQ(Control()->text(), "R\n");
+  EXPECT_EQ(CommandsDataModule->MRUCount(), 0);
+  emit Form->mFile->aboutToShow();
+  EXPECT_FALSE(Form->mRecentFiles->isEnabled());
+}
+
+TEST_F(MainFormTest, ExitAsksAndCancelKeepsTheProgramOpen) {
+  WriteSettledIni();
+  Start();
+  Control()->setText("unsaved");
+  Dialogs.Answers.push_back(SystemDialogs::TResult::Cancel);
+  EXPECT_FALSE(Form->close());
+  Dialogs.Answers.push_back(SystemDialogs::TResult::No);
+  EXPECT_TRUE(Form->close());
+  // Destroying the window after the answer asks nothing more.
+  Dialogs.Messages.clear();
+  Form.reset();
+  EXPECT_TRUE(Dialogs.Messages.empty());
+}
+
+TEST_F(MainFormTest, StatusBarShowsTheFocusedEditor) {
+  WriteSettledIni();
+  Start();
+  Form->show();
+  QApplication::setActiveWindow(Form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  Control()->setFocus(Qt::MouseFocusReason);
+  Control()->setText("abc\ndef");
+  Control()->setCursorPosition(1, 2);
+  Form->UpdateActions();
+  EXPECT_EQ(Form->StatusPanels[0]->text(), "      2:  3 ");
+  EXPECT_EQ(Form->StatusPanels[1]->text(), "Modified");
+  EXPECT_EQ(Form->StatusPanels[2]->text(), "Insert");
+  Form->RichEdit1->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  Form->UpdateActions();
+  EXPECT_EQ(Form->StatusPanels[0]->text(), "");
+  EXPECT_FALSE(CommandsDataModule->actEditCopy->isEnabled());
+}
+
+TEST_F(MainFormTest, MessagesPopupCopiesWithoutTheMarkerPairs) {
+  WriteSettledIni();
+  Start();
+  Form->RichEdit1->setPlainText(QString("one\x1F\ntwo"));
+  Form->RichEdit1->selectAll();
+  Form->CopyPopItem->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "onetwo");
+  Form->ClearPopItem->trigger();
+  EXPECT_TRUE(Form->RichEdit1->toPlainText().isEmpty());
+}
+}  // namespace

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "IniFile.h"
+
+namespace {
+QString Read(const QString& path) {
+  QFile file(path);
+  file.open(QIODevice::ReadOnly);
+  return QString::fromUtf8(file.readAll());
+}
+
+void Write(const QString& path, const QByteArray& data) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(data);
+}
+}  // namespace
+
+TEST(IniFileTest, WritesTheProfileFormatWithNamesAsGiven) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("norbex.ini");
+  TIniFile ini(path);
+  ini.WriteString("COM PORT", "Baud Rate", "9600");
+  ini.WriteBool("COM PORT", "EnableCOMPort", true);
+  ini.WriteInteger("Main", "Left", -12);
+  ini.WriteBool("Wytec", "Enabled", false);
+  ini.WriteString("com port", "BAUD RATE", "19200");  // same key, other spelling
+  EXPECT_EQ(Read(path),
+            "[COM PORT]\nBaud Rate=19200\nEnableCOMPort=1\n\n[Main]\nLeft=-12\n\n[Wytec]\nEnabled=0\n");
+  EXPECT_EQ(TIniFile(path).ReadString("Com Port", "baud rate", "x"), "19200");
+}
+
+TEST(IniFileTest, ReadsWhatOthersWroteAndKeepsForeignLines) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("a.ini");
+  Write(path, "; kept\r\n[Main]\r\n  Width = 800 \r\nName=\"quoted value\"\r\n\r\n[Other]\r\nx=1\r\n");
+  TIniFile ini(path);
+  EXPECT_EQ(ini.ReadInteger("MAIN", "width", 0), 800);
+  EXPECT_EQ(ini.ReadString("Main", "Name", ""), "quoted value");
+  EXPECT_EQ(ini.ReadString("Main", "Missing", "dflt"), "dflt");
+  EXPECT_TRUE(ini.SectionExists("other"));
+  ini.WriteString("Main", "Height", "600");
+  EXPECT_EQ(Read(path), "; kept\n[Main]\n  Width = 800 \nName=\"quoted value\"\nHeight=600\n\n[Other]\nx=1\n");
+  ini.DeleteKey("Main", "width");
+  EXPECT_FALSE(ini.ValueExists("Main", "Width"));
+  EXPECT_TRUE(ini.ValueExists("Main", "Height"));
+}
+
+TEST(IniFileTest, IntegersAndBooleansReadAsTheClassLibraryDid) {
+  const struct {
+    const char* text;
+    int expected;
+  } cases[] = {{"42", 42}, {" -7", -7}, {"$1F", 31}, {"0x10", 16}, {"0X10", 16}, {"12abc", 99},
+               {"", 99},   {"abc", 99}, {"$", 99},   {"99999999999", 99}, {"$FFFFFFFF", -1}};
+  QTemporaryDir dir;
+  TIniFile ini(dir.filePath("n.ini"));
+  for (const auto& c : cases) {
+    ini.WriteString("S", "K", c.text);
+    EXPECT_EQ(ini.ReadInteger("S", "K", 99), c.expected) << c.text;
+  }
+  ini.WriteString("S", "B", "2");
+  EXPECT_TRUE(ini.ReadBool("S", "B", false));
+  ini.WriteString("S", "B", "0");
+  EXPECT_FALSE(ini.ReadBool("S", "B", true));
+  ini.WriteString("S", "B", "yes");  // not a number: the default
+  EXPECT_TRUE(ini.ReadBool("S", "B", true));
+}
+
+TEST(IniFileTest, LineBreaksAndNulNeverReachTheFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("n.ini");
+  TIniFile ini(path);
+  ini.WriteString("Current File", "CurrentFilename", QString("a\r\nb") + QChar(0) + "c\nd");
+  ini.WriteString("Main", "Evil", "x\n[Assembler]\nSelectedFamily=6809");
+  EXPECT_EQ(Read(path),
+            "[Current File]\nCurrentFilename=abcd\n\n[Main]\nEvil=x[Assembler]SelectedFamily=6809\n");
+  EXPECT_FALSE(ini.SectionExists("Assembler"));
+}
+
+TEST(IniFileTest, AFailedWriteThrowsAndLeavesNothingBehind) {
+  QTemporaryDir dir;
+  // A folder in the file's place cannot be replaced, whatever the rights.
+  const QString path = dir.filePath("n.ini");
+  QDir().mkpath(path);
+  TIniFile ini(path);
+  EXPECT_THROW(ini.WriteString("Main", "Left", "2"), EIniFileException);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+  EXPECT_FALSE(ini.ValueExists("Main", "Left"));
+}
+
+TEST(IniFileTest, SeesChangesMadeByOthers) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("n.ini");
+  TIniFile ini(path);
+  ini.WriteString("Main", "Left", "1");
+  Write(path, "[Main]\nLeft=12345\n");
+  EXPECT_EQ(ini.ReadInteger("Main", "Left", 0), 12345);
+}
+
+TEST(IniFileTest, IniPathCanBeForced) {
+  qputenv("ZN_TEST_INI", "/tmp/somewhere/x.ini");
+  EXPECT_EQ(ExecutableIniPath("ZN_TEST_INI"), "/tmp/somewhere/x.ini");
+  qunsetenv("ZN_TEST_INI");
+  // Beside the test executable, whose folder is writable here.
+  EXPECT_TRUE(ExecutableIniPath("ZN_TEST_INI").endsWith("/platform_tests.ini"));
+}
