@@ -29,15 +29,18 @@
 #include "IntelHex.h"
 #include "KeybBtn.h"
 #include "KeybMod.h"
+#include "MC6809Mod.h"
 #include "MC6821Mod.h"
 #include "MC6840Mod.h"
 #include "MessageMemoView.h"
 #include "ModalDialogs.h"
 #include "ProgramIcon.h"
+#include "R6551Mod.h"
 #include "RamMod.h"
 #include "Registry.h"
 #include "RomMod.h"
 #include "RunLoop.h"
+#include "SerialPortMap.h"
 #include "SevenSegmFig.h"
 #include "SevenSegmMod.h"
 #include "SpeichernUnterFrm.h"
@@ -112,6 +115,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   SetResetPulseWidth(1);
   SetRunning(false);
   ReadSettings();
+  ReadPortMap();
 
   FIdle = new TIdleHandler(this);
   FIdle->SetOnIdle([this](bool& done) { ApplicationIdle(done); });
@@ -475,17 +479,23 @@ void TMainForm::CreateMachine() {
   for (std::size_t i = 0; i < KeyboardButtons.size(); ++i)
     if (TKeypadKey(i) != TKeypadKey::SpezF4 && TKeypadKey(i) != TKeypadKey::SpezC)
       KeyboardButtons[i]->SetKeyboardModule(KeyboardModule);
-  // MISSING(cpu): TMC6809Module MC6809Module goes here, before the PIA.
+  MC6809Module = new TMC6809Module(owner);
+  MC6809Module->SetAddressDecoder(AddressDecoder);
   MC6821Module = new TMC6821Module(owner);
   MC6821Module->SetAddressDecoder(AddressDecoder);
-  // MISSING(cpu): IRQADest = IRQBDest = MC6809Module, input 1 (IRQ).
-  MC6821Module->SetIRQADestNum(1);
-  MC6821Module->SetIRQBDestNum(1);
+  MC6821Module->SetIRQADest(MC6809Module);
+  MC6821Module->SetIRQADestNum(iiIRQ);
+  MC6821Module->SetIRQBDest(MC6809Module);
+  MC6821Module->SetIRQBDestNum(iiIRQ);
   MC6840Module = new TMC6840Module(owner);
   MC6840Module->SetAddressDecoder(AddressDecoder);
-  // MISSING(cpu): IRQDest = MC6809Module.
-  MC6840Module->SetIRQDestNum(3);
-  // MISSING(acia): TR6551Module R6551Module, IRQDest = MC6809Module, input 1 (IRQ).
+  MC6840Module->SetIRQDest(MC6809Module);
+  MC6840Module->SetIRQDestNum(iiNMI);
+  R6551Module = new TR6551Module(owner);
+  R6551Module->SetAddressDecoder(AddressDecoder);
+  R6551Module->SetIRQDest(MC6809Module);
+  R6551Module->SetIRQDestNum(iiIRQ);
+  R6551Module->SetPortMap(&TSerialPortMap::Program());
   DummyRegModule1 = new TDummyRegModule(owner);
   DummyRegModule1->SetAddressDecoder(AddressDecoder);
   DummyRegModule1->SetBaseAddress(0xF00C);
@@ -494,9 +504,10 @@ void TMainForm::CreateMachine() {
   DummyRegModule2->SetBaseAddress(0xF00D);
   owner->LoadOwnedComponents();
 
-  // MISSING(cpu, acia): the clocked list is processor, PIA, PTM, ACIA.
   FRunLoop = std::make_unique<TRunLoop>(
-      *AddressDecoder, std::vector<TMemoryModule*>{MC6821Module, MC6840Module}, FNoProcessorPC);
+      *AddressDecoder,
+      std::vector<TMemoryModule*>{MC6809Module, MC6821Module, MC6840Module, R6551Module},
+      MC6809Module->RegPC);
   FRunLoop->OnReleaseBreak = [this] { MC6821Module->SetCA1Input(true); };
   FRunLoop->OnRunningChanged = [this](bool running) {
     FRunButtonGroup->button(running ? 1 : 2)->setChecked(true);
@@ -525,8 +536,13 @@ void TMainForm::WireDeviceWindowCommands() {
        [pia] { pia->HidePortAWnd(); }, [pia] { return static_cast<const void*>(pia->GetPortAWnd()); });
   wire(ParallelerPortBMenuItem, [pia](IMenuItem* i) { pia->ShowPortBWnd(i); },
        [pia] { pia->HidePortBWnd(); }, [pia] { return static_cast<const void*>(pia->GetPortBWnd()); });
-  // MISSING(cpu): CPUFensterMenuItem: ShowStateWnd / CloseStateWnd / GetCPUWnd.
-  // MISSING(acia): ACIAMenuItem: ShowSerialWnd / HideSerialWnd / GetSerialWnd.
+  TMC6809Module* cpu = MC6809Module;
+  // Closing the processor window destroys it.
+  wire(CPUFensterMenuItem, [cpu](IMenuItem* i) { cpu->ShowStateWnd(i); },
+       [cpu] { cpu->CloseStateWnd(); }, [cpu] { return static_cast<const void*>(cpu->GetCPUWnd()); });
+  TR6551Module* acia = R6551Module;
+  wire(ACIAMenuItem, [acia](IMenuItem* i) { acia->ShowSerialWnd(i); },
+       [acia] { acia->HideSerialWnd(); }, [acia] { return static_cast<const void*>(acia->GetSerialWnd()); });
   TMC6840Module* ptm = MC6840Module;
   wire(Timer1MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer1Wnd(i); },
        [ptm] { ptm->HideTimer1Wnd(); }, [ptm] { return static_cast<const void*>(ptm->GetTimer1Wnd()); });
@@ -698,6 +714,16 @@ void TMainForm::ReadSettings() {
   SetRunning(*running);
 }
 
+void TMainForm::ReadPortMap() {
+  TRegistry registry;
+  if (!registry.OpenKeyReadOnly(RegistryKey)) return;
+  for (int n = 1; n <= 9; ++n) {
+    const QString name = QString("COM%1").arg(n);
+    if (registry.GetDataType(name) == TRegistry::TDataType::String)
+      TSerialPortMap::Program().SetPath(name.toStdString(), registry.ReadString(name)->toStdString());
+  }
+}
+
 void TMainForm::WriteSettings() const {
   TRegistry registry;
   if (!registry.OpenKey(RegistryKey, true)) return;
@@ -814,8 +840,9 @@ void TMainForm::ProgrammspeicherLoeschenMenuItemClick() {
 
 void TMainForm::ACIAAnschlussMenuItemClick() {
   if (!ACIAAnschlussForm) return;
-  ACIAAnschlussForm->Prefill(0);
-  ModalDialogs::Execute(*ACIAAnschlussForm);
+  ACIAAnschlussForm->Prefill(R6551Module->GetConnectedPort());
+  if (ModalDialogs::Execute(*ACIAAnschlussForm) == QDialog::Accepted)
+    R6551Module->SetConnectedPort(std::uint8_t(ACIAAnschlussForm->GetChosenPort()));
 }
 
 void TMainForm::InfoMenuItemClick() {

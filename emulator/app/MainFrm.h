@@ -27,9 +27,11 @@ class TDummyRegModule;
 class TIdleHandler;
 class TKeyboardButton;
 class TKeyboardModule;
+class TMC6809Module;
 class TMC6821Module;
 class TMC6840Module;
 class TMessageMemoView;
+class TR6551Module;
 class TRamModule;
 class TRomModule;
 class TRunLoop;
@@ -55,8 +57,10 @@ class TMainForm : public QMainWindow {
   TRomModule* RomModule;
   TSevenSegmentModule* SevenSegmentModule;
   TKeyboardModule* KeyboardModule;
+  TMC6809Module* MC6809Module;
   TMC6821Module* MC6821Module;
   TMC6840Module* MC6840Module;
+  TR6551Module* R6551Module;
   TDummyRegModule* DummyRegModule1;
   TDummyRegModule* DummyRegModule2;
 
@@ -157,6 +161,8 @@ class TMainForm : public QMainWindow {
   const QString& GetServerHost() const { return FServerHost; }
   void SetServerHost(const QString& value);
   void ReadSettings();
+  // "COM1" .. "COM9" in the same key name the serial device each stands for.
+  void ReadPortMap();
   void WriteSettings() const;
 
   // Commands.
@@ -223,8 +229,6 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TRunLoop> FRunLoop;
   TIdleHandler* FIdle = nullptr;
   QButtonGroup* FRunButtonGroup = nullptr;
-  // Until the processor is wired the run loop reads this.
-  std::uint16_t FNoProcessorPC = 0;
 
   bool FCycleCounting = false;
   std::uint16_t FResetPulseWidth = 0;

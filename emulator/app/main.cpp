@@ -5,6 +5,7 @@
 #include "Beep.h"
 #include "InfoFrm.h"
 #include "MainFrm.h"
+#include "MessageBox.h"
 #include "QtIntervalTimer.h"
 #include "SpeichernUnterFrm.h"
 #include "SystemDialogs.h"
@@ -39,6 +40,10 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Zelto");
   SetBeepHandler([](unsigned) { QApplication::beep(); });
   InstallQtIntervalTimers();
+  SetMessageBoxHandler([](const std::string& caption, const std::string& text) {
+    SystemDialogs::Message(QApplication::activeWindow(),
+                           {QString::fromStdString(caption), QString::fromStdString(text)});
+  });
   try {
     zelto::TMainForm mainForm;
     TInfoForm infoForm(&mainForm);

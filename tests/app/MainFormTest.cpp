@@ -5,9 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QToolButton>
 
+#include "ACIAAnschlussFrm.h"
 #include "AddrDecoder.h"
+#include "MC6809Mod.h"
+#include "R6551Mod.h"
 #include "AppFixtures.h"
 #include "MachineFakes.h"
 #include "MainFrm.h"
@@ -335,6 +339,7 @@ TEST(MainForm, TheMachineHasTheLabComputersMemoryMap) {
       {0x0000, f.RamModule1},  {0x1FFF, f.RamModule1},      {0x2000, nullptr},
       {0xDFFF, nullptr},       {0xE000, f.RomModule},       {0xF000, f.MC6821Module},
       {0xF003, f.MC6821Module}, {0xF004, f.RomModule},      {0xF007, f.RomModule},
+      {0xF008, f.R6551Module}, {0xF00B, f.R6551Module},
       {0xF00C, f.DummyRegModule1}, {0xF00D, f.DummyRegModule2}, {0xF00E, f.RomModule},
       {0xF010, f.KeyboardModule}, {0xF017, f.KeyboardModule}, {0xF018, f.MC6840Module},
       {0xF01F, f.MC6840Module}, {0xF020, f.SevenSegmentModule}, {0xF02F, f.SevenSegmentModule},
@@ -345,4 +350,76 @@ TEST(MainForm, TheMachineHasTheLabComputersMemoryMap) {
   // Without a ROM file the built-in image is there, reset vector $E000.
   EXPECT_EQ(bus.GetValue(0xFFFE, true), 0xE0);
   EXPECT_EQ(bus.GetValue(0xFFFF, true), 0x00);
+}
+
+namespace {
+// Loads hand-encoded bytes into RAM and points the processor at them.
+void LoadProgram(TMainForm& f, std::uint16_t at, std::initializer_list<std::uint8_t> bytes) {
+  std::uint16_t a = at;
+  for (std::uint8_t b : bytes) f.AddressDecoder->SetValue(a++, b);
+  f.MC6809Module->SetRegPC(at);
+}
+}  // namespace
+
+TEST(MainFormMachine, RunsInIdleTimeAndStopsOnABreakpoint) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  // 0400 NOP; 0401 NOP; 0402 BRA 0400
+  LoadProgram(f, 0x0400, {0x12, 0x12, 0x20, 0xFC});
+  f.AddressDecoder->SetBreakpoint(0x0402, true);
+  f.SystemtaktZaehlenMenuItem->trigger();
+  f.SystemStartenMenuItem->trigger();
+  bool done = false;
+  f.ApplicationIdle(done);
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(f.GetRunning());
+  EXPECT_EQ(f.MC6809Module->RegPC, 0x0402);
+  EXPECT_EQ(f.GetMessageMemo().GetLine(f.GetMessageMemo().GetLineCount() - 1),
+            "Breakpoint bei Adresse ($0402) erreicht: System wird angehalten;");
+  EXPECT_EQ(rig.Panel(0), "System angehalten...");
+  EXPECT_EQ(rig.Panel(1), "Taktzähler: 4") << "two NOPs of 2 E cycles";
+
+  f.SystemStartenSpeedButton->click();
+  f.ApplicationIdle(done);
+  EXPECT_TRUE(done) << "BRA, NOP, NOP and the breakpoint again";
+  EXPECT_EQ(f.GetCycleCounter(), 4 + 3 + 4);
+}
+
+TEST(MainFormMachine, ResetStartsFromTheResetVectorAndClearingMemoryKeepsItRunning) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  LoadProgram(f, 0x0400, {0x20, 0xFE});  // BRA *
+  f.SetRunning(true);
+  bool done = true;
+  f.ApplicationIdle(done);
+  EXPECT_FALSE(done);
+  EXPECT_NE(f.GetCycleCounter(), 0);
+  f.ResetSystem();
+  EXPECT_EQ(f.MC6809Module->RegPC, 0xE000);
+  EXPECT_EQ(f.GetCycleCounter(), 0);
+  EXPECT_TRUE(f.GetRunning());
+
+  f.MC6809Module->SetRegPC(0x0400);
+  rig.Scope.MessageResult = SystemDialogs::TResult::Yes;
+  f.ProgrammspeicherLoeschenMenuItem->trigger();
+  EXPECT_EQ(f.MC6809Module->RegPC, 0xE000);
+  EXPECT_EQ(f.AddressDecoder->GetValue(0x0401, true), 0x00);
+  EXPECT_TRUE(f.GetRunning());
+}
+
+TEST(MainFormMachine, TheACIAConnectionDialogSetsTheConnectedPort) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  TACIAAnschlussForm dialog;
+  ACIAAnschlussForm = &dialog;
+  int seenPort = -1;
+  rig.Scope.ModalAnswer = [&](QDialog&) {
+    seenPort = dialog.GetChosenPort();
+    dialog.ACIANoConnectRadioButton->click();
+    return int(QDialog::Rejected);
+  };
+  f.ACIAAnschlussMenuItem->trigger();
+  EXPECT_EQ(seenPort, 0);
+  EXPECT_EQ(f.R6551Module->GetConnectedPort(), 0) << "Cancel changes nothing";
+  ACIAAnschlussForm = nullptr;
 }
