@@ -221,17 +221,17 @@ void TMainForm::CreateControls() {
 }
 
 QAction* TMainForm::AddItem(QMenu* menu, const char* name, const QString& caption,
-                            void (TMainForm::*handler)()) {
+                            std::function<void()> handler) {
   auto* item = menu->addAction(caption);
   item->setObjectName(name);
   if (handler) {
-    connect(item, &QAction::triggered, this, [this, item, handler] {
-      // The handler decides about a check mark itself, as a menu item of the original does.
+    connect(item, &QAction::triggered, this, [item, handler] {
+      // Qt has already taken a checked item's mark away; the handler decides about it.
       if (item->isCheckable()) {
         QSignalBlocker quiet(item);
-        item->setChecked(!item->isChecked());
+        item->setChecked(true);
       }
-      (this->*handler)();
+      handler();
     });
   }
   return item;
@@ -242,9 +242,9 @@ void TMainForm::CreateMenus() {
   QMenu* datei = bar->addMenu("&Datei");
   SpeicherbereichMenuItem = AddItem(datei, "SpeicherbereichMenuItem", "-- Speicherbereich --");
   SpeicherbereichMenuItem->setEnabled(false);
-  OeffnenMenuItem = AddItem(datei, "OeffnenMenuItem", "Ö&ffnen...", &TMainForm::OeffnenMenuItemClick);
+  OeffnenMenuItem = AddItem(datei, "OeffnenMenuItem", "Ö&ffnen...", [this] { OeffnenMenuItemClick(); });
   SpeichernUnterMenuItem = AddItem(datei, "SpeichernUnterMenuItem", "Speichern &unter...",
-                                   &TMainForm::SpeichernUnterMenuItemClick);
+                                   [this] { SpeichernUnterMenuItemClick(); });
   datei->addSeparator();
   UebertragungMenuItem = AddItem(datei, "UebertragungMenuItem", "-- Übertragung --");
   UebertragungMenuItem->setEnabled(false);
@@ -252,16 +252,15 @@ void TMainForm::CreateMenus() {
   ZumMikrorechnerMenuItem = AddItem(datei, "ZumMikrorechnerMenuItem", "&zum Mikrorechner...");
   VomMikrorechnerMenuItem = AddItem(datei, "VomMikrorechnerMenuItem", "&vom Mikrorechner...");
   datei->addSeparator();
-  BeendenMenuItem = AddItem(datei, "BeendenMenuItem", "&Beenden...", &TMainForm::BeendenMenuItemClick);
+  BeendenMenuItem = AddItem(datei, "BeendenMenuItem", "&Beenden...", [this] { BeendenMenuItemClick(); });
 
   QMenu* ansicht = bar->addMenu("&Ansicht");
   SpeicherfensterMenu = ansicht->addMenu("&Speicherfenster");
   SpeicherfensterMenuItem = SpeicherfensterMenu->menuAction();
   SpeicherfensterMenuItem->setObjectName("SpeicherfensterMenuItem");
   QMenu* mem = SpeicherfensterMenu;
-  DisassembliertMenuItem = AddItem(mem, "DisassembliertMenuItem", "&disassembliert...");
-  connect(DisassembliertMenuItem, &QAction::triggered, this,
-          [this] { AddressDecoder->ShowMemDisasmWindow(0x0400); });
+  DisassembliertMenuItem = AddItem(mem, "DisassembliertMenuItem", "&disassembliert...",
+                                   [this] { AddressDecoder->ShowMemDisasmWindow(0x0400); });
   struct TMemItem {
     QAction** Item;
     const char* Name;
@@ -289,9 +288,8 @@ void TMainForm::CreateMenus() {
        0x00FF, true},
   };
   for (const TMemItem& m : memItems) {
-    *m.Item = AddItem(mem, m.Name, m.Caption);
-    connect(*m.Item, &QAction::triggered, this,
-            [this, m] { ShowMemWindow(m.Window, m.First, m.Last, m.Binary); });
+    *m.Item = AddItem(mem, m.Name, m.Caption,
+                      [this, m] { ShowMemWindow(m.Window, m.First, m.Last, m.Binary); });
     if (m.Item == &GesamterSpeicherMenuItem) mem->addSeparator();
   }
 
@@ -313,51 +311,40 @@ void TMainForm::CreateMenus() {
   FDeviceWindowCommands.reserve(std::size(windowItems));
   for (const TWindowItem& w : windowItems) {
     if (w.SeparatorBefore) ansicht->addSeparator();
-    *w.Item = AddItem(ansicht, w.Name, w.Caption);
-    (*w.Item)->setCheckable(true);
+    const std::size_t index = FDeviceWindowCommands.size();
+    *w.Item = AddItem(ansicht, w.Name, w.Caption, [this, index] { ToggleDeviceWindow(index); });
     FDeviceWindowCommands.push_back({std::make_shared<TActionMenuItem>(*w.Item), {}, {}, {}});
-    const std::size_t index = FDeviceWindowCommands.size() - 1;
-    QAction* item = *w.Item;
-    connect(item, &QAction::triggered, this, [this, item, index] {
-      {
-        QSignalBlocker quiet(item);
-        item->setChecked(!item->isChecked());
-      }
-      ToggleDeviceWindow(index);
-    });
   }
 
   QMenu* system = bar->addMenu("&Systemsteuerung");
   SystemStartenMenuItem = AddItem(system, "SystemStartenMenuItem", "System &starten",
-                                  &TMainForm::SystemStartenMenuItemClick);
+                                  [this] { SystemStartenMenuItemClick(); });
   SystemStartenMenuItem->setEnabled(false);
   SystemAnhaltenMenuItem = AddItem(system, "SystemAnhaltenMenuItem", "System &anhalten",
-                                   &TMainForm::SystemAnhaltenMenuItemClick);
+                                   [this] { SystemAnhaltenMenuItemClick(); });
   system->addSeparator();
   AkustischeStatusmeldMenuItem =
       AddItem(system, "AkustischeStatusmeldMenuItem", "A&kustische Statusmeldungen",
-              &TMainForm::AkustischeStatusmeldMenuItemClick);
-  AkustischeStatusmeldMenuItem->setCheckable(true);
-  AkustischeStatusmeldMenuItem->setChecked(true);
+              [this] { AkustischeStatusmeldMenuItemClick(); });
+  SetMenuItemChecked(AkustischeStatusmeldMenuItem, true);
   SystemtaktZaehlenMenuItem = AddItem(system, "SystemtaktZaehlenMenuItem", "Systemtakt &zählen",
-                                      &TMainForm::SystemtaktZaehlenMenuItemClick);
-  SystemtaktZaehlenMenuItem->setCheckable(true);
+                                      [this] { SystemtaktZaehlenMenuItemClick(); });
   system->addSeparator();
   AusgabefeldLeerenMenuItem = AddItem(system, "AusgabefeldLeerenMenuItem", "Ausgabefeld &leeren...",
-                                      &TMainForm::AusgabefeldLeerenMenuItemClick);
+                                      [this] { AusgabefeldLeerenMenuItemClick(); });
   BreakpointsLoeschenMenuItem =
       AddItem(system, "BreakpointsLoeschenMenuItem", "&Breakpoints löschen...",
-              &TMainForm::BreakpointsLoeschenMenuItemClick);
+              [this] { BreakpointsLoeschenMenuItemClick(); });
   ProgrammspeicherLoeschenMenuItem =
       AddItem(system, "ProgrammspeicherLoeschenMenuItem", "&Programmspeicherinhalt löschen...",
-              &TMainForm::ProgrammspeicherLoeschenMenuItemClick);
+              [this] { ProgrammspeicherLoeschenMenuItemClick(); });
   TaktzaehlerZuruecksetzenMenuItem =
       AddItem(system, "TaktzaehlerZuruecksetzenMenuItem", "&Taktzähler zurücksetzen",
-              &TMainForm::TaktzaehlerZuruecksetzenMenuItemClick);
+              [this] { TaktzaehlerZuruecksetzenMenuItemClick(); });
   system->addSeparator();
   ACIAAnschlussMenuItem =
       AddItem(system, "ACIAAnschlussMenuItem", "ACIA mit ser. Schnittstelle verbinden ...",
-              &TMainForm::ACIAAnschlussMenuItemClick);
+              [this] { ACIAAnschlussMenuItemClick(); });
 
   // Remote operation fills these in; until then they do nothing.
   QMenu* remote = bar->addMenu("&Remotesteuerung");
@@ -373,8 +360,9 @@ void TMainForm::CreateMenus() {
   RemoterechnerZuruecksetzenMenuItem->setEnabled(false);
 
   QMenu* hilfe = bar->addMenu("&Hilfe");
+  hilfe->setSeparatorsCollapsible(false);
   hilfe->addSeparator();
-  InfoMenuItem = AddItem(hilfe, "InfoMenuItem", "Inf&o...", &TMainForm::InfoMenuItemClick);
+  InfoMenuItem = AddItem(hilfe, "InfoMenuItem", "Inf&o...", [this] { InfoMenuItemClick(); });
 }
 
 void TMainForm::CreateSpeedButtons() {
@@ -803,14 +791,14 @@ void TMainForm::SystemStartenMenuItemClick() { SetRunning(true); }
 void TMainForm::SystemAnhaltenMenuItemClick() { SetRunning(false); }
 
 void TMainForm::SystemtaktZaehlenMenuItemClick() {
-  SystemtaktZaehlenMenuItem->setChecked(!SystemtaktZaehlenMenuItem->isChecked());
+  SetMenuItemChecked(SystemtaktZaehlenMenuItem, !SystemtaktZaehlenMenuItem->isChecked());
   SetCycleCounting(SystemtaktZaehlenMenuItem->isChecked());
 }
 
 void TMainForm::TaktzaehlerZuruecksetzenMenuItemClick() { SetCycleCounter(0); }
 
 void TMainForm::AkustischeStatusmeldMenuItemClick() {
-  AkustischeStatusmeldMenuItem->setChecked(!AkustischeStatusmeldMenuItem->isChecked());
+  SetMenuItemChecked(AkustischeStatusmeldMenuItem, !AkustischeStatusmeldMenuItem->isChecked());
   AddressDecoder->AcousticStatusMessages = AkustischeStatusmeldMenuItem->isChecked() ? 1 : 0;
 }
 

@@ -215,7 +215,7 @@ class TMainForm : public QMainWindow {
   void CreateKeypad();
   void WireDeviceWindowCommands();
   QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
-                   void (TMainForm::*handler)() = nullptr);
+                   std::function<void()> handler = {});
   void ShowMemWindow(const char* caption, std::uint16_t first, std::uint16_t last, bool binary);
   void ToggleDeviceWindow(std::size_t index);
   // Drops windows that are gone, such as a processor window the user closed.
