@@ -1,11 +1,13 @@
 // Emulated E cycles per wall-clock second of the running emulator: the main window with its
-// whole machine, driven by the idle handler of the event loop, counting off, no other window.
+// whole machine, driven by the idle handler of the event loop, no other window; counting off
+// unless the second argument is "count".
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "AddrDecoder.h"
 #include "MC6809Mod.h"
@@ -20,6 +22,7 @@ int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 3;
+  const bool counting = argc > 2 && std::string(argv[2]) == "count";
   // The user's settings stay untouched.
   QTemporaryDir config;
   TRegistry::SetRootFolder(config.path());
@@ -27,6 +30,7 @@ int main(int argc, char** argv) {
 
   zelto::TMainForm form;
   form.show();
+  form.SetCycleCounting(counting);
   LoadMixedWorkload(*form.AddressDecoder);
   form.MC6809Module->SetRegPC(MixedWorkloadStart);
   const int linesBefore = form.GetMessageMemo().GetLineCount();

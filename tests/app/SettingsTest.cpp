@@ -7,6 +7,7 @@
 #include "AppFixtures.h"
 #include "MainFrm.h"
 #include "Registry.h"
+#include "SerialPortMap.h"
 
 using zelto::TMainForm;
 
@@ -119,4 +120,23 @@ TEST(MainFormSettings, TheDestructorWritesTheFourValues) {
   EXPECT_EQ(again.GetServerHost(), "server.lab");
   EXPECT_EQ(again.GetServerPort(), 4000);
   EXPECT_TRUE(again.GetRunning());
+}
+
+TEST(MainFormSettings, ComNamesInTheKeyPointTheSerialPortsElsewhere) {
+  TAppTestScope scope;
+  WriteKey([](TRegistry& r) {
+    r.WriteString("COM2", "/dev/ttyUSB0");
+    r.WriteInteger("COM3", 5);  // not a path: ignored
+  });
+  {
+    TMainForm form;
+    EXPECT_EQ(TSerialPortMap::Program().GetPath("COM2"), "/dev/ttyUSB0");
+    EXPECT_EQ(TSerialPortMap::Program().GetPath("COM3"), "/dev/ttyS2");
+  }
+  TSerialPortMap::Program().SetPath("COM2", "");
+  // Writing the four values at exit keeps the port entries.
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(TMainForm::RegistryKey));
+  EXPECT_EQ(reg.ReadString("COM2"), QString("/dev/ttyUSB0"));
+  EXPECT_TRUE(reg.ValueExists("Port"));
 }
