@@ -490,6 +490,8 @@ void TMainForm::CreateMachine() {
   DummyRegModule2 = new TDummyRegModule(owner);
   DummyRegModule2->SetAddressDecoder(AddressDecoder);
   DummyRegModule2->SetBaseAddress(0xF00D);
+  // The device windows' factories have to be set before this: the devices make their windows
+  // while they load.
   owner->LoadOwnedComponents();
 
   FRunLoop = std::make_unique<TRunLoop>(
