@@ -12,6 +12,8 @@
 #include "AddrDecoder.h"
 #include "MC6809Mod.h"
 #include "R6551Mod.h"
+#include "SevenSegmFig.h"
+#include "SevenSegmMod.h"
 #include "AppFixtures.h"
 #include "MachineFakes.h"
 #include "MainFrm.h"
@@ -347,6 +349,14 @@ TEST(MainForm, TheMachineHasTheLabComputersMemoryMap) {
   };
   for (const auto& m : map)
     EXPECT_EQ(static_cast<const void*>(bus.GetModule(m.Address)), m.Module) << Hex4(m.Address);
+  // Digit Si shows the bytes at $F020 + i and $F028 + i.
+  bus.SetValue(0xF020, 0x3F);
+  bus.SetValue(0xF028, 0x06);
+  bus.SetValue(0xF027, 0x80);
+  f.SevenSegmentModule->RefreshDisplay();
+  EXPECT_EQ(f.SevenSegmentFigures[0]->GetValue(), 0x063F);
+  EXPECT_EQ(f.SevenSegmentFigures[7]->GetValue(), 0x0080);
+  EXPECT_EQ(f.SevenSegmentFigures[7]->toolTip(), "Anzeigenstelle S7 ($F027 / $F02F)");
   // Without a ROM file the built-in image is there, reset vector $E000.
   EXPECT_EQ(bus.GetValue(0xFFFE, true), 0xE0);
   EXPECT_EQ(bus.GetValue(0xFFFF, true), 0x00);
