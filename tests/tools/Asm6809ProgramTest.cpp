@@ -1,0 +1,67 @@
+// The asm6809 program as the build runs it: its outputs, and that errors fail it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Asm6809Program : ::testing::Test {
+  fs::path folder;
+
+  void SetUp() override {
+    char pattern[] = "/tmp/asm6809-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  fs::path Write(const std::string& name, const std::string& text) {
+    std::ofstream(folder / name, std::ios::binary) << text;
+    return folder / name;
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(folder / name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // Exit status of the program; its error output lands in "stderr.txt".
+  int Run(const std::string& arguments) {
+    std::string command = "cd '" + folder.string() + "' && '" ASM6809_PROGRAM "' " + arguments + " 2>stderr.txt";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+TEST_F(Asm6809Program, WritesTheRangeWithTheFillByteAndACppDefinition) {
+  Write("ok.asm", " ORG $1002\n FCB $12,$34\n");
+  ASSERT_EQ(Run("--range 1000-1005 --fill 3F -o ok.bin --cpp ok.cpp --name Image --include Image.h ok.asm"), 0)
+      << Read("stderr.txt");
+  EXPECT_EQ(Read("ok.bin"), std::string("\x3F\x3F\x12\x34\x3F\x3F", 6));
+  std::string cpp = Read("ok.cpp");
+  EXPECT_NE(cpp.find("const std::array<std::uint8_t, 6> Image = {"), std::string::npos) << cpp;
+  EXPECT_NE(cpp.find("0x3F, 0x3F, 0x12, 0x34, 0x3F, 0x3F,"), std::string::npos) << cpp;
+}
+
+TEST_F(Asm6809Program, ErrorsFailTheRunAndWriteNothing) {
+  Write("bad.asm", " ORG $1000\n LDA #1\n BRA *+500\n");
+  EXPECT_EQ(Run("-o bad.bin bad.asm"), 1);
+  EXPECT_NE(Read("stderr.txt").find("bad.asm:3: branch out of range"), std::string::npos) << Read("stderr.txt");
+  EXPECT_FALSE(fs::exists(folder / "bad.bin"));
+
+  Write("outside.asm", " ORG $0FFF\n FCB 1,2\n");
+  EXPECT_EQ(Run("--range 1000-10FF -o outside.bin outside.asm"), 1);
+  EXPECT_NE(Read("stderr.txt").find("code at $0FFF lies outside the image range"), std::string::npos);
+  EXPECT_FALSE(fs::exists(folder / "outside.bin"));
+
+  EXPECT_EQ(Run("missing.asm"), 1);
+  EXPECT_NE(Read("stderr.txt").find("missing.asm:0: cannot read the source file"), std::string::npos);
+  EXPECT_EQ(Run("--range 2000-1000 ok.asm"), 2);  // usage
+}
+
+}  // namespace

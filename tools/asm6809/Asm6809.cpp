@@ -1,0 +1,734 @@
+#include "Asm6809.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+namespace {
+
+// Thrown to abandon the rest of a line.
+struct TLineError {
+  std::string Message;
+};
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string HexWord(std::int32_t value) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "$%04X", unsigned(value) & 0xFFFF);
+  return buffer;
+}
+
+bool IsSymbolStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
+bool IsSymbolChar(char c) { return IsSymbolStart(c) || std::isdigit(static_cast<unsigned char>(c)); }
+
+// Splits at commas outside parentheses, brackets and character constants.
+std::vector<std::string> SplitTopLevel(const std::string& text) {
+  std::vector<std::string> parts;
+  std::string current;
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\'') {
+      current += c;
+      if (i + 1 < text.size()) current += text[++i];
+      if (i + 1 < text.size() && text[i + 1] == '\'') current += text[++i];
+      continue;
+    }
+    if (c == '(' || c == '[') ++depth;
+    if (c == ')' || c == ']') --depth;
+    if (c == ',' && depth == 0) {
+      parts.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  parts.push_back(current);
+  return parts;
+}
+
+enum class TKind { Inherent, General, Stack, Transfer, Branch, LongBranch };
+
+}  // namespace
+
+struct TOpcodeInfo {
+  TKind Kind;
+  // -1 where the instruction lacks the mode; a value above $FF carries the page prefix.
+  int Imm = -1, Dir = -1, Idx = -1, Ext = -1;
+  int ImmSize = 1;
+  // Inherent, stack, transfer and branch opcodes; stack: true for the U stack.
+  int Opcode = -1;
+  bool UStack = false;
+};
+
+namespace {
+
+TOpcodeInfo Inherent(int op) { return {TKind::Inherent, -1, -1, -1, -1, 1, op}; }
+// Accumulator and register instructions: immediate, direct, indexed and extended follow at $10 steps.
+TOpcodeInfo Register(int base, int size) { return {TKind::General, base, base + 0x10, base + 0x20, base + 0x30, size}; }
+TOpcodeInfo Store(int base) { return {TKind::General, -1, base + 0x10, base + 0x20, base + 0x30, 1}; }
+// Read-modify-write on memory: direct $0x, indexed $6x, extended $7x.
+TOpcodeInfo Memory(int op) { return {TKind::General, -1, op, 0x60 + op, 0x70 + op, 1}; }
+TOpcodeInfo ImmediateOnly(int op) { return {TKind::General, op, -1, -1, -1, 1}; }
+TOpcodeInfo IndexedOnly(int op) { return {TKind::General, -1, -1, op, -1, 1}; }
+TOpcodeInfo Stack(int op, bool u) { return {TKind::Stack, -1, -1, -1, -1, 1, op, u}; }
+TOpcodeInfo Transfer(int op) { return {TKind::Transfer, -1, -1, -1, -1, 1, op}; }
+TOpcodeInfo Branch(int op) { return {TKind::Branch, -1, -1, -1, -1, 1, op}; }
+TOpcodeInfo LongBranch(int op) { return {TKind::LongBranch, -1, -1, -1, -1, 1, op}; }
+
+const std::unordered_map<std::string, TOpcodeInfo>& OpcodeTable() {
+  static const std::unordered_map<std::string, TOpcodeInfo> table = [] {
+    std::unordered_map<std::string, TOpcodeInfo> t;
+    const std::pair<const char*, int> accumulator[] = {{"SUB", 0x80}, {"CMP", 0x81}, {"SBC", 0x82}, {"AND", 0x84},
+                                                      {"BIT", 0x85}, {"LD", 0x86},  {"EOR", 0x88}, {"ADC", 0x89},
+                                                      {"OR", 0x8A},  {"ADD", 0x8B}};
+    for (auto [name, base] : accumulator) {
+      t[std::string(name) + "A"] = Register(base, 1);
+      t[std::string(name) + "B"] = Register(base + 0x40, 1);
+    }
+    t["STA"] = Store(0x87);
+    t["STB"] = Store(0xC7);
+    const std::pair<const char*, int> word[] = {{"SUBD", 0x83},   {"ADDD", 0xC3},   {"CMPX", 0x8C},   {"LDX", 0x8E},
+                                                {"LDD", 0xCC},    {"LDU", 0xCE},    {"CMPD", 0x1083}, {"CMPY", 0x108C},
+                                                {"LDY", 0x108E},  {"LDS", 0x10CE},  {"CMPU", 0x1183}, {"CMPS", 0x118C}};
+    for (auto [name, base] : word) t[name] = Register(base, 2);
+    const std::pair<const char*, int> wordStore[] = {{"STX", 0x8F},   {"STD", 0xCD},   {"STU", 0xCF},
+                                                     {"STY", 0x108F}, {"STS", 0x10CF}, {"JSR", 0x8D}};
+    for (auto [name, base] : wordStore) t[name] = Store(base);
+    const std::pair<const char*, int> memory[] = {{"NEG", 0x0}, {"COM", 0x3}, {"LSR", 0x4}, {"ROR", 0x6},
+                                                  {"ASR", 0x7}, {"ASL", 0x8}, {"LSL", 0x8}, {"ROL", 0x9},
+                                                  {"DEC", 0xA}, {"INC", 0xC}, {"TST", 0xD}, {"CLR", 0xF}};
+    for (auto [name, op] : memory) {
+      t[name] = Memory(op);
+      t[std::string(name) + "A"] = Inherent(0x40 + op);
+      t[std::string(name) + "B"] = Inherent(0x50 + op);
+    }
+    t["JMP"] = Memory(0xE);
+    const std::pair<const char*, int> inherent[] = {{"NOP", 0x12},  {"SYNC", 0x13}, {"DAA", 0x19},    {"SEX", 0x1D},
+                                                    {"RTS", 0x39},  {"ABX", 0x3A},  {"RTI", 0x3B},    {"MUL", 0x3D},
+                                                    {"SWI", 0x3F},  {"SWI1", 0x3F}, {"SWI2", 0x103F}, {"SWI3", 0x113F}};
+    for (auto [name, op] : inherent) t[name] = Inherent(op);
+    const char* conditions[] = {"RA", "RN", "HI", "LS", "CC", "CS", "NE", "EQ",
+                                "VC", "VS", "PL", "MI", "GE", "LT", "GT", "LE"};
+    for (int i = 0; i < 16; ++i) {
+      t[std::string("B") + conditions[i]] = Branch(0x20 + i);
+      t[std::string("LB") + conditions[i]] = LongBranch(0x1020 + i);
+    }
+    // After the loop: LBRA is $16, not a page-2 branch.
+    const std::pair<const char*, TOpcodeInfo> others[] = {
+        {"ORCC", ImmediateOnly(0x1A)}, {"ANDCC", ImmediateOnly(0x1C)}, {"CWAI", ImmediateOnly(0x3C)},
+        {"LEAX", IndexedOnly(0x30)},   {"LEAY", IndexedOnly(0x31)},    {"LEAS", IndexedOnly(0x32)},
+        {"LEAU", IndexedOnly(0x33)},   {"PSHS", Stack(0x34, false)},   {"PULS", Stack(0x35, false)},
+        {"PSHU", Stack(0x36, true)},   {"PULU", Stack(0x37, true)},    {"EXG", Transfer(0x1E)},
+        {"TFR", Transfer(0x1F)},       {"BHS", Branch(0x24)},          {"BLO", Branch(0x25)},
+        {"LBHS", LongBranch(0x1024)},  {"LBLO", LongBranch(0x1025)},   {"LBRA", LongBranch(0x16)},
+        {"BSR", Branch(0x8D)},         {"LBSR", LongBranch(0x17)}};
+    for (const auto& [name, info] : others) t[name] = info;
+    return t;
+  }();
+  return table;
+}
+
+// Register numbers of TFR and EXG; 8 and above are the 8-bit registers.
+int TransferCode(const std::string& name) {
+  static const std::unordered_map<std::string, int> codes = {{"D", 0}, {"X", 1}, {"Y", 2},  {"U", 3},
+                                                             {"S", 4}, {"PC", 5}, {"A", 8}, {"B", 9},
+                                                             {"CC", 10}, {"DP", 11}};
+  auto it = codes.find(Upper(name));
+  return it == codes.end() ? -1 : it->second;
+}
+
+}  // namespace
+
+struct TAsm6809::TLine {
+  std::string Label, Op, Operand;
+};
+
+std::string TAsm6809::TError::Text() const { return File + ":" + std::to_string(Line) + ": " + Message; }
+
+std::string TAsm6809::ErrorText() const {
+  std::string text;
+  for (const TError& e : FErrors) text += e.Text() + "\n";
+  return text;
+}
+
+// Recursive descent over | & + - * / with the usual precedence.
+class TAsm6809::TExprParser {
+ public:
+  TExprParser(TAsm6809& owner, const std::string& text) : FOwner(owner), FText(text) {}
+
+  TValue Parse() {
+    if (FText.empty()) FOwner.Error("expression missing");
+    TValue v = Or();
+    if (FPos != FText.size()) FOwner.Error("unexpected '" + FText.substr(FPos) + "' in expression");
+    return v;
+  }
+
+ private:
+  static TValue Combine(const TValue& a, const TValue& b, std::int32_t value) {
+    return {value, a.Known && b.Known, a.Forward || b.Forward};
+  }
+  bool Accept(char c) {
+    if (FPos < FText.size() && FText[FPos] == c) {
+      ++FPos;
+      return true;
+    }
+    return false;
+  }
+  TValue Or() {
+    TValue v = And();
+    while (Accept('|')) {
+      TValue r = And();
+      v = Combine(v, r, v.Value | r.Value);
+    }
+    return v;
+  }
+  TValue And() {
+    TValue v = Sum();
+    while (Accept('&')) {
+      TValue r = Sum();
+      v = Combine(v, r, v.Value & r.Value);
+    }
+    return v;
+  }
+  TValue Sum() {
+    TValue v = Product();
+    for (;;) {
+      if (Accept('+')) {
+        TValue r = Product();
+        v = Combine(v, r, v.Value + r.Value);
+      } else if (Accept('-')) {
+        TValue r = Product();
+        v = Combine(v, r, v.Value - r.Value);
+      } else {
+        return v;
+      }
+    }
+  }
+  TValue Product() {
+    TValue v = Unary();
+    for (;;) {
+      if (Accept('*')) {
+        TValue r = Unary();
+        v = Combine(v, r, v.Value * r.Value);
+      } else if (Accept('/')) {
+        TValue r = Unary();
+        if (r.Known && r.Value == 0) FOwner.Error("division by zero");
+        v = Combine(v, r, r.Value == 0 ? 0 : v.Value / r.Value);
+      } else {
+        return v;
+      }
+    }
+  }
+  TValue Unary() {
+    if (Accept('-')) {
+      TValue v = Unary();
+      v.Value = -v.Value;
+      return v;
+    }
+    if (Accept('+')) return Unary();
+    return Primary();
+  }
+  TValue Primary() {
+    if (FPos >= FText.size()) FOwner.Error("expression ends too early");
+    char c = FText[FPos];
+    if (Accept('(')) {
+      TValue v = Or();
+      if (!Accept(')')) FOwner.Error("')' missing");
+      return v;
+    }
+    if (Accept('*')) return {FOwner.FLineStart, true, false};
+    if (Accept('\'')) {
+      if (FPos >= FText.size()) FOwner.Error("character missing after '");
+      TValue v{static_cast<unsigned char>(FText[FPos++]), true, false};
+      Accept('\'');
+      return v;
+    }
+    if (c == '$') return Number(16, ++FPos);
+    if (c == '%') return Number(2, ++FPos);
+    if (std::isdigit(static_cast<unsigned char>(c))) return Number(10, FPos);
+    if (IsSymbolStart(c)) {
+      std::size_t start = FPos;
+      while (FPos < FText.size() && IsSymbolChar(FText[FPos])) ++FPos;
+      return FOwner.LookUp(FText.substr(start, FPos - start));
+    }
+    FOwner.Error(std::string("unexpected '") + c + "' in expression");
+    return {};
+  }
+  TValue Number(int base, std::size_t start) {
+    std::int64_t value = 0;
+    FPos = start;
+    while (FPos < FText.size()) {
+      char c = char(std::toupper(static_cast<unsigned char>(FText[FPos])));
+      int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : 99;
+      if (digit >= base) break;
+      value = value * base + digit;
+      if (value > 0xFFFFFFFFLL) FOwner.Error("number too large");
+      ++FPos;
+    }
+    if (FPos == start) FOwner.Error("digits missing in number");
+    if (FPos < FText.size() && IsSymbolChar(FText[FPos])) FOwner.Error("bad digit '" + FText.substr(FPos, 1) + "' in number");
+    return {std::int32_t(value), true, false};
+  }
+
+  TAsm6809& FOwner;
+  const std::string& FText;
+  std::size_t FPos = 0;
+};
+
+bool TAsm6809::AssembleFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    FErrors.assign(1, {path, 0, "cannot read the source file"});
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return Assemble(text.str(), path);
+}
+
+bool TAsm6809::Assemble(const std::string& source, const std::string& fileName) {
+  FErrors.clear();
+  FSymbols.clear();
+  FSymbolValues.clear();
+  FFile = fileName;
+  std::vector<std::string> lines;
+  std::string line;
+  std::istringstream in(source);
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  RunPass(1, lines);
+  RunPass(2, lines);
+  for (const auto& [name, symbol] : FSymbols)
+    if (symbol.Defined) FSymbolValues[name] = symbol.Value;
+  return FErrors.empty();
+}
+
+void TAsm6809::RunPass(int pass, const std::vector<std::string>& lines) {
+  FPass = pass;
+  FPC = 0;
+  FDirectPage = 0;
+  FStart = -1;
+  FEnded = false;
+  FListing.clear();
+  FMemory.fill(-1);
+  for (auto& [name, symbol] : FSymbols) symbol.DefinedThisPass = false;
+  if (pass == 1) FLineEnds.assign(lines.size(), 0);
+  for (std::size_t i = 0; i < lines.size() && !FEnded; ++i) {
+    FLineNumber = int(i) + 1;
+    FStatement = int(i);
+    FLineStart = FPC;
+    FLineBytes.clear();
+    const std::string& text = lines[i];
+    TLine parsed;
+    std::size_t pos = 0;
+    auto skipBlanks = [&] {
+      while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    };
+    bool comment = text.empty() || text[0] == '*' || text[0] == ';';
+    if (!comment) {
+      if (text[0] != ' ' && text[0] != '\t') {
+        while (pos < text.size() && text[pos] != ' ' && text[pos] != '\t' && text[pos] != ':') ++pos;
+        parsed.Label = text.substr(0, pos);
+        if (pos < text.size() && text[pos] == ':') ++pos;
+      }
+      skipBlanks();
+      std::size_t opStart = pos;
+      while (pos < text.size() && text[pos] != ' ' && text[pos] != '\t' && text[pos] != ';') ++pos;
+      parsed.Op = Upper(text.substr(opStart, pos - opStart));
+      // An indented '*' starts a comment as well.
+      if (!parsed.Op.empty() && parsed.Op[0] == '*') {
+        parsed.Op.clear();
+        pos = text.size();
+      }
+      skipBlanks();
+      std::size_t operandStart = pos;
+      if (parsed.Op == "FCC" && pos < text.size()) {
+        std::size_t close = text.find(text[pos], pos + 1);
+        pos = close == std::string::npos ? text.size() : close + 1;
+      } else if (pos < text.size() && text[pos] != ';') {
+        while (pos < text.size() && text[pos] != ' ' && text[pos] != '\t' && text[pos] != ';') {
+          // A character constant may be a blank, with or without its closing quote.
+          if (text[pos] == '\'' && pos + 1 < text.size()) {
+            ++pos;
+            if (pos + 1 < text.size() && text[pos + 1] == '\'') ++pos;
+          }
+          ++pos;
+        }
+      }
+      parsed.Operand = text.substr(operandStart, pos - operandStart);
+    }
+    try {
+      if (!comment) Statement(parsed);
+    } catch (const TLineError& e) {
+      if (FPass == 2) FErrors.push_back({FFile, FLineNumber, e.Message});
+      // Keep the addresses of pass 1 so one error does not shift every later label.
+      if (FPass == 2) FPC = FLineEnds[i];
+    }
+    if (FPass == 1) FLineEnds[i] = FPC;
+    if (FPass == 2) {
+      char address[8];
+      std::snprintf(address, sizeof address, "%04X", unsigned(FLineStart) & 0xFFFF);
+      std::string bytes;
+      for (std::size_t b = 0; b < FLineBytes.size() && b < 5; ++b) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X ", FLineBytes[b]);
+        bytes += hex;
+      }
+      bytes.resize(16, ' ');
+      FListing += std::string(address) + "  " + bytes + text + "\n";
+    }
+  }
+}
+
+void TAsm6809::Statement(const TLine& line) {
+  const std::string& op = line.Op;
+  if (op == "EQU" || op == "=") {
+    if (line.Label.empty()) Error("EQU needs a label");
+    TValue v = Evaluate(line.Operand);
+    if (v.Known) DefineLabel(line.Label, v.Value);
+    return;
+  }
+  if (op == "ORG") {
+    TValue v = Evaluate(line.Operand);
+    if (!v.Known || v.Forward) Error("ORG needs a value defined above it");
+    if (v.Value < 0 || v.Value > 0xFFFF) Error("ORG address out of range");
+    FPC = FLineStart = v.Value;
+    if (!line.Label.empty()) DefineLabel(line.Label, FPC);
+    return;
+  }
+  if (!line.Label.empty()) DefineLabel(line.Label, FPC);
+  if (op.empty()) return;
+  if (op == "FCB" || op == "FDB" || op == "FCC" || op == "RMB" || op == "SETDP" || op == "END") {
+    Directive(op, line);
+    return;
+  }
+  if (!Instruction(op, line.Operand)) Error("unknown instruction '" + op + "'");
+}
+
+void TAsm6809::Directive(const std::string& op, const TLine& line) {
+  if (op == "FCB" || op == "FDB") {
+    for (const std::string& item : SplitTopLevel(line.Operand)) {
+      TValue v = Evaluate(item);
+      if (op == "FCB") {
+        if (v.Known && (v.Value < -128 || v.Value > 255)) Report("FCB value out of range");
+        Emit(std::uint8_t(v.Value));
+      } else {
+        if (v.Known && (v.Value < -32768 || v.Value > 65535)) Report("FDB value out of range");
+        EmitWord(std::uint16_t(v.Value));
+      }
+    }
+  } else if (op == "FCC") {
+    const std::string& s = line.Operand;
+    if (s.size() < 2 || s.back() != s.front()) Error("FCC needs a string between two equal delimiters");
+    for (std::size_t i = 1; i + 1 < s.size(); ++i) Emit(std::uint8_t(s[i]));
+  } else if (op == "RMB") {
+    TValue v = Evaluate(line.Operand);
+    if (!v.Known || v.Forward) Error("RMB needs a count defined above it");
+    if (v.Value < 0 || FPC + v.Value > 0x10000) Error("RMB count out of range");
+    FPC += v.Value;
+  } else if (op == "SETDP") {
+    TValue v = Evaluate(line.Operand);
+    if (!v.Known || v.Forward) Error("SETDP needs a value defined above it");
+    if (v.Value < 0 || v.Value > 255) Error("SETDP value out of range");
+    FDirectPage = v.Value;
+  } else if (op == "END") {
+    if (!line.Operand.empty()) {
+      TValue v = Evaluate(line.Operand);
+      FStart = v.Value & 0xFFFF;
+    }
+    FEnded = true;
+  }
+}
+
+bool TAsm6809::Instruction(const std::string& op, const std::string& operand) {
+  const auto& table = OpcodeTable();
+  auto it = table.find(op);
+  if (it == table.end()) return false;
+  const TOpcodeInfo& info = it->second;
+  auto emitOpcode = [this](int code) {
+    if (code > 0xFF) Emit(std::uint8_t(code >> 8));
+    Emit(std::uint8_t(code));
+  };
+  switch (info.Kind) {
+    case TKind::Inherent:
+      // Motorola style: whatever follows an inherent instruction is a comment.
+      emitOpcode(info.Opcode);
+      break;
+    case TKind::General:
+      GeneralOperand(info, operand);
+      break;
+    case TKind::Stack: {
+      if (operand.empty()) Error("register list missing");
+      static const std::unordered_map<std::string, int> bits = {{"CC", 0x01}, {"A", 0x02}, {"B", 0x04},
+                                                                {"D", 0x06},  {"DP", 0x08}, {"X", 0x10},
+                                                                {"Y", 0x20},  {"U", 0x40}, {"S", 0x40},
+                                                                {"PC", 0x80}};
+      int postbyte = 0;
+      for (const std::string& name : SplitTopLevel(operand)) {
+        std::string reg = Upper(name);
+        auto bit = bits.find(reg);
+        if (bit == bits.end()) Error("'" + name + "' is no register of a stack list");
+        if (reg == (info.UStack ? "U" : "S")) Error("'" + op + "' cannot stack " + reg + " itself");
+        if (postbyte & bit->second) Error("register " + reg + " listed twice");
+        postbyte |= bit->second;
+      }
+      emitOpcode(info.Opcode);
+      Emit(std::uint8_t(postbyte));
+      break;
+    }
+    case TKind::Transfer: {
+      std::vector<std::string> regs = SplitTopLevel(operand);
+      if (regs.size() != 2) Error("'" + op + "' needs two registers");
+      int from = TransferCode(regs[0]), to = TransferCode(regs[1]);
+      if (from < 0) Error("'" + regs[0] + "' is no register");
+      if (to < 0) Error("'" + regs[1] + "' is no register");
+      if ((from >= 8) != (to >= 8)) Error("registers of different size");
+      emitOpcode(info.Opcode);
+      Emit(std::uint8_t(from << 4 | to));
+      break;
+    }
+    case TKind::Branch:
+    case TKind::LongBranch: {
+      emitOpcode(info.Opcode);
+      TValue target = Evaluate(operand);
+      bool isShort = info.Kind == TKind::Branch;
+      std::int32_t next = FPC + (isShort ? 1 : 2);
+      std::int32_t offset = target.Value - next;
+      if (isShort) {
+        if (target.Known && (offset < -128 || offset > 127))
+          Report("branch out of range (" + std::to_string(offset) + " bytes)");
+        Emit(std::uint8_t(offset));
+      } else {
+        EmitWord(std::uint16_t(offset));
+      }
+      break;
+    }
+  }
+  return true;
+}
+
+void TAsm6809::GeneralOperand(const TOpcodeInfo& info, const std::string& operand) {
+  auto emitOpcode = [this](int code) {
+    if (code > 0xFF) Emit(std::uint8_t(code >> 8));
+    Emit(std::uint8_t(code));
+  };
+  if (operand.empty()) Error("operand missing");
+  if (operand[0] == '#') {
+    if (info.Imm < 0) Error("immediate operand not allowed here");
+    TValue v = Evaluate(operand.substr(1));
+    emitOpcode(info.Imm);
+    if (info.ImmSize == 1) {
+      if (v.Known && (v.Value < -128 || v.Value > 255)) Report("immediate value out of range");
+      Emit(std::uint8_t(v.Value));
+    } else {
+      if (v.Known && (v.Value < -32768 || v.Value > 65535)) Report("immediate value out of range");
+      EmitWord(std::uint16_t(v.Value));
+    }
+    return;
+  }
+  bool indexed = operand[0] == '[' || SplitTopLevel(operand).size() > 1;
+  if (indexed) {
+    if (info.Idx < 0) Error("indexed operand not allowed here");
+    emitOpcode(info.Idx);
+    Indexed(operand);
+    return;
+  }
+  char force = (operand[0] == '<' || operand[0] == '>') ? operand[0] : 0;
+  TValue v = Evaluate(force ? operand.substr(1) : operand);
+  if (v.Known && (v.Value < -32768 || v.Value > 0xFFFF)) Error("address out of range");
+  std::uint16_t address = std::uint16_t(v.Value);
+  bool direct = force == '<' || (!force && v.Small() && (address >> 8) == FDirectPage && info.Dir >= 0);
+  if (direct) {
+    if (info.Dir < 0) Error("direct operand not allowed here");
+    if (v.Known && (address >> 8) != FDirectPage) Report("address " + HexWord(address) + " is not in the direct page");
+    emitOpcode(info.Dir);
+    Emit(std::uint8_t(address));
+  } else {
+    if (info.Ext < 0) Error(info.Idx >= 0 && info.Dir < 0 ? "indexed operand required" : "extended operand not allowed here");
+    emitOpcode(info.Ext);
+    EmitWord(address);
+  }
+}
+
+void TAsm6809::Indexed(const std::string& operand) {
+  std::string inner = operand;
+  std::uint8_t indirect = 0;
+  if (operand[0] == '[') {
+    if (operand.size() < 2 || operand.back() != ']') Error("']' missing");
+    inner = operand.substr(1, operand.size() - 2);
+    indirect = 0x10;
+  }
+  std::vector<std::string> parts = SplitTopLevel(inner);
+  if (parts.size() == 1) {
+    // Extended indirect.
+    std::string text = parts[0];
+    if (!text.empty() && text[0] == '>') text.erase(0, 1);
+    TValue v = Evaluate(text);
+    if (v.Known && (v.Value < -32768 || v.Value > 0xFFFF)) Error("address out of range");
+    Emit(0x9F);
+    EmitWord(std::uint16_t(v.Value));
+    return;
+  }
+  if (parts.size() != 2) Error("bad indexed operand");
+  std::string offset = parts[0];
+  std::string reg = Upper(parts[1]);
+  int decrement = 0, increment = 0;
+  while (!reg.empty() && reg.front() == '-') reg.erase(0, 1), ++decrement;
+  while (!reg.empty() && reg.back() == '+') reg.pop_back(), ++increment;
+  static const std::unordered_map<std::string, int> bases = {{"X", 0x00}, {"Y", 0x20}, {"U", 0x40}, {"S", 0x60}};
+  if (reg == "PCR" || reg == "PC") {
+    if (increment || decrement) Error("PC cannot be incremented or decremented");
+    if (offset.empty()) Error("offset missing before ," + reg);
+    char force = (offset[0] == '<' || offset[0] == '>') ? offset[0] : 0;
+    TValue v = Evaluate(force ? offset.substr(1) : offset);
+    bool relative = reg == "PCR";
+    std::int32_t short8 = relative ? v.Value - (FPC + 2) : v.Value;
+    bool small = force == '<' || (!force && v.Small() && short8 >= -128 && short8 <= 127);
+    if (small) {
+      if (v.Known && (short8 < -128 || short8 > 127)) Report("offset out of 8-bit range");
+      Emit(0x8C | indirect);
+      Emit(std::uint8_t(short8));
+    } else {
+      Emit(0x8D | indirect);
+      EmitWord(std::uint16_t(relative ? v.Value - (FPC + 2) : v.Value));
+    }
+    return;
+  }
+  auto base = bases.find(reg);
+  if (base == bases.end()) Error("'" + parts[1] + "' is no index register");
+  std::uint8_t r = std::uint8_t(base->second);
+  if (increment || decrement) {
+    if (!offset.empty()) Error("auto increment or decrement takes no offset");
+    if ((increment && decrement) || increment > 2 || decrement > 2) Error("bad indexed operand");
+    if (indirect && (increment == 1 || decrement == 1)) Error("indirect mode needs ++ or --");
+    static const std::uint8_t codes[] = {0, 0x80, 0x81};
+    Emit(std::uint8_t(increment ? codes[increment] : codes[decrement] + 2) | r | indirect);
+    return;
+  }
+  std::string accumulator = Upper(offset);
+  if (offset.empty()) {
+    Emit(0x84 | r | indirect);
+    return;
+  }
+  if (accumulator == "A" || accumulator == "B" || accumulator == "D") {
+    Emit(std::uint8_t(accumulator == "A" ? 0x86 : accumulator == "B" ? 0x85 : 0x8B) | r | indirect);
+    return;
+  }
+  char force = (offset[0] == '<' || offset[0] == '>') ? offset[0] : 0;
+  TValue v = Evaluate(force ? offset.substr(1) : offset);
+  if (v.Known && (v.Value < -32768 || v.Value > 0xFFFF)) Error("offset out of range");
+  std::int32_t n = v.Value;
+  if (force == '<' || (!force && v.Small() && n >= -128 && n <= 127)) {
+    if (v.Known && (n < -128 || n > 127)) Report("offset out of 8-bit range");
+    if (!force && n == 0 && !indirect) {
+      Emit(0x84 | r);
+    } else if (!force && n >= -16 && n <= 15 && !indirect) {
+      Emit(r | std::uint8_t(n & 0x1F));
+    } else {
+      Emit(0x88 | r | indirect);
+      Emit(std::uint8_t(n));
+    }
+  } else {
+    Emit(0x89 | r | indirect);
+    EmitWord(std::uint16_t(n));
+  }
+}
+
+void TAsm6809::DefineLabel(const std::string& name, std::int32_t value) {
+  if (!IsSymbolStart(name[0]) || !std::all_of(name.begin(), name.end(), IsSymbolChar))
+    Error("bad label '" + name + "'");
+  TSymbol& symbol = FSymbols[name];
+  if (symbol.DefinedThisPass) Error("'" + name + "' is defined twice");
+  if (FPass == 1) {
+    symbol.Pass1Statement = FStatement;
+  } else if (symbol.Defined && symbol.Value != value) {
+    Error("'" + name + "' changed its value between the passes");
+  }
+  symbol.Value = value;
+  symbol.Defined = true;
+  symbol.DefinedThisPass = true;
+}
+
+TAsm6809::TValue TAsm6809::LookUp(const std::string& name) {
+  auto it = FSymbols.find(name);
+  if (FPass == 1) {
+    if (it == FSymbols.end() || !it->second.DefinedThisPass) return {0, false, false};
+    return {it->second.Value, true, false};
+  }
+  if (it == FSymbols.end() || !it->second.Defined) Error("undefined symbol '" + name + "'");
+  const TSymbol& symbol = it->second;
+  return {symbol.Value, true, symbol.Pass1Statement < 0 || symbol.Pass1Statement > FStatement};
+}
+
+TAsm6809::TValue TAsm6809::Evaluate(const std::string& text) { return TExprParser(*this, text).Parse(); }
+
+void TAsm6809::Emit(std::uint8_t byte) {
+  if (FPC > 0xFFFF) Error("code runs beyond $FFFF");
+  if (FPass == 2) {
+    if (FMemory[FPC] >= 0) Error("code at " + HexWord(FPC) + " overlaps earlier code");
+    FMemory[FPC] = byte;
+    FLineBytes.push_back(byte);
+  }
+  ++FPC;
+}
+
+void TAsm6809::EmitWord(std::uint16_t word) {
+  Emit(std::uint8_t(word >> 8));
+  Emit(std::uint8_t(word));
+}
+
+void TAsm6809::Error(const std::string& message) { throw TLineError{message}; }
+
+void TAsm6809::Report(const std::string& message) {
+  if (FPass == 2) FErrors.push_back({FFile, FLineNumber, message});
+}
+
+std::vector<std::uint8_t> TAsm6809::Image(std::uint16_t first, std::uint16_t last, std::uint8_t fill) const {
+  std::vector<std::uint8_t> image;
+  for (std::uint32_t a = first; a <= last; ++a) image.push_back(GetByte(std::uint16_t(a), fill));
+  return image;
+}
+
+bool TAsm6809::UsedRange(std::uint16_t& first, std::uint16_t& last) const {
+  bool any = false;
+  for (std::uint32_t a = 0; a < 65536; ++a)
+    if (FMemory[a] >= 0) {
+      if (!any) first = std::uint16_t(a);
+      last = std::uint16_t(a);
+      any = true;
+    }
+  return any;
+}
+
+bool TAsm6809::GetSymbol(const std::string& name, std::uint16_t& value) const {
+  auto it = FSymbolValues.find(name);
+  if (it == FSymbolValues.end()) return false;
+  value = std::uint16_t(it->second);
+  return true;
+}
+
+std::string CppImageSource(const std::vector<std::uint8_t>& image, const std::string& name,
+                           const std::string& header) {
+  std::string text = "// Generated by asm6809; do not edit.\n";
+  if (!header.empty()) text += "#include \"" + header + "\"\n";
+  text += "#include <array>\n#include <cstdint>\n\nconst std::array<std::uint8_t, " +
+          std::to_string(image.size()) + "> " + name + " = {\n";
+  for (std::size_t i = 0; i < image.size(); ++i) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X,", image[i]);
+    text += (i % 16 == 0 ? "    " : " ") + std::string(hex);
+    if (i % 16 == 15 || i + 1 == image.size()) text += "\n";
+  }
+  text += "};\n";
+  return text;
+}
