@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include "AddrDecoder.h"
 #include "MC6809Mod.h"
 #include "R6551Mod.h"
+#include "RunLoop.h"
 #include "SevenSegmFig.h"
 #include "SevenSegmMod.h"
 #include "AppFixtures.h"
@@ -432,4 +434,18 @@ TEST(MainFormMachine, TheACIAConnectionDialogSetsTheConnectedPort) {
   EXPECT_EQ(seenPort, 0);
   EXPECT_EQ(f.R6551Module->GetConnectedPort(), 0) << "Cancel changes nothing";
   ACIAAnschlussForm = nullptr;
+}
+
+TEST(MainFormMachine, TheEventLoopDrivesARunningMachineAndAStoppedOneStays) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  LoadProgram(f, 0x0400, {0x20, 0xFE});  // BRA *
+  const std::uint64_t before = f.GetRunLoop().GetTotalCycles();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(f.GetRunLoop().GetTotalCycles(), before);
+  f.SetRunning(true);
+  for (int i = 0; i < 1000 && f.GetRunLoop().GetTotalCycles() == before; ++i)
+    QCoreApplication::processEvents();
+  EXPECT_GT(f.GetRunLoop().GetTotalCycles(), before);
+  EXPECT_EQ(f.MC6809Module->RegPC, 0x0400);
 }
