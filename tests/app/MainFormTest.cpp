@@ -449,3 +449,52 @@ TEST(MainFormMachine, TheEventLoopDrivesARunningMachineAndAStoppedOneStays) {
   EXPECT_GT(f.GetRunLoop().GetTotalCycles(), before);
   EXPECT_EQ(f.MC6809Module->RegPC, 0x0400);
 }
+
+namespace {
+class TFakeCPUWindow : public ICPUWindow {
+ public:
+  void UpdateRegA(std::uint8_t) override {}
+  void UpdateRegB(std::uint8_t) override {}
+  void UpdateRegD(std::uint16_t) override {}
+  void UpdateRegPC(std::uint16_t) override {}
+  void UpdateRegX(std::uint16_t) override {}
+  void UpdateRegY(std::uint16_t) override {}
+  void UpdateRegU(std::uint16_t) override {}
+  void UpdateRegS(std::uint16_t) override {}
+  void UpdateRegDP(std::uint8_t) override {}
+  void UpdateRegCC(std::uint8_t) override {}
+  void UpdateFIRQInput(std::uint8_t) override {}
+  void UpdateIRQInput(std::uint8_t) override {}
+  void UpdateNMIInput(std::uint8_t) override {}
+  void ShowWindow() override {}
+  void HideWindow() override {}
+};
+class TFakeCPUWindowFactory : public ICPUWindowFactory {
+ public:
+  ICPUWindow* CreateCPUWindow(TAddressDecoder*, TMC6809Module*) override {
+    return new TFakeCPUWindow;
+  }
+};
+}  // namespace
+
+TEST(MainFormMachine, AProcessorWindowTheUserClosesLeavesTheDeviceWindowList) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  TFakeCPUWindowFactory factory;
+  f.MC6809Module->SetWindowFactory(&factory);
+  f.CPUFensterAnzeigenSpeedButton->click();
+  ASSERT_NE(f.MC6809Module->GetCPUWnd(), nullptr);
+  EXPECT_TRUE(f.CPUFensterMenuItem->isChecked());
+  EXPECT_EQ(f.GetDeviceWindowCount(), 1u);
+  f.CPUFensterMenuItem->trigger();  // closes it again
+  EXPECT_EQ(f.MC6809Module->GetCPUWnd(), nullptr);
+  EXPECT_FALSE(f.CPUFensterMenuItem->isChecked());
+  EXPECT_EQ(f.GetDeviceWindowCount(), 0u);
+
+  f.CPUFensterMenuItem->trigger();
+  std::unique_ptr<ICPUWindow> window(f.MC6809Module->GetCPUWnd());
+  f.MC6809Module->StateWndClosed();  // the user closed it; it goes by itself
+  EXPECT_FALSE(f.CPUFensterMenuItem->isChecked());
+  EXPECT_EQ(f.GetDeviceWindowCount(), 0u);
+  f.MC6809Module->SetWindowFactory(nullptr);
+}
