@@ -1,16 +1,17 @@
-// Emulated E cycles per host second of processor, decoder, RAM and ROM, stepped as the run
-// loop steps them: Run through the device interface, cycle counter, breakpoint test.
+// Emulated E cycles per host second, stepped as the run loop steps the machine: Run through
+// the device interface, cycle counter, breakpoint test.
+//   cpu_bench [steps]            processor, decoder, RAM and ROM
+//   cpu_bench --machine [steps]  the whole lab computer, PIA, PTM and ACIA clocked too
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "AddrDecoder.h"
-#include "MC6809Mod.h"
+#include <cstring>
+
+#include "LabComputer.h"
 #include "MixedWorkload.h"
-#include "RamMod.h"
-#include "RomMod.h"
 
 namespace {
 
@@ -27,30 +28,39 @@ class TCountingMemo : public TMessageMemo {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool machine = argc > 1 && std::strcmp(argv[1], "--machine") == 0;
+  if (machine) --argc, ++argv;
   const long steps = argc > 1 ? std::atol(argv[1]) : 200000000L;
   TComponent form(nullptr);
-  auto* decoder = new TAddressDecoder(&form);
-  auto* ram = new TRamModule(&form);
-  auto* rom = new TRomModule(&form);
-  auto* cpu = new TMC6809Module(&form);
+  TLabComputer lab(&form, "");
   auto* memo = new TCountingMemo(&form);
+  TAddressDecoder* decoder = lab.AddressDecoder;
+  TMC6809Module* cpu = lab.MC6809Module;
   decoder->SetOutputMemo(memo);
-  for (TMemoryModule* m : {static_cast<TMemoryModule*>(ram), static_cast<TMemoryModule*>(rom),
-                           static_cast<TMemoryModule*>(cpu)})
-    m->SetAddressDecoder(decoder);
   decoder->AcousticStatusMessages = 0;
   form.LoadOwnedComponents();
   LoadMixedWorkload(*decoder);
   cpu->SetRegPC(MixedWorkloadStart);
+  // The peripherals keep time while the workload runs: timer 1 counting continuously, the
+  // ACIA's baud-rate generator at 9600.
+  decoder->SetValue(0xF019, 0x01);  // CR2: address CR1
+  decoder->SetValue(0xF018, 0x00);  // CR1: timers out of internal reset
+  decoder->SetValue(0xF01A, 0x12);  // timer 1 latch $1234
+  decoder->SetValue(0xF01B, 0x34);
+  decoder->SetValue(0xF00B, 0x1E);  // ACIA CON: 9600 baud, 8 data bits
+  decoder->SetValue(0xF00A, 0x0B);  // ACIA COM: DTR on, no interrupts
 
-  TMemoryModule* device = cpu;  // the run loop sees the devices through their base class
+  const auto clocked = lab.ClockedModules();
+  const std::size_t devices = machine ? clocked.size() : 1;
   std::uint16_t counter = 0;
   double best = 0;
   for (int round = 0; round < 3; ++round) {
     std::uint64_t total = 0;
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < steps; ++i) {
-      const std::uint8_t cycles = device->Run(0);
+      // The run loop sees the devices through their base class.
+      std::uint8_t cycles = clocked[0]->Run(0);
+      for (std::size_t d = 1; d < devices; ++d) cycles = clocked[d]->Run(cycles);
       counter = std::uint16_t(counter + cycles);
       total += cycles;
       if (decoder->GetBreakpoint(cpu->RegPC)) break;
@@ -66,8 +76,8 @@ int main(int argc, char** argv) {
         double(total) / double(steps));
   }
   std::printf(
-      "best: %.1f million E cycles per second (target 400); cycle counter $%04X, %d status "
+      "best: %.1f million E cycles per second (%s); cycle counter $%04X, %d status "
       "messages\n",
-      best / 1e6, unsigned(counter), memo->Lines);
+      best / 1e6, machine ? "whole machine, target 200" : "processor and memory, target 400", unsigned(counter), memo->Lines);
   return memo->Lines == 0 ? 0 : 1;
 }

@@ -23,26 +23,17 @@
 #include "ACIAAnschlussFrm.h"
 #include "ActionMenuItem.h"
 #include "AddrDecoder.h"
-#include "DummyRegMod.h"
 #include "IdleHandler.h"
 #include "InfoFrm.h"
 #include "IntelHex.h"
 #include "KeybBtn.h"
-#include "KeybMod.h"
-#include "MC6809Mod.h"
-#include "MC6821Mod.h"
-#include "MC6840Mod.h"
 #include "MessageMemoView.h"
 #include "ModalDialogs.h"
 #include "ProgramIcon.h"
-#include "R6551Mod.h"
-#include "RamMod.h"
 #include "Registry.h"
-#include "RomMod.h"
 #include "RunLoop.h"
 #include "SerialPortMap.h"
 #include "SevenSegmFig.h"
-#include "SevenSegmMod.h"
 #include "SpeichernUnterFrm.h"
 #include "SystemDialogs.h"
 
@@ -99,7 +90,8 @@ QFrame* Bevel(QWidget* parent, int y) {
 }
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent), TLabComputer(TMachineOwner::FMachine.get()) {
   // The form description: controls, machine, properties; handlers come after.
   CreateControls();
   CreateMenus();
@@ -445,58 +437,22 @@ std::vector<QToolButton*> TMainForm::GetSpeedButtons() const {
 }
 
 void TMainForm::CreateMachine() {
-  FMachine = std::make_unique<TComponent>(nullptr);
   TComponent* owner = FMachine.get();
-  // Created in load order: later registrations cut the I/O addresses out of the ROM, and
-  // the processor reads its reset vector from the loaded ROM.
-  AddressDecoder = new TAddressDecoder(owner);
   FMessageMemo = new TMessageMemoView(owner, MessageMemo);
-  AddressDecoder->SetMaxMemoLines(1000);
   AddressDecoder->SetOutputMemo(FMessageMemo);
-  RamModule1 = new TRamModule(owner);
-  RamModule1->SetAddressDecoder(AddressDecoder);
-  RomModule = new TRomModule(owner);
-  RomModule->SetAddressDecoder(AddressDecoder);
-  RomModule->SetRomFile("6809.rom");
-  SevenSegmentModule = new TSevenSegmentModule(owner);
-  SevenSegmentModule->SetAddressDecoder(AddressDecoder);
   for (int i = 0; i < TSevenSegmentModule::NumOfFigures; ++i)
     SevenSegmentModule->SetFigure(i, SevenSegmentFigures[i]);
-  KeyboardModule = new TKeyboardModule(owner);
-  KeyboardModule->SetAddressDecoder(AddressDecoder);
   for (std::size_t i = 0; i < KeyboardButtons.size(); ++i)
     if (TKeypadKey(i) != TKeypadKey::SpezF4 && TKeypadKey(i) != TKeypadKey::SpezC)
       KeyboardButtons[i]->SetKeyboardModule(KeyboardModule);
-  MC6809Module = new TMC6809Module(owner);
-  MC6809Module->SetAddressDecoder(AddressDecoder);
-  MC6821Module = new TMC6821Module(owner);
-  MC6821Module->SetAddressDecoder(AddressDecoder);
-  MC6821Module->SetIRQADest(MC6809Module);
-  MC6821Module->SetIRQADestNum(iiIRQ);
-  MC6821Module->SetIRQBDest(MC6809Module);
-  MC6821Module->SetIRQBDestNum(iiIRQ);
-  MC6840Module = new TMC6840Module(owner);
-  MC6840Module->SetAddressDecoder(AddressDecoder);
-  MC6840Module->SetIRQDest(MC6809Module);
-  MC6840Module->SetIRQDestNum(iiNMI);
-  R6551Module = new TR6551Module(owner);
-  R6551Module->SetAddressDecoder(AddressDecoder);
-  R6551Module->SetIRQDest(MC6809Module);
-  R6551Module->SetIRQDestNum(iiIRQ);
   R6551Module->SetPortMap(&TSerialPortMap::Program());
-  DummyRegModule1 = new TDummyRegModule(owner);
-  DummyRegModule1->SetAddressDecoder(AddressDecoder);
-  DummyRegModule1->SetBaseAddress(0xF00C);
-  DummyRegModule2 = new TDummyRegModule(owner);
-  DummyRegModule2->SetAddressDecoder(AddressDecoder);
-  DummyRegModule2->SetBaseAddress(0xF00D);
   // The device windows' factories have to be set before this: the devices make their windows
   // while they load.
   owner->LoadOwnedComponents();
 
+  const auto clocked = ClockedModules();
   FRunLoop = std::make_unique<TRunLoop>(
-      *AddressDecoder,
-      std::vector<TMemoryModule*>{MC6809Module, MC6821Module, MC6840Module, R6551Module},
+      *AddressDecoder, std::vector<TMemoryModule*>(clocked.begin(), clocked.end()),
       MC6809Module->RegPC);
   FRunLoop->OnReleaseBreak = [this] { MC6821Module->SetCA1Input(true); };
   FRunLoop->OnRunningChanged = [this](bool running) {

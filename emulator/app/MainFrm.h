@@ -10,6 +10,7 @@
 
 #include "Component.h"
 #include "KeyboardMap.h"
+#include "LabComputer.h"
 #include "MachineViews.h"
 
 class QAction;
@@ -21,28 +22,25 @@ class QPlainTextEdit;
 class QStatusBar;
 class QTcpSocket;
 class QToolButton;
-class TAddressDecoder;
 class TActionMenuItem;
-class TDummyRegModule;
 class TIdleHandler;
 class TKeyboardButton;
-class TKeyboardModule;
-class TMC6809Module;
-class TMC6821Module;
-class TMC6840Module;
 class TMessageMemoView;
-class TR6551Module;
-class TRamModule;
-class TRomModule;
 class TRunLoop;
 class TSevenSegmentFigure;
-class TSevenSegmentModule;
 
 namespace zelto {
 
+// Owner of every machine component; a base so that it exists before the machine is made.
+struct TMachineOwner {
+  std::unique_ptr<TComponent> FMachine = std::make_unique<TComponent>(nullptr);
+};
+
 // The emulator's main window: the machine it carries, the run loop, settings, commands,
 // keyboard and Intel-hex files.
-class TMainForm : public QMainWindow {
+// The machine's devices are the form's own components, under their names (AddressDecoder,
+// MC6809Module, ...).
+class TMainForm : public QMainWindow, private TMachineOwner, public TLabComputer {
   Q_OBJECT
  public:
   explicit TMainForm(QWidget* parent = nullptr);
@@ -50,19 +48,6 @@ class TMainForm : public QMainWindow {
 
   static const QString RegistryKey;
   static const QString DefaultServerHost;
-
-  // The machine, owned through FMachine, in load order.
-  TAddressDecoder* AddressDecoder;
-  TRamModule* RamModule1;
-  TRomModule* RomModule;
-  TSevenSegmentModule* SevenSegmentModule;
-  TKeyboardModule* KeyboardModule;
-  TMC6809Module* MC6809Module;
-  TMC6821Module* MC6821Module;
-  TMC6840Module* MC6840Module;
-  TR6551Module* R6551Module;
-  TDummyRegModule* DummyRegModule1;
-  TDummyRegModule* DummyRegModule2;
 
   // Controls of the form.
   QWidget* MainSpeedBarPanel;
@@ -223,8 +208,6 @@ class TMainForm : public QMainWindow {
   void ShowError(const QString& caption, const QString& text);
   bool Confirm(const QString& caption, const QString& text);
 
-  // Owner of every machine component.
-  std::unique_ptr<TComponent> FMachine;
   TMessageMemoView* FMessageMemo = nullptr;
   std::unique_ptr<TRunLoop> FRunLoop;
   TIdleHandler* FIdle = nullptr;

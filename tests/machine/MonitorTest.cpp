@@ -8,18 +8,9 @@
 #include <string>
 #include <utility>
 
-#include "AddrDecoder.h"
 #include "Asm6809.h"
-#include "DummyRegMod.h"
-#include "KeybMod.h"
-#include "MC6809Mod.h"
-#include "MC6821Mod.h"
-#include "MC6840Mod.h"
+#include "LabComputer.h"
 #include "MachineFakes.h"
-#include "R6551Mod.h"
-#include "RamMod.h"
-#include "RomMod.h"
-#include "SevenSegmMod.h"
 
 namespace {
 
@@ -75,37 +66,29 @@ class TSerialTap : public TMemoryModule {
   TMemoryModule* FAcia;
 };
 
-// The machine as the main window assembles it, in its load order.
-struct Monitor : ::testing::Test, TBusBoard {
-  TRamModule* ram = new TRamModule(&form);
-  TRomModule* rom = new TRomModule(&form);
-  TSevenSegmentModule* display = new TSevenSegmentModule(&form);
-  TKeyboardModule* keypad = new TKeyboardModule(&form);
-  TMC6809Module* cpu = new TMC6809Module(&form);
-  TMC6821Module* pia = new TMC6821Module(&form);
-  TMC6840Module* ptm = new TMC6840Module(&form);
-  TR6551Module* acia = new TR6551Module(&form);
+// The machine as the main window assembles it, with the ACIA's transmit register tapped.
+struct Monitor : ::testing::Test {
+  TComponent form{nullptr};
+  // An unreadable ROM file: the built-in image.
+  TLabComputer lab{&form, TEST_BINARY_DIR "/no such folder/6809.rom"};
+  TFakeMemo* memo = new TFakeMemo(&form);
+  TBeepCounter beeps;
+  TAddressDecoder* decoder = lab.AddressDecoder;
+  TRamModule* ram = lab.RamModule1;
+  TRomModule* rom = lab.RomModule;
+  TSevenSegmentModule* display = lab.SevenSegmentModule;
+  TKeyboardModule* keypad = lab.KeyboardModule;
+  TMC6809Module* cpu = lab.MC6809Module;
+  TMC6821Module* pia = lab.MC6821Module;
+  TMC6840Module* ptm = lab.MC6840Module;
+  TR6551Module* acia = lab.R6551Module;
   TSerialTap* tap = new TSerialTap(&form, acia);
-  TDummyRegModule* reg1 = new TDummyRegModule(&form);
-  TDummyRegModule* reg2 = new TDummyRegModule(&form);
 
   void SetUp() override {
-    beeps.Count = 0;
-    rom->SetRomFile(TEST_BINARY_DIR "/no such folder/6809.rom");  // unreadable: the built-in image
-    for (TMemoryModule* m : std::initializer_list<TMemoryModule*>{ram, rom, display, keypad, cpu, pia, ptm,
-                                                                  acia, tap, reg1, reg2})
-      m->SetAddressDecoder(decoder);
-    pia->SetIRQADest(cpu);
-    pia->SetIRQADestNum(iiIRQ);
-    pia->SetIRQBDest(cpu);
-    pia->SetIRQBDestNum(iiIRQ);
-    ptm->SetIRQDest(cpu);
-    ptm->SetIRQDestNum(iiNMI);
-    acia->SetIRQDest(cpu);
-    acia->SetIRQDestNum(iiIRQ);
-    reg1->SetBaseAddress(0xF00C);
-    reg2->SetBaseAddress(0xF00D);
+    decoder->SetOutputMemo(memo);
     form.LoadOwnedComponents();
+    decoder->RegisterMemModule(tap->GetBaseAddress(), tap->GetNumOfBytes(), tap);
+    beeps.Count = 0;
     pia->SetCA1Input(true);
     ASSERT_TRUE(RunUntil(Symbol("GETK1"))) << "no prompt after reset";
   }

@@ -1,0 +1,36 @@
+#include "LabComputer.h"
+
+namespace {
+template <class TDevice>
+TDevice* NewDevice(TComponent* owner, TAddressDecoder* decoder) {
+  auto* device = new TDevice(owner);
+  device->SetAddressDecoder(decoder);
+  return device;
+}
+}  // namespace
+
+TLabComputer::TLabComputer(TComponent* owner, const std::string& romFile)
+    : AddressDecoder(new TAddressDecoder(owner)),
+      RamModule1(NewDevice<TRamModule>(owner, AddressDecoder)),
+      RomModule(NewDevice<TRomModule>(owner, AddressDecoder)),
+      SevenSegmentModule(NewDevice<TSevenSegmentModule>(owner, AddressDecoder)),
+      KeyboardModule(NewDevice<TKeyboardModule>(owner, AddressDecoder)),
+      MC6809Module(NewDevice<TMC6809Module>(owner, AddressDecoder)),
+      MC6821Module(NewDevice<TMC6821Module>(owner, AddressDecoder)),
+      MC6840Module(NewDevice<TMC6840Module>(owner, AddressDecoder)),
+      R6551Module(NewDevice<TR6551Module>(owner, AddressDecoder)),
+      DummyRegModule1(NewDevice<TDummyRegModule>(owner, AddressDecoder)),
+      DummyRegModule2(NewDevice<TDummyRegModule>(owner, AddressDecoder)) {
+  AddressDecoder->SetMaxMemoLines(1000);
+  RomModule->SetRomFile(romFile);
+  MC6821Module->SetIRQADest(MC6809Module);
+  MC6821Module->SetIRQADestNum(iiIRQ);
+  MC6821Module->SetIRQBDest(MC6809Module);
+  MC6821Module->SetIRQBDestNum(iiIRQ);
+  MC6840Module->SetIRQDest(MC6809Module);
+  MC6840Module->SetIRQDestNum(iiNMI);
+  R6551Module->SetIRQDest(MC6809Module);
+  R6551Module->SetIRQDestNum(iiIRQ);
+  DummyRegModule1->SetBaseAddress(0xF00C);
+  DummyRegModule2->SetBaseAddress(0xF00D);
+}
