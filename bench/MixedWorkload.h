@@ -44,7 +44,8 @@ inline const std::vector<std::uint8_t> MixedWorkload{
     0x39,                    // 0448 RTS
 };
 
-// Writes the program and its pointer table into RAM through the bus.
+// Writes the program and its pointer table into RAM through the bus, and sets the
+// peripherals keeping time while it runs.
 inline void LoadMixedWorkload(TAddressDecoder& decoder) {
   for (std::size_t i = 0; i < MixedWorkload.size(); ++i)
     decoder.SetValue(std::uint16_t(MixedWorkloadStart + i), MixedWorkload[i]);
@@ -53,4 +54,11 @@ inline void LoadMixedWorkload(TAddressDecoder& decoder) {
     decoder.SetValue(std::uint16_t(a), 0x15);
     decoder.SetValue(std::uint16_t(a + 1), std::uint8_t(a));
   }
+  // Timer 1 counting continuously, the ACIA's baud-rate generator at 9600.
+  decoder.SetValue(0xF019, 0x01);  // CR2: address CR1
+  decoder.SetValue(0xF018, 0x00);  // CR1: timers out of internal reset
+  decoder.SetValue(0xF01A, 0x12);  // timer 1 latch $1234
+  decoder.SetValue(0xF01B, 0x34);
+  decoder.SetValue(0xF00B, 0x1E);  // ACIA CON: 9600 baud, 8 data bits
+  decoder.SetValue(0xF00A, 0x0B);  // ACIA COM: DTR on, no interrupts
 }

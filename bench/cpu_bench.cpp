@@ -41,14 +41,6 @@ int main(int argc, char** argv) {
   form.LoadOwnedComponents();
   LoadMixedWorkload(*decoder);
   cpu->SetRegPC(MixedWorkloadStart);
-  // The peripherals keep time while the workload runs: timer 1 counting continuously, the
-  // ACIA's baud-rate generator at 9600.
-  decoder->SetValue(0xF019, 0x01);  // CR2: address CR1
-  decoder->SetValue(0xF018, 0x00);  // CR1: timers out of internal reset
-  decoder->SetValue(0xF01A, 0x12);  // timer 1 latch $1234
-  decoder->SetValue(0xF01B, 0x34);
-  decoder->SetValue(0xF00B, 0x1E);  // ACIA CON: 9600 baud, 8 data bits
-  decoder->SetValue(0xF00A, 0x0B);  // ACIA COM: DTR on, no interrupts
 
   const auto clocked = lab.ClockedModules();
   const std::size_t devices = machine ? clocked.size() : 1;
