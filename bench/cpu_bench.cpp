@@ -11,45 +11,9 @@
 #include <cstring>
 
 #include "LabComputer.h"
+#include "MixedWorkload.h"
 
 namespace {
-
-// Loops, indexed and indirect operands, 16-bit arithmetic, subroutine calls, pushes and
-// pulls and MUL, hand-encoded at $0400.
-const std::vector<std::uint8_t> Workload{
-    0x10, 0xCE, 0x1F, 0x00,  // 0400 LDS  #$1F00
-    0xCE, 0x12, 0x00,        // 0404 LDU  #$1200
-    0xCC, 0x14, 0x00,        // 0407 LDD  #$1400
-    0xED, 0xC4,              // 040A STD  ,U          pointer for [,U]
-    0x86, 0x03,              // 040C LDA  #3
-    0x97, 0x20,              // 040E STA  <$20
-    0x8E, 0x10, 0x00,        // 0410 outer: LDX #$1000
-    0x10, 0x8E, 0x11, 0x00,  // 0413 LDY  #$1100
-    0x86, 0x40,              // 0417 LDA  #64
-    0xB7, 0x13, 0x00,        // 0419 STA  $1300
-    0xEC, 0x81,              // 041C inner: LDD ,X++
-    0xE3, 0xA4,              // 041E ADDD ,Y
-    0xED, 0xA1,              // 0420 STD  ,Y++
-    0xE6, 0xD4,              // 0422 LDB  [,U]
-    0x9B, 0x20,              // 0424 ADDA <$20
-    0x84, 0x0F,              // 0426 ANDA #$0F
-    0x3D,                    // 0428 MUL
-    0x34, 0x06,              // 0429 PSHS A,B
-    0xBD, 0x04, 0x40,        // 042B JSR  $0440
-    0x35, 0x06,              // 042E PULS A,B
-    0x10, 0xA3, 0x1E,        // 0430 CMPD -2,X
-    0x8D, 0x10,              // 0433 BSR  $0445
-    0x7A, 0x13, 0x00,        // 0435 DEC  $1300
-    0x26, 0xE2,              // 0438 BNE  inner
-    0x20, 0xD4,              // 043A BRA  outer
-    0x12, 0x12, 0x12, 0x12,  // 043C
-    0x5C,                    // 0440 sub: INCB
-    0x1F, 0x98,              // 0441 TFR  B,A
-    0x39,                    // 0443 RTS
-    0x12,                    // 0444
-    0x6C, 0x98, 0x04,        // 0445 INC  [4,X]
-    0x39,                    // 0448 RTS
-};
 
 // Counts status messages: a correct workload produces none.
 class TCountingMemo : public TMessageMemo {
@@ -71,26 +35,12 @@ int main(int argc, char** argv) {
   TLabComputer lab(&form, "");
   auto* memo = new TCountingMemo(&form);
   TAddressDecoder* decoder = lab.AddressDecoder;
-  TRamModule* ram = lab.RamModule1;
   TMC6809Module* cpu = lab.MC6809Module;
   decoder->SetOutputMemo(memo);
   decoder->AcousticStatusMessages = 0;
   form.LoadOwnedComponents();
-  for (std::size_t i = 0; i < Workload.size(); ++i) ram->SetMemory(int(0x0400 + i), Workload[i]);
-  // The pointers that [4,X] meets in the table all lead into RAM.
-  for (int a = 0x1000; a < 0x1100; a += 2) {
-    ram->SetMemory(a, 0x15);
-    ram->SetMemory(a + 1, std::uint8_t(a));
-  }
-  cpu->SetRegPC(0x0400);
-  // The peripherals keep time while the workload runs: timer 1 counting continuously, the
-  // ACIA's baud-rate generator at 9600.
-  decoder->SetValue(0xF019, 0x01);  // CR2: address CR1
-  decoder->SetValue(0xF018, 0x00);  // CR1: timers out of internal reset
-  decoder->SetValue(0xF01A, 0x12);  // timer 1 latch $1234
-  decoder->SetValue(0xF01B, 0x34);
-  decoder->SetValue(0xF00B, 0x1E);  // ACIA CON: 9600 baud, 8 data bits
-  decoder->SetValue(0xF00A, 0x0B);  // ACIA COM: DTR on, no interrupts
+  LoadMixedWorkload(*decoder);
+  cpu->SetRegPC(MixedWorkloadStart);
 
   const auto clocked = lab.ClockedModules();
   const std::size_t devices = machine ? clocked.size() : 1;

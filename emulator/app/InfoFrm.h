@@ -1,0 +1,15 @@
+#pragma once
+#include <QDialog>
+
+class QPushButton;
+
+// The about box.
+class TInfoForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TInfoForm(QWidget* parent = nullptr);
+  QPushButton* OKButton;
+};
+
+// Created at start-up, owned by the application.
+extern TInfoForm* InfoForm;

@@ -1,0 +1,924 @@
+#include "MainFrm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTcpSocket>
+#include <QToolButton>
+#include <algorithm>
+
+#include "ACIAAnschlussFrm.h"
+#include "ActionMenuItem.h"
+#include "AddrDecoder.h"
+#include "IdleHandler.h"
+#include "InfoFrm.h"
+#include "IntelHex.h"
+#include "KeybBtn.h"
+#include "MessageMemoView.h"
+#include "ModalDialogs.h"
+#include "ProgramIcon.h"
+#include "Registry.h"
+#include "RunLoop.h"
+#include "SerialPortMap.h"
+#include "SevenSegmFig.h"
+#include "SpeichernUnterFrm.h"
+#include "SystemDialogs.h"
+
+QTcpSocket* RemoteSocket = nullptr;
+
+void RemoteKeyReleased(unsigned char, unsigned char) {
+  // Remote operation sends the key to the server here once it exists; locally nothing.
+}
+
+namespace zelto {
+
+const QString TMainForm::RegistryKey = "\\Software\\Vessmark Orlund\\Trev\\Zelto";
+const QString TMainForm::DefaultServerHost = "praktikum-server";
+
+namespace {
+constexpr int ClientWidth = 439;
+constexpr int ClientHeight = 331;
+constexpr int SpeedBarHeight = 30;
+constexpr int StatusBarHeight = 20;
+constexpr int RightColumnWidth = 330;
+constexpr int DisplayHeight = 98;
+
+const char* const HexFilter = "Intel Hex-Format (*.hex)";
+
+// Windows virtual-key code of a Qt key event; 0 for keys the mapping does not know.
+int VirtualKeyOf(const QKeyEvent& event) {
+  const int key = event.key();
+  const bool keypad = event.modifiers() & Qt::KeypadModifier;
+  if (key >= Qt::Key_0 && key <= Qt::Key_9)
+    return (keypad ? VirtualKey::Numpad0 : VirtualKey::Digit0) + key - Qt::Key_0;
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return VirtualKey::LetterA + key - Qt::Key_A;
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F4) return VirtualKey::F1 + key - Qt::Key_F1;
+  switch (key) {
+    case Qt::Key_Plus: return keypad ? VirtualKey::Add : VirtualKey::OemPlus;
+    case Qt::Key_Equal: return VirtualKey::OemPlus;  // the plus key of a US layout
+    case Qt::Key_Minus: return keypad ? VirtualKey::Subtract : VirtualKey::OemMinus;
+    case Qt::Key_Underscore: return VirtualKey::OemMinus;
+    default: return 0;
+  }
+}
+
+// The PC key behind an event: its scan code where the platform gives one, so that a
+// release with another modifier (another key symbol) still finds the press.
+quint64 PhysicalKeyOf(const QKeyEvent& event, int virtualKey) {
+  return event.nativeScanCode() ? event.nativeScanCode() : (quint64(1) << 32) | quint64(virtualKey);
+}
+
+QFrame* Bevel(QWidget* parent, int y) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  line->setGeometry(0, y, ClientWidth, 2);
+  return line;
+}
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent), TLabComputer(TMachineOwner::FMachine.get()) {
+  // The form description: controls, machine, properties; handlers come after.
+  CreateControls();
+  CreateMenus();
+  CreateSpeedButtons();
+  CreateMachine();
+  WireDeviceWindowCommands();
+
+  FServerHost.clear();
+  SetCycleCounter(0);
+  SetCycleCounting(false);
+  SetServerHost(DefaultServerHost);
+  SetServerPort(49703);
+  SetResetPulseWidth(1);
+  SetRunning(false);
+  ReadSettings();
+  ReadPortMap();
+
+  FIdle = new TIdleHandler(this);
+  FIdle->SetOnIdle([this](bool& done) { ApplicationIdle(done); });
+  KeyboardModule->KeyReleasedCallback = RemoteKeyReleased;
+  RemoteSocket = DataSocket;
+  GetKeyboardButton(TKeypadKey::SpezF4)->OnButtonDown = [this](TKeyboardButton*) {
+    KeyboardButtonSpezF4ButtonDown();
+  };
+  GetKeyboardButton(TKeypadKey::SpezF4)->OnButtonUp = [this](TKeyboardButton*) {
+    KeyboardButtonSpezF4ButtonUp();
+  };
+  GetKeyboardButton(TKeypadKey::SpezC)->OnButtonUp = [this](TKeyboardButton*) {
+    KeyboardButtonSpezCButtonUp();
+  };
+  qApp->installEventFilter(this);
+
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  adjustSize();
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+TMainForm::~TMainForm() {
+  qApp->removeEventFilter(this);
+  WriteSettings();
+  if (RemoteSocket == DataSocket) RemoteSocket = nullptr;
+  // The decoder writes into the memo widget; the machine goes before the widgets do.
+  FRunLoop.reset();
+  FMachine.reset();
+}
+
+void TMainForm::CreateControls() {
+  setObjectName("MainForm");
+  setWindowTitle("Zelto - Quindra");
+  setWindowIcon(ProgramIcon());
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+
+  auto* client = new QWidget(this);
+  client->setObjectName("ClientArea");
+  client->setFixedSize(ClientWidth, ClientHeight);
+  client->setToolTip("Steuerungsfenster");
+  setCentralWidget(client);
+
+  MainSpeedBarPanel = new QWidget(client);
+  MainSpeedBarPanel->setObjectName("MainSpeedBarPanel");
+  MainSpeedBarPanel->setGeometry(0, 0, ClientWidth, SpeedBarHeight);
+  MainSpeedBarPanel->setToolTip("Schnellstartleiste");
+  Bevel(MainSpeedBarPanel, 0);
+  Bevel(MainSpeedBarPanel, SpeedBarHeight - 2);
+
+  const int middleHeight = ClientHeight - SpeedBarHeight - StatusBarHeight;
+  const int rightX = ClientWidth - RightColumnWidth;
+
+  MessageMemo = new QPlainTextEdit(client);
+  MessageMemo->setObjectName("MessageMemo");
+  MessageMemo->setGeometry(0, SpeedBarHeight, rightX, middleHeight);
+  MessageMemo->setReadOnly(true);
+  MessageMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  MessageMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  MessageMemo->setToolTip("Ausgabedeld für Statusmeldungen");
+  MessageMemo->setPlainText("Ausgabefeld für Statusmeldungen:\n");
+
+  SevenSegmentDiplayPanel = new QWidget(client);
+  SevenSegmentDiplayPanel->setObjectName("SevenSegmentDiplayPanel");
+  SevenSegmentDiplayPanel->setGeometry(rightX, SpeedBarHeight, RightColumnWidth, DisplayHeight);
+  SevenSegmentDiplayPanel->setAutoFillBackground(true);
+  QPalette black = SevenSegmentDiplayPanel->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  black.setColor(QPalette::WindowText, Qt::white);
+  SevenSegmentDiplayPanel->setPalette(black);
+  SevenSegmentDiplayPanel->setToolTip("7-Segment-Anzeige");
+
+  KeyboardPanel = new QWidget(client);
+  KeyboardPanel->setObjectName("KeyboardPanel");
+  KeyboardPanel->setGeometry(rightX, SpeedBarHeight + DisplayHeight, RightColumnWidth,
+                             middleHeight - DisplayHeight);
+  KeyboardPanel->setAutoFillBackground(true);
+  KeyboardPanel->setPalette(black);
+  QFont keyFont = KeyboardPanel->font();
+  keyFont.setBold(true);
+  keyFont.setPixelSize(15);
+  KeyboardPanel->setFont(keyFont);
+  KeyboardPanel->setToolTip("Tastatur");
+  CreateDisplay();
+  CreateKeypad();
+
+  MainStatusBar = new QStatusBar(client);
+  MainStatusBar->setObjectName("MainStatusBar");
+  MainStatusBar->setGeometry(0, ClientHeight - StatusBarHeight, ClientWidth, StatusBarHeight);
+  MainStatusBar->setSizeGripEnabled(false);
+  MainStatusBar->setToolTip("Statuszeile");
+  StatusPanels[0] = new QLabel("System angehalten...", MainStatusBar);
+  StatusPanels[0]->setFixedWidth(150);
+  StatusPanels[1] = new QLabel("Takt: 0", MainStatusBar);
+  StatusPanels[1]->setMinimumWidth(50);
+  MainStatusBar->addWidget(StatusPanels[0]);
+  MainStatusBar->addWidget(StatusPanels[1], 1);
+
+  DataSocket = new QTcpSocket(this);
+  DataSocket->setObjectName("DataSocket");
+}
+
+QAction* TMainForm::AddItem(QMenu* menu, const char* name, const QString& caption,
+                            std::function<void()> handler) {
+  auto* item = menu->addAction(caption);
+  item->setObjectName(name);
+  if (handler) {
+    connect(item, &QAction::triggered, this, [item, handler] {
+      // Qt has already taken a checked item's mark away; the handler decides about it.
+      if (item->isCheckable()) {
+        QSignalBlocker quiet(item);
+        item->setChecked(true);
+      }
+      handler();
+    });
+  }
+  return item;
+}
+
+void TMainForm::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  QMenu* datei = bar->addMenu("&Datei");
+  SpeicherbereichMenuItem = AddItem(datei, "SpeicherbereichMenuItem", "-- Speicherbereich --");
+  SpeicherbereichMenuItem->setEnabled(false);
+  OeffnenMenuItem = AddItem(datei, "OeffnenMenuItem", "Ö&ffnen...", [this] { OeffnenMenuItemClick(); });
+  SpeichernUnterMenuItem = AddItem(datei, "SpeichernUnterMenuItem", "Speichern &unter...",
+                                   [this] { SpeichernUnterMenuItemClick(); });
+  datei->addSeparator();
+  UebertragungMenuItem = AddItem(datei, "UebertragungMenuItem", "-- Übertragung --");
+  UebertragungMenuItem->setEnabled(false);
+  // Serial transfer comes with its own dialogs; until then the items do nothing.
+  ZumMikrorechnerMenuItem = AddItem(datei, "ZumMikrorechnerMenuItem", "&zum Mikrorechner...");
+  VomMikrorechnerMenuItem = AddItem(datei, "VomMikrorechnerMenuItem", "&vom Mikrorechner...");
+  datei->addSeparator();
+  BeendenMenuItem = AddItem(datei, "BeendenMenuItem", "&Beenden...", [this] { BeendenMenuItemClick(); });
+
+  QMenu* ansicht = bar->addMenu("&Ansicht");
+  SpeicherfensterMenu = ansicht->addMenu("&Speicherfenster");
+  SpeicherfensterMenuItem = SpeicherfensterMenu->menuAction();
+  SpeicherfensterMenuItem->setObjectName("SpeicherfensterMenuItem");
+  QMenu* mem = SpeicherfensterMenu;
+  DisassembliertMenuItem = AddItem(mem, "DisassembliertMenuItem", "&disassembliert...",
+                                   [this] { AddressDecoder->ShowMemDisasmWindow(0x0400); });
+  struct TMemItem {
+    QAction** Item;
+    const char* Name;
+    const char* Caption;
+    const char* Window;
+    std::uint16_t First, Last;
+    bool Binary;
+  };
+  const TMemItem memItems[] = {
+      {&GesamterSpeicherMenuItem, "GesamterSpeicherMenuItem", "&gesamter Speicher...",
+       "Speicherfenster (gesamter Speicher)", 0x0000, 0xFFFF, false},
+      {&AnzeigeMenuItem, "AnzeigeMenuItem", "&Anzeige...", "Speicherfenster (7-Segment-Anzeige)",
+       0xF020, 0xF02F, true},
+      {&ParalleleSchnittstelleMenuItem, "ParalleleSchnittstelleMenuItem", "paral. &Schnittstelle...",
+       "Speicherfenster (parallele Schnittstelle)", 0xF000, 0xF003, true},
+      {&SerielleSchnittstelleMenuItem, "SerielleSchnittstelleMenuItem", "ser. S&chnittstelle...",
+       "Speicherfenster (serielle Schnittstelle)", 0xF008, 0xF00B, true},
+      {&ProgrammspeicherMenuItem, "ProgrammspeicherMenuItem", "&Programmspeicher...",
+       "Speicherfenster (Programmspeicher)", 0x0400, 0x1FFF, true},
+      {&ROMMenuItem, "ROMMenuItem", "&ROM...", "Speicherfenster (ROM)", 0xE000, 0xFFFF, true},
+      {&TastaturMenuItem, "TastaturMenuItem", "&Tastatur...", "Speicherfenster (Tastatur)", 0xF010,
+       0xF017, true},
+      {&TimerMenuItem, "TimerMenuItem", "T&imer...", "Speicherfenster (Timer)", 0xF018, 0xF01F, true},
+      {&ZeroPageMenuItem, "ZeroPageMenuItem", "&Zero Page...", "Speicherfenster (Zero Page)", 0x0000,
+       0x00FF, true},
+  };
+  for (const TMemItem& m : memItems) {
+    *m.Item = AddItem(mem, m.Name, m.Caption,
+                      [this, m] { ShowMemWindow(m.Window, m.First, m.Last, m.Binary); });
+    if (m.Item == &GesamterSpeicherMenuItem) mem->addSeparator();
+  }
+
+  struct TWindowItem {
+    QAction** Item;
+    const char* Name;
+    const char* Caption;
+    bool SeparatorBefore;
+  };
+  const TWindowItem windowItems[] = {
+      {&CPUFensterMenuItem, "CPUFensterMenuItem", "&CPU-Fenster...", true},
+      {&ParallelerPortAMenuItem, "ParallelerPortAMenuItem", "Paralleler Port &A...", true},
+      {&ParallelerPortBMenuItem, "ParallelerPortBMenuItem", "Paralleler Port &B...", false},
+      {&ACIAMenuItem, "ACIAMenuItem", "AC&IA ...", true},
+      {&Timer1MenuItem, "Timer1MenuItem", "Timer &1...", true},
+      {&Timer2MenuItem, "Timer2MenuItem", "Timer &2...", false},
+      {&Timer3MenuItem, "Timer3MenuItem", "Timer &3...", false},
+  };
+  FDeviceWindowCommands.reserve(std::size(windowItems));
+  for (const TWindowItem& w : windowItems) {
+    if (w.SeparatorBefore) ansicht->addSeparator();
+    const std::size_t index = FDeviceWindowCommands.size();
+    *w.Item = AddItem(ansicht, w.Name, w.Caption, [this, index] { ToggleDeviceWindow(index); });
+    FDeviceWindowCommands.push_back({std::make_shared<TActionMenuItem>(*w.Item), {}, {}, {}});
+  }
+
+  QMenu* system = bar->addMenu("&Systemsteuerung");
+  SystemStartenMenuItem = AddItem(system, "SystemStartenMenuItem", "System &starten",
+                                  [this] { SystemStartenMenuItemClick(); });
+  SystemStartenMenuItem->setEnabled(false);
+  SystemAnhaltenMenuItem = AddItem(system, "SystemAnhaltenMenuItem", "System &anhalten",
+                                   [this] { SystemAnhaltenMenuItemClick(); });
+  system->addSeparator();
+  AkustischeStatusmeldMenuItem =
+      AddItem(system, "AkustischeStatusmeldMenuItem", "A&kustische Statusmeldungen",
+              [this] { AkustischeStatusmeldMenuItemClick(); });
+  SetMenuItemChecked(AkustischeStatusmeldMenuItem, true);
+  SystemtaktZaehlenMenuItem = AddItem(system, "SystemtaktZaehlenMenuItem", "Systemtakt &zählen",
+                                      [this] { SystemtaktZaehlenMenuItemClick(); });
+  system->addSeparator();
+  AusgabefeldLeerenMenuItem = AddItem(system, "AusgabefeldLeerenMenuItem", "Ausgabefeld &leeren...",
+                                      [this] { AusgabefeldLeerenMenuItemClick(); });
+  BreakpointsLoeschenMenuItem =
+      AddItem(system, "BreakpointsLoeschenMenuItem", "&Breakpoints löschen...",
+              [this] { BreakpointsLoeschenMenuItemClick(); });
+  ProgrammspeicherLoeschenMenuItem =
+      AddItem(system, "ProgrammspeicherLoeschenMenuItem", "&Programmspeicherinhalt löschen...",
+              [this] { ProgrammspeicherLoeschenMenuItemClick(); });
+  TaktzaehlerZuruecksetzenMenuItem =
+      AddItem(system, "TaktzaehlerZuruecksetzenMenuItem", "&Taktzähler zurücksetzen",
+              [this] { TaktzaehlerZuruecksetzenMenuItemClick(); });
+  system->addSeparator();
+  ACIAAnschlussMenuItem =
+      AddItem(system, "ACIAAnschlussMenuItem", "ACIA mit ser. Schnittstelle verbinden ...",
+              [this] { ACIAAnschlussMenuItemClick(); });
+
+  // Remote operation fills these in; until then they do nothing.
+  QMenu* remote = bar->addMenu("&Remotesteuerung");
+  ServeradresseMenuItem = AddItem(remote, "ServeradresseMenuItem", "&Serveradresse ...");
+  remote->addSeparator();
+  VerbindungAufbauenMenuItem = AddItem(remote, "VerbindungAufbauenMenuItem", "Verbindung &aufbauen");
+  VerbindungBeendenMenuItem = AddItem(remote, "VerbindungBeendenMenuItem", "Verbindung &beenden");
+  VerbindungBeendenMenuItem->setEnabled(false);
+  remote->addSeparator();
+  PulsbreiteMenuItem = AddItem(remote, "PulsbreiteMenuItem", "&Pulsbreite für Reset setzen ...");
+  RemoterechnerZuruecksetzenMenuItem =
+      AddItem(remote, "RemoterechnerZuruecksetzenMenuItem", "Remoterechner zu&rücksetzen");
+  RemoterechnerZuruecksetzenMenuItem->setEnabled(false);
+
+  QMenu* hilfe = bar->addMenu("&Hilfe");
+  hilfe->setSeparatorsCollapsible(false);
+  hilfe->addSeparator();
+  InfoMenuItem = AddItem(hilfe, "InfoMenuItem", "Inf&o...", [this] { InfoMenuItemClick(); });
+}
+
+void TMainForm::CreateSpeedButtons() {
+  struct TButton {
+    QToolButton** Button;
+    const char* Name;
+    const char* Hint;
+    const char* Picture;
+  };
+  const TButton buttons[] = {
+      {&OeffnenSpeedButton, "OeffnenSpeedButton", "Datei öffnen", "open"},
+      {&SpeichernUnterSpeedButton, "SpeichernUnterSpeedButton", "Datei speichern unter", "save"},
+      {&SystemStartenSpeedButton, "SystemStartenSpeedButton", "System starten", "start"},
+      {&SystemAnhaltenSpeedButton, "SystemAnhaltenSpeedButton", "System anhalten", "stop"},
+      {&SpeicherAnzeigenSpeedButton, "SpeicherAnzeigenSpeedButton", "Programmspeicher anzeigen",
+       "memory"},
+      {&DisassemblerAnzeigenSpeedButton, "DisassemblerAnzeigenSpeedButton",
+       "Disassemblerfenster anzeigen", "disasm"},
+      {&CPUFensterAnzeigenSpeedButton, "CPUFensterAnzeigenSpeedButton",
+       "CPU-Fenster anzeigen/ausblenden", "cpu"},
+      {&ParallelenPortAAnzSpeedButton, "ParallelenPortAAnzSpeedButton",
+       "Parallelen Port A anzeigen/ausblenden", "porta"},
+      {&ParallelenPortBAnzSpeedButton, "ParallelenPortBAnzSpeedButton",
+       "Parallelen Port B anzeigen/ausblenden", "portb"},
+      {&Timer1AnzeigenSpeedButton, "Timer1AnzeigenSpeedButton", "Timer 1 anzeigen/ausblenden",
+       "timer1"},
+      {&Timer2AnzeigenSpeedButton, "Timer2AnzeigenSpeedButton", "Timer 2 anzeigen/ausblenden",
+       "timer2"},
+      {&Timer3AnzeigenSpeedButton, "Timer3AnzeigenSpeedButton", "Timer 3 anzeigen/ausblenden",
+       "timer3"},
+  };
+  int x = 4;
+  for (std::size_t i = 0; i < std::size(buttons); ++i) {
+    auto* b = new QToolButton(MainSpeedBarPanel);
+    b->setObjectName(buttons[i].Name);
+    b->setToolTip(buttons[i].Hint);
+    b->setIcon(SpeedButtonIcon(buttons[i].Picture));
+    b->setIconSize(QSize(20, 20));
+    b->setAutoRaise(true);
+    b->setGeometry(x, 3, 24, 24);
+    *buttons[i].Button = b;
+    x += 24;
+    if (i == 1 || i == 3 || i == 5) x += 10;
+  }
+  SystemStartenSpeedButton->setCheckable(true);
+  SystemAnhaltenSpeedButton->setCheckable(true);
+  FRunButtonGroup = new QButtonGroup(this);
+  FRunButtonGroup->setExclusive(true);
+  FRunButtonGroup->addButton(SystemStartenSpeedButton, 1);
+  FRunButtonGroup->addButton(SystemAnhaltenSpeedButton, 2);
+  SystemStartenSpeedButton->setChecked(true);
+
+  connect(OeffnenSpeedButton, &QToolButton::clicked, this, [this] { OeffnenMenuItemClick(); });
+  connect(SpeichernUnterSpeedButton, &QToolButton::clicked, this,
+          [this] { SpeichernUnterMenuItemClick(); });
+  connect(SystemStartenSpeedButton, &QToolButton::clicked, this,
+          [this] { SystemStartenMenuItemClick(); });
+  connect(SystemAnhaltenSpeedButton, &QToolButton::clicked, this,
+          [this] { SystemAnhaltenMenuItemClick(); });
+  connect(SpeicherAnzeigenSpeedButton, &QToolButton::clicked, ProgrammspeicherMenuItem,
+          &QAction::trigger);
+  const std::pair<QToolButton*, QAction*> clicks[] = {
+      {DisassemblerAnzeigenSpeedButton, DisassembliertMenuItem},
+      {CPUFensterAnzeigenSpeedButton, CPUFensterMenuItem},
+      {ParallelenPortAAnzSpeedButton, ParallelerPortAMenuItem},
+      {ParallelenPortBAnzSpeedButton, ParallelerPortBMenuItem},
+      {Timer1AnzeigenSpeedButton, Timer1MenuItem},
+      {Timer2AnzeigenSpeedButton, Timer2MenuItem},
+      {Timer3AnzeigenSpeedButton, Timer3MenuItem},
+  };
+  for (const auto& [button, item] : clicks)
+    connect(button, &QToolButton::clicked, item, &QAction::trigger);
+}
+
+std::vector<QToolButton*> TMainForm::GetSpeedButtons() const {
+  return {OeffnenSpeedButton,          SpeichernUnterSpeedButton,     SystemStartenSpeedButton,
+          SystemAnhaltenSpeedButton,   SpeicherAnzeigenSpeedButton,   DisassemblerAnzeigenSpeedButton,
+          CPUFensterAnzeigenSpeedButton, ParallelenPortAAnzSpeedButton, ParallelenPortBAnzSpeedButton,
+          Timer1AnzeigenSpeedButton,   Timer2AnzeigenSpeedButton,     Timer3AnzeigenSpeedButton};
+}
+
+void TMainForm::CreateMachine() {
+  TComponent* owner = FMachine.get();
+  FMessageMemo = new TMessageMemoView(owner, MessageMemo);
+  AddressDecoder->SetOutputMemo(FMessageMemo);
+  for (int i = 0; i < TSevenSegmentModule::NumOfFigures; ++i)
+    SevenSegmentModule->SetFigure(i, SevenSegmentFigures[i]);
+  for (std::size_t i = 0; i < KeyboardButtons.size(); ++i)
+    if (TKeypadKey(i) != TKeypadKey::SpezF4 && TKeypadKey(i) != TKeypadKey::SpezC)
+      KeyboardButtons[i]->SetKeyboardModule(KeyboardModule);
+  R6551Module->SetPortMap(&TSerialPortMap::Program());
+  // The device windows' factories have to be set before this: the devices make their windows
+  // while they load.
+  owner->LoadOwnedComponents();
+
+  const auto clocked = ClockedModules();
+  FRunLoop = std::make_unique<TRunLoop>(
+      *AddressDecoder, std::vector<TMemoryModule*>(clocked.begin(), clocked.end()),
+      MC6809Module->RegPC);
+  FRunLoop->OnReleaseBreak = [this] { MC6821Module->SetCA1Input(true); };
+  FRunLoop->OnRunningChanged = [this](bool running) {
+    FRunButtonGroup->button(running ? 1 : 2)->setChecked(true);
+    SystemStartenMenuItem->setEnabled(!running);
+    SystemAnhaltenMenuItem->setEnabled(running);
+    StatusPanels[0]->setText(running ? "System gestartet..." : "System angehalten...");
+    if (running && FIdle) FIdle->Wake();
+  };
+  FRunLoop->OnCycleCounterChanged = [this](std::uint16_t value) {
+    if (FCycleCounting) StatusPanels[1]->setText("Taktzähler: " + QString::number(value));
+  };
+}
+
+void TMainForm::WireDeviceWindowCommands() {
+  auto wire = [this](QAction* item, std::function<void(IMenuItem*)> show,
+                     std::function<void()> hide, std::function<const void*()> window) {
+    for (TDeviceWindowCommand& c : FDeviceWindowCommands)
+      if (c.Item->GetAction() == item) {
+        c.Show = std::move(show);
+        c.Hide = std::move(hide);
+        c.GetWindow = std::move(window);
+      }
+  };
+  TMC6821Module* pia = MC6821Module;
+  wire(ParallelerPortAMenuItem, [pia](IMenuItem* i) { pia->ShowPortAWnd(i); },
+       [pia] { pia->HidePortAWnd(); }, [pia] { return static_cast<const void*>(pia->GetPortAWnd()); });
+  wire(ParallelerPortBMenuItem, [pia](IMenuItem* i) { pia->ShowPortBWnd(i); },
+       [pia] { pia->HidePortBWnd(); }, [pia] { return static_cast<const void*>(pia->GetPortBWnd()); });
+  TMC6809Module* cpu = MC6809Module;
+  // Closing the processor window destroys it.
+  wire(CPUFensterMenuItem, [cpu](IMenuItem* i) { cpu->ShowStateWnd(i); },
+       [cpu] { cpu->CloseStateWnd(); }, [cpu] { return static_cast<const void*>(cpu->GetCPUWnd()); });
+  TR6551Module* acia = R6551Module;
+  wire(ACIAMenuItem, [acia](IMenuItem* i) { acia->ShowSerialWnd(i); },
+       [acia] { acia->HideSerialWnd(); }, [acia] { return static_cast<const void*>(acia->GetSerialWnd()); });
+  TMC6840Module* ptm = MC6840Module;
+  wire(Timer1MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer1Wnd(i); },
+       [ptm] { ptm->HideTimer1Wnd(); }, [ptm] { return static_cast<const void*>(ptm->GetTimer1Wnd()); });
+  wire(Timer2MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer2Wnd(i); },
+       [ptm] { ptm->HideTimer2Wnd(); }, [ptm] { return static_cast<const void*>(ptm->GetTimer2Wnd()); });
+  wire(Timer3MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer3Wnd(i); },
+       [ptm] { ptm->HideTimer3Wnd(); }, [ptm] { return static_cast<const void*>(ptm->GetTimer3Wnd()); });
+}
+
+void TMainForm::CreateDisplay() {
+  constexpr int digitWidth = 40, digitHeight = 56, labelHeight = 14;
+  const int left = (RightColumnWidth - 8 * digitWidth) / 2;
+  const int digitTop = 4 + labelHeight + 2;
+  // Left to right S7 .. S0.
+  for (int i = 0; i < 8; ++i) {
+    const int digit = 7 - i;
+    auto* figure = new TSevenSegmentFigure(SevenSegmentDiplayPanel);
+    figure->setObjectName(QString("SevenSegmentFigureS%1").arg(digit));
+    figure->setGeometry(left + i * digitWidth, digitTop, digitWidth, digitHeight);
+    figure->setToolTip(QString("Anzeigenstelle S%1 ($%2 / $%3)")
+                           .arg(digit)
+                           .arg(QString::fromStdString(Hex4(std::uint16_t(0xF020 + digit))))
+                           .arg(QString::fromStdString(Hex4(std::uint16_t(0xF028 + digit)))));
+    SevenSegmentFigures[digit] = figure;
+    auto* label = new QLabel(QString("S%1").arg(digit), SevenSegmentDiplayPanel);
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(left + i * digitWidth, digitTop + digitHeight + 2, digitWidth, labelHeight);
+  }
+  const struct {
+    const char* Caption;
+    int FirstColumn, Columns;
+  } groups[] = {{"Op.-Feld", 0, 2}, {"Adreßfeld", 2, 4}, {"Datenfeld", 6, 2}};
+  for (const auto& g : groups) {
+    auto* label = new QLabel(g.Caption, SevenSegmentDiplayPanel);
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(left + g.FirstColumn * digitWidth, 4, g.Columns * digitWidth, labelHeight);
+  }
+}
+
+namespace {
+enum class TKeyKind { Data, Function, Special };
+struct TKeyDef {
+  TKeypadKey Key;
+  const char* Name;
+  const char* Caption;
+  bool RightBlock;
+  int Row, Column;
+  TKeyboardButtonPosition Position;
+  TKeyboardButtonValue Value;
+  TKeyKind Kind;
+  // The function key's name in its hint and its monitor function.
+  const char* HintName;
+  const char* Function;
+};
+using K = TKeypadKey;
+constexpr TKeyKind D = TKeyKind::Data, F = TKeyKind::Function, S = TKeyKind::Special;
+const TKeyDef KeyDefs[] = {
+    {K::FuncT, "KeyboardButtonFuncT", "T", false, 0, 0, kbp0, kbvX8, F, "T", "Trace"},
+    {K::FuncF1, "KeyboardButtonFuncF1", "F1", false, 0, 1, kbp0, kbvX4, F, "F1", "Insert"},
+    {K::FuncF2, "KeyboardButtonFuncF2", "F2", false, 0, 2, kbp0, kbvX2, F, "F2", "Delete"},
+    {K::FuncF3, "KeyboardButtonFuncF3", "F3", false, 0, 3, kbp0, kbvX1, F, "F3", "Dump"},
+    {K::DataC, "KeyboardButtonC", "C", false, 1, 0, kbp1, kbvX8, D, "C", nullptr},
+    {K::DataD, "KeyboardButtonD", "D", false, 1, 1, kbp2, kbvX8, D, "D", nullptr},
+    {K::DataE, "KeyboardButtonE", "E", false, 1, 2, kbp3, kbvX8, D, "E", nullptr},
+    {K::DataF, "KeyboardButtonF", "F", false, 1, 3, kbp4, kbvX8, D, "F", nullptr},
+    {K::Data8, "KeyboardButton8", "8", false, 2, 0, kbp1, kbvX4, D, "8", nullptr},
+    {K::Data9, "KeyboardButton9", "9", false, 2, 1, kbp2, kbvX4, D, "9", nullptr},
+    {K::DataA, "KeyboardButtonA", "A", false, 2, 2, kbp3, kbvX4, D, "A", nullptr},
+    {K::DataB, "KeyboardButtonB", "B", false, 2, 3, kbp4, kbvX4, D, "B", nullptr},
+    {K::Data4, "KeyboardButton4", "4", false, 3, 0, kbp1, kbvX2, D, "4", nullptr},
+    {K::Data5, "KeyboardButton5", "5", false, 3, 1, kbp2, kbvX2, D, "5", nullptr},
+    {K::Data6, "KeyboardButton6", "6", false, 3, 2, kbp3, kbvX2, D, "6", nullptr},
+    {K::Data7, "KeyboardButton7", "7", false, 3, 3, kbp4, kbvX2, D, "7", nullptr},
+    {K::Data0, "KeyboardButton0", "0", false, 4, 0, kbp1, kbvX1, D, "0", nullptr},
+    {K::Data1, "KeyboardButton1", "1", false, 4, 1, kbp2, kbvX1, D, "1", nullptr},
+    {K::Data2, "KeyboardButton2", "2", false, 4, 2, kbp3, kbvX1, D, "2", nullptr},
+    {K::Data3, "KeyboardButton3", "3", false, 4, 3, kbp4, kbvX1, D, "3", nullptr},
+    {K::SpezF4, "KeyboardButtonSpezF4", "F4", true, 0, 0, kbp0, kbvX1, S, "F4", "Break"},
+    {K::SpezC, "KeyboardButtonSpezC", "C", true, 0, 1, kbp0, kbvX1, S, "C", "Clear"},
+    {K::FuncS, "KeyboardButtonFuncS", "S", true, 1, 0, kbp5, kbvX8, F, "S", "Save"},
+    {K::FuncL, "KeyboardButtonFuncL", "L", true, 1, 1, kbp6, kbvX8, F, "L", "Load"},
+    {K::FuncR, "KeyboardButtonFuncR", "R", true, 2, 0, kbp5, kbvX4, F, "R", "Register"},
+    {K::FuncG, "KeyboardButtonFuncG", "G", true, 2, 1, kbp6, kbvX4, F, "G", "Go"},
+    {K::FuncA, "KeyboardButtonFuncA", "A", true, 3, 0, kbp5, kbvX2, F, "A", "Address"},
+    {K::FuncD, "KeyboardButtonFuncD", "D", true, 3, 1, kbp6, kbvX2, F, "D", "Data"},
+    {K::FuncPlus, "KeyboardButtonFuncPlus", "+", true, 4, 0, kbp5, kbvX1, F, "Plus", "Increment"},
+    {K::FuncMinus, "KeyboardButtonFuncMinus", "-", true, 4, 1, kbp6, kbvX1, F, "Minus", "Decrement"},
+};
+
+QString KeyHint(const TKeyDef& def) {
+  if (def.Kind == TKeyKind::Special)
+    return QString("Spezialtaste %1 (\"%2\")").arg(def.HintName, def.Function);
+  static const char* const lines[] = {"X1", "X2", "X4", "X8"};
+  const QString where = QString("($%1 / %2)")
+                            .arg(QString::fromStdString(Hex4(std::uint16_t(0xF010 + def.Position))))
+                            .arg(lines[def.Value]);
+  if (def.Kind == TKeyKind::Data) return QString("Datentaste %1 %2").arg(def.HintName, where);
+  return QString("Funktionstaste %1 %2 (\"%3\")").arg(def.HintName, where, def.Function);
+}
+}  // namespace
+
+void TMainForm::CreateKeypad() {
+  constexpr int key = 25, gap = 8, blockGap = 20;
+  const int leftWidth = 4 * key + 3 * gap, rightWidth = 2 * key + gap;
+  const int left = (RightColumnWidth - leftWidth - blockGap - rightWidth) / 2;
+  const int top = (KeyboardPanel->height() - (5 * key + 4 * gap)) / 2;
+  for (const TKeyDef& def : KeyDefs) {
+    auto* button = new TKeyboardButton(KeyboardPanel);
+    button->setObjectName(def.Name);
+    button->SetCaption(def.Caption);
+    button->SetPosition(def.Position);
+    button->SetValue(def.Value);
+    button->SetColor(def.Kind == TKeyKind::Data       ? QColor(0xC0, 0xC0, 0xC0)
+                     : def.Kind == TKeyKind::Function ? QColor(0x80, 0x80, 0x80)
+                     : def.Key == TKeypadKey::SpezF4  ? QColor(0x00, 0x80, 0x80)
+                                                      : QColor(0xFF, 0x00, 0x00));
+    button->setToolTip(KeyHint(def));
+    const int x = left + (def.RightBlock ? leftWidth + blockGap : 0) + def.Column * (key + gap);
+    button->setGeometry(x, top + def.Row * (key + gap), key, key);
+    KeyboardButtons[int(def.Key)] = button;
+  }
+}
+
+// ---- run state ------------------------------------------------------------------------
+
+void TMainForm::ApplicationIdle(bool& done) { done = FRunLoop->ApplicationIdle(); }
+void TMainForm::ResetSystem() { FRunLoop->ResetSystem(); }
+bool TMainForm::GetRunning() const { return FRunLoop->GetRunning(); }
+void TMainForm::SetRunning(bool value) { FRunLoop->SetRunning(value); }
+std::uint16_t TMainForm::GetCycleCounter() const { return FRunLoop->GetCycleCounter(); }
+void TMainForm::SetCycleCounter(std::uint16_t value) { FRunLoop->SetCycleCounter(value); }
+
+void TMainForm::SetCycleCounting(bool on) {
+  FCycleCounting = on;
+  StatusPanels[1]->setText(on ? "Taktzähler: " + QString::number(GetCycleCounter())
+                              : QString("Taktzähler: aus"));
+}
+
+void TMainForm::SetResetPulseWidth(std::uint16_t value) {
+  if (value != FResetPulseWidth) FResetPulseWidth = value;
+}
+void TMainForm::SetServerPort(std::uint16_t value) {
+  if (value != FServerPort) FServerPort = value;
+}
+void TMainForm::SetServerHost(const QString& value) {
+  if (value != FServerHost) FServerHost = value;
+}
+
+// ---- settings -------------------------------------------------------------------------
+
+void TMainForm::ReadSettings() {
+  TRegistry registry;
+  if (!registry.OpenKeyReadOnly(RegistryKey)) return;
+  // A value of the wrong type ends the reading; the values after it keep their defaults.
+  // A missing host keeps the built-in name rather than becoming empty.
+  if (registry.ValueExists("Host")) {
+    const std::optional<QString> host = registry.ReadString("Host");
+    if (!host) return;
+    SetServerHost(*host);
+  }
+  const std::optional<qint32> port = registry.ReadInteger("Port");
+  if (!port) return;
+  SetServerPort(std::uint16_t(*port));
+  const std::optional<qint32> width = registry.ReadInteger("DTR Pulsbreite");
+  if (!width) return;
+  SetResetPulseWidth(std::uint16_t(*width));
+  const std::optional<bool> running = registry.ReadBool("System Running");
+  if (!running) return;
+  SetRunning(*running);
+}
+
+void TMainForm::ReadPortMap() {
+  TRegistry registry;
+  if (!registry.OpenKeyReadOnly(RegistryKey)) return;
+  for (int n = 1; n <= 9; ++n) {
+    const QString name = QString("COM%1").arg(n);
+    if (registry.GetDataType(name) == TRegistry::TDataType::String)
+      TSerialPortMap::Program().SetPath(name.toStdString(), registry.ReadString(name)->toStdString());
+  }
+}
+
+void TMainForm::WriteSettings() const {
+  TRegistry registry;
+  if (!registry.OpenKey(RegistryKey, true)) return;
+  registry.WriteString("Host", FServerHost);
+  registry.WriteInteger("Port", FServerPort);
+  registry.WriteInteger("DTR Pulsbreite", FResetPulseWidth);
+  registry.WriteBool("System Running", GetRunning());
+  registry.CloseKey();
+}
+
+// ---- commands -------------------------------------------------------------------------
+
+void TMainForm::ShowError(const QString& caption, const QString& text) {
+  SystemDialogs::Message(this, {caption, text, SystemDialogs::TButtons::Ok});
+}
+
+bool TMainForm::Confirm(const QString& caption, const QString& text) {
+  return SystemDialogs::Message(this, {caption, text, SystemDialogs::TButtons::YesNo}) ==
+         SystemDialogs::TResult::Yes;
+}
+
+void TMainForm::OeffnenMenuItemClick() {
+  SystemDialogs::TFileRequest request;
+  request.Filter = HexFilter;
+  request.DefaultSuffix = "hex";
+  const QString fileName = SystemDialogs::ChooseFile(this, request);
+  if (fileName.isEmpty()) return;
+  QFile file(fileName);
+  QByteArray text;
+  if (file.open(QIODevice::ReadOnly)) text = file.readAll();
+  if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+    ShowError("Fehler beim Laden!", "Beim Laden der Datei '" + fileName +
+                                        "' ist ein Fehler aufgetreten! Der Inhalt des "
+                                        "Systemspeichers wurde nicht verändert.");
+    return;
+  }
+  if (!ReadIntelHex(SplitLines(text.toStdString()), *AddressDecoder))
+    ShowError("Fehler beim Laden!", "Beim Laden der Datei '" + fileName +
+                                        "' ist ein Fehler aufgetreten: Die Datei hat "
+                                        "kein gültiges Intel Hex-Format! Der Inhalt des "
+                                        "Systemspeichers wurde nicht verändert.");
+}
+
+void TMainForm::SpeichernUnterMenuItemClick() {
+  if (!SpeichernUnterForm || ModalDialogs::Execute(*SpeichernUnterForm) != QDialog::Accepted) return;
+  const QString startText = SpeichernUnterForm->StartadresseMaskEdit->text();
+  const QString endText = SpeichernUnterForm->EndadresseMaskEdit->text();
+  const std::optional<TAddressRange> range = ParseAddressRange(startText, endText);
+  if (!range) {
+    ShowError("Fehlerhafte Eingabewerte!",
+              "Bei den von Ihnen eingegebenen Werten (0x" + startText + " und 0x" + endText +
+                  ") handelt es sich nicht um vierstellige "
+                  "Speicheradressen im hexadezimalen Format oder "
+                  "Start- und Endadresse sind vertauscht!");
+    return;
+  }
+  SystemDialogs::TFileRequest request;
+  request.Save = true;
+  request.Filter = HexFilter;
+  request.DefaultSuffix = "hex";
+  request.ConfirmOverwrite = true;
+  const QString fileName = SystemDialogs::ChooseFile(this, request);
+  if (fileName.isEmpty()) return;
+  QByteArray text;
+  for (const std::string& line : WriteIntelHex(*AddressDecoder, range->First, range->Last))
+    text += QByteArray::fromStdString(line) + "\r\n";
+  // The old file stays whole unless the new one is written completely.
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    ShowError("Fehler beim Speichern!", "Beim Speichern der Datei '" + fileName +
+                                            "' ist ein Fehler aufgetreten! Der Speichervorgang "
+                                            "wurde nicht ordnungsgemäß abgeschlossen.");
+}
+
+void TMainForm::BeendenMenuItemClick() { close(); }
+void TMainForm::SystemStartenMenuItemClick() { SetRunning(true); }
+void TMainForm::SystemAnhaltenMenuItemClick() { SetRunning(false); }
+
+void TMainForm::SystemtaktZaehlenMenuItemClick() {
+  SetMenuItemChecked(SystemtaktZaehlenMenuItem, !SystemtaktZaehlenMenuItem->isChecked());
+  SetCycleCounting(SystemtaktZaehlenMenuItem->isChecked());
+}
+
+void TMainForm::TaktzaehlerZuruecksetzenMenuItemClick() { SetCycleCounter(0); }
+
+void TMainForm::AkustischeStatusmeldMenuItemClick() {
+  SetMenuItemChecked(AkustischeStatusmeldMenuItem, !AkustischeStatusmeldMenuItem->isChecked());
+  AddressDecoder->AcousticStatusMessages = AkustischeStatusmeldMenuItem->isChecked() ? 1 : 0;
+}
+
+void TMainForm::AusgabefeldLeerenMenuItemClick() {
+  if (Confirm("Ausgabefeld leeren?",
+              "Soll der im Ausgabefeld für Statusmeldungen enthaltene Text gelöscht werden?"))
+    FMessageMemo->Clear();
+}
+
+void TMainForm::BreakpointsLoeschenMenuItemClick() {
+  if (!Confirm("Breakpoints löschen?",
+               "Sollen alle von Ihnen gesetzten Breakpoints wirklich gelöscht werden?"))
+    return;
+  for (unsigned address = 0; address <= 0xFFFF; ++address)
+    AddressDecoder->SetBreakpoint(std::uint16_t(address), false);
+}
+
+void TMainForm::ProgrammspeicherLoeschenMenuItemClick() {
+  if (!Confirm("Programmspeicherinhalt löschen?",
+               "Soll der Inhalt des Programmspeichers ($0400 - $1FFF) wirklich gelöscht werden?\n"
+               "Sie verlieren dadurch alle von Ihnen eingegebenen Programme!"))
+    return;
+  ResetSystem();
+  for (unsigned address = 0x0400; address <= 0x1FFF; ++address)
+    AddressDecoder->SetValue(std::uint16_t(address), 0);
+}
+
+void TMainForm::ACIAAnschlussMenuItemClick() {
+  if (!ACIAAnschlussForm) return;
+  ACIAAnschlussForm->Prefill(R6551Module->GetConnectedPort());
+  if (ModalDialogs::Execute(*ACIAAnschlussForm) == QDialog::Accepted)
+    R6551Module->SetConnectedPort(std::uint8_t(ACIAAnschlussForm->GetChosenPort()));
+}
+
+void TMainForm::InfoMenuItemClick() {
+  if (InfoForm) ModalDialogs::Execute(*InfoForm);
+}
+
+void TMainForm::ShowMemWindow(const char* caption, std::uint16_t first, std::uint16_t last,
+                              bool binary) {
+  AddressDecoder->ShowMemWindow(caption, first, last, binary);
+}
+
+void TMainForm::ToggleDeviceWindow(std::size_t index) {
+  TDeviceWindowCommand& command = FDeviceWindowCommands[index];
+  if (!command.Show) return;  // the device's windows are not there yet
+  PruneDeviceWindows();
+  if (command.Item->GetChecked()) {
+    if (const void* window = command.GetWindow()) std::erase(FDeviceWindows, std::pair(index, window));
+    command.Hide();
+  } else {
+    command.Show(command.Item.get());
+    if (const void* window = command.GetWindow()) FDeviceWindows.emplace_back(index, window);
+  }
+}
+
+void TMainForm::PruneDeviceWindows() {
+  std::erase_if(FDeviceWindows, [this](const auto& entry) {
+    return FDeviceWindowCommands[entry.first].GetWindow() != entry.second;
+  });
+}
+
+std::size_t TMainForm::GetDeviceWindowCount() {
+  PruneDeviceWindows();
+  return FDeviceWindows.size();
+}
+
+void TMainForm::SetMenuItems(bool local) {
+  VerbindungBeendenMenuItem->setEnabled(!local);
+  RemoterechnerZuruecksetzenMenuItem->setEnabled(!local);
+  for (QAction* item :
+       {OeffnenMenuItem, SpeichernUnterMenuItem, ZumMikrorechnerMenuItem, VomMikrorechnerMenuItem,
+        SpeicherfensterMenuItem, CPUFensterMenuItem, ParallelerPortAMenuItem,
+        ParallelerPortBMenuItem, Timer1MenuItem, Timer2MenuItem, Timer3MenuItem, TimerMenuItem})
+    item->setEnabled(local);
+  if (!local || !GetRunning()) SystemStartenMenuItem->setEnabled(local);
+  if (!local || GetRunning()) SystemAnhaltenMenuItem->setEnabled(local);
+  for (QAction* item : {AkustischeStatusmeldMenuItem, SystemtaktZaehlenMenuItem,
+                        AusgabefeldLeerenMenuItem, BreakpointsLoeschenMenuItem,
+                        ProgrammspeicherLoeschenMenuItem, TaktzaehlerZuruecksetzenMenuItem})
+    item->setEnabled(local);
+}
+
+void TMainForm::SetSpeedButtons(bool enabled) {
+  for (QToolButton* button : GetSpeedButtons()) button->setEnabled(enabled);
+}
+
+// ---- keyboard -------------------------------------------------------------------------
+
+void TMainForm::SetKeypadKeyDown(TKeypadKey key, bool down) {
+  GetKeyboardButton(key)->SetButtonDown(down);
+}
+
+void TMainForm::FormKeyDown(const QKeyEvent& event) {
+  // Auto-repeat would press the keypad key again and again.
+  if (event.isAutoRepeat()) return;
+  const int vk = VirtualKeyOf(event);
+  const Qt::KeyboardModifiers mods = event.modifiers();
+  const std::vector<TKeypadKey> keys =
+      KeysPressedBy(vk, mods & Qt::ControlModifier, mods & Qt::AltModifier);
+  if (keys.empty()) return;
+  std::vector<TKeypadKey>& held = FHeldKeys[PhysicalKeyOf(event, vk)];
+  for (TKeypadKey key : keys) {
+    if (std::find(held.begin(), held.end(), key) == held.end()) held.push_back(key);
+    SetKeypadKeyDown(key, true);
+  }
+}
+
+void TMainForm::FormKeyUp(const QKeyEvent& event) {
+  if (event.isAutoRepeat()) return;
+  const int vk = VirtualKeyOf(event);
+  std::vector<TKeypadKey> keys = KeysReleasedBy(vk, event.modifiers() & Qt::AltModifier);
+  // Whatever this PC key pressed goes up with it, whichever modifiers are held now.
+  if (auto it = FHeldKeys.find(PhysicalKeyOf(event, vk)); it != FHeldKeys.end()) {
+    for (TKeypadKey key : it->second)
+      if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    FHeldKeys.erase(it);
+  }
+  for (TKeypadKey key : keys) SetKeypadKeyDown(key, false);
+}
+
+void TMainForm::ReleaseHeldKeys() {
+  const auto held = std::exchange(FHeldKeys, {});
+  for (const auto& [physical, keys] : held)
+    for (TKeypadKey key : keys) SetKeypadKeyDown(key, false);
+}
+
+void TMainForm::KeyboardButtonSpezF4ButtonDown() { MC6821Module->SetCA1Input(false); }
+void TMainForm::KeyboardButtonSpezF4ButtonUp() { MC6821Module->SetCA1Input(true); }
+
+void TMainForm::KeyboardButtonSpezCButtonUp() {
+  FMessageMemo->Clear();
+  // Remote operation sends its remote reset instead while connected.
+  ResetSystem();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this) return false;
+  // Key events travel up from the focus widget; take each one once, where it starts.
+  QWidget* focus = QApplication::focusWidget();
+  QWidget* first = focus && focus->window() == this ? focus : this;
+  if (widget != first) return false;
+  const auto& key = static_cast<const QKeyEvent&>(*event);
+  if (type == QEvent::KeyPress)
+    FormKeyDown(key);
+  else
+    FormKeyUp(key);
+  return false;
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  // Key releases that happen elsewhere never reach us.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) ReleaseHeldKeys();
+  QMainWindow::changeEvent(event);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  // Remote operation closes an open connection here.
+  event->accept();
+}
+
+}  // namespace zelto

@@ -1,0 +1,233 @@
+#pragma once
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Component.h"
+#include "KeyboardMap.h"
+#include "LabComputer.h"
+#include "MachineViews.h"
+
+class QAction;
+class QButtonGroup;
+class QKeyEvent;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QStatusBar;
+class QTcpSocket;
+class QToolButton;
+class TActionMenuItem;
+class TIdleHandler;
+class TKeyboardButton;
+class TMessageMemoView;
+class TRunLoop;
+class TSevenSegmentFigure;
+
+namespace zelto {
+
+// Owner of every machine component; a base so that it exists before the machine is made.
+struct TMachineOwner {
+  std::unique_ptr<TComponent> FMachine = std::make_unique<TComponent>(nullptr);
+};
+
+// The emulator's main window: the machine it carries, the run loop, settings, commands,
+// keyboard and Intel-hex files.
+// The machine's devices are the form's own components, under their names (AddressDecoder,
+// MC6809Module, ...).
+class TMainForm : public QMainWindow, private TMachineOwner, public TLabComputer {
+  Q_OBJECT
+ public:
+  explicit TMainForm(QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  static const QString RegistryKey;
+  static const QString DefaultServerHost;
+
+  // Controls of the form.
+  QWidget* MainSpeedBarPanel;
+  QWidget* SevenSegmentDiplayPanel;
+  QWidget* KeyboardPanel;
+  // FigureS0 .. FigureS7: index i is digit Si.
+  std::array<TSevenSegmentFigure*, 8> SevenSegmentFigures;
+  // By TKeypadKey.
+  std::array<TKeyboardButton*, KeypadKeyCount> KeyboardButtons;
+  TKeyboardButton* GetKeyboardButton(TKeypadKey key) const { return KeyboardButtons[int(key)]; }
+  QPlainTextEdit* MessageMemo;
+  QStatusBar* MainStatusBar;
+  std::array<QLabel*, 2> StatusPanels;
+  QTcpSocket* DataSocket;
+
+  // "&Datei"
+  QAction* SpeicherbereichMenuItem;
+  QAction* OeffnenMenuItem;
+  QAction* SpeichernUnterMenuItem;
+  QAction* UebertragungMenuItem;
+  QAction* ZumMikrorechnerMenuItem;
+  QAction* VomMikrorechnerMenuItem;
+  QAction* BeendenMenuItem;
+  // "&Ansicht"
+  QMenu* SpeicherfensterMenu;
+  QAction* SpeicherfensterMenuItem;
+  QAction* DisassembliertMenuItem;
+  QAction* GesamterSpeicherMenuItem;
+  QAction* AnzeigeMenuItem;
+  QAction* ParalleleSchnittstelleMenuItem;
+  QAction* SerielleSchnittstelleMenuItem;
+  QAction* ProgrammspeicherMenuItem;
+  QAction* ROMMenuItem;
+  QAction* TastaturMenuItem;
+  QAction* TimerMenuItem;
+  QAction* ZeroPageMenuItem;
+  QAction* CPUFensterMenuItem;
+  QAction* ParallelerPortAMenuItem;
+  QAction* ParallelerPortBMenuItem;
+  QAction* ACIAMenuItem;
+  QAction* Timer1MenuItem;
+  QAction* Timer2MenuItem;
+  QAction* Timer3MenuItem;
+  // "&Systemsteuerung"
+  QAction* SystemStartenMenuItem;
+  QAction* SystemAnhaltenMenuItem;
+  QAction* AkustischeStatusmeldMenuItem;
+  QAction* SystemtaktZaehlenMenuItem;
+  QAction* AusgabefeldLeerenMenuItem;
+  QAction* BreakpointsLoeschenMenuItem;
+  QAction* ProgrammspeicherLoeschenMenuItem;
+  QAction* TaktzaehlerZuruecksetzenMenuItem;
+  QAction* ACIAAnschlussMenuItem;
+  // "&Remotesteuerung"
+  QAction* ServeradresseMenuItem;
+  QAction* VerbindungAufbauenMenuItem;
+  QAction* VerbindungBeendenMenuItem;
+  QAction* PulsbreiteMenuItem;
+  QAction* RemoterechnerZuruecksetzenMenuItem;
+  // "&Hilfe"
+  QAction* InfoMenuItem;
+
+  // The speed buttons, left to right.
+  QToolButton* OeffnenSpeedButton;
+  QToolButton* SpeichernUnterSpeedButton;
+  QToolButton* SystemStartenSpeedButton;
+  QToolButton* SystemAnhaltenSpeedButton;
+  QToolButton* SpeicherAnzeigenSpeedButton;
+  QToolButton* DisassemblerAnzeigenSpeedButton;
+  QToolButton* CPUFensterAnzeigenSpeedButton;
+  QToolButton* ParallelenPortAAnzSpeedButton;
+  QToolButton* ParallelenPortBAnzSpeedButton;
+  QToolButton* Timer1AnzeigenSpeedButton;
+  QToolButton* Timer2AnzeigenSpeedButton;
+  QToolButton* Timer3AnzeigenSpeedButton;
+  std::vector<QToolButton*> GetSpeedButtons() const;
+
+  // Run state, counter and reset.
+  void ApplicationIdle(bool& done);
+  void ResetSystem();
+  bool GetRunning() const;
+  void SetRunning(bool value);
+  std::uint16_t GetCycleCounter() const;
+  void SetCycleCounter(std::uint16_t value);
+  bool GetCycleCounting() const { return FCycleCounting; }
+  void SetCycleCounting(bool on);
+  TRunLoop& GetRunLoop() { return *FRunLoop; }
+  std::size_t GetDeviceWindowCount();
+  TMessageMemoView& GetMessageMemo() { return *FMessageMemo; }
+
+  // Settings.
+  std::uint16_t GetResetPulseWidth() const { return FResetPulseWidth; }
+  void SetResetPulseWidth(std::uint16_t value);
+  std::uint16_t GetServerPort() const { return FServerPort; }
+  void SetServerPort(std::uint16_t value);
+  const QString& GetServerHost() const { return FServerHost; }
+  void SetServerHost(const QString& value);
+  void ReadSettings();
+  // "COM1" .. "COM9" in the same key name the serial device each stands for.
+  void ReadPortMap();
+  void WriteSettings() const;
+
+  // Commands.
+  void OeffnenMenuItemClick();
+  void SpeichernUnterMenuItemClick();
+  void BeendenMenuItemClick();
+  void SystemStartenMenuItemClick();
+  void SystemAnhaltenMenuItemClick();
+  void SystemtaktZaehlenMenuItemClick();
+  void TaktzaehlerZuruecksetzenMenuItemClick();
+  void AkustischeStatusmeldMenuItemClick();
+  void AusgabefeldLeerenMenuItemClick();
+  void BreakpointsLoeschenMenuItemClick();
+  void ProgrammspeicherLoeschenMenuItemClick();
+  void ACIAAnschlussMenuItemClick();
+  void InfoMenuItemClick();
+  void SetMenuItems(bool local);
+  void SetSpeedButtons(bool enabled);
+
+  // Keyboard: the window sees key events before its controls and passes them on.
+  void FormKeyDown(const QKeyEvent& event);
+  void FormKeyUp(const QKeyEvent& event);
+  // Lets go of every keypad key that a PC key holds down.
+  void ReleaseHeldKeys();
+  // Presses or releases one keypad key as the mouse would.
+  void SetKeypadKeyDown(TKeypadKey key, bool down);
+  void KeyboardButtonSpezF4ButtonDown();
+  void KeyboardButtonSpezF4ButtonUp();
+  void KeyboardButtonSpezCButtonUp();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // A processor, port or timer window that a menu item shows and hides.
+  struct TDeviceWindowCommand {
+    std::shared_ptr<TActionMenuItem> Item;
+    std::function<void(IMenuItem*)> Show;
+    std::function<void()> Hide;
+    std::function<const void*()> GetWindow;
+  };
+
+  void CreateMachine();
+  void CreateMenus();
+  void CreateSpeedButtons();
+  void CreateControls();
+  void CreateDisplay();
+  void CreateKeypad();
+  void WireDeviceWindowCommands();
+  QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
+                   std::function<void()> handler = {});
+  void ShowMemWindow(const char* caption, std::uint16_t first, std::uint16_t last, bool binary);
+  void ToggleDeviceWindow(std::size_t index);
+  // Drops windows that are gone, such as a processor window the user closed.
+  void PruneDeviceWindows();
+  void ShowError(const QString& caption, const QString& text);
+  bool Confirm(const QString& caption, const QString& text);
+
+  TMessageMemoView* FMessageMemo = nullptr;
+  std::unique_ptr<TRunLoop> FRunLoop;
+  TIdleHandler* FIdle = nullptr;
+  QButtonGroup* FRunButtonGroup = nullptr;
+
+  bool FCycleCounting = false;
+  std::uint16_t FResetPulseWidth = 0;
+  std::uint16_t FServerPort = 0;
+  QString FServerHost;
+  bool FRunningBeforeRemote = false;
+  // Device windows shown through their commands, with the command that showed them.
+  std::vector<std::pair<std::size_t, const void*>> FDeviceWindows;
+  std::vector<TDeviceWindowCommand> FDeviceWindowCommands;
+  // Keypad keys held by PC keys, by the PC key, so that every release finds them.
+  std::map<quint64, std::vector<TKeypadKey>> FHeldKeys;
+};
+
+}  // namespace zelto
+
+// The main window's client socket, for code that has no main-window reference.
+extern QTcpSocket* RemoteSocket;
+// The keypad's key-release callback: goes to the remote server while a connection is open.
+void RemoteKeyReleased(unsigned char position, unsigned char lineMask);

@@ -1,0 +1,77 @@
+#include "SpeichernUnterFrm.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cctype>
+
+TSpeichernUnterForm* SpeichernUnterForm = nullptr;
+
+TSpeichernUnterForm::TSpeichernUnterForm(QWidget* parent) : QDialog(parent) {
+  setObjectName("SpeichernUnterForm");
+  setWindowTitle("Speicherbereichsauswahl");
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+  auto* text = new QLabel(
+      "Bitte geben Sie die Start- und Endadresse des zu speichernden "
+      "Arbeitsspeicherbereichs als vierstellige Hex-Zahlen ein:",
+      this);
+  text->setWordWrap(true);
+
+  // Four required letters or digits, shown in upper case.
+  auto makeEdit = [this](const char* name, const char* value, const char* hint) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    edit->setInputMask(">NNNN");
+    edit->setText(value);
+    edit->setToolTip(hint);
+    edit->setMaximumWidth(80);
+    return edit;
+  };
+  StartadresseMaskEdit = makeEdit("StartadresseMaskEdit", "0400",
+                                  "Adresse (z.B. 0400), ab der der Arbeitsspeicher gesichert werden soll");
+  EndadresseMaskEdit = makeEdit(
+      "EndadresseMaskEdit", "07FF",
+      "letztes zu sicherndes Byte des gewünschten Arbeitsspeicherbereichs (z.B. 07FF)");
+
+  auto* fields = new QGridLayout;
+  fields->addWidget(new QLabel("Startadresse", this), 0, 0);
+  fields->addWidget(new QLabel("Endadresse (inklusive)", this), 0, 1);
+  fields->addWidget(StartadresseMaskEdit, 1, 0);
+  fields->addWidget(EndadresseMaskEdit, 1, 1);
+
+  OKButton = new QPushButton("OK", this);
+  OKButton->setObjectName("OKButton");
+  OKButton->setDefault(true);
+  CancelButton = new QPushButton("Abbrechen", this);
+  CancelButton->setObjectName("CancelButton");
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(OKButton);
+  buttons->addWidget(CancelButton);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(text);
+  layout->addLayout(fields);
+  layout->addLayout(buttons);
+  resize(360, sizeHint().height());
+
+  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::optional<TAddressRange> ParseAddressRange(const QString& start, const QString& end) {
+  auto parse = [](const QString& text) -> std::optional<std::uint16_t> {
+    if (text.size() != 4) return std::nullopt;
+    for (QChar c : text)
+      if (!std::isxdigit(static_cast<unsigned char>(c.toLatin1()))) return std::nullopt;
+    return std::uint16_t(text.toUInt(nullptr, 16));
+  };
+  const auto first = parse(start);
+  const auto last = parse(end);
+  if (!first || !last || *first > *last) return std::nullopt;
+  return TAddressRange{*first, *last};
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+
+// Asks for the memory range to save; kept for the whole run, so the edits keep the last input.
+class TSpeichernUnterForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TSpeichernUnterForm(QWidget* parent = nullptr);
+  QLineEdit* StartadresseMaskEdit;
+  QLineEdit* EndadresseMaskEdit;
+  QPushButton* OKButton;
+  QPushButton* CancelButton;
+};
+
+extern TSpeichernUnterForm* SpeichernUnterForm;
+
+struct TAddressRange {
+  std::uint16_t First;
+  std::uint16_t Last;
+};
+// Both texts four hexadecimal digits and start not above end; nothing otherwise.
+std::optional<TAddressRange> ParseAddressRange(const QString& start, const QString& end);

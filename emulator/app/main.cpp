@@ -1,0 +1,65 @@
+#include <QApplication>
+#include <exception>
+
+#include "ACIAAnschlussFrm.h"
+#include "Beep.h"
+#include "InfoFrm.h"
+#include "MainFrm.h"
+#include "MessageBox.h"
+#include "QtIntervalTimer.h"
+#include "SpeichernUnterFrm.h"
+#include "SystemDialogs.h"
+
+namespace {
+void ShowException(const char* what) {
+  SystemDialogs::Message(QApplication::activeWindow(),
+                         {QApplication::applicationName(), QString::fromUtf8(what),
+                          SystemDialogs::TButtons::Ok, SystemDialogs::TIcon::Error});
+}
+
+// An exception that escapes an event handler is shown and the program goes on.
+class TApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+      ShowException(e.what());
+    } catch (...) {
+      ShowException("Unbekannter Fehler");
+    }
+    return false;
+  }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+  TApplication app(argc, argv);
+  // The application title; window titles stay as the forms set them.
+  QApplication::setApplicationName("Zelto");
+  SetBeepHandler([](unsigned) { QApplication::beep(); });
+  InstallQtIntervalTimers();
+  SetMessageBoxHandler([](const std::string& caption, const std::string& text) {
+    SystemDialogs::Message(QApplication::activeWindow(),
+                           {QString::fromStdString(caption), QString::fromStdString(text)});
+  });
+  try {
+    zelto::TMainForm mainForm;
+    TInfoForm infoForm(&mainForm);
+    InfoForm = &infoForm;
+    TSpeichernUnterForm speichernUnterForm(&mainForm);
+    SpeichernUnterForm = &speichernUnterForm;
+    // The serial-transfer and remote-operation dialogs are created here once they exist.
+    TACIAAnschlussForm aciaAnschlussForm(&mainForm);
+    ACIAAnschlussForm = &aciaAnschlussForm;
+    mainForm.show();
+    app.exec();
+    InfoForm = nullptr;
+    SpeichernUnterForm = nullptr;
+    ACIAAnschlussForm = nullptr;
+  } catch (const std::exception& e) {
+    ShowException(e.what());
+  }
+  return 0;
+}

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QRadioButton>
+
+#include "ACIAAnschlussFrm.h"
+#include "SpeichernUnterFrm.h"
+
+TEST(ACIAAnschlussForm, PrefillsFromThePortAndTheRadioButtonsSwitchTheComboBox) {
+  TACIAAnschlussForm form;
+  EXPECT_EQ(form.windowTitle(), "ACIA Anschluss festlegen");
+  EXPECT_TRUE(form.ACIANoConnectRadioButton->isChecked());
+  EXPECT_FALSE(form.ACIAComPortComboBox->isEnabled());
+  EXPECT_EQ(form.GetChosenPort(), 0);
+
+  form.Prefill(2);
+  EXPECT_TRUE(form.ACIAIsConnectedRadioButton->isChecked());
+  EXPECT_EQ(form.ACIAComPortComboBox->currentText(), "COM2");
+  EXPECT_TRUE(form.ACIAComPortComboBox->isEnabled());
+  EXPECT_EQ(form.GetChosenPort(), 2);
+
+  form.ACIANoConnectRadioButton->click();
+  EXPECT_FALSE(form.ACIAComPortComboBox->isEnabled());
+  EXPECT_EQ(form.GetChosenPort(), 0);
+  form.ACIAIsConnectedRadioButton->click();
+  form.ACIAComPortComboBox->setCurrentIndex(3);
+  EXPECT_TRUE(form.ACIAComPortComboBox->isEnabled());
+  EXPECT_EQ(form.GetChosenPort(), 4);
+
+  form.Prefill(0);
+  EXPECT_EQ(form.ACIAComPortComboBox->currentText(), "COM1");
+  EXPECT_FALSE(form.ACIAComPortComboBox->isEnabled());
+}
+
+TEST(SpeichernUnterForm, AcceptsFourHexDigitsWithStartNotAboveEnd) {
+  const struct {
+    const char* Start;
+    const char* End;
+    bool Valid;
+  } cases[] = {
+      {"0400", "07FF", true}, {"ffff", "FFFF", true}, {"0000", "FFFF", true},
+      {"0800", "07FF", false}, {"04G0", "07FF", false}, {"040", "07FF", false},
+      {"0x40", "07FF", false}, {"+400", "07FF", false}, {"", "", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ParseAddressRange(c.Start, c.End).has_value(), c.Valid) << c.Start << " " << c.End;
+  const auto range = ParseAddressRange("0400", "07ff");
+  ASSERT_TRUE(range);
+  EXPECT_EQ(range->First, 0x0400);
+  EXPECT_EQ(range->Last, 0x07FF);
+}

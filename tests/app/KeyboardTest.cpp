@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "AddrDecoder.h"
+#include "AppFixtures.h"
+#include "KeybBtn.h"
+#include "MC6821Mod.h"
+#include "MachineFakes.h"
+#include "MainFrm.h"
+#include "MessageMemoView.h"
+
+using zelto::TMainForm;
+using K = TKeypadKey;
+
+namespace {
+struct TKeyRig {
+  TAppTestScope Scope;
+  TBeepCounter Beeps;
+  TMainForm Form;
+  TFakeMemWindow Window;
+  TKeyRig() { Form.AddressDecoder->AddMemWindow(&Window); }
+  ~TKeyRig() { Form.AddressDecoder->RemoveMemWndPtr(&Window); }
+
+  // Sends through the application, as the window system would.
+  void Send(QEvent::Type type, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+            quint32 scanCode = 0, bool autoRepeat = false) {
+    QKeyEvent event(type, key, mods, scanCode, 0, 0, QString(), autoRepeat);
+    QApplication::sendEvent(&Form, &event);
+  }
+  void Press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, quint32 scan = 0) {
+    Send(QEvent::KeyPress, key, mods, scan);
+  }
+  void Release(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, quint32 scan = 0) {
+    Send(QEvent::KeyRelease, key, mods, scan);
+  }
+  bool Down(K key) { return Form.GetKeyboardButton(key)->GetButtonDown(); }
+  std::uint8_t Row(std::uint16_t address) { return Form.AddressDecoder->GetValue(address, true); }
+  int ChangesAt(std::uint16_t address) {
+    int n = 0;
+    for (const auto& [a, v] : Window.Values) n += a == address;
+    return n;
+  }
+};
+}  // namespace
+
+TEST(Keyboard, ADigitPressesItsDataKeyOnceAndAutoRepeatChangesNothing) {
+  TKeyRig rig;
+  rig.Press(Qt::Key_5);
+  EXPECT_TRUE(rig.Down(K::Data5));
+  EXPECT_EQ(rig.Row(0xF012), 0xF2);
+  rig.Send(QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier, 0, true);
+  rig.Send(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, 0, true);
+  EXPECT_TRUE(rig.Down(K::Data5));
+  EXPECT_EQ(rig.ChangesAt(0xF012), 1) << "held down: pressed once, never let go in between";
+  rig.Release(Qt::Key_5);
+  EXPECT_FALSE(rig.Down(K::Data5));
+  EXPECT_EQ(rig.Row(0xF012), 0xF0);
+  // Number-pad digits press the same keys.
+  rig.Press(Qt::Key_9, Qt::KeypadModifier);
+  EXPECT_TRUE(rig.Down(K::Data9));
+}
+
+TEST(Keyboard, CtrlLettersPressFunctionKeysAndReleaseWithoutCtrl) {
+  TKeyRig rig;
+  rig.Press(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_TRUE(rig.Down(K::FuncA));
+  EXPECT_FALSE(rig.Down(K::DataA));
+  rig.Release(Qt::Key_A);  // Ctrl went up first
+  EXPECT_FALSE(rig.Down(K::FuncA));
+
+  rig.Press(Qt::Key_C);
+  EXPECT_TRUE(rig.Down(K::DataC));
+  EXPECT_FALSE(rig.Down(K::SpezC));
+  rig.Release(Qt::Key_C);
+  EXPECT_FALSE(rig.Down(K::DataC));
+
+  for (int key : {int(Qt::Key_F1), int(Qt::Key_F4), int(Qt::Key_Plus), int(Qt::Key_1)}) {
+    rig.Press(key, Qt::AltModifier);
+    rig.Press(key == Qt::Key_1 ? Qt::Key_G : key);  // neither without Ctrl nor with Alt
+  }
+  for (int i = 0; i < KeypadKeyCount; ++i) EXPECT_FALSE(rig.Down(K(i))) << i;
+
+  rig.Press(Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_TRUE(rig.Down(K::FuncMinus));
+}
+
+TEST(Keyboard, AKeyReleasedUnderAModifierOrAfterFocusLossDoesNotStayDown) {
+  TKeyRig rig;
+  // Alt pressed after the key: the release arrives with Alt held.
+  rig.Press(Qt::Key_B);
+  rig.Release(Qt::Key_B, Qt::AltModifier);
+  EXPECT_FALSE(rig.Down(K::DataB));
+
+  // Shift pressed after the key turns "1" into "!" on release; the scan code is the same.
+  rig.Press(Qt::Key_1, Qt::NoModifier, 10);
+  rig.Release(Qt::Key_Exclam, Qt::ShiftModifier, 10);
+  EXPECT_FALSE(rig.Down(K::Data1));
+
+  // The window loses the focus while a key is held; its release goes elsewhere.
+  rig.Press(Qt::Key_7);
+  rig.Press(Qt::Key_T, Qt::ControlModifier);
+  QEvent deactivate(QEvent::ActivationChange);
+  QApplication::sendEvent(&rig.Form, &deactivate);
+  EXPECT_FALSE(rig.Down(K::Data7));
+  EXPECT_FALSE(rig.Down(K::FuncT));
+  EXPECT_EQ(rig.Row(0xF010), 0xF0);
+  EXPECT_EQ(rig.Row(0xF014), 0xF0);
+}
+
+TEST(Keyboard, BreakHoldsCA1LowAndClearEmptiesTheMemoAndResets) {
+  TKeyRig rig;
+  TMainForm& f = rig.Form;
+  f.ResetSystem();  // CA1 high
+  f.MC6821Module->SetRegCRA(0x00);  // CA1 active on the falling edge
+  rig.Press(Qt::Key_F4, Qt::ControlModifier);
+  EXPECT_TRUE(rig.Down(K::SpezF4));
+  EXPECT_TRUE(f.MC6821Module->GetFlagCA1());
+  f.MC6821Module->SetRegCRA(0x02);  // now the rising edge
+  rig.Release(Qt::Key_F4);
+  EXPECT_TRUE(f.MC6821Module->GetFlagCA1());
+  EXPECT_FALSE(rig.Down(K::SpezF4));
+
+  f.SetCycleCounter(77);
+  f.MC6821Module->SetRegCRA(0x05);
+  rig.Press(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(f.GetMessageMemo().GetLineCount(), 2) << "Clear acts when it is released";
+  rig.Release(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(f.GetMessageMemo().GetLineCount(), 0);
+  EXPECT_EQ(f.GetCycleCounter(), 0);
+  EXPECT_EQ(f.MC6821Module->GetRegCRA(), 0x00) << "the PIA was reset";
+}
+
+TEST(Keyboard, KeysCarryTheirRowAndLineAndReportTheirRelease) {
+  TKeyRig rig;
+  // Every keypad key but Break and Clear sets its own bit and nothing else.
+  for (int i = 0; i < KeypadKeyCount; ++i) {
+    TKeyboardButton* key = rig.Form.GetKeyboardButton(K(i));
+    if (K(i) == K::SpezF4 || K(i) == K::SpezC) {
+      EXPECT_EQ(key->GetKeyboardModule(), nullptr);
+      continue;
+    }
+    const std::uint16_t row = std::uint16_t(0xF010 + key->GetPosition());
+    key->SetButtonDown(true);
+    EXPECT_EQ(rig.Row(row), 0xF0 | (1 << key->GetValue())) << key->objectName().toStdString();
+    key->SetButtonDown(false);
+  }
+  EXPECT_EQ(rig.Form.GetKeyboardButton(K::FuncPlus)->toolTip(),
+            "Funktionstaste Plus ($F015 / X1) (\"Increment\")");
+  EXPECT_EQ(rig.Form.GetKeyboardButton(K::DataD)->toolTip(), "Datentaste D ($F012 / X8)");
+  EXPECT_EQ(rig.Form.KeyboardModule->KeyReleasedCallback, &RemoteKeyReleased);
+}

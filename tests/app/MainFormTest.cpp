@@ -1,0 +1,500 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include "ACIAAnschlussFrm.h"
+#include "AddrDecoder.h"
+#include "MC6809Mod.h"
+#include "R6551Mod.h"
+#include "RunLoop.h"
+#include "SevenSegmFig.h"
+#include "SevenSegmMod.h"
+#include "AppFixtures.h"
+#include "MachineFakes.h"
+#include "MainFrm.h"
+#include "MessageMemoView.h"
+#include "SpeichernUnterFrm.h"
+
+using zelto::TMainForm;
+
+namespace {
+struct TFormRig {
+  TAppTestScope Scope;
+  TBeepCounter Beeps;
+  TMainForm Form;
+  TSpeichernUnterForm RangeForm;
+  TFormRig() { SpeichernUnterForm = &RangeForm; }
+  ~TFormRig() { SpeichernUnterForm = nullptr; }
+  QString Panel(int i) { return Form.StatusPanels[i]->text(); }
+  // The range dialog closes with OK after these entries.
+  void AnswerRange(const QString& start, const QString& end) {
+    Scope.ModalAnswer = [this, start, end](QDialog&) {
+      RangeForm.StartadresseMaskEdit->setText(start);
+      RangeForm.EndadresseMaskEdit->setText(end);
+      return int(QDialog::Accepted);
+    };
+  }
+  QString WriteFile(const char* name, const QByteArray& text) {
+    const QString path = Scope.Config.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text);
+    return path;
+  }
+};
+}  // namespace
+
+TEST(MainForm, StartsStoppedWithTheControlsOfTheFormDescription) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  EXPECT_EQ(f.windowTitle(), "Zelto - Quindra");
+  EXPECT_EQ(f.centralWidget()->size(), QSize(439, 331));
+  EXPECT_FALSE(f.GetRunning());
+  EXPECT_TRUE(f.SystemAnhaltenSpeedButton->isChecked());
+  EXPECT_FALSE(f.SystemStartenSpeedButton->isChecked());
+  EXPECT_TRUE(f.SystemStartenMenuItem->isEnabled());
+  EXPECT_FALSE(f.SystemAnhaltenMenuItem->isEnabled());
+  EXPECT_TRUE(f.AkustischeStatusmeldMenuItem->isChecked());
+  EXPECT_FALSE(f.SystemtaktZaehlenMenuItem->isChecked());
+  EXPECT_FALSE(f.SpeicherbereichMenuItem->isEnabled());
+  EXPECT_FALSE(f.UebertragungMenuItem->isEnabled());
+  EXPECT_FALSE(f.VerbindungBeendenMenuItem->isEnabled());
+  EXPECT_FALSE(f.RemoterechnerZuruecksetzenMenuItem->isEnabled());
+  EXPECT_EQ(rig.Panel(0), "System angehalten...");
+  EXPECT_EQ(rig.Panel(1), "Taktzähler: aus");
+  EXPECT_EQ(f.GetMessageMemo().GetLineCount(), 2);
+  EXPECT_EQ(f.GetMessageMemo().GetLine(0), "Ausgabefeld für Statusmeldungen:");
+  EXPECT_EQ(f.GetSpeedButtons().size(), 12u);
+  EXPECT_EQ(f.DisassemblerAnzeigenSpeedButton->toolTip(), "Disassemblerfenster anzeigen");
+}
+
+TEST(MainForm, RunCommandsSwitchTheButtonGroupTheMenuAndThePanel) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  f.SystemStartenSpeedButton->click();
+  EXPECT_TRUE(f.GetRunning());
+  EXPECT_TRUE(f.SystemStartenSpeedButton->isChecked());
+  EXPECT_FALSE(f.SystemAnhaltenSpeedButton->isChecked());
+  EXPECT_FALSE(f.SystemStartenMenuItem->isEnabled());
+  EXPECT_TRUE(f.SystemAnhaltenMenuItem->isEnabled());
+  EXPECT_EQ(rig.Panel(0), "System gestartet...");
+  f.SystemAnhaltenMenuItem->trigger();
+  EXPECT_FALSE(f.GetRunning());
+  EXPECT_TRUE(f.SystemAnhaltenSpeedButton->isChecked());
+  EXPECT_EQ(rig.Panel(0), "System angehalten...");
+}
+
+TEST(MainForm, CycleCountingShowsTheCounterWhichCountsEitherWay) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  f.SetCycleCounter(1234);
+  EXPECT_EQ(rig.Panel(1), "Taktzähler: aus");
+  f.SystemtaktZaehlenMenuItem->trigger();
+  EXPECT_TRUE(f.SystemtaktZaehlenMenuItem->isChecked());
+  EXPECT_EQ(rig.Panel(1), "Taktzähler: 1234");
+  f.SetCycleCounter(65535);
+  EXPECT_EQ(rig.Panel(1), "Taktzähler: 65535");
+  f.TaktzaehlerZuruecksetzenMenuItem->trigger();
+  EXPECT_EQ(rig.Panel(1), "Taktzähler: 0");
+  f.SystemtaktZaehlenMenuItem->trigger();
+  EXPECT_FALSE(f.SystemtaktZaehlenMenuItem->isChecked());
+  EXPECT_EQ(rig.Panel(1), "Taktzähler: aus");
+}
+
+TEST(MainForm, AcousticMessagesFollowTheirCheckMark) {
+  TFormRig rig;
+  rig.Form.AkustischeStatusmeldMenuItem->trigger();
+  EXPECT_FALSE(rig.Form.AkustischeStatusmeldMenuItem->isChecked());
+  EXPECT_EQ(rig.Form.AddressDecoder->AcousticStatusMessages, 0);
+  rig.Form.AddressDecoder->ShowMessage("x;");
+  EXPECT_EQ(rig.Beeps.Count, 0);
+  rig.Form.AkustischeStatusmeldMenuItem->trigger();
+  EXPECT_EQ(rig.Form.AddressDecoder->AcousticStatusMessages, 1);
+}
+
+TEST(MainForm, RemoteOperationDisablesTheLocalCommandsAndGivesThemBack) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  f.SetRunning(true);
+  f.SetMenuItems(false);
+  f.SetSpeedButtons(false);
+  for (QAction* a : {f.OeffnenMenuItem, f.SpeichernUnterMenuItem, f.SpeicherfensterMenuItem,
+                     f.CPUFensterMenuItem, f.Timer3MenuItem, f.TimerMenuItem,
+                     f.SystemStartenMenuItem, f.SystemAnhaltenMenuItem,
+                     f.SystemtaktZaehlenMenuItem, f.TaktzaehlerZuruecksetzenMenuItem})
+    EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+  for (QAction* a : {f.VerbindungBeendenMenuItem, f.RemoterechnerZuruecksetzenMenuItem,
+                     f.ACIAMenuItem, f.ACIAAnschlussMenuItem, f.PulsbreiteMenuItem,
+                     f.BeendenMenuItem, f.InfoMenuItem})
+    EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+  for (QToolButton* b : f.GetSpeedButtons()) EXPECT_FALSE(b->isEnabled());
+
+  f.SetMenuItems(true);
+  f.SetSpeedButtons(true);
+  EXPECT_TRUE(f.OeffnenMenuItem->isEnabled());
+  EXPECT_FALSE(f.VerbindungBeendenMenuItem->isEnabled());
+  // Running: only stopping is offered.
+  EXPECT_FALSE(f.SystemStartenMenuItem->isEnabled());
+  EXPECT_TRUE(f.SystemAnhaltenMenuItem->isEnabled());
+  for (QToolButton* b : f.GetSpeedButtons()) EXPECT_TRUE(b->isEnabled());
+}
+
+TEST(MainForm, ConfirmationsActOnlyOnYes) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  f.AddressDecoder->SetBreakpoint(0x0400, true);
+  f.AddressDecoder->SetValue(0x0400, 0x55);
+  rig.Scope.MessageResult = SystemDialogs::TResult::No;
+  f.AusgabefeldLeerenMenuItem->trigger();
+  f.BreakpointsLoeschenMenuItem->trigger();
+  f.ProgrammspeicherLoeschenMenuItem->trigger();
+  ASSERT_EQ(rig.Scope.Messages.size(), 3u);
+  EXPECT_EQ(rig.Scope.Messages[0].Caption, "Ausgabefeld leeren?");
+  EXPECT_EQ(rig.Scope.Messages[0].Text,
+            "Soll der im Ausgabefeld für Statusmeldungen enthaltene Text gelöscht werden?");
+  EXPECT_EQ(rig.Scope.Messages[1].Caption, "Breakpoints löschen?");
+  EXPECT_EQ(rig.Scope.Messages[2].Text,
+            "Soll der Inhalt des Programmspeichers ($0400 - $1FFF) wirklich gelöscht werden?\n"
+            "Sie verlieren dadurch alle von Ihnen eingegebenen Programme!");
+  EXPECT_EQ(rig.Scope.Messages[2].Buttons, SystemDialogs::TButtons::YesNo);
+  EXPECT_EQ(f.GetMessageMemo().GetLineCount(), 2);
+  EXPECT_TRUE(f.AddressDecoder->GetBreakpoint(0x0400));
+  EXPECT_EQ(f.AddressDecoder->GetValue(0x0400, true), 0x55);
+
+  rig.Scope.MessageResult = SystemDialogs::TResult::Yes;
+  f.SetRunning(true);
+  f.AusgabefeldLeerenMenuItem->trigger();
+  EXPECT_EQ(f.GetMessageMemo().GetLineCount(), 0);
+  f.BreakpointsLoeschenMenuItem->trigger();
+  EXPECT_FALSE(f.AddressDecoder->GetBreakpoint(0x0400));
+  f.ProgrammspeicherLoeschenMenuItem->trigger();
+  EXPECT_EQ(f.AddressDecoder->GetValue(0x0400, true), 0x00);
+  EXPECT_TRUE(f.GetRunning()) << "the reset keeps the machine running";
+}
+
+TEST(MainForm, LoadingAHexFileChangesMemoryOnlyWhenTheFileIsValid) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  rig.Scope.FileAnswer = rig.WriteFile("good.hex", ":0104000012E9\r\n:00000001FF\r\n");
+  f.OeffnenMenuItem->trigger();
+  EXPECT_TRUE(rig.Scope.Messages.empty());
+  EXPECT_EQ(f.AddressDecoder->GetValue(0x0400, true), 0x12);
+  ASSERT_EQ(rig.Scope.FileRequests.size(), 1u);
+  EXPECT_FALSE(rig.Scope.FileRequests[0].Save);
+  EXPECT_EQ(rig.Scope.FileRequests[0].DefaultSuffix, "hex");
+
+  const QString bad = rig.WriteFile("bad.hex", ":0104000034C8\n:00000001FF\n");
+  rig.Scope.FileAnswer = bad;
+  f.OeffnenSpeedButton->click();
+  ASSERT_EQ(rig.Scope.Messages.size(), 1u);
+  EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehler beim Laden!");
+  EXPECT_EQ(rig.Scope.Messages[0].Text,
+            "Beim Laden der Datei '" + bad +
+                "' ist ein Fehler aufgetreten: Die Datei hat kein gültiges Intel Hex-Format! "
+                "Der Inhalt des Systemspeichers wurde nicht verändert.");
+  EXPECT_EQ(f.AddressDecoder->GetValue(0x0400, true), 0x12);
+
+  const QString missing = rig.Scope.Config.filePath("missing.hex");
+  rig.Scope.FileAnswer = missing;
+  f.OeffnenMenuItem->trigger();
+  ASSERT_EQ(rig.Scope.Messages.size(), 2u);
+  EXPECT_EQ(rig.Scope.Messages[1].Text,
+            "Beim Laden der Datei '" + missing +
+                "' ist ein Fehler aufgetreten! Der Inhalt des Systemspeichers wurde nicht "
+                "verändert.");
+
+  rig.Scope.FileAnswer.clear();  // cancelled
+  f.OeffnenMenuItem->trigger();
+  EXPECT_EQ(rig.Scope.Messages.size(), 2u);
+}
+
+TEST(MainForm, SavingWritesTheRangeAsRecordsWithCrLf) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  f.AddressDecoder->SetValue(0x0400, 0x12);
+  const QString path = rig.Scope.Config.filePath("out.hex");
+  rig.Scope.FileAnswer = path;
+  rig.AnswerRange("0400", "0400");
+  f.SpeichernUnterSpeedButton->click();
+  EXPECT_TRUE(rig.Scope.Messages.empty());
+  ASSERT_EQ(rig.Scope.FileRequests.size(), 1u);
+  EXPECT_TRUE(rig.Scope.FileRequests[0].Save);
+  EXPECT_TRUE(rig.Scope.FileRequests[0].ConfirmOverwrite);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray(":0104000012E9\r\n:00000001FF\r\n"));
+}
+
+TEST(MainForm, SaveRejectsBadRangesAndReportsUnwritableFiles) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  const struct {
+    const char* Start;
+    const char* End;
+  } bad[] = {{"0800", "07FF"}, {"04G0", "07FF"}, {"04", "07FF"}};
+  for (const auto& r : bad) {
+    rig.Scope.Messages.clear();
+    rig.AnswerRange(r.Start, r.End);
+    f.SpeichernUnterMenuItem->trigger();
+    ASSERT_EQ(rig.Scope.Messages.size(), 1u) << r.Start;
+    EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehlerhafte Eingabewerte!");
+    EXPECT_EQ(rig.Scope.Messages[0].Text,
+              QString("Bei den von Ihnen eingegebenen Werten (0x") + r.Start + " und 0x" + r.End +
+                  ") handelt es sich nicht um vierstellige Speicheradressen im hexadezimalen "
+                  "Format oder Start- und Endadresse sind vertauscht!");
+  }
+  EXPECT_TRUE(rig.Scope.FileRequests.empty()) << "no file dialog after a bad range";
+
+  rig.Scope.Messages.clear();
+  rig.Scope.ModalAnswer = [](QDialog&) { return int(QDialog::Rejected); };
+  f.SpeichernUnterMenuItem->trigger();
+  EXPECT_TRUE(rig.Scope.Messages.empty());
+  EXPECT_TRUE(rig.Scope.FileRequests.empty());
+
+  rig.AnswerRange("0400", "07FF");
+  const QString unwritable = rig.Scope.Config.filePath("no/such/folder/out.hex");
+  rig.Scope.FileAnswer = unwritable;
+  f.SpeichernUnterMenuItem->trigger();
+  ASSERT_EQ(rig.Scope.Messages.size(), 1u);
+  EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehler beim Speichern!");
+  EXPECT_EQ(rig.Scope.Messages[0].Text,
+            "Beim Speichern der Datei '" + unwritable +
+                "' ist ein Fehler aufgetreten! Der Speichervorgang wurde nicht ordnungsgemäß "
+                "abgeschlossen.");
+}
+
+TEST(MainForm, TheMemoKeepsItsLinesAsTheDecoderCountsThem) {
+  TFormRig rig;
+  TMessageMemoView& memo = rig.Form.GetMessageMemo();
+  rig.Form.AddressDecoder->SetMaxMemoLines(3);
+  rig.Form.AddressDecoder->ShowMessage("eins;");
+  EXPECT_EQ(memo.GetLineCount(), 3);
+  rig.Form.AddressDecoder->ShowMessage("zwei;");
+  EXPECT_EQ(memo.GetLineCount(), 3);
+  EXPECT_EQ(memo.GetLine(0), "");
+  EXPECT_EQ(memo.GetLine(2), "zwei;");
+  memo.DeleteLine(2);
+  EXPECT_EQ(memo.GetLineCount(), 2);
+  EXPECT_EQ(memo.GetLine(1), "eins;");
+  EXPECT_EQ(rig.Form.MessageMemo->toPlainText(), "\neins;");
+}
+
+namespace {
+class TRecordingWindowFactory : public IMemWindowFactory {
+ public:
+  std::vector<std::string> Made;
+  IMemoryWindow* CreateMemWindow(TAddressDecoder*, const std::string& caption, std::uint16_t first,
+                                 std::uint16_t last, bool binary) override {
+    Made.push_back(caption + " " + Hex4(first) + "-" + Hex4(last) + (binary ? " bin" : ""));
+    return nullptr;
+  }
+  IDisasmWindow* CreateDisasmWindow(TAddressDecoder*, std::uint16_t start) override {
+    Made.push_back("disasm " + Hex4(start));
+    return nullptr;
+  }
+};
+}  // namespace
+
+TEST(MainForm, MemoryWindowCommandsOpenTheirRanges) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  TRecordingWindowFactory factory;
+  f.AddressDecoder->SetWindowFactory(&factory);
+  f.SpeicherAnzeigenSpeedButton->click();
+  f.DisassemblerAnzeigenSpeedButton->click();
+  f.GesamterSpeicherMenuItem->trigger();
+  f.TastaturMenuItem->trigger();
+  f.ZeroPageMenuItem->trigger();
+  f.AddressDecoder->SetWindowFactory(nullptr);
+  EXPECT_EQ(factory.Made, (std::vector<std::string>{
+                              "Speicherfenster (Programmspeicher) 0400-1FFF bin",
+                              "disasm 0400",
+                              "Speicherfenster (gesamter Speicher) 0000-FFFF",
+                              "Speicherfenster (Tastatur) F010-F017 bin",
+                              "Speicherfenster (Zero Page) 0000-00FF bin",
+                          }));
+}
+
+TEST(MainForm, DeviceWindowItemsToggleTheirCheckMarks) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  f.ParallelenPortAAnzSpeedButton->click();
+  EXPECT_TRUE(f.ParallelerPortAMenuItem->isChecked());
+  f.ParallelerPortAMenuItem->trigger();
+  EXPECT_FALSE(f.ParallelerPortAMenuItem->isChecked());
+  EXPECT_EQ(f.GetDeviceWindowCount(), 0u) << "no port window exists yet";
+}
+
+TEST(MainForm, TheMachineHasTheLabComputersMemoryMap) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  TAddressDecoder& bus = *f.AddressDecoder;
+  const struct {
+    std::uint16_t Address;
+    const void* Module;
+  } map[] = {
+      {0x0000, f.RamModule1},  {0x1FFF, f.RamModule1},      {0x2000, nullptr},
+      {0xDFFF, nullptr},       {0xE000, f.RomModule},       {0xF000, f.MC6821Module},
+      {0xF003, f.MC6821Module}, {0xF004, f.RomModule},      {0xF007, f.RomModule},
+      {0xF008, f.R6551Module}, {0xF00B, f.R6551Module},
+      {0xF00C, f.DummyRegModule1}, {0xF00D, f.DummyRegModule2}, {0xF00E, f.RomModule},
+      {0xF010, f.KeyboardModule}, {0xF017, f.KeyboardModule}, {0xF018, f.MC6840Module},
+      {0xF01F, f.MC6840Module}, {0xF020, f.SevenSegmentModule}, {0xF02F, f.SevenSegmentModule},
+      {0xF030, f.RomModule},   {0xFFFF, f.RomModule},
+  };
+  for (const auto& m : map)
+    EXPECT_EQ(static_cast<const void*>(bus.GetModule(m.Address)), m.Module) << Hex4(m.Address);
+  // Digit Si shows the bytes at $F020 + i and $F028 + i.
+  bus.SetValue(0xF020, 0x3F);
+  bus.SetValue(0xF028, 0x06);
+  bus.SetValue(0xF027, 0x80);
+  f.SevenSegmentModule->RefreshDisplay();
+  EXPECT_EQ(f.SevenSegmentFigures[0]->GetValue(), 0x063F);
+  EXPECT_EQ(f.SevenSegmentFigures[7]->GetValue(), 0x0080);
+  EXPECT_EQ(f.SevenSegmentFigures[7]->toolTip(), "Anzeigenstelle S7 ($F027 / $F02F)");
+  // Without a ROM file the built-in image is there, reset vector $E000.
+  EXPECT_EQ(bus.GetValue(0xFFFE, true), 0xE0);
+  EXPECT_EQ(bus.GetValue(0xFFFF, true), 0x00);
+}
+
+namespace {
+// Loads hand-encoded bytes into RAM and points the processor at them.
+void LoadProgram(TMainForm& f, std::uint16_t at, std::initializer_list<std::uint8_t> bytes) {
+  std::uint16_t a = at;
+  for (std::uint8_t b : bytes) f.AddressDecoder->SetValue(a++, b);
+  f.MC6809Module->SetRegPC(at);
+}
+}  // namespace
+
+TEST(MainFormMachine, RunsInIdleTimeAndStopsOnABreakpoint) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  // 0400 NOP; 0401 NOP; 0402 BRA 0400
+  LoadProgram(f, 0x0400, {0x12, 0x12, 0x20, 0xFC});
+  f.AddressDecoder->SetBreakpoint(0x0402, true);
+  f.SystemtaktZaehlenMenuItem->trigger();
+  f.SystemStartenMenuItem->trigger();
+  bool done = false;
+  f.ApplicationIdle(done);
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(f.GetRunning());
+  EXPECT_EQ(f.MC6809Module->RegPC, 0x0402);
+  EXPECT_EQ(f.GetMessageMemo().GetLine(f.GetMessageMemo().GetLineCount() - 1),
+            "Breakpoint bei Adresse ($0402) erreicht: System wird angehalten;");
+  EXPECT_EQ(rig.Panel(0), "System angehalten...");
+  EXPECT_EQ(rig.Panel(1), "Taktzähler: 4") << "two NOPs of 2 E cycles";
+
+  f.SystemStartenSpeedButton->click();
+  f.ApplicationIdle(done);
+  EXPECT_TRUE(done) << "BRA, NOP, NOP and the breakpoint again";
+  EXPECT_EQ(f.GetCycleCounter(), 4 + 3 + 4);
+}
+
+TEST(MainFormMachine, ResetStartsFromTheResetVectorAndClearingMemoryKeepsItRunning) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  LoadProgram(f, 0x0400, {0x20, 0xFE});  // BRA *
+  f.SetRunning(true);
+  bool done = true;
+  f.ApplicationIdle(done);
+  EXPECT_FALSE(done);
+  EXPECT_NE(f.GetCycleCounter(), 0);
+  f.ResetSystem();
+  EXPECT_EQ(f.MC6809Module->RegPC, 0xE000);
+  EXPECT_EQ(f.GetCycleCounter(), 0);
+  EXPECT_TRUE(f.GetRunning());
+
+  f.MC6809Module->SetRegPC(0x0400);
+  rig.Scope.MessageResult = SystemDialogs::TResult::Yes;
+  f.ProgrammspeicherLoeschenMenuItem->trigger();
+  EXPECT_EQ(f.MC6809Module->RegPC, 0xE000);
+  EXPECT_EQ(f.AddressDecoder->GetValue(0x0401, true), 0x00);
+  EXPECT_TRUE(f.GetRunning());
+}
+
+TEST(MainFormMachine, TheACIAConnectionDialogSetsTheConnectedPort) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  TACIAAnschlussForm dialog;
+  ACIAAnschlussForm = &dialog;
+  int seenPort = -1;
+  rig.Scope.ModalAnswer = [&](QDialog&) {
+    seenPort = dialog.GetChosenPort();
+    dialog.ACIANoConnectRadioButton->click();
+    return int(QDialog::Rejected);
+  };
+  f.ACIAAnschlussMenuItem->trigger();
+  EXPECT_EQ(seenPort, 0);
+  EXPECT_EQ(f.R6551Module->GetConnectedPort(), 0) << "Cancel changes nothing";
+  ACIAAnschlussForm = nullptr;
+}
+
+TEST(MainFormMachine, TheEventLoopDrivesARunningMachineAndAStoppedOneStays) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  LoadProgram(f, 0x0400, {0x20, 0xFE});  // BRA *
+  const std::uint64_t before = f.GetRunLoop().GetTotalCycles();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(f.GetRunLoop().GetTotalCycles(), before);
+  f.SetRunning(true);
+  for (int i = 0; i < 1000 && f.GetRunLoop().GetTotalCycles() == before; ++i)
+    QCoreApplication::processEvents();
+  EXPECT_GT(f.GetRunLoop().GetTotalCycles(), before);
+  EXPECT_EQ(f.MC6809Module->RegPC, 0x0400);
+}
+
+namespace {
+class TFakeCPUWindow : public ICPUWindow {
+ public:
+  void UpdateRegA(std::uint8_t) override {}
+  void UpdateRegB(std::uint8_t) override {}
+  void UpdateRegD(std::uint16_t) override {}
+  void UpdateRegPC(std::uint16_t) override {}
+  void UpdateRegX(std::uint16_t) override {}
+  void UpdateRegY(std::uint16_t) override {}
+  void UpdateRegU(std::uint16_t) override {}
+  void UpdateRegS(std::uint16_t) override {}
+  void UpdateRegDP(std::uint8_t) override {}
+  void UpdateRegCC(std::uint8_t) override {}
+  void UpdateFIRQInput(std::uint8_t) override {}
+  void UpdateIRQInput(std::uint8_t) override {}
+  void UpdateNMIInput(std::uint8_t) override {}
+  void ShowWindow() override {}
+  void HideWindow() override {}
+};
+class TFakeCPUWindowFactory : public ICPUWindowFactory {
+ public:
+  ICPUWindow* CreateCPUWindow(TAddressDecoder*, TMC6809Module*) override {
+    return new TFakeCPUWindow;
+  }
+};
+}  // namespace
+
+TEST(MainFormMachine, AProcessorWindowTheUserClosesLeavesTheDeviceWindowList) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  TFakeCPUWindowFactory factory;
+  f.MC6809Module->SetWindowFactory(&factory);
+  f.CPUFensterAnzeigenSpeedButton->click();
+  ASSERT_NE(f.MC6809Module->GetCPUWnd(), nullptr);
+  EXPECT_TRUE(f.CPUFensterMenuItem->isChecked());
+  EXPECT_EQ(f.GetDeviceWindowCount(), 1u);
+  f.CPUFensterMenuItem->trigger();  // closes it again
+  EXPECT_EQ(f.MC6809Module->GetCPUWnd(), nullptr);
+  EXPECT_FALSE(f.CPUFensterMenuItem->isChecked());
+  EXPECT_EQ(f.GetDeviceWindowCount(), 0u);
+
+  f.CPUFensterMenuItem->trigger();
+  std::unique_ptr<ICPUWindow> window(f.MC6809Module->GetCPUWnd());
+  f.MC6809Module->StateWndClosed();  // the user closed it; it goes by itself
+  EXPECT_FALSE(f.CPUFensterMenuItem->isChecked());
+  EXPECT_EQ(f.GetDeviceWindowCount(), 0u);
+  f.MC6809Module->SetWindowFactory(nullptr);
+}

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QToolButton>
+#include <memory>
+
+#include "AppFixtures.h"
+#include "MainFrm.h"
+#include "Registry.h"
+#include "SerialPortMap.h"
+
+using zelto::TMainForm;
+
+TEST(Registry, TypedValuesSurviveAWriteAndARead) {
+  TAppTestScope scope;
+  const QString key = "\\Software\\Test Firm\\Tool";
+  {
+    TRegistry reg;
+    EXPECT_FALSE(reg.OpenKeyReadOnly(key)) << "a missing key is not created by reading";
+    ASSERT_TRUE(reg.OpenKey(key, true));
+    reg.WriteString("Name", "Grüße \"quoted\" back\\slash\nnext line");
+    reg.WriteInteger("Number", -5);
+    reg.WriteBool("Flag", true);
+    ASSERT_TRUE(reg.CloseKey());
+  }
+  EXPECT_TRUE(QFile::exists(scope.Config.path() + "/Test Firm/Tool.conf"));
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(key));
+  EXPECT_EQ(reg.ReadString("Name"), QString("Grüße \"quoted\" back\\slash\nnext line"));
+  EXPECT_EQ(reg.ReadInteger("Number"), -5);
+  EXPECT_EQ(reg.ReadBool("Flag"), true);
+  EXPECT_EQ(reg.GetDataType("Flag"), TRegistry::TDataType::Integer);
+  // Reading with the wrong type fails; a missing string reads as empty, a missing number fails.
+  EXPECT_FALSE(reg.ReadInteger("Name").has_value());
+  EXPECT_FALSE(reg.ReadString("Number").has_value());
+  EXPECT_EQ(reg.ReadString("Missing"), QString());
+  EXPECT_FALSE(reg.ReadInteger("Missing").has_value());
+}
+
+TEST(Registry, KeyPathsStayInsideTheConfigurationFolder) {
+  TAppTestScope scope;
+  EXPECT_EQ(TRegistry::FileForKey("\\Software\\Vessmark Orlund\\Trev\\Zelto"),
+            scope.Config.path() + "/Vessmark Orlund/Trev/Zelto.conf");
+  EXPECT_TRUE(TRegistry::FileForKey("\\Software\\..\\etc").isEmpty());
+  EXPECT_TRUE(TRegistry::FileForKey("\\Software\\a/b").isEmpty());
+  TRegistry reg;
+  EXPECT_FALSE(reg.OpenKey("\\Software\\..", true));
+}
+
+namespace {
+void WriteKey(const std::function<void(TRegistry&)>& fill) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(TMainForm::RegistryKey, true));
+  fill(reg);
+  ASSERT_TRUE(reg.CloseKey());
+}
+}  // namespace
+
+TEST(MainFormSettings, WithoutAKeyTheDefaultsApply) {
+  TAppTestScope scope;
+  TMainForm form;
+  EXPECT_EQ(form.GetServerHost(), TMainForm::DefaultServerHost);
+  EXPECT_FALSE(form.GetServerHost().isEmpty());
+  EXPECT_EQ(form.GetServerPort(), 49703);
+  EXPECT_EQ(form.GetResetPulseWidth(), 1);
+  EXPECT_FALSE(form.GetRunning());
+}
+
+TEST(MainFormSettings, AValueOfTheWrongTypeEndsTheReading) {
+  TAppTestScope scope;
+  WriteKey([](TRegistry& r) {
+    r.WriteString("Host", "lab.example");
+    r.WriteString("Port", "49999");
+    r.WriteInteger("DTR Pulsbreite", 20);
+    r.WriteBool("System Running", true);
+  });
+  TMainForm form;
+  EXPECT_EQ(form.GetServerHost(), "lab.example");
+  EXPECT_EQ(form.GetServerPort(), 49703);
+  EXPECT_EQ(form.GetResetPulseWidth(), 1);
+  EXPECT_FALSE(form.GetRunning());
+}
+
+TEST(MainFormSettings, AMissingHostKeepsTheBuiltInNameAndTheRestIsRead) {
+  TAppTestScope scope;
+  WriteKey([](TRegistry& r) {
+    r.WriteInteger("Port", 0x10000 + 1234);  // the low 16 bits count
+    r.WriteInteger("DTR Pulsbreite", 50);
+    r.WriteBool("System Running", true);
+  });
+  TMainForm form;
+  EXPECT_EQ(form.GetServerHost(), TMainForm::DefaultServerHost);
+  EXPECT_EQ(form.GetServerPort(), 1234);
+  EXPECT_EQ(form.GetResetPulseWidth(), 50);
+  // A saved running state starts the machine, and the controls say so.
+  EXPECT_TRUE(form.GetRunning());
+  EXPECT_TRUE(form.SystemStartenSpeedButton->isChecked());
+  EXPECT_FALSE(form.SystemStartenMenuItem->isEnabled());
+  EXPECT_TRUE(form.SystemAnhaltenMenuItem->isEnabled());
+}
+
+TEST(MainFormSettings, TheDestructorWritesTheFourValues) {
+  TAppTestScope scope;
+  {
+    TMainForm form;
+    form.SetServerHost("server.lab");
+    form.SetServerPort(4000);
+    form.SetResetPulseWidth(7);
+    form.SetRunning(true);
+  }
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(TMainForm::RegistryKey));
+  EXPECT_EQ(reg.ReadString("Host"), QString("server.lab"));
+  EXPECT_EQ(reg.ReadInteger("Port"), 4000);
+  EXPECT_EQ(reg.ReadInteger("DTR Pulsbreite"), 7);
+  EXPECT_EQ(reg.ReadBool("System Running"), true);
+  reg.CloseKey();
+  // And the next start reads them back.
+  TMainForm again;
+  EXPECT_EQ(again.GetServerHost(), "server.lab");
+  EXPECT_EQ(again.GetServerPort(), 4000);
+  EXPECT_TRUE(again.GetRunning());
+}
+
+TEST(MainFormSettings, ComNamesInTheKeyPointTheSerialPortsElsewhere) {
+  TAppTestScope scope;
+  WriteKey([](TRegistry& r) {
+    r.WriteString("COM2", "/dev/ttyUSB0");
+    r.WriteInteger("COM3", 5);  // not a path: ignored
+  });
+  {
+    TMainForm form;
+    EXPECT_EQ(TSerialPortMap::Program().GetPath("COM2"), "/dev/ttyUSB0");
+    EXPECT_EQ(TSerialPortMap::Program().GetPath("COM3"), "/dev/ttyS2");
+  }
+  TSerialPortMap::Program().SetPath("COM2", "");
+  // Writing the four values at exit keeps the port entries.
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(TMainForm::RegistryKey));
+  EXPECT_EQ(reg.ReadString("COM2"), QString("/dev/ttyUSB0"));
+  EXPECT_TRUE(reg.ValueExists("Port"));
+}
