@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+
+#include "FlScaledGraph.h"
+
+// The serial data line: the trace's words are status words (bit 0 the line level, bits 1-4
+// start, parity, stop and break, bit 5 "show the character", bits 6-13 the character). Two
+// rows under the trace name each bit and show the character under its start bit.
+class TFloatingTxDGraph : public TFloatingScaledGraph {
+  Q_OBJECT
+
+ public:
+  explicit TFloatingTxDGraph(QWidget* parent = nullptr);
+
+  void Initialize() override;
+  bool DrawValue(std::uint16_t mul, std::uint16_t div) override;
+  // No sample-number labels, whatever ShowCycles holds.
+  void DrawSavedValues(std::uint32_t endCycle, std::uint16_t mul, std::uint16_t div) override;
+
+  // Samples per serial bit, as the ACIA feeds them.
+  static constexpr int SamplesPerBit = 30;
+
+ private:
+  // The runs from `start` with their cells; a review gives a run as many cells as fit its width.
+  void DrawRuns(std::uint32_t start, std::uint16_t mul, std::uint16_t div, bool review);
+};
