@@ -10,7 +10,10 @@
 #include "Assertion.h"
 #include "Beep.h"
 #include "ErrorHandler.h"
+#include "ModalDialogs.h"
 #include "SystemDialogs.h"
+#include "dlgConfirmReplace.h"
+#include "dlgReplaceText.h"
 #include "dmCommands.h"
 #include "frmMain.h"
 
@@ -64,6 +67,9 @@ TEditorForm::TEditorForm(QWidget* owner) : QWidget(owner) {
   connect(SynEditor, &TEditorControl::Exited, this, [this] { PublishCommands(false); });
   connect(SynEditor, &TEditorControl::Changed, this, &TEditorForm::SynEditorChange);
   connect(SynEditor, &TEditorControl::StatusChanged, this, &TEditorForm::SynEditorStatusChange);
+  SynEditor->OnReplaceText = [this](const QString& search, const QString& replace, int line, int column) {
+    return SynEditorReplaceText(search, replace, line, column);
+  };
 }
 
 TEditorForm::~TEditorForm() {
@@ -184,10 +190,64 @@ void TEditorForm::DoSearch(bool replace, bool backwards) {
     SynEditor->SetBlock(at, at);
     SynEditor->SetCaretXY(at);
   }
+  delete ConfirmReplaceDialog;
 }
 
-void TEditorForm::ShowSearchDialog(bool /*replace*/) {
-  // The search and replace dialogs are not built yet; nothing is searched.
+void TEditorForm::ShowSearchDialog(bool replace) {
+  std::unique_ptr<TTextSearchDialog> dialog;
+  TTextReplaceDialog* replaceDialog = nullptr;
+  if (replace)
+    dialog.reset(replaceDialog = new TTextReplaceDialog(this));
+  else
+    dialog = std::make_unique<TTextSearchDialog>(this);
+  dialog->SetSearchBackwards(SearchState.Backwards);
+  dialog->SetSearchCaseSensitive(SearchState.CaseSensitive);
+  dialog->SetSearchFromCaret(SearchState.FromCaret);
+  dialog->SetSearchSelectedOnly(SearchState.SelectedOnly);
+  dialog->SetSearchText(SearchState.SearchText);
+  dialog->SetSearchTextHistory(SearchState.SearchHistory);
+  if (replaceDialog) {
+    replaceDialog->SetReplaceText(SearchState.ReplaceText);
+    replaceDialog->SetReplaceTextHistory(SearchState.ReplaceHistory);
+  }
+  dialog->SetSearchWholeWords(SearchState.WholeWords);
+  if (ModalDialogs::Execute(*dialog) != QDialog::Accepted) return;
+
+  SearchState.Backwards = dialog->GetSearchBackwards();
+  SearchState.CaseSensitive = dialog->GetSearchCaseSensitive();
+  SearchState.FromCaret = dialog->GetSearchFromCaret();
+  SearchState.SelectedOnly = dialog->GetSearchSelectedOnly();
+  SearchState.WholeWords = dialog->GetSearchWholeWords();
+  SearchState.SearchText = dialog->GetSearchText();
+  SearchState.SearchHistory = dialog->GetSearchTextHistory();
+  if (replaceDialog) {
+    SearchState.ReplaceText = replaceDialog->GetReplaceText();
+    SearchState.ReplaceHistory = replaceDialog->GetReplaceTextHistory();
+  }
+  FSearchFromCaret = SearchState.FromCaret;
+  if (SearchState.SearchText.isEmpty()) return;
+  DoSearch(replace, SearchState.Backwards);
+  // Later searches go on from where this one left the caret.
+  FSearchFromCaret = true;
+}
+
+TReplaceAction TEditorForm::SynEditorReplaceText(const QString& search, const QString& replace, int line,
+                                                 int column) {
+  // An occurrence that already reads as its replacement has nothing to ask about. The control
+  // has selected it; comparing it rather than the entered text lets a search that ignores case
+  // still change the letter case of what it finds.
+  if (SynEditor->selectedText() == replace) return TReplaceAction::raSkip;
+  const QPoint client = SynEditor->RowColumnToPixels({column, line});
+  const QPoint at = SynEditor->viewport()->mapToGlobal(client);
+  const QRect editorRect(mapToGlobal(QPoint(0, 0)), size());
+  if (!ConfirmReplaceDialog) ConfirmReplaceDialog = new TConfirmReplaceDialog(window());
+  ConfirmReplaceDialog->PrepareShow(editorRect, at.x(), at.y(), at.y() + SynEditor->LineHeight(), search);
+  switch (ModalDialogs::Execute(*ConfirmReplaceDialog)) {
+    case TConfirmReplaceDialog::mrYes: return TReplaceAction::raReplace;
+    case TConfirmReplaceDialog::mrNo: return TReplaceAction::raSkip;
+    case TConfirmReplaceDialog::mrYesToAll: return TReplaceAction::raReplaceAll;
+    default: return TReplaceAction::raCancel;
+  }
 }
 
 bool TEditorForm::CloseForm() {

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -13,20 +12,24 @@
 #include <QStringDecoder>
 #include <QStyle>
 #include <QTemporaryFile>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <cstring>
 
 #include "Assertion.h"
+#include "DesktopDocuments.h"
 #include "ErrorHandler.h"
 #include "FileFilter.h"
+#include "ModalDialogs.h"
 #include "SystemDialogs.h"
 #include "dmCommands.h"
+#include "frmAbout.h"
 #include "frmEditor.h"
+#include "frmHelp6812.h"
 
 namespace Norbex {
 
 TMainForm* MainForm = nullptr;
+QString HelpFile;
 
 namespace {
 using SystemDialogs::TButtons;
@@ -244,8 +247,11 @@ void TMainForm::CreateActions() {
   on(actFileOpen, &TMainForm::actFileOpenExecute);
   on(actAssemble, &TMainForm::actAssembleExecute);
   on(actHelpAssem, &TMainForm::actHelpAssemExecute);
+  on(actHelpMain, &TMainForm::actHelpMainExecute);
+  on(actHelp6812, &TMainForm::actHelp6812Execute);
+  on(actHelpAbout, &TMainForm::actHelpAboutExecute);
   connect(actFileExit, &QAction::triggered, this, &QWidget::close);
-  // Options, download, board tools and the help windows come later; until then they do nothing.
+  // Options, download and board tools come later; until then they do nothing.
 }
 
 void TMainForm::CreateMenus() {
@@ -780,13 +786,34 @@ unsigned TMainForm::RunCaptured(const TAssemblerCommand& command, const QString&
   return 0;
 }
 
+bool TMainForm::OpenHelpDocument(const QString& path, const QString& missingText) {
+  if (!QFileInfo(path).isFile()) {
+    ShowError(this, missingText + "\r\n" + path);
+    return false;
+  }
+  if (DesktopDocuments::Open(path)) return true;
+  ShowError(this, "Can not start xdg-open to show the Help file\r\n" + path);
+  return false;
+}
+
+void TMainForm::actHelpMainExecute() { OpenHelpDocument(HelpFile, "Can not find the Help file"); }
+
+void TMainForm::actHelp6812Execute() {
+  if (!Help6812) return;
+  Help6812->show();
+  Help6812->raise();
+  Help6812->activateWindow();
+}
+
 void TMainForm::actHelpAssemExecute() {
   if (const TFamilyKeys* keys = FamilyKeysOf(FSelectedFamily))
     FHelpPath = FIniFile->ReadString(kAssembler, keys->HelpKey, QString());
-  if (QFileInfo(FHelpPath).isFile())
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(FHelpPath).absoluteFilePath()));
-  else
-    ShowError(this, "Can not find the Help file - Please check View..Options\r\n" + FHelpPath);
+  OpenHelpDocument(FHelpPath, "Can not find the Help file - Please check View..Options");
+}
+
+void TMainForm::actHelpAboutExecute() {
+  TAboutBox box(this);
+  ModalDialogs::Execute(box);
 }
 
 }  // namespace Norbex

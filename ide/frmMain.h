@@ -87,6 +87,9 @@ class TMainForm : public QMainWindow {
   void actFileOpenExecute();
   void actAssembleExecute();
   void actHelpAssemExecute();
+  void actHelpMainExecute();
+  void actHelp6812Execute();
+  void actHelpAboutExecute();
   void OnOpenMRUFile(int index);
   void mRecentFilesPopup();
   void ClearPopItemClick();
@@ -169,6 +172,8 @@ class TMainForm : public QMainWindow {
   void actUpdateStatusBarPanelsUpdate();
   void AddMessage(const QString& line);
   bool SaveBeforeAssembling();
+  // Opens a help document through the desktop, or tells what is missing.
+  bool OpenHelpDocument(const QString& path, const QString& missingText);
   QAction* NewAction(const QString& caption, const QString& category, const QKeySequence& shortcut);
 
   TCommandsDataModule* FCommands = nullptr;
@@ -181,5 +186,7 @@ class TMainForm : public QMainWindow {
 
 // The program's main window, while it exists.
 extern TMainForm* MainForm;
+// The IDE's own help file, set at program start.
+extern QString HelpFile;
 
 }  // namespace Norbex

@@ -4,18 +4,24 @@
 #include "Beep.h"
 #include "ErrorHandler.h"
 #include "IniFile.h"
+#include "frmAbout.h"
+#include "frmHelp6812.h"
 #include "frmMain.h"
 #include "uEditAppIntfs.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Norbex"));
+  QApplication::setWindowIcon(QIcon(Norbex::ProgramIconPixmap(32)));
   SetBeepHandler([](unsigned) { QApplication::beep(); });
+  // The build puts it beside the program.
+  Norbex::HelpFile = QApplication::applicationDirPath() + QStringLiteral("/Norbex.html");
   int result = 1;
   try {
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     Norbex::TMainForm mainForm(arguments, ExecutableIniPath("NORBEX_INI"));
+    Norbex::THelp6812 help6812;
     mainForm.show();
     result = QApplication::exec();
   } catch (const std::exception& error) {

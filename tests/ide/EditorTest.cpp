@@ -1,9 +1,7 @@
 #include <Qsci/qscilexercpp.h>
 
 #include <QFocusEvent>
-#include <QLineEdit>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include "Assertion.h"
 #include "IdeFixture.h"
@@ -11,43 +9,7 @@
 using namespace Norbex;
 
 namespace {
-// One editor embedded in a window beside a line edit that can take the focus away.
-class EditorTest : public TIdeTest {
- protected:
-  void SetUp() override {
-    TIdeTest::SetUp();
-    Module = std::make_unique<TCommandsDataModule>(nullptr);
-    Window.resize(400, 300);
-    auto* layout = new QVBoxLayout(&Window);
-    Host = new QWidget;
-    (new QVBoxLayout(Host))->setContentsMargins(0, 0, 0, 0);
-    Other = new QLineEdit;
-    layout->addWidget(Host);
-    layout->addWidget(Other);
-    Editor = EditorFactory->NewEmbedded(Host);
-    Window.show();
-    QApplication::setActiveWindow(&Window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
-  }
-  void TearDown() override {
-    Editor.reset();
-    delete Host;  // the editor form goes with it
-    Module.reset();
-    TIdeTest::TearDown();
-  }
-  TEditorControl* Control() const { return Host->findChild<TEditorControl*>(); }
-  TEditor& Impl() const { return static_cast<TEditor&>(*Editor); }
-  void FocusEditor() {
-    Control()->setFocus(Qt::MouseFocusReason);
-    QApplication::processEvents();
-  }
-
-  std::unique_ptr<TCommandsDataModule> Module;
-  QWidget Window;
-  QWidget* Host = nullptr;
-  QLineEdit* Other = nullptr;
-  std::shared_ptr<IEditor> Editor;
-};
+class EditorTest : public TEmbeddedEditorTest {};
 
 TEST_F(EditorTest, SlotsFollowTheFocusButNotAMenu) {
   FocusEditor();

@@ -2,12 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <memory>
 
+#include "Beep.h"
+#include "ModalDialogs.h"
 #include "SystemDialogs.h"
 #include "dmCommands.h"
 #include "frmEditor.h"
@@ -110,4 +117,74 @@ class TIdeTest : public ::testing::Test {
   QString IniPath;
   TDialogScript Dialogs;
   std::unique_ptr<Norbex::TMainForm> Form;
+};
+
+// Answers the program's own modal dialogs from a script of steps and counts them; a dialog
+// without a step is cancelled.
+class TModalScript {
+ public:
+  using TStep = std::function<int(QDialog&)>;
+  TModalScript() {
+    ModalDialogs::SetAnswer([this](QDialog& dialog) {
+      ++Shown;
+      if (Steps.empty()) return int(QDialog::Rejected);
+      const TStep step = Steps.front();
+      Steps.pop_front();
+      return step(dialog);
+    });
+  }
+  ~TModalScript() { ModalDialogs::SetAnswer({}); }
+
+  std::deque<TStep> Steps;
+  int Shown = 0;
+};
+
+// Counts the desktop beeps while it lives.
+class TBeepCounter {
+ public:
+  TBeepCounter() : FPrevious(SetBeepHandler([this](unsigned type) { Types.push_back(type); })) {}
+  ~TBeepCounter() { SetBeepHandler(FPrevious); }
+  std::vector<unsigned> Types;
+
+ private:
+  std::function<void(unsigned)> FPrevious;
+};
+
+// One editor embedded in a window beside a line edit that can take the focus away.
+class TEmbeddedEditorTest : public TIdeTest {
+ protected:
+  void SetUp() override {
+    TIdeTest::SetUp();
+    Module = std::make_unique<Norbex::TCommandsDataModule>(nullptr);
+    Window.resize(400, 300);
+    auto* layout = new QVBoxLayout(&Window);
+    Host = new QWidget;
+    (new QVBoxLayout(Host))->setContentsMargins(0, 0, 0, 0);
+    Other = new QLineEdit;
+    layout->addWidget(Host);
+    layout->addWidget(Other);
+    Editor = Norbex::EditorFactory->NewEmbedded(Host);
+    Window.show();
+    QApplication::setActiveWindow(&Window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+  }
+  void TearDown() override {
+    Editor.reset();
+    delete Host;  // the editor form goes with it
+    Module.reset();
+    TIdeTest::TearDown();
+  }
+  TEditorControl* Control() const { return Host->findChild<TEditorControl*>(); }
+  Norbex::TEditorForm* EditorForm() const { return Host->findChild<Norbex::TEditorForm*>(); }
+  Norbex::TEditor& Impl() const { return static_cast<Norbex::TEditor&>(*Editor); }
+  void FocusEditor() {
+    Control()->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+  }
+
+  std::unique_ptr<Norbex::TCommandsDataModule> Module;
+  QWidget Window;
+  QWidget* Host = nullptr;
+  QLineEdit* Other = nullptr;
+  std::shared_ptr<Norbex::IEditor> Editor;
 };

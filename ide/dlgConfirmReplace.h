@@ -1,0 +1,33 @@
+#pragma once
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+namespace Norbex {
+
+// "Confirm replace": asks about one occurrence during a replace run.
+class TConfirmReplaceDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // The dialog's results; closing the window gives none of them, which cancels too.
+  enum TResult { mrCancel = 2, mrYes = 6, mrNo = 7, mrYesToAll = 10 };
+
+  explicit TConfirmReplaceDialog(QWidget* owner);
+  ~TConfirmReplaceDialog() override;
+
+  QLabel* lblConfirmation;
+  QLabel* Image1;
+  QPushButton* btnReplace;
+  QPushButton* btnSkip;
+  QPushButton* btnCancel;
+  QPushButton* btnReplaceAll;
+
+  // Places the dialog beside the occurrence at (X, Y1..Y2) within `editorRect`, all in
+  // screen coordinates, clear of the occurrence's line.
+  void PrepareShow(const QRect& editorRect, int X, int Y1, int Y2, const QString& searchText);
+};
+
+// The dialog of the replace run in progress, else null.
+extern TConfirmReplaceDialog* ConfirmReplaceDialog;
+
+}  // namespace Norbex

@@ -1,0 +1,339 @@
+#include <QRadioButton>
+
+#include "IdeFixture.h"
+#include "dlgConfirmReplace.h"
+#include "dlgReplaceText.h"
+
+using namespace Norbex;
+
+namespace {
+QStringList Items(const QComboBox& box) {
+  QStringList items;
+  for (int i = 0; i < box.count(); ++i) items << box.itemText(i);
+  return items;
+}
+
+// What one search or replace dialog is given; untouched fields keep what the dialog showed.
+struct TEntry {
+  QString Search{};
+  QString Replace{};
+  bool CaseSensitive = false;
+  bool WholeWords = false;
+  bool FromCaret = false;
+  bool SelectedOnly = false;
+  bool Backwards = false;
+};
+
+class SearchTest : public TEmbeddedEditorTest {
+ protected:
+  void SetUp() override {
+    TEmbeddedEditorTest::SetUp();
+    SearchState = {};
+  }
+  void TearDown() override {
+    SearchState = {};
+    TEmbeddedEditorTest::TearDown();
+  }
+  void SetText(const QString& text) {
+    Control()->setText(text);
+    Control()->SetCaretXY({1, 1});
+  }
+  // The next search or replace dialog, ahead of any confirmations, is filled from `entry`
+  // and closed with OK.
+  void Enter(const TEntry& entry) {
+    Modal.Steps.push_front([entry](QDialog& dialog) {
+      auto& search = dynamic_cast<TTextSearchDialog&>(dialog);
+      search.SetSearchText(entry.Search);
+      search.SetSearchCaseSensitive(entry.CaseSensitive);
+      search.SetSearchWholeWords(entry.WholeWords);
+      search.SetSearchFromCaret(entry.FromCaret);
+      search.SetSearchSelectedOnly(entry.SelectedOnly);
+      search.SetSearchBackwards(entry.Backwards);
+      if (auto* replace = dynamic_cast<TTextReplaceDialog*>(&dialog)) replace->SetReplaceText(entry.Replace);
+      search.btnOK->click();
+      return search.result();
+    });
+  }
+  // Answers the next confirmations by clicking these buttons (null closes the window).
+  void Confirm(std::initializer_list<QPushButton* TConfirmReplaceDialog::*> buttons) {
+    for (auto button : buttons)
+      Modal.Steps.push_back([this, button](QDialog& dialog) {
+        auto& confirm = dynamic_cast<TConfirmReplaceDialog&>(dialog);
+        Questions << confirm.lblConfirmation->text();
+        if (!button) {
+          confirm.reject();
+          return confirm.result();
+        }
+        (confirm.*button)->click();
+        return confirm.result();
+      });
+  }
+  void Find(const TEntry& entry) {
+    Enter(entry);
+    Impl().PerformFind();
+  }
+  void Replace(const TEntry& entry) {
+    Enter(entry);
+    Impl().PerformReplace();
+  }
+  std::pair<QPoint, QPoint> Selection() const { return {Control()->BlockBegin(), Control()->BlockEnd()}; }
+
+  TModalScript Modal;
+  TBeepCounter Beeps;
+  QStringList Questions;
+};
+
+TEST_F(SearchTest, TheDialogShowsTheStateAndStoresItOnOK) {
+  SetText("one two\ntwo");
+  SearchState.Backwards = true;
+  SearchState.WholeWords = true;
+  SearchState.SearchText = "old";
+  SearchState.SearchHistory = "old\r\nolder";
+  Modal.Steps.push_back([](QDialog& dialog) {
+    auto& search = dynamic_cast<TTextSearchDialog&>(dialog);
+    EXPECT_EQ(search.windowTitle(), "Search Text");
+    // The history is filled after the text and must not replace it.
+    EXPECT_EQ(search.GetSearchText(), "old");
+    EXPECT_EQ(Items(*search.cbSearchText), (QStringList{"old", "older"}));
+    EXPECT_TRUE(search.GetSearchBackwards());
+    EXPECT_TRUE(search.rgSearchDirectionItems->button(1)->isChecked());
+    EXPECT_TRUE(search.GetSearchWholeWords());
+    EXPECT_FALSE(search.GetSearchCaseSensitive() || search.GetSearchFromCaret() || search.GetSearchSelectedOnly());
+    search.SetSearchText("two");
+    search.SetSearchBackwards(false);
+    search.SetSearchCaseSensitive(true);
+    search.btnOK->click();
+    return search.result();
+  });
+  Impl().PerformFind();
+  EXPECT_EQ(Modal.Shown, 1);
+  EXPECT_EQ(SearchState.SearchText, "two");
+  EXPECT_EQ(SearchState.SearchHistory, "two\r\nold\r\nolder");
+  EXPECT_FALSE(SearchState.Backwards);
+  EXPECT_TRUE(SearchState.CaseSensitive);
+  EXPECT_TRUE(SearchState.WholeWords);
+  EXPECT_EQ(Selection(), std::make_pair(QPoint(5, 1), QPoint(8, 1)));
+  EXPECT_TRUE(Beeps.Types.empty());
+}
+
+TEST_F(SearchTest, CancelStoresAndSearchesNothing) {
+  SetText("one two");
+  SearchState.SearchText = "one";
+  Modal.Steps.push_back([](QDialog& dialog) {
+    auto& search = dynamic_cast<TTextSearchDialog&>(dialog);
+    search.SetSearchText("two");
+    search.SetSearchCaseSensitive(true);
+    search.btnCancel->click();
+    return search.result();
+  });
+  Impl().PerformFind();
+  EXPECT_EQ(SearchState.SearchText, "one");
+  EXPECT_TRUE(SearchState.SearchHistory.isEmpty());
+  EXPECT_FALSE(SearchState.CaseSensitive);
+  EXPECT_FALSE(Control()->SelAvail());
+}
+
+TEST_F(SearchTest, AnEmptyTextStoresTheOptionsButSearchesNothing) {
+  SetText("one two");
+  Find({.Search = "", .WholeWords = true});
+  EXPECT_TRUE(SearchState.WholeWords);
+  EXPECT_TRUE(SearchState.SearchHistory.isEmpty());
+  EXPECT_FALSE(Control()->SelAvail());
+  EXPECT_TRUE(Beeps.Types.empty());
+  EXPECT_FALSE(Impl().CanFindNext());
+}
+
+TEST_F(SearchTest, TheHistoryKeepsTenTextsNewestFirstAndOneSpellingEach) {
+  SetText("x");
+  for (int i = 1; i <= 11; ++i) Find({.Search = QStringLiteral("t%1").arg(i)});
+  QStringList expected;
+  for (int i = 11; i >= 2; --i) expected << QStringLiteral("t%1").arg(i);
+  EXPECT_EQ(SearchState.SearchHistory, expected.join("\r\n"));
+  // An old text in another letter case: the new spelling goes to the top, the old one goes.
+  Find({.Search = "T5"});
+  expected.removeAll("t5");
+  expected.prepend("T5");
+  EXPECT_EQ(SearchState.SearchHistory, expected.join("\r\n"));
+  EXPECT_EQ(SearchState.SearchText, "T5");
+}
+
+struct TFindCase {
+  const char* name;
+  TEntry entry;
+  QPoint selectFrom, selectTo;  // a selection made before the search
+  QPoint begin, end;            // the occurrence found
+};
+
+class FindOptionsTest : public SearchTest, public ::testing::WithParamInterface<TFindCase> {};
+
+TEST_P(FindOptionsTest, FindsTheOccurrenceTheOptionsAskFor) {
+  const TFindCase& c = GetParam();
+  SetText("Alpha alphabet alpha\nALPHA alpha");
+  if (c.selectFrom != c.selectTo) Control()->SetBlock(c.selectFrom, c.selectTo);
+  else Control()->SetCaretXY({8, 1});  // a first search covers the whole text whatever the caret
+  Find(c.entry);
+  EXPECT_EQ(Selection(), std::make_pair(c.begin, c.end));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindOptionsTest,
+    ::testing::Values(
+        TFindCase{"Plain", {.Search = "alpha"}, {}, {}, {1, 1}, {6, 1}},
+        TFindCase{"MatchCase", {.Search = "alpha", .CaseSensitive = true}, {}, {}, {7, 1}, {12, 1}},
+        TFindCase{"WholeWord", {.Search = "alpha", .CaseSensitive = true, .WholeWords = true}, {}, {}, {16, 1}, {21, 1}},
+        TFindCase{"Backward", {.Search = "alpha", .Backwards = true}, {}, {}, {7, 2}, {12, 2}},
+        TFindCase{"FromCaret", {.Search = "alpha", .FromCaret = true}, {}, {}, {16, 1}, {21, 1}},
+        TFindCase{"SelectedOnly", {.Search = "alpha", .SelectedOnly = true}, {3, 2}, {12, 2}, {7, 2}, {12, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SearchTest, FindNextGoesForwardAndFindPreviousBackwardFromTheCaret) {
+  SetText("ab ab ab ab");
+  Find({.Search = "ab", .Backwards = true});
+  EXPECT_EQ(Selection(), std::make_pair(QPoint(10, 1), QPoint(12, 1)));
+  Impl().PerformFindPrev();
+  EXPECT_EQ(Selection(), std::make_pair(QPoint(7, 1), QPoint(9, 1)));
+  Control()->SetCaretXY({2, 1});
+  Impl().PerformFindNext();  // forward, although the dialog chose backward
+  EXPECT_EQ(Selection(), std::make_pair(QPoint(4, 1), QPoint(6, 1)));
+
+  Find({.Search = "ab"});
+  EXPECT_EQ(Selection(), std::make_pair(QPoint(1, 1), QPoint(3, 1)));
+  Impl().PerformFindNext();
+  EXPECT_EQ(Selection(), std::make_pair(QPoint(4, 1), QPoint(6, 1)));
+  Control()->SetCaretXY({9, 1});
+  Impl().PerformFindPrev();  // backward after a forward dialog search
+  EXPECT_EQ(Selection(), std::make_pair(QPoint(7, 1), QPoint(9, 1)));
+  EXPECT_TRUE(Beeps.Types.empty());
+}
+
+TEST_F(SearchTest, NothingFoundBeepsAndCollapsesTheSelection) {
+  SetText("ab cd ab");
+  Find({.Search = "cd"});
+  ASSERT_EQ(Selection(), std::make_pair(QPoint(4, 1), QPoint(6, 1)));
+  SearchState.SearchText = "zz";
+  Impl().PerformFindNext();
+  EXPECT_EQ(Beeps.Types, std::vector<unsigned>{0x40});  // the information beep, no message box
+  EXPECT_TRUE(Dialogs.Messages.empty());
+  EXPECT_FALSE(Control()->SelAvail());
+  EXPECT_EQ(Control()->CaretXY(), QPoint(6, 1));  // the end of the former selection
+
+  Control()->SetBlock({4, 1}, {6, 1});
+  Impl().PerformFindPrev();
+  EXPECT_EQ(Beeps.Types.size(), 2u);
+  EXPECT_FALSE(Control()->SelAvail());
+  EXPECT_EQ(Control()->CaretXY(), QPoint(4, 1));  // its begin, searching backward
+}
+
+struct TReplaceCase {
+  const char* name;
+  std::vector<QPushButton* TConfirmReplaceDialog::*> answers;
+  const char* result;
+};
+
+class ReplaceAnswersTest : public SearchTest, public ::testing::WithParamInterface<TReplaceCase> {};
+
+TEST_P(ReplaceAnswersTest, EachAnswerActsOnItsOccurrence) {
+  const TReplaceCase& c = GetParam();
+  SetText("a1 a2 a3 a4");
+  for (auto answer : c.answers) Confirm({answer});
+  // The replacement holds the search text: a run must not find its own replacements.
+  Replace({.Search = "a", .Replace = "aa"});
+  EXPECT_EQ(Control()->text(), c.result);
+  EXPECT_EQ(Questions.size(), static_cast<qsizetype>(c.answers.size()));
+  EXPECT_EQ(Modal.Shown, 1 + static_cast<int>(c.answers.size()));
+  for (const QString& question : Questions) EXPECT_EQ(question, "Replace this occurence of \"a\"?");
+  // One dialog served the run and is gone with it.
+  EXPECT_EQ(ConfirmReplaceDialog, nullptr);
+  EXPECT_TRUE(Window.findChildren<TConfirmReplaceDialog*>().isEmpty());
+}
+
+using D = TConfirmReplaceDialog;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceAnswersTest,
+    ::testing::Values(
+        TReplaceCase{"YesNoYesNo", {&D::btnReplace, &D::btnSkip, &D::btnReplace, &D::btnSkip}, "aa1 a2 aa3 a4"},
+        TReplaceCase{"YesToAllAtOnce", {&D::btnReplaceAll}, "aa1 aa2 aa3 aa4"},
+        TReplaceCase{"NoThenYesToAll", {&D::btnSkip, &D::btnReplaceAll}, "a1 aa2 aa3 aa4"},
+        TReplaceCase{"CancelKeepsWhatWasDone", {&D::btnReplace, &D::btnCancel}, "aa1 a2 a3 a4"},
+        TReplaceCase{"ClosingCancels", {&D::btnReplace, nullptr}, "aa1 a2 a3 a4"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SearchTest, TheReplaceDialogKeepsItsOwnHistory) {
+  SetText("ab");
+  SearchState.ReplaceText = "old";
+  SearchState.ReplaceHistory = "old\r\nOther";
+  Modal.Steps.push_back([](QDialog& dialog) {
+    auto& replace = dynamic_cast<TTextReplaceDialog&>(dialog);
+    EXPECT_EQ(replace.windowTitle(), "Replace text");
+    EXPECT_EQ(replace.GetReplaceText(), "old");
+    EXPECT_EQ(Items(*replace.cbReplaceText), (QStringList{"old", "Other"}));
+    replace.SetSearchText("ab");
+    replace.SetReplaceText("other");
+    replace.btnOK->click();
+    return replace.result();
+  });
+  Confirm({&D::btnReplace});
+  Impl().PerformReplace();
+  EXPECT_EQ(SearchState.ReplaceText, "other");
+  EXPECT_EQ(SearchState.ReplaceHistory, "other\r\nold");
+  EXPECT_EQ(SearchState.SearchHistory, "ab");
+  EXPECT_EQ(Control()->text(), "other");
+}
+
+TEST_F(SearchTest, AnOccurrenceThatReadsAsItsReplacementIsNotAskedAbout) {
+  SetText("Ldaa ldaa LDAA");
+  Replace({.Search = "ldaa", .Replace = "ldaa", .CaseSensitive = true});
+  EXPECT_TRUE(Questions.isEmpty());
+  EXPECT_EQ(Control()->text(), "Ldaa ldaa LDAA");
+  EXPECT_TRUE(Beeps.Types.empty());  // the occurrences were found, only skipped
+  // Ignoring case, the other spellings are still offered for the new one.
+  Confirm({&D::btnReplaceAll});
+  Replace({.Search = "ldaa", .Replace = "ldaa"});
+  EXPECT_EQ(Questions.size(), 1);
+  EXPECT_EQ(Control()->text(), "ldaa ldaa ldaa");
+}
+
+struct TPlaceCase {
+  const char* name;
+  QRect editor;
+  int x, y1, y2;
+  QPoint topLeft;
+};
+
+class ConfirmPlacementTest : public ::testing::TestWithParam<TPlaceCase> {};
+
+TEST_P(ConfirmPlacementTest, StaysInTheEditorAndClearOfTheLine) {
+  const TPlaceCase& c = GetParam();
+  TConfirmReplaceDialog dialog(nullptr);
+  dialog.resize(300, 100);
+  ASSERT_EQ(dialog.frameGeometry().size(), QSize(300, 100));
+  dialog.PrepareShow(c.editor, c.x, c.y1, c.y2, "x");
+  EXPECT_EQ(dialog.frameGeometry().topLeft(), c.topLeft);
+  EXPECT_EQ(dialog.lblConfirmation->text(), "Replace this occurence of \"x\"?");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfirmPlacementTest,
+    ::testing::Values(
+        // Not wider than the dialog: centred on the editor, the odd pixel dropped.
+        TPlaceCase{"NarrowEditor", {100, 100, 199, 600}, 150, 130, 146, {50, 150}},
+        TPlaceCase{"AsWideAsTheDialog", {100, 100, 300, 600}, 150, 130, 146, {100, 150}},
+        TPlaceCase{"AtTheOccurrence", {0, 0, 800, 600}, 120, 200, 216, {120, 220}},
+        TPlaceCase{"HeldInsideOnTheRight", {0, 0, 800, 600}, 600, 200, 216, {500, 220}},
+        // In the lowest third the dialog goes above the line.
+        TPlaceCase{"LowestThird", {0, 0, 800, 600}, 120, 430, 446, {120, 326}},
+        // Two thirds of 601 round to 401: a line ending there is not below it.
+        TPlaceCase{"TwoThirdsRounded", {0, 0, 800, 601}, 120, 385, 401, {120, 405}},
+        TPlaceCase{"JustBelowTwoThirds", {0, 0, 800, 601}, 120, 386, 402, {120, 282}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConfirmReplaceDialogTest, ButtonsAndIcon) {
+  TConfirmReplaceDialog dialog(nullptr);
+  EXPECT_EQ(dialog.windowTitle(), "Confirm replace");
+  EXPECT_FALSE(dialog.Image1->pixmap().isNull());
+  EXPECT_TRUE(dialog.btnReplace->isDefault());
+  QStringList texts;
+  for (QPushButton* b : dialog.findChildren<QPushButton*>()) texts << b->text();
+  EXPECT_EQ(texts, (QStringList{"&Yes", "&No", "Cancel", "Yes to &all"}));
+}
+}  // namespace
