@@ -7,39 +7,23 @@
 #include <memory>
 #include <vector>
 
+#include "DebugWindowFactory.h"
 #include "HexAddressEdit.h"
 #include "LabComputer.h"
 #include "MachineFakes.h"
 #include "MemDisasmFrm.h"
 #include "MemFrm.h"
 #include "StringGrid.h"
+#include "WindowFakes.h"
 #include "SystemDialogs.h"
 
 namespace {
 
-// Creates the windows the decoder asks for, as the main window's factory does.
-class TTestFactory : public IMemWindowFactory {
- public:
-  IMemoryWindow* CreateMemWindow(TAddressDecoder* d, const std::string& caption, std::uint16_t first,
-                                 std::uint16_t last, bool binary) override {
-    return new TMemForm(d, caption, first, last, binary);
-  }
-  IDisasmWindow* CreateDisasmWindow(TAddressDecoder* d, std::uint16_t start) override {
-    return new TMemDisasmForm(d, start);
-  }
-};
-
-struct MemWindow : ::testing::Test {
-  TComponent owner{nullptr};
-  TTestFactory factory;
-  TLabComputer machine{&owner, ""};
+struct MemWindow : ::testing::Test, TWindowedMachine {
   TAddressDecoder* decoder = machine.AddressDecoder;
-  TBeepCounter beeps;
   std::vector<SystemDialogs::TMessage> messages;
 
   void SetUp() override {
-    decoder->SetWindowFactory(&factory);
-    owner.LoadOwnedComponents();
     SystemDialogs::SetMessageAnswer([this](const SystemDialogs::TMessage& m) {
       messages.push_back(m);
       return SystemDialogs::TResult::Ok;

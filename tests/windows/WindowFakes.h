@@ -28,3 +28,20 @@ struct TFlatBus {
   TAddressDecoder decoder{nullptr};
   TFlatMemory memory{nullptr};
 };
+
+#include "DebugWindowFactory.h"
+#include "LabComputer.h"
+#include "MachineFakes.h"
+
+// The whole machine with the debugger windows' factory installed, loaded and counting beeps.
+struct TWindowedMachine {
+  TWindowedMachine() {
+    machine.AddressDecoder->SetWindowFactory(&factory);
+    machine.MC6809Module->SetWindowFactory(&factory);
+    owner.LoadOwnedComponents();
+  }
+  TComponent owner{nullptr};
+  TDebugWindowFactory factory;
+  TLabComputer machine{&owner, ""};
+  TBeepCounter beeps;
+};
