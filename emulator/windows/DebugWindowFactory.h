@@ -1,0 +1,14 @@
+#pragma once
+#include "CPUViews.h"
+#include "MachineViews.h"
+
+// Creates the processor, memory and disassembly windows for the machine; the main window
+// installs one on the address decoder and on the processor.
+class TDebugWindowFactory : public IMemWindowFactory, public ICPUWindowFactory {
+ public:
+  IMemoryWindow* CreateMemWindow(TAddressDecoder* decoder, const std::string& caption,
+                                 std::uint16_t first, std::uint16_t last,
+                                 bool binaryViewAllowed) override;
+  IDisasmWindow* CreateDisasmWindow(TAddressDecoder* decoder, std::uint16_t start) override;
+  ICPUWindow* CreateCPUWindow(TAddressDecoder* decoder, TMC6809Module* module) override;
+};

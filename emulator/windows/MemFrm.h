@@ -1,0 +1,68 @@
+#pragma once
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "MachineViews.h"
+
+class QLabel;
+class QToolButton;
+class THexAddressEdit;
+class TStringGrid;
+
+// Shows one address range of the bus as a grid, eight bytes a row in hexadecimal or one byte
+// a row in bits; edits bytes and bits, toggles breakpoints and jumps to a typed address.
+class TMemForm : public QWidget, public IMemoryWindow {
+
+ public:
+  // Without a decoder: $0000-$FFFF, "FF" everywhere, writes nothing.
+  explicit TMemForm(QWidget* owner = nullptr);
+  TMemForm(TAddressDecoder* decoder, const std::string& caption, std::uint16_t first,
+           std::uint16_t last, bool binaryAllowed);
+
+  // A hidden window only notes that it must redraw when shown again.
+  void ValueChanged(std::uint16_t address, std::uint8_t value) override;
+  void BreakpointChanged(std::uint16_t address, bool set) override;
+  void ShowWindow() override { show(); }
+  void HideWindow() override { hide(); }
+
+  void SetHexMode(bool hex);
+  bool GetHexMode() const { return HexMode; }
+  void BreakpointSpeedButtonClick();
+  QString GetStatusText(int panel) const;
+
+  QWidget* SpeedBarPanel;
+  QToolButton* BinaerSpeedButton;
+  QToolButton* HexadezimalSpeedButton;
+  QToolButton* BreakpointSpeedButton;
+  QLabel* GeheZuLabel;
+  THexAddressEdit* GeheZuMaskEdit;
+  TStringGrid* MemStringGrid;
+  std::array<QLabel*, 5> MemStatusBar;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Init(const QString& caption, std::uint16_t first, std::uint16_t last, bool binaryAllowed);
+  int CellToAddress(int col, int row) const;
+  int AddressToCol(int address) const;
+  int AddressToRow(int address) const;
+  void FillGrid();
+  void ShowStatus(int address);
+  bool IsBreakpoint(int address) const;
+  std::uint8_t Peek(int address) const;
+  void WriteByteCells(int address, std::uint8_t value, bool breakpoint);
+  void MemStringGridSetEditText(int col, int row, const QString& text);
+  void Commit(int col, int row, const QString& text);
+  void GeheZuMaskEditChange(std::uint16_t address, const QString& text);
+
+  TAddressDecoder* Decoder = nullptr;
+  std::uint16_t LastAddress = 0xFFFF;
+  bool HexMode = true;
+  std::uint16_t FirstAddress = 0;
+  std::int32_t Count = 0x10000;
+  bool FStale = false;
+};

@@ -1,0 +1,62 @@
+#include "MaskEdit.h"
+
+#include <limits>
+
+bool TryStrToInt(const QString& text, int& value) {
+  int i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int base = 10;
+  if (text.mid(i, 2).compare("0x", Qt::CaseInsensitive) == 0) {
+    base = 16;
+    i += 2;
+  } else if (i < text.size() && text[i] == '$') {
+    base = 16;
+    ++i;
+  }
+  if (i >= text.size()) return false;
+  long long result = 0;
+  for (; i < text.size(); ++i) {
+    const char16_t c = QChar(text[i]).toLower().unicode();
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 99;
+    if (digit >= base) return false;
+    result = result * base + digit;
+    if (result > (long long)std::numeric_limits<unsigned>::max()) return false;
+  }
+  if (base == 10 && result > std::numeric_limits<int>::max()) return false;
+  value = int(negative ? -result : result);
+  return true;
+}
+
+TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent) {
+  connect(this, &QLineEdit::textChanged, this, [this] {
+    if (OnChange) OnChange();
+  });
+  connect(this, &QLineEdit::textEdited, this, [this] {
+    if (OnUserChange) OnUserChange();
+  });
+}
+
+void TMaskEdit::SetEditMask(const QString& mask) {
+  if (mask == FEditMask) return;
+  FEditMask = mask;
+  // Qt's mask letters for the class library's.
+  QString qt;
+  for (QChar c : mask) {
+    switch (c.unicode()) {
+      case 'A': qt += 'N'; break;
+      case 'a': qt += 'n'; break;
+      case '0': qt += '9'; break;
+      case '9': qt += '0'; break;
+      case 'L': qt += 'A'; break;
+      case 'l': qt += 'a'; break;
+      case 'C': qt += 'X'; break;
+      case 'c': qt += 'x'; break;
+      case '>': case '<': qt += c; break;
+      default: qt += '\\'; qt += c; break;
+    }
+  }
+  setInputMask(mask.isEmpty() ? QString() : qt + "; ");
+}
+
+QString TMaskEdit::GetText() const { return FEditMask.isEmpty() ? text() : displayText(); }

@@ -1,0 +1,30 @@
+#pragma once
+#include <QLineEdit>
+#include <QString>
+#include <functional>
+
+// The class library's string-to-integer conversion: decimal, or hexadecimal after "0x" or "$",
+// with an optional sign; no blanks. False where the class library would raise its error.
+bool TryStrToInt(const QString& text, int& value);
+
+// An edit with the class library's edit masks ("A" letter or digit, "0" digit, "9" optional
+// digit, ">" upper case from here). Its text shows each character not yet typed as a space.
+class TMaskEdit : public QLineEdit {
+
+ public:
+  explicit TMaskEdit(QWidget* parent = nullptr);
+
+  QString GetEditMask() const { return FEditMask; }
+  void SetEditMask(const QString& mask);
+  // All positions of the mask, untyped ones as spaces.
+  QString GetText() const;
+  void SetText(const QString& text) { setText(text); }
+
+  // Every change of the text, typed or set.
+  std::function<void()> OnChange;
+  // Only the user's changes.
+  std::function<void()> OnUserChange;
+
+ private:
+  QString FEditMask;
+};

@@ -1,0 +1,282 @@
+#include "StringGrid.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+class TStringGridModel : public QAbstractTableModel {
+ public:
+  explicit TStringGridModel(TStringGrid* grid) : QAbstractTableModel(grid), FGrid(grid) {}
+
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : FGrid->FRowCount - FGrid->HeaderRows();
+  }
+  int columnCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : FGrid->FColCount - FGrid->HeaderCols();
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    const int col = index.column() + FGrid->HeaderCols(), row = index.row() + FGrid->HeaderRows();
+    if (role == Qt::DisplayRole) return FGrid->GetCell(col, row);
+    if (role == Qt::BackgroundRole && FGrid->IsFixed(col, row))
+      return FGrid->palette().button();
+    return {};
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Horizontal) return FGrid->GetCell(section + FGrid->HeaderCols(), 0);
+    return FGrid->GetCell(0, section + FGrid->HeaderRows());
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    const int col = index.column() + FGrid->HeaderCols(), row = index.row() + FGrid->HeaderRows();
+    return FGrid->IsFixed(col, row) ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  }
+  void Reset(const std::function<void()>& change) {
+    beginResetModel();
+    change();
+    endResetModel();
+  }
+  void CellChanged(int col, int row) {
+    const int c = col - FGrid->HeaderCols(), r = row - FGrid->HeaderRows();
+    if (r < 0) emit headerDataChanged(Qt::Horizontal, c, c);
+    else if (c < 0) emit headerDataChanged(Qt::Vertical, r, r);
+    else emit dataChanged(index(r, c), index(r, c), {Qt::DisplayRole});
+  }
+
+ private:
+  TStringGrid* FGrid;
+};
+
+TStringGrid::TStringGrid(QWidget* parent)
+    : QTableView(parent), FModel(new TStringGridModel(this)), FEditor(new TMaskEdit(viewport())) {
+  setModel(FModel);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  horizontalHeader()->setHighlightSections(false);
+  verticalHeader()->setHighlightSections(false);
+  horizontalHeader()->setSectionsClickable(false);
+  verticalHeader()->setSectionsClickable(false);
+  horizontalHeader()->setMinimumSectionSize(8);
+  FEditor->hide();
+  FEditor->setFrame(false);
+  FEditor->installEventFilter(this);
+  FEditor->OnUserChange = [this] { EditorChanged(); };
+  Resize(5, 5);
+  SetFixedCols(1);
+  SetFixedRows(1);
+}
+
+TStringGrid::~TStringGrid() { FEditor->OnUserChange = nullptr; }
+
+void TStringGrid::Resize(int cols, int rows) {
+  cols = std::max(cols, 1);
+  rows = std::max(rows, 1);
+  if (cols == FColCount && rows == FRowCount) return;
+  HideEditor();
+  FModel->Reset([&] {
+    std::vector<QString> cells(std::size_t(cols) * rows);
+    for (int r = 0; r < std::min(rows, FRowCount); ++r)
+      for (int c = 0; c < std::min(cols, FColCount); ++c)
+        cells[std::size_t(r) * cols + c] = std::move(FCells[std::size_t(r) * FColCount + c]);
+    FCells = std::move(cells);
+    FColCount = cols;
+    FRowCount = rows;
+  });
+  FCol = std::clamp(std::max(FCol, FFixedCols), 0, cols - 1);
+  FRow = std::clamp(std::max(FRow, FFixedRows), 0, rows - 1);
+  UpdateHeaders();
+}
+
+void TStringGrid::SetFixedCols(int count) {
+  FModel->Reset([&] { FFixedCols = count; });
+  FCol = std::max(FCol, count);
+  UpdateHeaders();
+}
+
+void TStringGrid::SetFixedRows(int count) {
+  FModel->Reset([&] { FFixedRows = count; });
+  FRow = std::max(FRow, count);
+  UpdateHeaders();
+}
+
+void TStringGrid::UpdateHeaders() {
+  horizontalHeader()->setVisible(HeaderRows());
+  verticalHeader()->setVisible(HeaderCols());
+  horizontalHeader()->setDefaultSectionSize(FDefaultColWidth);
+  const QModelIndex current = IndexOf(FCol, FRow);
+  if (current.isValid()) selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+}
+
+void TStringGrid::SetDefaultColWidth(int width) {
+  FDefaultColWidth = width;
+  horizontalHeader()->setDefaultSectionSize(width);
+  if (HeaderCols()) verticalHeader()->setFixedWidth(width);
+}
+
+void TStringGrid::SetColWidth(int col, int width) {
+  if (col < HeaderCols())
+    verticalHeader()->setFixedWidth(width);
+  else
+    horizontalHeader()->resizeSection(col - HeaderCols(), width);
+}
+
+void TStringGrid::SetDefaultRowHeight(int height) {
+  verticalHeader()->setDefaultSectionSize(height);
+  verticalHeader()->setMinimumSectionSize(std::min(height, verticalHeader()->minimumSectionSize()));
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+}
+
+QString TStringGrid::GetCell(int col, int row) const {
+  if (col < 0 || row < 0 || col >= FColCount || row >= FRowCount) return {};
+  return FCells[std::size_t(row) * FColCount + col];
+}
+
+void TStringGrid::SetCell(int col, int row, const QString& text) {
+  if (col < 0 || row < 0 || col >= FColCount || row >= FRowCount) return;
+  QString& cell = FCells[std::size_t(row) * FColCount + col];
+  if (cell == text) return;
+  cell = text;
+  FModel->CellChanged(col, row);
+}
+
+QModelIndex TStringGrid::IndexOf(int col, int row) const {
+  return FModel->index(row - HeaderRows(), col - HeaderCols());
+}
+
+bool TStringGrid::CellAt(const QPoint& pos, int& col, int& row) const {
+  const QModelIndex index = indexAt(pos);
+  if (!index.isValid()) return false;
+  col = index.column() + HeaderCols();
+  row = index.row() + HeaderRows();
+  return true;
+}
+
+void TStringGrid::FocusCell(int col, int row) {
+  if (col < FFixedCols || row < FFixedRows || col >= FColCount || row >= FRowCount) return;
+  if (OnSelectCell && !OnSelectCell(col, row)) return;
+  // The cell is current before the editor closes, as the class library has it.
+  FCol = col;
+  FRow = row;
+  const QModelIndex index = IndexOf(col, row);
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  scrollTo(index);
+  HideEditor();
+}
+
+void TStringGrid::SetEditorMode(bool open) {
+  if (open)
+    ShowEditor();
+  else
+    HideEditor();
+}
+
+void TStringGrid::ShowEditor() {
+  if (FEditorMode || !FEditing || IsFixed(FCol, FRow)) return;
+  FEditorMode = true;
+  FEditCol = FCol;
+  FEditRow = FRow;
+  FOriginalText = GetCell(FCol, FRow);
+  FEditor->SetEditMask(OnGetEditMask ? OnGetEditMask(FCol, FRow) : QString());
+  FEditor->setText(FOriginalText);
+  PlaceEditor();
+  FEditor->show();
+  FEditor->setFocus();
+  FEditor->selectAll();
+}
+
+void TStringGrid::HideEditor() {
+  if (!FEditorMode) return;
+  FEditorMode = false;
+  const bool hadFocus = FEditor->hasFocus();
+  const int col = FEditCol, row = FEditRow;
+  const QString text = FEditor->GetText();
+  FEditor->hide();
+  if (hadFocus) setFocus();
+  SetCell(col, row, text);
+  if (OnSetEditText) OnSetEditText(col, row, text);
+}
+
+void TStringGrid::EditorChanged() {
+  if (!FEditorMode) return;
+  const QString text = FEditor->GetText();
+  SetCell(FEditCol, FEditRow, text);
+  if (OnSetEditText) OnSetEditText(FEditCol, FEditRow, text);
+}
+
+void TStringGrid::PlaceEditor() { FEditor->setGeometry(visualRect(IndexOf(FCol, FRow))); }
+
+void TStringGrid::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  if (FEditorMode) PlaceEditor();
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event) {
+  CursorAction action;
+  switch (event->key()) {
+    case Qt::Key_Up: action = MoveUp; break;
+    case Qt::Key_Down: action = MoveDown; break;
+    case Qt::Key_Tab: action = MoveNext; break;
+    case Qt::Key_Backtab: action = MovePrevious; break;
+    case Qt::Key_PageUp: action = MovePageUp; break;
+    case Qt::Key_PageDown: action = MovePageDown; break;
+    case Qt::Key_Left: if (FEditorMode) goto editor; action = MoveLeft; break;
+    case Qt::Key_Right: if (FEditorMode) goto editor; action = MoveRight; break;
+    case Qt::Key_Home: if (FEditorMode) goto editor; action = MoveHome; break;
+    case Qt::Key_End: if (FEditorMode) goto editor; action = MoveEnd; break;
+    case Qt::Key_F2:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      SetEditorMode(!FEditorMode);
+      return;
+    default:
+      goto editor;
+  }
+  {
+    const QModelIndex target = moveCursor(action, event->modifiers());
+    if (target.isValid()) FocusCell(target.column() + HeaderCols(), target.row() + HeaderRows());
+    return;
+  }
+editor:
+  if (!FEditorMode && !event->text().isEmpty() && event->text()[0].isPrint()) ShowEditor();
+  if (FEditorMode) {
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
+    QApplication::sendEvent(FEditor, &copy);
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FEditor && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+      case Qt::Key_Escape:
+        FEditor->setText(FOriginalText);
+        HideEditor();
+        return true;
+      case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Tab: case Qt::Key_Backtab:
+      case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Return: case Qt::Key_Enter:
+        keyPressEvent(key);
+        return true;
+      default: break;
+    }
+  }
+  if (watched == FEditor && event->type() == QEvent::FocusOut && FEditorMode) {
+    // Focus that leaves the grid altogether commits the entry.
+    QWidget* to = QApplication::focusWidget();
+    if (to && to != this && to != FEditor) HideEditor();
+  }
+  return QTableView::eventFilter(watched, event);
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* event) {
+  int col = 0, row = 0;
+  if (CellAt(event->pos(), col, row)) FocusCell(col, row);
+  setFocus();
+}
+
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  int col = 0, row = 0;
+  if (CellAt(event->pos(), col, row) && col == FCol && row == FRow) ShowEditor();
+}

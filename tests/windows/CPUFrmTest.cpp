@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "CPUFrm.h"
+#include "DebugWindowFactory.h"
+#include "LabComputer.h"
+#include "MachineFakes.h"
+#include "StringGrid.h"
+#include "WindowFakes.h"
+
+namespace {
+
+struct CPUWindow : ::testing::Test, TWindowedMachine {
+  TMC6809Module* cpu = machine.MC6809Module;
+  TFakeMenuItem item;
+  TCPUForm* w = nullptr;
+
+  void SetUp() override {
+    cpu->ShowStateWnd(&item);
+    w = static_cast<TCPUForm*>(cpu->GetCPUWnd());
+  }
+  static QString Cell(TStringGrid* g, int col, int row) { return g->GetCell(col, row); }
+};
+
+TEST_F(CPUWindow, ShowsRegistersFlagsAndInputsAsTheProcessorChangesThem) {
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(item.Checked);
+  EXPECT_EQ(Cell(w->RegStringGrid, 2, 4), "0000");  // an empty ROM: reset vector 0
+  EXPECT_EQ(Cell(w->RegStringGrid, 0, 4), "PC");
+  cpu->SetRegX(0x1234);
+  cpu->SetRegCC(0x91);
+  QApplication::processEvents();
+  EXPECT_EQ(Cell(w->RegStringGrid, 2, 5), "1234");
+  EXPECT_EQ(Cell(w->RegStringGrid, 3, 5), "4660");
+  EXPECT_EQ(Cell(w->RegStringGrid, 2, 10), "91");
+  EXPECT_EQ(Cell(w->FlagsStringGrid, 0, 2), "1");
+  EXPECT_EQ(Cell(w->FlagsStringGrid, 3, 2), "1");
+  EXPECT_EQ(Cell(w->FlagsStringGrid, 1, 2), "0");
+  cpu->SetIRQInput(machine.MC6821Module, 0, iiIRQ, false);
+  QApplication::processEvents();
+  EXPECT_EQ(Cell(w->InterruptsStringGrid, 1, 2), "low");
+  EXPECT_EQ(Cell(w->InterruptsStringGrid, 2, 2), "ja");
+}
+
+TEST_F(CPUWindow, EditsGoThroughTheSetters) {
+  w->RegStringGrid->FocusCell(2, 1);
+  QTest::keyClicks(w->RegStringGrid, "Z");
+  EXPECT_EQ(beeps.Count, 0);
+  QTest::keyClick(w->RegStringGrid, Qt::Key_Backspace);
+  QTest::keyClicks(w->RegStringGrid, "12");
+  EXPECT_EQ(cpu->GetRegA(), 0x12);
+  EXPECT_EQ(w->RegStringGrid->GetCol(), 3);
+  EXPECT_EQ(Cell(w->RegStringGrid, 3, 1), "18");
+  EXPECT_EQ(Cell(w->RegStringGrid, 2, 3).left(2), "12");
+  QTest::keyClicks(w->RegStringGrid, "300");
+  w->RegStringGrid->FocusCell(2, 2);
+  EXPECT_EQ(Cell(w->RegStringGrid, 3, 1), "18");
+  EXPECT_EQ(cpu->GetRegA(), 0x12);
+
+  w->FlagsStringGrid->FocusCell(3, 2);
+  QTest::keyClicks(w->FlagsStringGrid, "2");
+  EXPECT_EQ(beeps.Count, 1);
+  QTest::keyClick(w->FlagsStringGrid, Qt::Key_Backspace);
+  const std::uint8_t cc = cpu->RegCC;
+  QTest::keyClicks(w->FlagsStringGrid, "1");
+  EXPECT_EQ(cpu->RegCC, cc | TMC6809Module::FlagI);
+  EXPECT_EQ(w->FlagsStringGrid->GetCol(), 4);
+}
+
+TEST_F(CPUWindow, TracePageReadsAndWritesTheMonitorImage) {
+  machine.RamModule1->SetMemory(0xF5, 0xAB);
+  w->UpdateTrace();
+  EXPECT_EQ(Cell(w->TraceStringGrid, 2, 1), "AB");
+  w->TraceStringGrid->FocusCell(2, 4);
+  QTest::keyClicks(w->TraceStringGrid, "1234");
+  EXPECT_EQ(machine.RamModule1->GetMemory(0xFE), 0x12);
+  EXPECT_EQ(machine.RamModule1->GetMemory(0xFF), 0x34);
+}
+
+TEST_F(CPUWindow, ClosingTellsTheProcessor) {
+  w->close();
+  EXPECT_EQ(cpu->GetCPUWnd(), nullptr);
+  EXPECT_FALSE(item.Checked);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  cpu->SetRegX(1);
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+#include <vector>
+
+#include "DebugWindowFactory.h"
+#include "HexAddressEdit.h"
+#include "LabComputer.h"
+#include "MachineFakes.h"
+#include "MemDisasmFrm.h"
+#include "MemFrm.h"
+#include "StringGrid.h"
+#include "WindowFakes.h"
+#include "SystemDialogs.h"
+
+namespace {
+
+struct MemWindow : ::testing::Test, TWindowedMachine {
+  TAddressDecoder* decoder = machine.AddressDecoder;
+  std::vector<SystemDialogs::TMessage> messages;
+
+  void SetUp() override {
+    SystemDialogs::SetMessageAnswer([this](const SystemDialogs::TMessage& m) {
+      messages.push_back(m);
+      return SystemDialogs::TResult::Ok;
+    });
+  }
+  void TearDown() override { SystemDialogs::SetMessageAnswer(nullptr); }
+  TMemForm* Open(std::uint16_t first, std::uint16_t last, bool binary = true) {
+    decoder->ShowMemWindow("Test", first, last, binary);
+    return static_cast<TMemForm*>(decoder->GetMemWindows().back());
+  }
+  static QString Cell(TMemForm* w, int col, int row) { return w->MemStringGrid->GetCell(col, row); }
+  static void Type(TMemForm* w, const char* keys) { QTest::keyClicks(w->MemStringGrid, keys); }
+};
+
+TEST_F(MemWindow, ShowsBytesAndFollowsTheBusOnlyInItsRange) {
+  machine.RamModule1->SetMemory(0x0401, 0xA5);
+  TMemForm* w = Open(0x0400, 0x1FFF);
+  EXPECT_EQ(Cell(w, 0, 1), "0400");
+  EXPECT_EQ(Cell(w, 2, 1), "A5");
+  EXPECT_EQ(Cell(w, 1, 0), "0");
+  EXPECT_EQ(w->MemStringGrid->GetRowCount(), (0x1C00 + 7) / 8 + 1);
+  decoder->SetValue(0x0409, 0x3C);
+  EXPECT_EQ(Cell(w, 2, 2), "3C");
+  decoder->SetValue(0x03FF, 0x11);  // outside: nothing moves
+  EXPECT_EQ(Cell(w, 8, 0), "7");
+  // Hidden, it only notes the change and redraws when shown.
+  w->HideWindow();
+  decoder->SetValue(0x0409, 0x77);
+  EXPECT_EQ(Cell(w, 2, 2), "3C");
+  w->ShowWindow();
+  EXPECT_EQ(Cell(w, 2, 2), "77");
+}
+
+TEST_F(MemWindow, TypingEditsThroughTheBusAndMovesOn) {
+  TMemForm* w = Open(0xF000, 0xF003);  // one short row: PIA registers
+  TMemForm* ram = Open(0x0000, 0x0010);
+  EXPECT_EQ(Cell(w, 5, 1), "");
+  EXPECT_FALSE(w->MemStringGrid->OnSelectCell(5, 1));
+
+  ram->MemStringGrid->FocusCell(2, 1);
+  Type(ram, "A5");
+  EXPECT_EQ(machine.RamModule1->GetMemory(1), 0xA5);
+  EXPECT_EQ(Cell(ram, 2, 1), "A5");
+  EXPECT_EQ(ram->MemStringGrid->GetCol(), 3);
+  EXPECT_EQ(ram->GetStatusText(0), "$0002");
+
+  Type(ram, "G5");
+  EXPECT_EQ(beeps.Count, 1);
+  EXPECT_EQ(ram->MemStringGrid->GetCol(), 3);
+  ram->MemStringGrid->FocusCell(4, 1);  // leaving restores the byte, writes nothing
+  EXPECT_EQ(Cell(ram, 3, 1), "00");
+  Type(ram, "B");
+  ram->MemStringGrid->FocusCell(1, 2);
+  EXPECT_EQ(Cell(ram, 4, 1), "00");
+  EXPECT_EQ(machine.RamModule1->GetMemory(3), 0x00);
+
+  // After the last column the focus goes to column 1 of the next row.
+  ram->MemStringGrid->FocusCell(8, 1);
+  Type(ram, "12");
+  EXPECT_EQ(ram->MemStringGrid->GetRow(), 2);
+  EXPECT_EQ(ram->MemStringGrid->GetCol(), 1);
+
+  // ROM refuses: its report shows the old byte again.
+  TMemForm* rom = Open(0xE000, 0xE007);
+  const QString old = Cell(rom, 1, 1);
+  rom->MemStringGrid->FocusCell(1, 1);
+  Type(rom, "12");
+  EXPECT_EQ(Cell(rom, 1, 1), old);
+}
+
+TEST_F(MemWindow, BreakpointsReachTheDecoderAndShowInEveryWindowAndMode) {
+  TMemForm* a = Open(0x0000, 0x001F);
+  TMemForm* b = Open(0x0008, 0x000F);
+  a->MemStringGrid->FocusCell(3, 2);  // $000A
+  a->BreakpointSpeedButtonClick();
+  EXPECT_TRUE(decoder->GetBreakpoint(0x000A));
+  EXPECT_EQ(Cell(a, 3, 2), "00*");
+  EXPECT_EQ(Cell(b, 3, 1), "00*");
+  Type(a, "00");  // an unchanged byte keeps its mark
+  EXPECT_EQ(Cell(a, 3, 2), "00*");
+  a->MemStringGrid->FocusCell(3, 2);
+  Type(a, "5A");
+  EXPECT_EQ(Cell(a, 3, 2), "5A*");
+
+  a->MemStringGrid->FocusCell(3, 2);
+  a->SetHexMode(false);
+  EXPECT_EQ(a->MemStringGrid->GetRow(), 11);
+  EXPECT_EQ(a->MemStringGrid->GetCol(), 1);
+  EXPECT_EQ(Cell(a, 0, 0), "Bit");
+  EXPECT_EQ(Cell(a, 2, 11), "1*");  // $5A = 01011010
+  EXPECT_EQ(Cell(a, 1, 11), "0*");
+  a->BreakpointSpeedButtonClick();
+  EXPECT_FALSE(decoder->GetBreakpoint(0x000A));
+  EXPECT_EQ(Cell(a, 2, 11), "1");
+  EXPECT_EQ(Cell(b, 3, 1), "5A");
+}
+
+TEST_F(MemWindow, BinaryModeEditsBitsAndSwitchingKeepsTheAddress) {
+  TMemForm* w = Open(0x0000, 0x001F);
+  w->MemStringGrid->FocusCell(6, 2);  // offset 13
+  w->SetHexMode(false);
+  EXPECT_EQ(w->MemStringGrid->GetRow(), 14);
+  Type(w, "7");
+  EXPECT_EQ(beeps.Count, 1);
+  QTest::keyClick(w->MemStringGrid, Qt::Key_Backspace);
+  Type(w, "1");
+  EXPECT_EQ(machine.RamModule1->GetMemory(13), 0x80);
+  EXPECT_EQ(w->MemStringGrid->GetCol(), 2);
+  w->MemStringGrid->FocusCell(8, 14);
+  Type(w, "1");
+  EXPECT_EQ(machine.RamModule1->GetMemory(13), 0x81);
+  EXPECT_EQ(w->MemStringGrid->GetRow(), 15);
+  EXPECT_EQ(w->MemStringGrid->GetCol(), 1);
+  w->MemStringGrid->FocusCell(1, 14);
+  w->SetHexMode(true);
+  EXPECT_EQ(w->MemStringGrid->GetRow(), 2);
+  EXPECT_EQ(w->MemStringGrid->GetCol(), 6);
+  EXPECT_EQ(Cell(w, 6, 2), "81");
+
+  TMemForm* hexOnly = Open(0xF000, 0xF003, false);
+  EXPECT_FALSE(hexOnly->BinaerSpeedButton->isEnabled());
+}
+
+TEST_F(MemWindow, StatusBarShowsTheFocusedByteInFiveNotations) {
+  machine.RamModule1->SetMemory(0x0001, 0x80);
+  TMemForm* w = Open(0x0000, 0x0007);
+  EXPECT_EQ(w->GetStatusText(4), "+0 (2er-K.)");
+  w->MemStringGrid->FocusCell(2, 1);
+  EXPECT_EQ(w->GetStatusText(0), "$0001");
+  EXPECT_EQ(w->GetStatusText(1), "$80");
+  EXPECT_EQ(w->GetStatusText(2), "10000000b");
+  EXPECT_EQ(w->GetStatusText(3), "128d");
+  EXPECT_EQ(w->GetStatusText(4), "-128 (2er-K.)");
+  decoder->SetValue(0x0001, 0xFF);
+  EXPECT_EQ(w->GetStatusText(4), "-1 (2er-K.)");
+}
+
+TEST_F(MemWindow, GoToFieldChecksFormatAndRange) {
+  TMemForm* w = Open(0x0400, 0x1FFF);
+  QTest::keyClicks(w->GeheZuMaskEdit, "1F0");
+  EXPECT_TRUE(messages.empty());
+  w->GeheZuMaskEdit->clear();
+  QTest::keyClicks(w->GeheZuMaskEdit, "XYZ1");
+  w->GeheZuMaskEdit->clear();
+  QTest::keyClicks(w->GeheZuMaskEdit, "E000");
+  w->GeheZuMaskEdit->clear();
+  QTest::keyClicks(w->GeheZuMaskEdit, "041b");
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].Caption, "Fehlerhafter Eingabewert!");
+  EXPECT_EQ(messages[0].Text, "Bei dem von Ihnen eingegebenen Wert (XYZ1) handelt es sich nicht um "
+                              "eine vierstellige Speicheradresse im hexadezimalen Format!");
+  EXPECT_EQ(messages[1].Text, "Die von Ihnen eingegebene Adresse ($E000) liegt außerhalb des von "
+                              "diesem Speicherfenster dargestellten Speicherbereichs ($0400 - $1FFF)!");
+  EXPECT_EQ(w->MemStringGrid->GetRow(), 4);
+  EXPECT_EQ(w->MemStringGrid->GetCol(), 4);
+  EXPECT_EQ(w->GetStatusText(0), "$041B");
+}
+
+TEST_F(MemWindow, ClosingDropsTheWindowFromTheDecoder) {
+  TMemForm* w = Open(0x0000, 0x0007);
+  decoder->ShowMemDisasmWindow(0x0400);
+  ASSERT_EQ(decoder->GetDisasmWindows().size(), 1u);
+  auto* d = static_cast<TMemDisasmForm*>(decoder->GetDisasmWindows()[0]);
+  w->close();
+  d->close();
+  EXPECT_TRUE(decoder->GetMemWindows().empty());
+  EXPECT_TRUE(decoder->GetDisasmWindows().empty());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  decoder->SetValue(0x0000, 0x42);  // no window left to tell
+}
+
+TEST_F(MemWindow, DisassemblyWindowListsAndTakesANewStart) {
+  machine.RamModule1->SetMemory(0x0400, 0x86);
+  machine.RamModule1->SetMemory(0x0401, 0x12);
+  decoder->ShowMemDisasmWindow(0x0400);
+  auto* d = static_cast<TMemDisasmForm*>(decoder->GetDisasmWindows()[0]);
+  EXPECT_EQ(d->DisassembliereAbMaskEdit->text(), "0400");
+  EXPECT_TRUE(d->DisassembliertMemo->toPlainText().startsWith("0400: 86 12          LDA   #$12\n"));
+  machine.RamModule1->SetMemory(0x0400, 0x12);
+  EXPECT_TRUE(d->DisassembliertMemo->toPlainText().startsWith("0400: 86"));  // a snapshot
+  d->AktualisierenButtonClick();
+  EXPECT_TRUE(d->DisassembliertMemo->toPlainText().startsWith("0400: 12             NOP"));
+  d->DisassembliereAbMaskEdit->clear();
+  QTest::keyClicks(d->DisassembliereAbMaskEdit, "ZZZZ");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(d->GetStartAddress(), 0x0400);
+  d->DisassembliereAbMaskEdit->clear();
+  QTest::keyClicks(d->DisassembliereAbMaskEdit, "1ff0");
+  EXPECT_EQ(d->GetStartAddress(), 0x1FF0);
+  EXPECT_TRUE(d->DisassembliertMemo->toPlainText().startsWith("1FF0: "));
+}
+
+}  // namespace
