@@ -1,5 +1,7 @@
 #include "MainFrm.h"
 
+#include "DebugWindowFactory.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -446,8 +448,11 @@ void TMainForm::CreateMachine() {
     if (TKeypadKey(i) != TKeypadKey::SpezF4 && TKeypadKey(i) != TKeypadKey::SpezC)
       KeyboardButtons[i]->SetKeyboardModule(KeyboardModule);
   R6551Module->SetPortMap(&TSerialPortMap::Program());
-  // The device windows' factories have to be set before this: the devices make their windows
-  // while they load.
+  // The window factories have to be set before this: the devices make their windows while
+  // they load. The factory holds no state, so one serves every machine.
+  static TDebugWindowFactory debugWindows;
+  AddressDecoder->SetWindowFactory(&debugWindows);
+  MC6809Module->SetWindowFactory(&debugWindows);
   owner->LoadOwnedComponents();
 
   const auto clocked = ClockedModules();

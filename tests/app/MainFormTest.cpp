@@ -322,6 +322,18 @@ TEST(MainForm, MemoryWindowCommandsOpenTheirRanges) {
                           }));
 }
 
+TEST(MainForm, DebugCommandsOpenTheRealWindows) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  f.SpeicherAnzeigenSpeedButton->click();
+  f.DisassemblerAnzeigenSpeedButton->click();
+  EXPECT_EQ(f.AddressDecoder->GetMemWindows().size(), 1u);
+  EXPECT_EQ(f.AddressDecoder->GetDisasmWindows().size(), 1u);
+  f.CPUFensterAnzeigenSpeedButton->click();
+  EXPECT_NE(f.MC6809Module->GetCPUWnd(), nullptr);
+  EXPECT_TRUE(f.CPUFensterMenuItem->isChecked());
+}
+
 TEST(MainForm, DeviceWindowItemsToggleTheirCheckMarks) {
   TFormRig rig;
   TMainForm& f = rig.Form;
