@@ -11,17 +11,15 @@
 
 #include "AddrDecoder.h"
 #include "HexAddressEdit.h"
+#include "SpeedBar.h"
 
 TMemDisasmForm::TMemDisasmForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   resize(375, 372);
   setWindowTitle("Speicherfenster (disassembliert)");
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  SpeedBarPanel = new QWidget(this);
-  SpeedBarPanel->setFixedHeight(41);
-  SpeedBarPanel->setToolTip("Schnellstartleiste");
-  auto* bar = new QHBoxLayout(SpeedBarPanel);
+  const TSpeedBar speedBar = NewSpeedBar(this);
+  QVBoxLayout* layout = speedBar.Column;
+  SpeedBarPanel = speedBar.Panel;
+  QHBoxLayout* bar = speedBar.Bar;
   DisassembliereAbLabel = new QLabel("&Disassembliere 2 KB ab:", SpeedBarPanel);
   DisassembliereAbMaskEdit = new THexAddressEdit(SpeedBarPanel);
   DisassembliereAbMaskEdit->setFixedWidth(48);
@@ -40,7 +38,6 @@ TMemDisasmForm::TMemDisasmForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   DisassembliertMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
   DisassembliertMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   DisassembliertMemo->setToolTip("Ausgabefeld für den disassemblierten Speicherinhalt");
-  layout->addWidget(SpeedBarPanel);
   layout->addWidget(DisassembliertMemo);
 
   connect(AktualisierenButton, &QPushButton::clicked, this, [this] { AktualisierenButtonClick(); });

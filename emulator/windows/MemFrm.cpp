@@ -11,6 +11,7 @@
 #include "AddrDecoder.h"
 #include "Beep.h"
 #include "HexAddressEdit.h"
+#include "SpeedBar.h"
 #include "StringGrid.h"
 #include "SystemDialogs.h"
 
@@ -59,13 +60,10 @@ void TMemForm::Init(const QString& caption, std::uint16_t first, std::uint16_t l
                     bool binaryAllowed) {
   resize(296, 372);
   setWindowTitle(caption);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  SpeedBarPanel = new QWidget(this);
-  SpeedBarPanel->setFixedHeight(41);
-  SpeedBarPanel->setToolTip("Schnellstartleiste");
-  auto* bar = new QHBoxLayout(SpeedBarPanel);
+  const TSpeedBar speedBar = NewSpeedBar(this);
+  QVBoxLayout* layout = speedBar.Column;
+  SpeedBarPanel = speedBar.Panel;
+  QHBoxLayout* bar = speedBar.Bar;
   bar->setContentsMargins(4, 2, 4, 2);
   BinaerSpeedButton = SpeedButton(SpeedBarPanel, "01", "binäre Speicherdarstellung");
   HexadezimalSpeedButton = SpeedButton(SpeedBarPanel, "Hex", "hexadezimale Speicherdarstellung");
@@ -106,7 +104,6 @@ void TMemForm::Init(const QString& caption, std::uint16_t first, std::uint16_t l
     MemStatusBar[i]->setMinimumWidth(widths[i]);
     status->addWidget(MemStatusBar[i]);
   }
-  layout->addWidget(SpeedBarPanel);
   layout->addWidget(MemStringGrid);
   layout->addWidget(status);
 
