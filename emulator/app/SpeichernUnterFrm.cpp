@@ -75,3 +75,10 @@ std::optional<TAddressRange> ParseAddressRange(const QString& start, const QStri
   if (!first || !last || *first > *last) return std::nullopt;
   return TAddressRange{*first, *last};
 }
+
+QString AddressRangeErrorText(const QString& start, const QString& end) {
+  return "Bei den von Ihnen eingegebenen Werten (0x" + start + " und 0x" + end +
+         ") handelt es sich nicht um vierstellige "
+         "Speicheradressen im hexadezimalen Format oder "
+         "Start- und Endadresse sind vertauscht!";
+}
