@@ -55,7 +55,8 @@ void TRemoteConnection::SetWaitCursor(bool on) {
 }
 
 void TRemoteConnection::ShowMessage(const QString& text) {
-  SystemDialogs::Message(&FForm, {QApplication::applicationName(), text});
+  // The simple message dialog of remote operation, under the program's title.
+  SystemDialogs::Message(&FForm, {"Zelto", text});
 }
 
 // ---- menu items -----------------------------------------------------------------------

@@ -82,7 +82,7 @@ struct TTransferRig {
   std::uint8_t Peek(std::uint16_t a) { return Form.AddressDecoder->GetValue(a, true); }
 };
 
-const std::string Program = ":0304000086427E6F\r\n:00000001FF\r\n";
+const std::string Program = ":0304000086427EB3\r\n:00000001FF\r\n";
 }  // namespace
 
 TEST(SerialTransfer, ReceiveLoadsWhatArrivesAfterTheFirstSecondsAndEndsAtThePause) {
@@ -131,9 +131,9 @@ TEST(SerialTransfer, ReceiveLoadsNothingFromAFaultyText) {
     const char* Name;
     std::string Text;
   } cases[] = {
-      {"stops mid-file", ":0304000086427E6F\r\n:0204"},
-      {"a NUL inside", std::string(":0304000086427E6F\r\n\0", 20) + ":00000001FF\r\n"},
-      {"bad sum", ":0304000086427E6E\r\n:00000001FF\r\n"},
+      {"stops mid-file", ":0304000086427EB3\r\n:0204"},
+      {"a NUL inside", std::string(":0304000086427EB3\r\n\0", 20) + ":00000001FF\r\n"},
+      {"bad sum", ":0304000086427EB4\r\n:00000001FF\r\n"},
   };
   for (const auto& c : cases) {
     TTransferRig rig;
