@@ -22,7 +22,7 @@ TVomMikrorechnerForm::TVomMikrorechnerForm(QWidget* parent, TAddressDecoder* dec
   StatusmeldungLabel->setMinimumHeight(3 * fontMetrics().height());
   layout->addWidget(StatusmeldungLabel);
   CreateButtons(layout);
-  resize(340, sizeHint().height());
+  resize(420, sizeHint().height());
 
   SetPortButtons();
   FReceiving = false;

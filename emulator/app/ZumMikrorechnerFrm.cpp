@@ -52,7 +52,7 @@ TZumMikrorechnerForm::TZumMikrorechnerForm(QWidget* parent, TAddressDecoder* dec
   fields->addWidget(EndadresseMaskEdit, 1, 1);
   layout->addLayout(fields);
   CreateButtons(layout);
-  resize(360, sizeHint().height());
+  resize(420, sizeHint().height());
 
   SetPortButtons();
   connect(OKButton, &QPushButton::clicked, this, &TZumMikrorechnerForm::OKButtonClick);
