@@ -12,7 +12,7 @@
 #include "MainFrm.h"
 #include "MessageMemoView.h"
 #include "ModalDialogs.h"
-#include "RemoteDialogButtons.h"
+#include "DialogParts.h"
 #include "ResetPulsBreiteFrm.h"
 #include "ServerAdresseFrm.h"
 #include "IntelHex.h"

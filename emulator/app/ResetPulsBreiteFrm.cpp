@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "RemoteDialogButtons.h"
+#include "DialogParts.h"
 
 TResetPulsBreiteForm* ResetPulsBreiteForm = nullptr;
 
@@ -40,5 +40,6 @@ TResetPulsBreiteForm::TResetPulsBreiteForm(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(panel);
   AddOkCancelButtons(this, layout, OKButton, CancelButton);
+  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
   resize(380, sizeHint().height());
 }

@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QToolButton>
 
+#include "DialogParts.h"
 #include "SerialPortMap.h"
 
 TSerialCommunicationForm::TClock TSerialCommunicationForm::SystemClock() {
@@ -75,16 +76,7 @@ void TSerialCommunicationForm::CreatePortPanel(QBoxLayout* layout, const QString
 }
 
 void TSerialCommunicationForm::CreateButtons(QBoxLayout* layout) {
-  OKButton = new QPushButton("OK", this);
-  OKButton->setObjectName("OKButton");
-  OKButton->setDefault(true);
-  CancelButton = new QPushButton("Abbrechen", this);
-  CancelButton->setObjectName("CancelButton");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OKButton);
-  buttons->addWidget(CancelButton);
-  layout->addLayout(buttons);
+  AddOkCancelButtons(this, layout, OKButton, CancelButton);
 }
 
 void TSerialCommunicationForm::SetPortButtons() {

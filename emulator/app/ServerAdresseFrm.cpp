@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "RemoteDialogButtons.h"
+#include "DialogParts.h"
 
 TServerAdresseForm* ServerAdresseForm = nullptr;
 
@@ -47,5 +47,6 @@ TServerAdresseForm::TServerAdresseForm(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(panel);
   AddOkCancelButtons(this, layout, OKButton, CancelButton);
+  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
   resize(380, sizeHint().height());
 }

@@ -27,7 +27,6 @@ TVomMikrorechnerForm::TVomMikrorechnerForm(QWidget* parent, TAddressDecoder* dec
   SetPortButtons();
   FReceiving = false;
   connect(OKButton, &QPushButton::clicked, this, &TVomMikrorechnerForm::OKButtonClick);
-  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TVomMikrorechnerForm::showEvent(QShowEvent* event) {

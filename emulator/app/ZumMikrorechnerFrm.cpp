@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "DialogParts.h"
 #include "IntelHex.h"
 #include "SpeichernUnterFrm.h"
 
@@ -30,19 +31,10 @@ TZumMikrorechnerForm::TZumMikrorechnerForm(QWidget* parent, TAddressDecoder* dec
   AnweisungLabel->setObjectName("AnweisungLabel");
   AnweisungLabel->setWordWrap(true);
   layout->addWidget(AnweisungLabel);
-  auto makeEdit = [this](const char* name, const char* value, const char* hint) {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(name);
-    edit->setInputMask(">NNNN");
-    edit->setText(value);
-    edit->setToolTip(hint);
-    edit->setMaximumWidth(80);
-    return edit;
-  };
   StartadresseMaskEdit =
-      makeEdit("StartadresseMaskEdit", "0400",
+      MakeAddressEdit(this, "StartadresseMaskEdit", "0400",
                "Adresse (z.B. 0400), ab der der Arbeitsspeicherinhalt übertragen werden soll");
-  EndadresseMaskEdit = makeEdit(
+  EndadresseMaskEdit = MakeAddressEdit(this, 
       "EndadresseMaskEdit", "04FF",
       "letztes zu übertragendes Byte des gewünschten Arbeitsspeicherbereichs (z.B. 04FF)");
   auto* fields = new QGridLayout;
@@ -56,7 +48,6 @@ TZumMikrorechnerForm::TZumMikrorechnerForm(QWidget* parent, TAddressDecoder* dec
 
   SetPortButtons();
   connect(OKButton, &QPushButton::clicked, this, &TZumMikrorechnerForm::OKButtonClick);
-  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TZumMikrorechnerForm::showEvent(QShowEvent* event) {

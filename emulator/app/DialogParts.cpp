@@ -1,7 +1,8 @@
-#include "RemoteDialogButtons.h"
+#include "DialogParts.h"
 
 #include <QBoxLayout>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QString>
 
@@ -17,8 +18,18 @@ void AddOkCancelButtons(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok,
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   layout->addLayout(buttons);
-  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+QLineEdit* MakeAddressEdit(QWidget* parent, const char* name, const char* value,
+                           const QString& hint) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  edit->setInputMask(">NNNN");
+  edit->setText(value);
+  edit->setToolTip(hint);
+  edit->setMaximumWidth(80);
+  return edit;
 }
 
 bool ParseSettingNumber(const QString& input, unsigned& value) {
