@@ -9,13 +9,13 @@
 #include <QTimer>
 
 #include "AddrDecoder.h"
+#include "DialogParts.h"
+#include "IntelHex.h"
 #include "MainFrm.h"
 #include "MessageMemoView.h"
 #include "ModalDialogs.h"
-#include "DialogParts.h"
 #include "ResetPulsBreiteFrm.h"
 #include "ServerAdresseFrm.h"
-#include "IntelHex.h"
 #include "SevenSegmMod.h"
 #include "SystemDialogs.h"
 
@@ -68,7 +68,8 @@ void TRemoteConnection::ServeradresseMenuItemClick() {
   if (ModalDialogs::Execute(*ServerAdresseForm) != QDialog::Accepted) return;
   unsigned port = 0;
   if (!ParseSettingNumber(ServerAdresseForm->PortNumberEdit->text(), port)) {
-    SystemDialogs::Message(&FForm, {"Fehlerhafter Eingabewert!", "Die eingegebene Portnummer ist ungültig."});
+    SystemDialogs::Message(
+        &FForm, {"Fehlerhafter Eingabewert!", "Die eingegebene Portnummer ist ungültig."});
     return;
   }
   FForm.SetServerPort(std::uint16_t(port));
@@ -97,7 +98,8 @@ void TRemoteConnection::PulsbreiteMenuItemClick() {
   if (ModalDialogs::Execute(*ResetPulsBreiteForm) != QDialog::Accepted) return;
   unsigned width = 0;
   if (!ParseSettingNumber(ResetPulsBreiteForm->PulsBreiteEdit->text(), width)) {
-    SystemDialogs::Message(&FForm, {"Fehlerhafter Eingabewert!", "Die eingegebene Pulsbreite ist ungültig."});
+    SystemDialogs::Message(
+        &FForm, {"Fehlerhafter Eingabewert!", "Die eingegebene Pulsbreite ist ungültig."});
     return;
   }
   FForm.SetResetPulseWidth(std::uint16_t(width));
@@ -181,19 +183,36 @@ QString TRemoteConnection::SocketErrorText(QAbstractSocket::SocketError error) {
     case QAbstractSocket::ConnectionRefusedError:
       return "Verbindung konnte nicht aufgebaut werden, da der Server die Verbindung "
              "ablehnte.\nStimmen Serveradresse und Portnummer?";
-    default: break;
+    default:
+      break;
   }
   // The numbers a student may know from the lab's Windows machines where there is one.
   int code;
   switch (error) {
-    case QAbstractSocket::SocketAccessError: code = 10013; break;
-    case QAbstractSocket::SocketResourceError: code = 10055; break;
-    case QAbstractSocket::SocketTimeoutError: code = 10060; break;
-    case QAbstractSocket::NetworkError: code = 10050; break;
-    case QAbstractSocket::AddressInUseError: code = 10048; break;
-    case QAbstractSocket::SocketAddressNotAvailableError: code = 10049; break;
-    case QAbstractSocket::UnsupportedSocketOperationError: code = 10045; break;
-    default: code = int(error); break;
+    case QAbstractSocket::SocketAccessError:
+      code = 10013;
+      break;
+    case QAbstractSocket::SocketResourceError:
+      code = 10055;
+      break;
+    case QAbstractSocket::SocketTimeoutError:
+      code = 10060;
+      break;
+    case QAbstractSocket::NetworkError:
+      code = 10050;
+      break;
+    case QAbstractSocket::AddressInUseError:
+      code = 10048;
+      break;
+    case QAbstractSocket::SocketAddressNotAvailableError:
+      code = 10049;
+      break;
+    case QAbstractSocket::UnsupportedSocketOperationError:
+      code = 10045;
+      break;
+    default:
+      code = int(error);
+      break;
   }
   return "Verbindungsfehler, Fehlernummer: " + QString::number(code);
 }
@@ -212,8 +231,8 @@ void TRemoteConnection::DataSocketError(QAbstractSocket::SocketError error) {
 
 void TRemoteConnection::DataSocketRead() {
   const QByteArray bytes = FSocket.readAll();
-  TRemoteProtocol::TReadResult result =
-      FProtocol.Receive(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+  TRemoteProtocol::TReadResult result = FProtocol.Receive(
+      reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
   for (const std::string& line : result.MemoLines) FForm.AddressDecoder->AddMemoLine(line);
   if (result.Events.empty()) return;
   for (TRemoteProtocol::TEvent& event : result.Events) FPendingEvents.push_back(std::move(event));
@@ -239,7 +258,8 @@ void TRemoteConnection::OfferReceivedFile(const TRemoteProtocol::TEvent& file) {
   const QString question = file.Intact
                                ? "Es wurde ein Intel Hexfile empfangen. File speichern?"
                                : "Es wurde ein defektes Intel Hexfile empfangen. File speichern?";
-  if (SystemDialogs::Message(&FForm, {"Hexfile speichern", question, SystemDialogs::TButtons::OkCancel}) !=
+  if (SystemDialogs::Message(&FForm,
+                             {"Hexfile speichern", question, SystemDialogs::TButtons::OkCancel}) !=
       SystemDialogs::TResult::Ok)
     return;
   const QString fileName = FForm.MainSaveDialog();

@@ -15,11 +15,20 @@ int RemoteKeyNumber(unsigned char position, unsigned char lineMask) {
   if (position > 6) return -1;
   int line;
   switch (lineMask) {
-    case 0xFE: line = 3; break;  // X1
-    case 0xFD: line = 1; break;  // X2
-    case 0xFB: line = 2; break;  // X4
-    case 0xF7: line = 0; break;  // X8
-    default: return -1;
+    case 0xFE:
+      line = 3;
+      break;  // X1
+    case 0xFD:
+      line = 1;
+      break;  // X2
+    case 0xFB:
+      line = 2;
+      break;  // X4
+    case 0xF7:
+      line = 0;
+      break;  // X8
+    default:
+      return -1;
   }
   return (7 - int(position)) * 4 + line - 3;
 }
@@ -73,10 +82,17 @@ TRemoteProtocol::TReadResult TRemoteProtocol::Receive(const std::uint8_t* data, 
               for (unsigned a = 0; a < 16; ++a) WriteDisplay(std::uint16_t(DisplayBase + a), 0);
             FRemoteState = 0;
             break;
-          case RemoteDisplayDigit: FRemoteState = 1; break;
-          case RemoteDisplayPair: FRemoteState = 3; break;
-          case RemoteDisplayAll: FRemoteState = 12; break;
-          default: break;  // waits for a display command
+          case RemoteDisplayDigit:
+            FRemoteState = 1;
+            break;
+          case RemoteDisplayPair:
+            FRemoteState = 3;
+            break;
+          case RemoteDisplayAll:
+            FRemoteState = 12;
+            break;
+          default:
+            break;  // waits for a display command
         }
         break;
       case 1:
@@ -105,13 +121,34 @@ TRemoteProtocol::TReadResult TRemoteProtocol::Receive(const std::uint8_t* data, 
         break;
       }
       // The all-digits command sends digits 6, 7, 4, 5, 2, 3, 0, 1.
-      case 12: FAllDigits[6] = b; FRemoteState = 13; break;
-      case 13: FAllDigits[7] = b; FRemoteState = 10; break;
-      case 10: FAllDigits[4] = b; FRemoteState = 11; break;
-      case 11: FAllDigits[5] = b; FRemoteState = 8; break;
-      case 8: FAllDigits[2] = b; FRemoteState = 9; break;
-      case 9: FAllDigits[3] = b; FRemoteState = 6; break;
-      case 6: FAllDigits[0] = b; FRemoteState = 7; break;
+      case 12:
+        FAllDigits[6] = b;
+        FRemoteState = 13;
+        break;
+      case 13:
+        FAllDigits[7] = b;
+        FRemoteState = 10;
+        break;
+      case 10:
+        FAllDigits[4] = b;
+        FRemoteState = 11;
+        break;
+      case 11:
+        FAllDigits[5] = b;
+        FRemoteState = 8;
+        break;
+      case 8:
+        FAllDigits[2] = b;
+        FRemoteState = 9;
+        break;
+      case 9:
+        FAllDigits[3] = b;
+        FRemoteState = 6;
+        break;
+      case 6:
+        FAllDigits[0] = b;
+        FRemoteState = 7;
+        break;
       case 7:
         FAllDigits[1] = b;
         for (unsigned j = 0; j < 8; ++j) WriteDigit(j, FAllDigits[j]);

@@ -34,8 +34,7 @@ TSerialCommunicationForm::TSerialCommunicationForm(QWidget* parent, TAddressDeco
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   for (std::size_t i = 0; i < FComPortAvailable.size(); ++i) {
     const std::string name = "COM" + std::to_string(i + 1);
-    FComPortAvailable[i] =
-        TSerialLine::IsTerminalDevice(TSerialPortMap::Program().GetPath(name));
+    FComPortAvailable[i] = TSerialLine::IsTerminalDevice(TSerialPortMap::Program().GetPath(name));
     FComPortFound = FComPortFound || FComPortAvailable[i];
   }
 }
@@ -65,8 +64,8 @@ void TSerialCommunicationForm::CreatePortPanel(QBoxLayout* layout, const QString
     button->setText(caption);
     button->setCheckable(true);
     button->setMinimumWidth(56);
-    button->setToolTip(QString("%1 serielle Schnittstelle für die Übertragung benutzen")
-                           .arg(hints[i]));
+    button->setToolTip(
+        QString("%1 serielle Schnittstelle für die Übertragung benutzen").arg(hints[i]));
     group->addButton(button);
     row->addWidget(button);
     COMSpeedButtons[i] = button;
@@ -148,19 +147,19 @@ SystemDialogs::TResult TSerialCommunicationForm::ConfirmV24Connection() {
 }
 
 SystemDialogs::TResult TSerialCommunicationForm::ConfirmTransferStart() {
-  return SystemDialogs::Message(
-      this, {"Übertragung beginnen?",
-             "Starten Sie grundsätzlich zuerst das Empfangsprogramm\n"
-             "im PC bzw. Praktikumsrechner, erst danch das Sendeprogramm!\n"
-             "\n"
-             "Praktikumsrechner ---> PC:\n"
-             "- PC: Bestätigung durch OK\n"
-             "- Praktikumsrechner: Taste S\n"
-             "\n"
-             "PC ---> Praktikumsrechner:\n"
-             "- Praktikumsrechner: Taste L\n"
-             "- PC: Bestätigung durch OK\n",
-             SystemDialogs::TButtons::OkCancel});
+  return SystemDialogs::Message(this,
+                                {"Übertragung beginnen?",
+                                 "Starten Sie grundsätzlich zuerst das Empfangsprogramm\n"
+                                 "im PC bzw. Praktikumsrechner, erst danch das Sendeprogramm!\n"
+                                 "\n"
+                                 "Praktikumsrechner ---> PC:\n"
+                                 "- PC: Bestätigung durch OK\n"
+                                 "- Praktikumsrechner: Taste S\n"
+                                 "\n"
+                                 "PC ---> Praktikumsrechner:\n"
+                                 "- Praktikumsrechner: Taste L\n"
+                                 "- PC: Bestätigung durch OK\n",
+                                 SystemDialogs::TButtons::OkCancel});
 }
 
 QString TransferFailureText(bool send) {

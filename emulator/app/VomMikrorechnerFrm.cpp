@@ -69,10 +69,12 @@ bool TVomMikrorechnerForm::ReceiveHexData(int index) {
       const long waiting = std::max(FComHandle.BytesWaiting(), 0L);
       if (waiting > 0) {
         char buffer[2048];
-        const long n = FComHandle.Read(buffer, std::min<std::size_t>(std::size_t(waiting), sizeof buffer));
+        const long n =
+            FComHandle.Read(buffer, std::min<std::size_t>(std::size_t(waiting), sizeof buffer));
         if (n < 0) break;
         // A NUL is no part of Intel-hex text: a line fault, not the end of the text.
-        if (std::memchr(buffer, 0, std::size_t(n)) || text.size() + std::size_t(n) > MaxReceivedText) {
+        if (std::memchr(buffer, 0, std::size_t(n)) ||
+            text.size() + std::size_t(n) > MaxReceivedText) {
           fault = true;
           break;
         }

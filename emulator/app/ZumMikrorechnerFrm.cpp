@@ -31,11 +31,11 @@ TZumMikrorechnerForm::TZumMikrorechnerForm(QWidget* parent, TAddressDecoder* dec
   AnweisungLabel->setObjectName("AnweisungLabel");
   AnweisungLabel->setWordWrap(true);
   layout->addWidget(AnweisungLabel);
-  StartadresseMaskEdit =
-      MakeAddressEdit(this, "StartadresseMaskEdit", "0400",
-               "Adresse (z.B. 0400), ab der der Arbeitsspeicherinhalt übertragen werden soll");
-  EndadresseMaskEdit = MakeAddressEdit(this, 
-      "EndadresseMaskEdit", "04FF",
+  StartadresseMaskEdit = MakeAddressEdit(
+      this, "StartadresseMaskEdit", "0400",
+      "Adresse (z.B. 0400), ab der der Arbeitsspeicherinhalt übertragen werden soll");
+  EndadresseMaskEdit = MakeAddressEdit(
+      this, "EndadresseMaskEdit", "04FF",
       "letztes zu übertragendes Byte des gewünschten Arbeitsspeicherbereichs (z.B. 04FF)");
   auto* fields = new QGridLayout;
   fields->addWidget(new QLabel("Startadresse", this), 0, 0);
@@ -62,7 +62,8 @@ void TZumMikrorechnerForm::OKButtonClick() {
   const QString endText = EndadresseMaskEdit->text();
   const std::optional<TAddressRange> range = ParseAddressRange(startText, endText);
   if (!range) {
-    SystemDialogs::Message(this, {"Fehlerhafte Eingabewerte!", AddressRangeErrorText(startText, endText)});
+    SystemDialogs::Message(
+        this, {"Fehlerhafte Eingabewerte!", AddressRangeErrorText(startText, endText)});
     return;
   }
   if (ConfirmTransferStart() != SystemDialogs::TResult::Ok) return;

@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,7 +72,8 @@ struct TRemoteRig {
     Form->VerbindungAufbauenMenuItem->trigger();
     if (!WaitFor([this] { return Server.hasPendingConnections(); })) return false;
     Peer = Server.nextPendingConnection();
-    return WaitFor([this] { return Remote().IsActive() && Form->VerbindungBeendenMenuItem->isEnabled(); });
+    return WaitFor(
+        [this] { return Remote().IsActive() && Form->VerbindungBeendenMenuItem->isEnabled(); });
   }
   // Everything the emulator has sent so far, at least `count` bytes.
   QByteArray Take(int count) {
@@ -240,7 +241,8 @@ TEST(RemoteConnection, ReceivedFilesAreOfferedAfterTheReadWithTheirCheck) {
   EXPECT_EQ(maxAsking, 1);
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Hexfile speichern");
   EXPECT_EQ(rig.Scope.Messages[0].Text, "Es wurde ein Intel Hexfile empfangen. File speichern?");
-  EXPECT_EQ(rig.Scope.Messages[1].Text, "Es wurde ein defektes Intel Hexfile empfangen. File speichern?");
+  EXPECT_EQ(rig.Scope.Messages[1].Text,
+            "Es wurde ein defektes Intel Hexfile empfangen. File speichern?");
   QFile saved(path);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), QByteArray(":0100000041BF\r\n:00000001FF\r\n"));
@@ -259,8 +261,8 @@ TEST(RemoteConnection, UploadsSendTheFileBetweenMarksAndSayWhenTheyFail) {
     file.write(":0100000041BE\r\n\r\n:0100010042BC\n:00000001FF");
   }
   rig.Send(B({0xFA, 0xF5}));
-  EXPECT_EQ(rig.Take(39), QByteArray::fromStdString(B({0xF5}) + ":0100000041BE:0100010042BC:00000001FF" +
-                                                    B({0xF5})));
+  EXPECT_EQ(rig.Take(39), QByteArray::fromStdString(
+                              B({0xF5}) + ":0100000041BE:0100010042BC:00000001FF" + B({0xF5})));
   EXPECT_TRUE(rig.Scope.Messages.empty());
 
   rig.Scope.FileAnswer = rig.Scope.Config.filePath("fehlt.hex");
@@ -332,5 +334,8 @@ TEST(RemoteConnection, ClosingWhileConnectedSavesTheLocalRunState) {
   TRegistry registry;
   ASSERT_TRUE(registry.OpenKeyReadOnly(TMainForm::RegistryKey));
   EXPECT_EQ(registry.ReadBool("System Running"), std::optional<bool>(true));
-  EXPECT_TRUE(WaitFor([&] { return rig.Peer->state() == QAbstractSocket::UnconnectedState || rig.Peer->waitForDisconnected(10); }));
+  EXPECT_TRUE(WaitFor([&] {
+    return rig.Peer->state() == QAbstractSocket::UnconnectedState ||
+           rig.Peer->waitForDisconnected(10);
+  }));
 }

@@ -51,7 +51,8 @@ TEST(RemoteProtocol, ClientCommandsAndKeyNumbers) {
   const unsigned char masks[4] = {0xF7, 0xFB, 0xFD, 0xFE};
   for (int row = 0; row < 7; ++row)
     for (int line = 0; line < 4; ++line)
-      EXPECT_EQ(RemoteKeyNumber(std::uint8_t(row), masks[line]), table[row][line]) << row << " " << line;
+      EXPECT_EQ(RemoteKeyNumber(std::uint8_t(row), masks[line]), table[row][line])
+          << row << " " << line;
   EXPECT_EQ(RemoteCmdKey(1, 0xFE), B({0xF1, 24}));  // key 0
   EXPECT_EQ(RemoteCmdKey(6, 0xF7), B({0xF1, 1}));   // L
   EXPECT_EQ(RemoteCmdKey(7, 0xFE), "");
@@ -114,13 +115,16 @@ TEST(RemoteProtocol, UnclaimedBytesBecomeOneMemoLineAndSkipTakesTheNextByte) {
   EXPECT_EQ(rig.Feed(B({0x41, 0x00, 0x7f})).MemoLines, std::vector<std::string>{" 41  0 7f"});
   // A flood of such bytes is cut into bounded lines.
   const auto flood = rig.Feed(std::string(1000, 'a')).MemoLines;
-  ASSERT_EQ(flood.size(), (1000 + TRemoteProtocol::MaxMemoBytesPerLine - 1) / TRemoteProtocol::MaxMemoBytesPerLine);
-  for (const std::string& line : flood) EXPECT_LE(line.size(), 3 * TRemoteProtocol::MaxMemoBytesPerLine);
+  ASSERT_EQ(flood.size(), (1000 + TRemoteProtocol::MaxMemoBytesPerLine - 1) /
+                              TRemoteProtocol::MaxMemoBytesPerLine);
+  for (const std::string& line : flood)
+    EXPECT_LE(line.size(), 3 * TRemoteProtocol::MaxMemoBytesPerLine);
 }
 
 TEST(RemoteProtocol, CommandsSplitOverReadsActAsInOnePiece) {
-  const std::string stream = B({0xF2, 0xFB, 6, 7, 4, 5, 2, 3, 0, 1, 0xF2, 0xFA, 0x02, 0x33, 0x44, 0x41}) +
-                             B({0xFA, 0xF2}) + ":0100000041BE\r\n:00000001FF\r\n";
+  const std::string stream =
+      B({0xF2, 0xFB, 6, 7, 4, 5, 2, 3, 0, 1, 0xF2, 0xFA, 0x02, 0x33, 0x44, 0x41}) +
+      B({0xFA, 0xF2}) + ":0100000041BE\r\n:00000001FF\r\n";
   TProtocolRig whole, split;
   const auto a = whole.Feed(stream);
   const auto b = split.FeedBytewise(stream);

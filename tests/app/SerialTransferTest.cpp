@@ -1,15 +1,14 @@
-#include <gtest/gtest.h>
-
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QToolButton>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <functional>
 #include <map>
 #include <string>
@@ -40,7 +39,8 @@ struct TTransferRig {
 
   explicit TTransferRig(int ptyPort = 1) {
     for (int n = 1; n <= 4; ++n)
-      TSerialPortMap::Program().SetPath("COM" + std::to_string(n), n == ptyPort ? Pty.Path : NoDevice);
+      TSerialPortMap::Program().SetPath("COM" + std::to_string(n),
+                                        n == ptyPort ? Pty.Path : NoDevice);
   }
   ~TTransferRig() {
     for (int n = 1; n <= 4; ++n) TSerialPortMap::Program().SetPath("COM" + std::to_string(n), "");
@@ -121,9 +121,10 @@ TEST(SerialTransfer, ReceiveCountsDownAndGivesUpAfterTenSeconds) {
   seen.push_back(form.StatusmeldungLabel->text());
   ASSERT_EQ(seen.size(), 11u);
   for (int i = 1; i <= 10; ++i)
-    EXPECT_EQ(seen[std::size_t(i)], QString("Bitte aktivieren Sie innerhalb der nächsten %1 Sekunden die "
-                                            "Sendetaste S des Praktikumsrechners.")
-                                        .arg(10 - i));
+    EXPECT_EQ(seen[std::size_t(i)],
+              QString("Bitte aktivieren Sie innerhalb der nächsten %1 Sekunden die "
+                      "Sendetaste S des Praktikumsrechners.")
+                  .arg(10 - i));
 }
 
 TEST(SerialTransfer, ReceiveLoadsNothingFromAFaultyText) {
@@ -157,7 +158,9 @@ TEST(SerialTransfer, SendNeverSendsTheLabComputersRomAndIoRange) {
   const struct {
     std::uint16_t First, Last;
     std::uint16_t SentFirst, SentLast;
-  } cases[] = {{0xDFF0, 0xE0FF, 0xDFF0, 0xDFFF}, {0xE000, 0xE0FF, 0xDFFF, 0xDFFF}, {0x0400, 0x0402, 0x0400, 0x0402}};
+  } cases[] = {{0xDFF0, 0xE0FF, 0xDFF0, 0xDFFF},
+               {0xE000, 0xE0FF, 0xDFFF, 0xDFFF},
+               {0x0400, 0x0402, 0x0400, 0x0402}};
   for (const auto& c : cases) {
     TTransferRig rig;
     TZumMikrorechnerForm form(nullptr, rig.Form.AddressDecoder);
@@ -244,7 +247,8 @@ TEST(SerialTransfer, DialogsAskFirstAndCloseOnlyWhenTheyShould) {
   receive.OKButtonClick();
   ASSERT_EQ(rig.Scope.Messages.size(), 2u);
   EXPECT_EQ(rig.Scope.Messages[1].Caption, "Empfangen der Daten fehlgeschlagen");
-  EXPECT_TRUE(rig.Scope.Messages[1].Text.endsWith("die Sendetaste S des Praktikumsrechners nicht betätigt.\n"));
+  EXPECT_TRUE(rig.Scope.Messages[1].Text.endsWith(
+      "die Sendetaste S des Praktikumsrechners nicht betätigt.\n"));
   EXPECT_EQ(receive.result(), int(QDialog::Accepted));
 }
 
