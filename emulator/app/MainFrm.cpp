@@ -133,6 +133,7 @@ TMainForm::TMainForm(QWidget* parent)
 
 TMainForm::~TMainForm() {
   qApp->removeEventFilter(this);
+  FRemoteConnection->CloseNow();
   WriteSettings();
   KeyboardModule->KeyReleasedCallback = nullptr;
   FRemoteConnection.reset();

@@ -222,9 +222,10 @@ void TRemoteConnection::DataSocketError(QAbstractSocket::SocketError error) {
   const QString text = SocketErrorText(error);
   FSocket.abort();
   // A connect that never came about leaves the run state and the windows alone.
+  // Aborting may have run the disconnect steps already.
   if (FRemote)
     RestoreLocal();
-  else
+  else if (FConnecting)
     EndConnecting();
   ShowMessage(text);
 }
