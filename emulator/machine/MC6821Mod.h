@@ -45,7 +45,7 @@ constexpr bool C2RisingEdge(std::uint8_t cr) { return cr & C2Bit4; }
 // Only while C2 is an input.
 constexpr bool IRQ2Enabled(std::uint8_t cr) { return !C2IsOutput(cr) && (cr & C2Bit3); }
 // C2 output modes: set/reset follows bit 3; strobe goes low on a data access and back high
-// after one E cycle (bit 3 set) or at the next active C1 edge (bit 3 clear).
+// after one E cycle (bit 3 set) or once the C1 flag is set (bit 3 clear).
 constexpr bool C2SetResetMode(std::uint8_t cr) {
   return (cr & (C2Output | C2Bit4)) == (C2Output | C2Bit4);
 }
