@@ -1,6 +1,7 @@
 // Emulated E cycles per wall-clock second of the running emulator: the main window with its
-// whole machine, driven by the idle handler of the event loop, no other window; counting off
-// unless the second argument is "count".
+// whole machine, driven by the idle handler of the event loop: the mixed workload with no other
+// window, then again with a memory window open on its loop counter at $1300, which changes on
+// every pass. Counting is off unless the second argument is "count".
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -17,6 +18,27 @@
 #include "QtIntervalTimer.h"
 #include "Registry.h"
 #include "RunLoop.h"
+
+namespace {
+// The best of three rounds, in E cycles per second.
+double Measure(QApplication& app, zelto::TMainForm& form, int seconds, const char* name) {
+  double best = 0;
+  for (int round = 1; round <= 3; ++round) {
+    const std::uint64_t before = form.GetRunLoop().GetTotalCycles();
+    QElapsedTimer clock;
+    clock.start();
+    form.SetRunning(true);
+    QTimer::singleShot(seconds * 1000, &app, [&] { app.quit(); });
+    app.exec();
+    form.SetRunning(false);
+    const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+    const double rate = double(form.GetRunLoop().GetTotalCycles() - before) / elapsed;
+    if (rate > best) best = rate;
+    std::printf("%s, round %d: %.1f million E cycles/s over %.2f s\n", name, round, rate / 1e6, elapsed);
+  }
+  return best;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -35,22 +57,15 @@ int main(int argc, char** argv) {
   form.MC6809Module->SetRegPC(MixedWorkloadStart);
   const int linesBefore = form.GetMessageMemo().GetLineCount();
 
-  double best = 0;
-  for (int round = 1; round <= 3; ++round) {
-    const std::uint64_t before = form.GetRunLoop().GetTotalCycles();
-    QElapsedTimer clock;
-    clock.start();
-    form.SetRunning(true);
-    QTimer::singleShot(seconds * 1000, &app, [&] { app.quit(); });
-    app.exec();
-    form.SetRunning(false);
-    const double elapsed = double(clock.nsecsElapsed()) / 1e9;
-    const double rate = double(form.GetRunLoop().GetTotalCycles() - before) / elapsed;
-    if (rate > best) best = rate;
-    std::printf("round %d: %.1f million E cycles/s over %.2f s\n", round, rate / 1e6, elapsed);
-  }
+  const double mixed = Measure(app, form, seconds, "mixed, no window");
   const int messages = form.GetMessageMemo().GetLineCount() - linesBefore;
+
+  form.AddressDecoder->ShowMemWindow("Zähler", 0x1300, 0x137F, true);
+  const double counter = Measure(app, form, seconds, "mixed, memory window on its counter");
+  form.AddressDecoder->HideAllMemWnd();
   std::printf("best: %.1f million E cycles per wall-clock second (target 100); %d status messages\n",
-              best / 1e6, messages);
+              mixed / 1e6, messages);
+  std::printf("memory window open on a changing counter: %.1f million (%.0f %%)\n", counter / 1e6,
+              100 * counter / mixed);
   return messages == 0 ? 0 : 1;
 }
