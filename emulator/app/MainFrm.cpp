@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QTcpSocket>
 #include <QToolButton>
 #include <algorithm>
@@ -172,6 +173,14 @@ void TMainForm::CreateControls() {
   MessageMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   MessageMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   MessageMemo->setToolTip("Ausgabedeld für Statusmeldungen");
+  // The memo is narrow: at the form's 11-pixel size and a narrower cut the messages' words fit
+  // a line, so lines break between words.
+  QFont memoFont = MessageMemo->font();
+  memoFont.setPixelSize(11);
+  memoFont.setStretch(82);
+  MessageMemo->setFont(memoFont);
+  MessageMemo->document()->setDocumentMargin(2);
+  MessageMemo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   MessageMemo->setPlainText("Ausgabefeld für Statusmeldungen:\n");
 
   SevenSegmentDiplayPanel = new QWidget(client);
@@ -212,6 +221,13 @@ void TMainForm::CreateControls() {
 
   DataSocket = new QTcpSocket(this);
   DataSocket->setObjectName("DataSocket");
+
+  MainOpenDialog.Filter = HexFilter;
+  MainOpenDialog.DefaultSuffix = "hex";
+  MainSaveDialog.Save = true;
+  MainSaveDialog.Filter = HexFilter;
+  MainSaveDialog.DefaultSuffix = "hex";
+  MainSaveDialog.ConfirmOverwrite = true;
 }
 
 QAction* TMainForm::AddItem(QMenu* menu, const char* name, const QString& caption,
@@ -466,10 +482,9 @@ void TMainForm::CreateMachine() {
     SystemAnhaltenMenuItem->setEnabled(running);
     StatusPanels[0]->setText(running ? "System gestartet..." : "System angehalten...");
     if (running && FIdle) FIdle->Wake();
+    if (!running) ShowCycleCounter(true);
   };
-  FRunLoop->OnCycleCounterChanged = [this](std::uint16_t value) {
-    if (FCycleCounting) StatusPanels[1]->setText("Taktzähler: " + QString::number(value));
-  };
+  FRunLoop->OnCycleCounterChanged = [this](std::uint16_t) { ShowCycleCounter(false); };
 }
 
 void TMainForm::WireDeviceWindowCommands() {
@@ -628,8 +643,21 @@ void TMainForm::SetCycleCounter(std::uint16_t value) { FRunLoop->SetCycleCounter
 
 void TMainForm::SetCycleCounting(bool on) {
   FCycleCounting = on;
-  StatusPanels[1]->setText(on ? "Taktzähler: " + QString::number(GetCycleCounter())
-                              : QString("Taktzähler: aus"));
+  if (on)
+    ShowCycleCounter(true);
+  else
+    StatusPanels[1]->setText("Taktzähler: aus");
+}
+
+void TMainForm::ShowCycleCounter(bool now) {
+  if (!FCycleCounting) return;
+  // A running machine changes the count on every idle call; setting the label that often
+  // would cost a quarter of the speed, and nobody reads it faster.
+  if (!now && GetRunning() && FCounterShown.isValid() &&
+      FCounterShown.elapsed() < CycleCounterRefreshMs)
+    return;
+  FCounterShown.start();
+  StatusPanels[1]->setText("Taktzähler: " + QString::number(GetCycleCounter()));
 }
 
 void TMainForm::SetResetPulseWidth(std::uint16_t value) {
@@ -697,10 +725,7 @@ bool TMainForm::Confirm(const QString& caption, const QString& text) {
 }
 
 void TMainForm::OeffnenMenuItemClick() {
-  SystemDialogs::TFileRequest request;
-  request.Filter = HexFilter;
-  request.DefaultSuffix = "hex";
-  const QString fileName = SystemDialogs::ChooseFile(this, request);
+  const QString fileName = SystemDialogs::ChooseFile(this, MainOpenDialog);
   if (fileName.isEmpty()) return;
   QFile file(fileName);
   QByteArray text;
@@ -731,12 +756,7 @@ void TMainForm::SpeichernUnterMenuItemClick() {
                   "Start- und Endadresse sind vertauscht!");
     return;
   }
-  SystemDialogs::TFileRequest request;
-  request.Save = true;
-  request.Filter = HexFilter;
-  request.DefaultSuffix = "hex";
-  request.ConfirmOverwrite = true;
-  const QString fileName = SystemDialogs::ChooseFile(this, request);
+  const QString fileName = SystemDialogs::ChooseFile(this, MainSaveDialog);
   if (fileName.isEmpty()) return;
   QByteArray text;
   for (const std::string& line : WriteIntelHex(*AddressDecoder, range->First, range->Last))
@@ -862,8 +882,21 @@ void TMainForm::FormKeyDown(const QKeyEvent& event) {
   const Qt::KeyboardModifiers mods = event.modifiers();
   const std::vector<TKeypadKey> keys =
       KeysPressedBy(vk, mods & Qt::ControlModifier, mods & Qt::AltModifier);
+  const quint64 physical = PhysicalKeyOf(event, vk);
+  // The window system does not always mark a repeat: a release and a press of the same key at
+  // the same instant are one. The keys the release let go are held again, whatever the
+  // modifiers say now (Ctrl may be up by then), so a repeat never presses another key.
+  if (FLastRelease.Time != 0 && FLastRelease.Time == event.timestamp() &&
+      FLastRelease.Key == physical) {
+    std::vector<TKeypadKey>& held = FHeldKeys[physical];
+    for (TKeypadKey key : std::exchange(FLastRelease, {}).Keys) {
+      held.push_back(key);
+      SetKeypadKeyDown(key, true);
+    }
+    return;
+  }
   if (keys.empty()) return;
-  std::vector<TKeypadKey>& held = FHeldKeys[PhysicalKeyOf(event, vk)];
+  std::vector<TKeypadKey>& held = FHeldKeys[physical];
   for (TKeypadKey key : keys) {
     if (std::find(held.begin(), held.end(), key) == held.end()) held.push_back(key);
     SetKeypadKeyDown(key, true);
@@ -874,8 +907,11 @@ void TMainForm::FormKeyUp(const QKeyEvent& event) {
   if (event.isAutoRepeat()) return;
   const int vk = VirtualKeyOf(event);
   std::vector<TKeypadKey> keys = KeysReleasedBy(vk, event.modifiers() & Qt::AltModifier);
+  const quint64 physical = PhysicalKeyOf(event, vk);
+  FLastRelease = {physical, event.timestamp(), {}};
   // Whatever this PC key pressed goes up with it, whichever modifiers are held now.
-  if (auto it = FHeldKeys.find(PhysicalKeyOf(event, vk)); it != FHeldKeys.end()) {
+  if (auto it = FHeldKeys.find(physical); it != FHeldKeys.end()) {
+    FLastRelease.Keys = it->second;
     for (TKeypadKey key : it->second)
       if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
     FHeldKeys.erase(it);
@@ -885,6 +921,7 @@ void TMainForm::FormKeyUp(const QKeyEvent& event) {
 
 void TMainForm::ReleaseHeldKeys() {
   const auto held = std::exchange(FHeldKeys, {});
+  FLastRelease = {};
   for (const auto& [physical, keys] : held)
     for (TKeypadKey key : keys) SetKeypadKeyDown(key, false);
 }
@@ -924,6 +961,8 @@ void TMainForm::changeEvent(QEvent* event) {
 void TMainForm::closeEvent(QCloseEvent* event) {
   // Remote operation closes an open connection here.
   event->accept();
+  // Closing the main window ends the program, whatever other windows are open.
+  QCoreApplication::quit();
 }
 
 }  // namespace zelto
