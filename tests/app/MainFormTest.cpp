@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextBlock>
@@ -296,25 +297,24 @@ TEST(MainForm, TheMemoWrapsItsMessagesBetweenWords) {
   f.show();
   f.AddressDecoder->SetValue(0xE000, 0x12);  // a refused write: a long message
   f.AddressDecoder->ShowMessage("Prozessorfehler bei Adresse $0400: illegaler Opcode;");
+  f.AddressDecoder->ShowMessage(std::string(40, 'X'));  // longer than a line: broken anyway
   QCoreApplication::processEvents();
   QPlainTextEdit* edit = f.MessageMemo;
-  const qreal lineWidth = edit->viewport()->width() - 2 * edit->document()->documentMargin();
-  const QFontMetricsF metrics(edit->font());
-  int lines = 0;
+  int breaks = 0;
   for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
     const QString text = block.text();
     const QTextLayout* layout = block.layout();
-    for (int i = 0; i + 1 < layout->lineCount(); ++i, ++lines) {
+    if (text.startsWith("XXX")) {
+      EXPECT_GT(layout->lineCount(), 1);
+      continue;
+    }
+    for (int i = 0; i + 1 < layout->lineCount(); ++i, ++breaks) {
       const int end = layout->lineAt(i).textStart() + layout->lineAt(i).textLength();
-      if (text[end - 1] == ' ' || text[end - 1] == '-') continue;
-      // Inside a word: only allowed where the word is wider than a whole line.
-      int from = text.lastIndexOf(' ', end - 1) + 1, to = text.indexOf(' ', end);
-      if (to < 0) to = text.size();
-      EXPECT_GT(metrics.horizontalAdvance(text.mid(from, to - from)), lineWidth)
-          << "broken inside \"" << text.mid(from, to - from).toStdString() << "\"";
+      EXPECT_TRUE(text[end - 1] == ' ' || text[end - 1] == '-')
+          << "broken inside a word: \"" << text.left(end).toStdString() << "|\"";
     }
   }
-  EXPECT_GT(lines, 4) << "the messages do wrap";
+  EXPECT_GT(breaks, 4) << "the messages do wrap";
 }
 
 namespace {
@@ -604,4 +604,18 @@ TEST(MainFormMachine, TheRunningCounterIsShownAtMostEvery50MsAndExactlyWhenStopp
   f.SetRunning(false);
   EXPECT_EQ(rig.Panel(1), "Taktzähler: " + QString::number(f.GetCycleCounter()));
   EXPECT_EQ(f.GetCycleCounter(), std::uint16_t(2000 * 100 / 2 * 5)) << "NOP 2 + BRA 3 cycles";
+}
+
+TEST(MainForm, TheHelpMenuBeginsWithASeparatorThatIsDrawn) {
+  TFormRig rig;
+  QMenu* help = rig.Form.InfoMenuItem->associatedObjects().isEmpty()
+                    ? nullptr
+                    : qobject_cast<QMenu*>(rig.Form.InfoMenuItem->associatedObjects().first());
+  ASSERT_NE(help, nullptr);
+  ASSERT_GE(help->actions().size(), 2);
+  EXPECT_TRUE(help->actions()[0]->isSeparator());
+  help->popup(rig.Form.mapToGlobal(QPoint(0, 0)));
+  EXPECT_GT(help->actionGeometry(help->actions()[0]).height(), 0);
+  EXPECT_GT(help->actionGeometry(help->actions()[1]).top(), help->actionGeometry(help->actions()[0]).top());
+  help->hide();
 }
