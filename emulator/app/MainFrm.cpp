@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QTcpSocket>
 #include <QToolButton>
 #include <algorithm>
@@ -173,6 +174,14 @@ void TMainForm::CreateControls() {
   MessageMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   MessageMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   MessageMemo->setToolTip("Ausgabedeld für Statusmeldungen");
+  // The memo is narrow: at the form's 11-pixel size and a narrower cut the messages' words fit
+  // a line, so lines break between words.
+  QFont memoFont = MessageMemo->font();
+  memoFont.setPixelSize(11);
+  memoFont.setStretch(82);
+  MessageMemo->setFont(memoFont);
+  MessageMemo->document()->setDocumentMargin(2);
+  MessageMemo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   MessageMemo->setPlainText("Ausgabefeld für Statusmeldungen:\n");
 
   SevenSegmentDiplayPanel = new QWidget(client);
@@ -213,6 +222,13 @@ void TMainForm::CreateControls() {
 
   DataSocket = new QTcpSocket(this);
   DataSocket->setObjectName("DataSocket");
+
+  MainOpenDialog.Filter = HexFilter;
+  MainOpenDialog.DefaultSuffix = "hex";
+  MainSaveDialog.Save = true;
+  MainSaveDialog.Filter = HexFilter;
+  MainSaveDialog.DefaultSuffix = "hex";
+  MainSaveDialog.ConfirmOverwrite = true;
 }
 
 QAction* TMainForm::AddItem(QMenu* menu, const char* name, const QString& caption,
@@ -474,10 +490,9 @@ void TMainForm::CreateMachine() {
     SystemAnhaltenMenuItem->setEnabled(running);
     StatusPanels[0]->setText(running ? "System gestartet..." : "System angehalten...");
     if (running && FIdle) FIdle->Wake();
+    if (!running) ShowCycleCounter(true);
   };
-  FRunLoop->OnCycleCounterChanged = [this](std::uint16_t value) {
-    if (FCycleCounting) StatusPanels[1]->setText("Taktzähler: " + QString::number(value));
-  };
+  FRunLoop->OnCycleCounterChanged = [this](std::uint16_t) { ShowCycleCounter(false); };
 }
 
 void TMainForm::WireDeviceWindowCommands() {
@@ -636,8 +651,21 @@ void TMainForm::SetCycleCounter(std::uint16_t value) { FRunLoop->SetCycleCounter
 
 void TMainForm::SetCycleCounting(bool on) {
   FCycleCounting = on;
-  StatusPanels[1]->setText(on ? "Taktzähler: " + QString::number(GetCycleCounter())
-                              : QString("Taktzähler: aus"));
+  if (on)
+    ShowCycleCounter(true);
+  else
+    StatusPanels[1]->setText("Taktzähler: aus");
+}
+
+void TMainForm::ShowCycleCounter(bool now) {
+  if (!FCycleCounting) return;
+  // A running machine changes the count on every idle call; setting the label that often
+  // would cost a quarter of the speed, and nobody reads it faster.
+  if (!now && GetRunning() && FCounterShown.isValid() &&
+      FCounterShown.elapsed() < CycleCounterRefreshMs)
+    return;
+  FCounterShown.start();
+  StatusPanels[1]->setText("Taktzähler: " + QString::number(GetCycleCounter()));
 }
 
 void TMainForm::SetResetPulseWidth(std::uint16_t value) {
@@ -704,21 +732,9 @@ bool TMainForm::Confirm(const QString& caption, const QString& text) {
          SystemDialogs::TResult::Yes;
 }
 
-QString TMainForm::MainOpenDialog() {
-  SystemDialogs::TFileRequest request;
-  request.Filter = HexFilter;
-  request.DefaultSuffix = "hex";
-  return SystemDialogs::ChooseFile(this, request);
-}
+QString TMainForm::ChooseHexFileToOpen() { return SystemDialogs::ChooseFile(this, MainOpenDialog); }
 
-QString TMainForm::MainSaveDialog() {
-  SystemDialogs::TFileRequest request;
-  request.Save = true;
-  request.Filter = HexFilter;
-  request.DefaultSuffix = "hex";
-  request.ConfirmOverwrite = true;
-  return SystemDialogs::ChooseFile(this, request);
-}
+QString TMainForm::ChooseHexFileToSave() { return SystemDialogs::ChooseFile(this, MainSaveDialog); }
 
 bool TMainForm::SaveHexLines(const QString& fileName, const std::vector<std::string>& lines) {
   QByteArray text;
@@ -734,7 +750,7 @@ void TMainForm::ShowSaveError(const QString& fileName) {
 }
 
 void TMainForm::OeffnenMenuItemClick() {
-  const QString fileName = MainOpenDialog();
+  const QString fileName = ChooseHexFileToOpen();
   if (fileName.isEmpty()) return;
   QFile file(fileName);
   QByteArray text;
@@ -761,7 +777,7 @@ void TMainForm::SpeichernUnterMenuItemClick() {
     ShowError("Fehlerhafte Eingabewerte!", AddressRangeErrorText(startText, endText));
     return;
   }
-  const QString fileName = MainSaveDialog();
+  const QString fileName = ChooseHexFileToSave();
   if (fileName.isEmpty()) return;
   if (!SaveHexLines(fileName, WriteIntelHex(*AddressDecoder, range->First, range->Last)))
     ShowSaveError(fileName);
@@ -917,8 +933,21 @@ void TMainForm::FormKeyDown(const QKeyEvent& event) {
   const Qt::KeyboardModifiers mods = event.modifiers();
   const std::vector<TKeypadKey> keys =
       KeysPressedBy(vk, mods & Qt::ControlModifier, mods & Qt::AltModifier);
+  const quint64 physical = PhysicalKeyOf(event, vk);
+  // The window system does not always mark a repeat: a release and a press of the same key at
+  // the same instant are one. The keys the release let go are held again, whatever the
+  // modifiers say now (Ctrl may be up by then), so a repeat never presses another key.
+  if (FLastRelease.Time != 0 && FLastRelease.Time == event.timestamp() &&
+      FLastRelease.Key == physical) {
+    std::vector<TKeypadKey>& held = FHeldKeys[physical];
+    for (TKeypadKey key : std::exchange(FLastRelease, {}).Keys) {
+      held.push_back(key);
+      SetKeypadKeyDown(key, true);
+    }
+    return;
+  }
   if (keys.empty()) return;
-  std::vector<TKeypadKey>& held = FHeldKeys[PhysicalKeyOf(event, vk)];
+  std::vector<TKeypadKey>& held = FHeldKeys[physical];
   for (TKeypadKey key : keys) {
     if (std::find(held.begin(), held.end(), key) == held.end()) held.push_back(key);
     SetKeypadKeyDown(key, true);
@@ -929,8 +958,11 @@ void TMainForm::FormKeyUp(const QKeyEvent& event) {
   if (event.isAutoRepeat()) return;
   const int vk = VirtualKeyOf(event);
   std::vector<TKeypadKey> keys = KeysReleasedBy(vk, event.modifiers() & Qt::AltModifier);
+  const quint64 physical = PhysicalKeyOf(event, vk);
+  FLastRelease = {physical, event.timestamp(), {}};
   // Whatever this PC key pressed goes up with it, whichever modifiers are held now.
-  if (auto it = FHeldKeys.find(PhysicalKeyOf(event, vk)); it != FHeldKeys.end()) {
+  if (auto it = FHeldKeys.find(physical); it != FHeldKeys.end()) {
+    FLastRelease.Keys = it->second;
     for (TKeypadKey key : it->second)
       if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
     FHeldKeys.erase(it);
@@ -940,6 +972,7 @@ void TMainForm::FormKeyUp(const QKeyEvent& event) {
 
 void TMainForm::ReleaseHeldKeys() {
   const auto held = std::exchange(FHeldKeys, {});
+  FLastRelease = {};
   for (const auto& [physical, keys] : held)
     for (TKeypadKey key : keys) SetKeypadKeyDown(key, false);
 }
@@ -982,6 +1015,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   // The run state saved as the program ends is the local one.
   FRemoteConnection->CloseNow();
   event->accept();
+  // Closing the main window ends the program, whatever other windows are open.
+  QCoreApplication::quit();
 }
 
 }  // namespace zelto

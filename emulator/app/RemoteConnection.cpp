@@ -263,13 +263,13 @@ void TRemoteConnection::OfferReceivedFile(const TRemoteProtocol::TEvent& file) {
                              {"Hexfile speichern", question, SystemDialogs::TButtons::OkCancel}) !=
       SystemDialogs::TResult::Ok)
     return;
-  const QString fileName = FForm.MainSaveDialog();
+  const QString fileName = FForm.ChooseHexFileToSave();
   if (fileName.isEmpty()) return;
   if (!zelto::TMainForm::SaveHexLines(fileName, file.Lines)) FForm.ShowSaveError(fileName);
 }
 
 void TRemoteConnection::UploadFile() {
-  const QString fileName = FForm.MainOpenDialog();
+  const QString fileName = FForm.ChooseHexFileToOpen();
   if (fileName.isEmpty()) return;
   QFile file(fileName);
   bool sent = file.open(QIODevice::ReadOnly);

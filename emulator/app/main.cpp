@@ -7,6 +7,7 @@
 #include "MainFrm.h"
 #include "MessageBox.h"
 #include "QtIntervalTimer.h"
+#include "QtTranslation.h"
 #include "ResetPulsBreiteFrm.h"
 #include "ServerAdresseFrm.h"
 #include "SpeichernUnterFrm.h"
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
   TApplication app(argc, argv);
   // The application title; window titles stay as the forms set them.
   QApplication::setApplicationName("Zelto");
+  // Standard dialogs speak German like the rest of the program; without the file they stay English.
+  const std::unique_ptr<QTranslator> qtGerman = LoadQtTranslation("de");
+  if (qtGerman) QApplication::installTranslator(qtGerman.get());
   SetBeepHandler([](unsigned) { QApplication::beep(); });
   InstallQtIntervalTimers();
   SetMessageBoxHandler([](const std::string& caption, const std::string& text) {

@@ -26,6 +26,8 @@ class TAddressDecoder : public TComponent {
 
   void RegisterMemModule(std::uint16_t first, std::uint16_t count, TMemoryModule* module);
   TMemoryModule* GetModule(std::uint16_t address) const { return FModules[address]; }
+  // The module now answers its addresses with another base: its direct bytes move with it.
+  void BaseAddressChanged(TMemoryModule* module);
 
   // Always inline: the processor's every fetch comes through here.
   [[gnu::always_inline]] std::uint8_t GetValue(std::uint16_t address, bool peek) {
@@ -67,6 +69,8 @@ class TAddressDecoder : public TComponent {
 
  private:
   void UnoccupiedWrite(std::uint16_t address);
+  // Where the module's byte for the address sits, when it exposes its bytes and holds one there.
+  static const std::uint8_t* DirectByte(const TMemoryModule* module, std::uint16_t address);
 
   std::unique_ptr<std::array<std::uint8_t, 65536>> FBreakpointStore;
   std::uint8_t* FBreakpoints;

@@ -55,16 +55,22 @@ TResult Message(QWidget* parent, const TMessage& message) {
 
 QString ChooseFile(QWidget* parent, TFileRequest& request) {
   TPauseGuard open;
-  if (FileAnswer()) return FileAnswer()(request);
-  QFileDialog dialog(parent, request.Caption, request.Directory, request.Filter);
-  dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  if (!request.ConfirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  if (!request.DefaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.DefaultSuffix);
-  if (!request.SelectedFilter.isEmpty()) dialog.selectNameFilter(request.SelectedFilter);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  request.SelectedFilter = dialog.selectedNameFilter();
-  return dialog.selectedFiles().first();
+  QString chosen;
+  if (FileAnswer()) {
+    chosen = FileAnswer()(request);
+  } else {
+    QFileDialog dialog(parent, request.Caption, request.Directory, request.Filter);
+    dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.ConfirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.DefaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.DefaultSuffix);
+    if (!request.SelectedFilter.isEmpty()) dialog.selectNameFilter(request.SelectedFilter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    request.SelectedFilter = dialog.selectedNameFilter();
+    chosen = dialog.selectedFiles().first();
+  }
+  if (!chosen.isEmpty()) request.Directory = chosen;
+  return chosen;
 }
 
 void SetMessageAnswer(TMessageAnswer answer) { MessageAnswer() = std::move(answer); }

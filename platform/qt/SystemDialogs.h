@@ -31,7 +31,8 @@ struct TFileRequest {
 };
 
 TResult Message(QWidget* parent, const TMessage& message);
-// An empty result means the user cancelled.
+// An empty result means the user cancelled. A chosen file becomes the request's Directory, so
+// a dialog kept between uses starts where it was left, with the last name.
 QString ChooseFile(QWidget* parent, TFileRequest& request);
 
 // While set, the handlers answer instead of a real dialog.
