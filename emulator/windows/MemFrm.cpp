@@ -121,6 +121,11 @@ void TMemForm::Init(const QString& caption, std::uint16_t first, std::uint16_t l
   HexadezimalSpeedButton->setEnabled(binaryAllowed);
   HexMode = true;
   Count = LastAddress - FirstAddress + 1;
+  FValues.assign(std::size_t(Count), 0);
+  FQueued.assign(std::size_t(Count), false);
+  FRefresh.setSingleShot(true);
+  FRefresh.setInterval(0);
+  connect(&FRefresh, &QTimer::timeout, this, [this] { Flush(); });
 
   connect(BinaerSpeedButton, &QToolButton::clicked, this, [this] { SetHexMode(false); });
   connect(HexadezimalSpeedButton, &QToolButton::clicked, this, [this] { SetHexMode(true); });
@@ -288,11 +293,24 @@ void TMemForm::ValueChanged(std::uint16_t address, std::uint8_t value) {
     FStale = true;
     return;
   }
-  const bool breakpoint = IsBreakpoint(address);
-  const int row = AddressToRow(address);
-  if (MemStringGrid->GetRow() == row && (!HexMode || MemStringGrid->GetCol() == AddressToCol(address)))
-    ShowStatus(address);
-  WriteByteCells(address, value, breakpoint);
+  const std::size_t index = address - FirstAddress;
+  FValues[index] = value;
+  if (FQueued[index]) return;
+  FQueued[index] = true;
+  FPending.push_back(address);
+  if (!FRefresh.isActive()) FRefresh.start();
+}
+
+void TMemForm::Flush() {
+  FRefresh.stop();
+  const int focused = CellToAddress(MemStringGrid->GetCol(), MemStringGrid->GetRow());
+  for (const std::uint16_t address : FPending) {
+    const std::size_t index = address - FirstAddress;
+    FQueued[index] = false;
+    if (address == focused) ShowStatus(address);
+    WriteByteCells(address, FValues[index], IsBreakpoint(address));
+  }
+  FPending.clear();
 }
 
 void TMemForm::BreakpointChanged(std::uint16_t address, bool set) {
@@ -306,7 +324,14 @@ void TMemForm::BreakpointChanged(std::uint16_t address, bool set) {
 
 void TMemForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!std::exchange(FStale, false)) return;
+  if (std::exchange(FStale, false)) RewriteAll();
+}
+
+// Every cell from the bus; changes noted before are older than that.
+void TMemForm::RewriteAll() {
+  for (const std::uint16_t address : FPending) FQueued[address - FirstAddress] = false;
+  FPending.clear();
+  FRefresh.stop();
   for (int a = FirstAddress; a <= LastAddress; ++a) WriteByteCells(a, Peek(a), IsBreakpoint(a));
   ShowStatus(CellToAddress(MemStringGrid->GetCol(), MemStringGrid->GetRow()));
 }

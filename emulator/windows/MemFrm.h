@@ -1,8 +1,10 @@
 #pragma once
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "MachineViews.h"
 
@@ -13,6 +15,8 @@ class TStringGrid;
 
 // Shows one address range of the bus as a grid, eight bytes a row in hexadecimal or one byte
 // a row in bits; edits bytes and bits, toggles breakpoints and jumps to a typed address.
+// The bus's changes only note the new values; their cells are rewritten once per pass of the
+// event loop, so a program storing in a loop costs the window one update per idle call.
 class TMemForm : public QWidget, public IMemoryWindow {
 
  public:
@@ -23,6 +27,8 @@ class TMemForm : public QWidget, public IMemoryWindow {
 
   // A hidden window only notes that it must redraw when shown again.
   void ValueChanged(std::uint16_t address, std::uint8_t value) override;
+  // Rewrites the cells of every noted change now.
+  void Flush();
   void BreakpointChanged(std::uint16_t address, bool set) override;
   void ShowWindow() override { show(); }
   void HideWindow() override { hide(); }
@@ -51,6 +57,7 @@ class TMemForm : public QWidget, public IMemoryWindow {
   int AddressToCol(int address) const;
   int AddressToRow(int address) const;
   void FillGrid();
+  void RewriteAll();
   void ShowStatus(int address);
   bool IsBreakpoint(int address) const;
   std::uint8_t Peek(int address) const;
@@ -66,4 +73,9 @@ class TMemForm : public QWidget, public IMemoryWindow {
   std::int32_t Count = 0x10000;
   bool FStale = false;
   int FColWidth = 26;
+  // Noted changes, by address - FirstAddress: the latest value, whether it waits in FPending.
+  std::vector<std::uint8_t> FValues;
+  std::vector<bool> FQueued;
+  std::vector<std::uint16_t> FPending;
+  QTimer FRefresh;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -36,7 +37,11 @@ struct MemWindow : ::testing::Test, TWindowedMachine {
     decoder->ShowMemWindow("Test", first, last, binary);
     return static_cast<TMemForm*>(decoder->GetMemWindows().back());
   }
-  static QString Cell(TMemForm* w, int col, int row) { return w->MemStringGrid->GetCell(col, row); }
+  // What the window shows once the event loop has passed.
+  static QString Cell(TMemForm* w, int col, int row) {
+    w->Flush();
+    return w->MemStringGrid->GetCell(col, row);
+  }
   static void Type(TMemForm* w, const char* keys) { QTest::keyClicks(w->MemStringGrid, keys); }
 };
 
@@ -57,6 +62,40 @@ TEST_F(MemWindow, ShowsBytesAndFollowsTheBusOnlyInItsRange) {
   EXPECT_EQ(Cell(w, 2, 2), "3C");
   w->ShowWindow();
   EXPECT_EQ(Cell(w, 2, 2), "77");
+}
+
+// A program storing in a loop costs an open window one cell write per pass of the event loop,
+// not one per store; the cell and the status bar show the latest value, an open editor keeps
+// its text.
+TEST_F(MemWindow, AStoreLoopCostsOneCellWritePerPassOfTheEventLoop) {
+  const std::uint8_t program[] = {0x7C, 0x00, 0x10,  // 0000 INC $0010
+                                  0x20, 0xFB};       // 0003 BRA $0000
+  for (std::uint16_t a = 0; a < sizeof program; ++a) machine.RamModule1->SetMemory(a, program[a]);
+  machine.MC6809Module->SetRegPC(0x0000);
+  TMemForm* w = Open(0x0000, 0x001F);
+  w->MemStringGrid->FocusCell(1, 3);  // $0010
+  int writes = 0;
+  QObject::connect(w->MemStringGrid->model(), &QAbstractItemModel::dataChanged, [&] { ++writes; });
+  const auto idleCall = [this] {
+    for (int step = 0; step < 100; ++step) machine.MC6809Module->Run(0);
+  };
+
+  for (int pass = 1; pass <= 3; ++pass) {
+    idleCall();
+    EXPECT_EQ(writes, pass - 1);
+    QApplication::processEvents();
+    EXPECT_EQ(writes, pass);
+    const std::uint8_t counter = machine.RamModule1->GetMemory(0x0010);
+    EXPECT_EQ(counter, std::uint8_t(50 * pass));
+    EXPECT_EQ(w->MemStringGrid->GetCell(1, 3), QString::asprintf("%02X", counter));
+    EXPECT_EQ(w->GetStatusText(1), QString::asprintf("$%02X", counter));
+  }
+
+  Type(w, "7");
+  idleCall();
+  QApplication::processEvents();
+  EXPECT_TRUE(w->MemStringGrid->GetEditorMode());
+  EXPECT_EQ(w->MemStringGrid->GetCell(1, 3), "7 ");
 }
 
 TEST_F(MemWindow, TypingEditsThroughTheBusAndMovesOn) {
@@ -221,6 +260,7 @@ TEST_F(MemWindow, StatusBarShowsTheFocusedByteInFiveNotations) {
   EXPECT_EQ(w->GetStatusText(3), "128d");
   EXPECT_EQ(w->GetStatusText(4), "-128 (2er-K.)");
   decoder->SetValue(0x0001, 0xFF);
+  w->Flush();
   EXPECT_EQ(w->GetStatusText(4), "-1 (2er-K.)");
 }
 
