@@ -13,14 +13,8 @@ enum class TKeypadKey : std::uint8_t {
 };
 constexpr int KeypadKeyCount = 30;
 
-// Windows virtual-key codes, which the mapping is written in.
-namespace VirtualKey {
-constexpr int Digit0 = 48, Numpad0 = 96, LetterA = 65;
-constexpr int Add = 107, Subtract = 109, OemPlus = 187, OemMinus = 189;
-constexpr int F1 = 112, F4 = 115;
-}  // namespace VirtualKey
-
-// Keypad keys a PC key presses; none while Alt is held.
-std::vector<TKeypadKey> KeysPressedBy(int virtualKey, bool ctrl, bool alt);
+// Keypad keys a PC key (a Qt::Key; the number block gives the same keys) presses; none while
+// Alt is held.
+std::vector<TKeypadKey> KeysPressedBy(int qtKey, bool ctrl, bool alt);
 // Keypad keys a PC key releases, with or without Ctrl; none while Alt is held.
-std::vector<TKeypadKey> KeysReleasedBy(int virtualKey, bool alt);
+std::vector<TKeypadKey> KeysReleasedBy(int qtKey, bool alt);

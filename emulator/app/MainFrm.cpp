@@ -1,7 +1,5 @@
 #include "MainFrm.h"
 
-#include "DebugWindowFactory.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -58,27 +56,10 @@ constexpr int DisplayHeight = 98;
 
 const char* const HexFilter = "Intel Hex-Format (*.hex)";
 
-// Windows virtual-key code of a Qt key event; 0 for keys the mapping does not know.
-int VirtualKeyOf(const QKeyEvent& event) {
-  const int key = event.key();
-  const bool keypad = event.modifiers() & Qt::KeypadModifier;
-  if (key >= Qt::Key_0 && key <= Qt::Key_9)
-    return (keypad ? VirtualKey::Numpad0 : VirtualKey::Digit0) + key - Qt::Key_0;
-  if (key >= Qt::Key_A && key <= Qt::Key_Z) return VirtualKey::LetterA + key - Qt::Key_A;
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F4) return VirtualKey::F1 + key - Qt::Key_F1;
-  switch (key) {
-    case Qt::Key_Plus: return keypad ? VirtualKey::Add : VirtualKey::OemPlus;
-    case Qt::Key_Equal: return VirtualKey::OemPlus;  // the plus key of a US layout
-    case Qt::Key_Minus: return keypad ? VirtualKey::Subtract : VirtualKey::OemMinus;
-    case Qt::Key_Underscore: return VirtualKey::OemMinus;
-    default: return 0;
-  }
-}
-
 // The PC key behind an event: its scan code where the platform gives one, so that a
 // release with another modifier (another key symbol) still finds the press.
-quint64 PhysicalKeyOf(const QKeyEvent& event, int virtualKey) {
-  return event.nativeScanCode() ? event.nativeScanCode() : (quint64(1) << 32) | quint64(virtualKey);
+quint64 PhysicalKeyOf(const QKeyEvent& event) {
+  return event.nativeScanCode() ? event.nativeScanCode() : (quint64(1) << 32) | quint64(event.key());
 }
 
 QFrame* Bevel(QWidget* parent, int y) {
@@ -473,10 +454,9 @@ void TMainForm::CreateMachine() {
       KeyboardButtons[i]->SetKeyboardModule(KeyboardModule);
   R6551Module->SetPortMap(&TSerialPortMap::Program());
   // The window factories have to be set before this: the devices make their windows while
-  // they load. The factory holds no state, so one serves every machine.
-  static TDebugWindowFactory debugWindows;
-  AddressDecoder->SetWindowFactory(&debugWindows);
-  MC6809Module->SetWindowFactory(&debugWindows);
+  // they load.
+  AddressDecoder->SetWindowFactory(&FDebugWindows);
+  MC6809Module->SetWindowFactory(&FDebugWindows);
   owner->LoadOwnedComponents();
 
   const auto clocked = ClockedModules();
@@ -929,11 +909,10 @@ void TMainForm::SetKeypadKeyDown(TKeypadKey key, bool down) {
 void TMainForm::FormKeyDown(const QKeyEvent& event) {
   // Auto-repeat would press the keypad key again and again.
   if (event.isAutoRepeat()) return;
-  const int vk = VirtualKeyOf(event);
   const Qt::KeyboardModifiers mods = event.modifiers();
   const std::vector<TKeypadKey> keys =
-      KeysPressedBy(vk, mods & Qt::ControlModifier, mods & Qt::AltModifier);
-  const quint64 physical = PhysicalKeyOf(event, vk);
+      KeysPressedBy(event.key(), mods & Qt::ControlModifier, mods & Qt::AltModifier);
+  const quint64 physical = PhysicalKeyOf(event);
   // The window system does not always mark a repeat: a release and a press of the same key at
   // the same instant are one. The keys the release let go are held again, whatever the
   // modifiers say now (Ctrl may be up by then), so a repeat never presses another key.
@@ -956,9 +935,8 @@ void TMainForm::FormKeyDown(const QKeyEvent& event) {
 
 void TMainForm::FormKeyUp(const QKeyEvent& event) {
   if (event.isAutoRepeat()) return;
-  const int vk = VirtualKeyOf(event);
-  std::vector<TKeypadKey> keys = KeysReleasedBy(vk, event.modifiers() & Qt::AltModifier);
-  const quint64 physical = PhysicalKeyOf(event, vk);
+  std::vector<TKeypadKey> keys = KeysReleasedBy(event.key(), event.modifiers() & Qt::AltModifier);
+  const quint64 physical = PhysicalKeyOf(event);
   FLastRelease = {physical, event.timestamp(), {}};
   // Whatever this PC key pressed goes up with it, whichever modifiers are held now.
   if (auto it = FHeldKeys.find(physical); it != FHeldKeys.end()) {

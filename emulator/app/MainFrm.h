@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Component.h"
+#include "DebugWindowFactory.h"
 #include "KeyboardMap.h"
 #include "LabComputer.h"
 #include "MachineViews.h"
@@ -233,6 +234,8 @@ class TMainForm : public QMainWindow, private TMachineOwner, public TLabComputer
   void ShowCycleCounter(bool now);
   bool Confirm(const QString& caption, const QString& text);
 
+  // Makes the decoder's and the processor's windows; outlives the machine.
+  TDebugWindowFactory FDebugWindows;
   TMessageMemoView* FMessageMemo = nullptr;
   std::unique_ptr<TRunLoop> FRunLoop;
   TIdleHandler* FIdle = nullptr;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <Qt>
+
 #include "KeyboardMap.h"
 
 namespace {
@@ -9,48 +11,53 @@ using Keys = std::vector<TKeypadKey>;
 
 TEST(KeyboardMap, KeyDownWithoutCtrlPressesDataKeysOnly) {
   const struct {
-    int Vk;
+    int Key;
     Keys Expected;
   } cases[] = {
-      {'0', {K::Data0}}, {'9', {K::Data9}}, {96, {K::Data0}}, {105, {K::Data9}},
-      {'A', {K::DataA}}, {'F', {K::DataF}}, {'G', {}},        {'T', {}},
-      {112, {}},         {115, {}},         {107, {}},        {189, {}},
+      {Qt::Key_0, {K::Data0}}, {Qt::Key_9, {K::Data9}}, {Qt::Key_A, {K::DataA}},
+      {Qt::Key_F, {K::DataF}}, {Qt::Key_G, {}},         {Qt::Key_T, {}},
+      {Qt::Key_F1, {}},        {Qt::Key_F4, {}},        {Qt::Key_Plus, {}},
+      {Qt::Key_Underscore, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(KeysPressedBy(c.Vk, false, false), c.Expected) << c.Vk;
+  for (const auto& c : cases) EXPECT_EQ(KeysPressedBy(c.Key, false, false), c.Expected) << c.Key;
 }
 
 TEST(KeyboardMap, KeyDownWithCtrlPressesFunctionAndSpecialKeys) {
   const struct {
-    int Vk;
+    int Key;
     Keys Expected;
   } cases[] = {
-      {'A', {K::FuncA}}, {'C', {K::SpezC}},  {'D', {K::FuncD}},     {'G', {K::FuncG}},
-      {'L', {K::FuncL}}, {'R', {K::FuncR}},  {'S', {K::FuncS}},     {'T', {K::FuncT}},
-      {107, {K::FuncPlus}}, {187, {K::FuncPlus}}, {109, {K::FuncMinus}}, {189, {K::FuncMinus}},
-      {112, {K::FuncF1}}, {113, {K::FuncF2}}, {114, {K::FuncF3}}, {115, {K::SpezF4}},
-      {'B', {}},         {'5', {}},          {100, {}},
+      {Qt::Key_A, {K::FuncA}},         {Qt::Key_C, {K::SpezC}},         {Qt::Key_D, {K::FuncD}},
+      {Qt::Key_G, {K::FuncG}},         {Qt::Key_L, {K::FuncL}},         {Qt::Key_R, {K::FuncR}},
+      {Qt::Key_S, {K::FuncS}},         {Qt::Key_T, {K::FuncT}},         {Qt::Key_Plus, {K::FuncPlus}},
+      {Qt::Key_Equal, {K::FuncPlus}},  {Qt::Key_Minus, {K::FuncMinus}},
+      {Qt::Key_Underscore, {K::FuncMinus}},
+      {Qt::Key_F1, {K::FuncF1}},       {Qt::Key_F2, {K::FuncF2}},       {Qt::Key_F3, {K::FuncF3}},
+      {Qt::Key_F4, {K::SpezF4}},       {Qt::Key_B, {}},                 {Qt::Key_5, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(KeysPressedBy(c.Vk, true, false), c.Expected) << c.Vk;
+  for (const auto& c : cases) EXPECT_EQ(KeysPressedBy(c.Key, true, false), c.Expected) << c.Key;
 }
 
 TEST(KeyboardMap, KeyUpReleasesEveryKeyTheKeyCanHavePressed) {
   const struct {
-    int Vk;
+    int Key;
     Keys Expected;
   } cases[] = {
-      {'7', {K::Data7}},         {103, {K::Data7}},          {'A', {K::DataA, K::FuncA}},
-      {'B', {K::DataB}},         {'C', {K::DataC, K::SpezC}}, {'D', {K::DataD, K::FuncD}},
-      {'E', {K::DataE}},         {'G', {K::FuncG}},          {'T', {K::FuncT}},
-      {187, {K::FuncPlus}},      {109, {K::FuncMinus}},      {113, {K::FuncF2}},
-      {115, {K::SpezF4}},        {'X', {}},
+      {Qt::Key_7, {K::Data7}},         {Qt::Key_A, {K::DataA, K::FuncA}},
+      {Qt::Key_B, {K::DataB}},         {Qt::Key_C, {K::DataC, K::SpezC}},
+      {Qt::Key_D, {K::DataD, K::FuncD}}, {Qt::Key_E, {K::DataE}},
+      {Qt::Key_G, {K::FuncG}},         {Qt::Key_T, {K::FuncT}},
+      {Qt::Key_Equal, {K::FuncPlus}},  {Qt::Key_Minus, {K::FuncMinus}},
+      {Qt::Key_F2, {K::FuncF2}},       {Qt::Key_F4, {K::SpezF4}},
+      {Qt::Key_X, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(KeysReleasedBy(c.Vk, false), c.Expected) << c.Vk;
+  for (const auto& c : cases) EXPECT_EQ(KeysReleasedBy(c.Key, false), c.Expected) << c.Key;
 }
 
 TEST(KeyboardMap, NothingMovesWhileAltIsHeld) {
-  for (int vk : {int('A'), int('1'), 115}) {
-    EXPECT_TRUE(KeysPressedBy(vk, false, true).empty());
-    EXPECT_TRUE(KeysPressedBy(vk, true, true).empty());
-    EXPECT_TRUE(KeysReleasedBy(vk, true).empty());
+  for (int key : {Qt::Key_A, Qt::Key_1, Qt::Key_F4}) {
+    EXPECT_TRUE(KeysPressedBy(key, false, true).empty());
+    EXPECT_TRUE(KeysPressedBy(key, true, true).empty());
+    EXPECT_TRUE(KeysReleasedBy(key, true).empty());
   }
 }

@@ -65,6 +65,10 @@ struct TSearchCase {
   QPoint begin, end;  // the selection afterwards
 };
 
+void PrintTo(const TSearchCase& c, std::ostream* os) {
+  *os << c.name << " (\"" << c.search << "\" from " << c.caret.x() << "," << c.caret.y() << ")";
+}
+
 class SearchTest : public ::testing::TestWithParam<TSearchCase> {};
 
 TEST_P(SearchTest, FindsAndSelects) {

@@ -300,6 +300,11 @@ struct TPlaceCase {
   QPoint topLeft;
 };
 
+void PrintTo(const TPlaceCase& c, std::ostream* os) {
+  *os << c.name << " (editor " << c.editor.x() << "," << c.editor.y() << " " << c.editor.width()
+      << "x" << c.editor.height() << ", line at " << c.x << "," << c.y1 << "-" << c.y2 << ")";
+}
+
 class ConfirmPlacementTest : public ::testing::TestWithParam<TPlaceCase> {};
 
 TEST_P(ConfirmPlacementTest, StaysInTheEditorAndClearOfTheLine) {
