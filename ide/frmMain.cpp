@@ -727,6 +727,8 @@ bool TMainForm::Assemble() {
     TMainForm* Form;
     ~TReset() {
       Form->FAssembling = false;
+      // The commands come back now, not at the next idle tick.
+      Form->UpdateActions();
       if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     }
   } reset{this};
