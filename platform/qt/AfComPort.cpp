@@ -143,35 +143,18 @@ void TAfComPort::SetSettings(const TComPortSettings& settings) {
   FSettings = settings;
 }
 
-void TAfComPort::SetBaudRate(int baud) {
-  TComPortSettings s = FSettings;
-  s.BaudRate = baud;
-  SetSettings(s);
+template <class T>
+void TAfComPort::Change(T TComPortSettings::*field, T value) {
+  TComPortSettings settings = FSettings;
+  settings.*field = value;
+  SetSettings(settings);
 }
 
-void TAfComPort::SetDataBits(int dataBits) {
-  TComPortSettings s = FSettings;
-  s.DataBits = dataBits;
-  SetSettings(s);
-}
-
-void TAfComPort::SetStopBits(TStopBits stopBits) {
-  TComPortSettings s = FSettings;
-  s.StopBits = stopBits;
-  SetSettings(s);
-}
-
-void TAfComPort::SetParity(TParity parity) {
-  TComPortSettings s = FSettings;
-  s.Parity = parity;
-  SetSettings(s);
-}
-
-void TAfComPort::SetFlowControl(TFlowControl flowControl) {
-  TComPortSettings s = FSettings;
-  s.FlowControl = flowControl;
-  SetSettings(s);
-}
+void TAfComPort::SetBaudRate(int baud) { Change(&TComPortSettings::BaudRate, baud); }
+void TAfComPort::SetDataBits(int dataBits) { Change(&TComPortSettings::DataBits, dataBits); }
+void TAfComPort::SetStopBits(TStopBits stopBits) { Change(&TComPortSettings::StopBits, stopBits); }
+void TAfComPort::SetParity(TParity parity) { Change(&TComPortSettings::Parity, parity); }
+void TAfComPort::SetFlowControl(TFlowControl flowControl) { Change(&TComPortSettings::FlowControl, flowControl); }
 
 QString TAfComPort::GetSettingsStr() const {
   static const char* const parities[] = {"N", "O", "E", "M", "S"};

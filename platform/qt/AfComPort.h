@@ -77,6 +77,9 @@ class TAfComPort : public QObject {
 
  private:
   void Configure(const TComPortSettings& settings);
+  // One setting changed, the others kept.
+  template <class T>
+  void Change(T TComPortSettings::*field, T value);
   void ReadAvailable();
   void Fail(const QString& reason);
 

@@ -9,6 +9,7 @@
 #include "AfDataTerminal.h"
 #include "IdeFixture.h"
 #include "PtyPair.h"
+#include "PtyReceive.h"
 #include "uTerminalPage.h"
 
 using namespace Norbex;
@@ -42,17 +43,7 @@ class DownloadTest : public TIdeTest {
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
   }
   TEditorControl* Control() const { return Form->EditorHost->findChild<TEditorControl*>(); }
-  QByteArray Receive(qsizetype size, int timeoutMs = 10000) {
-    QByteArray data;
-    (void)QTest::qWaitFor(
-        [&] {
-          char buffer[4096];
-          for (ssize_t n; (n = read(Pty.Master, buffer, sizeof buffer)) > 0;) data.append(buffer, n);
-          return data.size() >= size;
-        },
-        timeoutMs);
-    return data;
-  }
+  QByteArray Receive(qsizetype size, int timeoutMs = 10000) { return ReceiveFromPty(Pty.Master, size, timeoutMs); }
   bool DownloadOffered() {
     Form->UpdateActions();
     return Form->actDownload->isVisible() && Form->actDownload->isEnabled() && Form->DownloadSeparator1->isVisible();

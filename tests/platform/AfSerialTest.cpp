@@ -15,6 +15,7 @@
 #include "AfDataDispatcher.h"
 #include "AfDataTerminal.h"
 #include "PtyPair.h"
+#include "PtyReceive.h"
 #include "SerialPortMap.h"
 #include "SystemDialogs.h"
 
@@ -29,18 +30,7 @@ struct TComPty : TPtyPair {
     TSerialPortMap::Program().SetPath(Name, Path);
   }
   ~TComPty() { TSerialPortMap::Program().SetPath(Name, ""); }
-  // What the master side has got, handling events meanwhile, until `size` bytes or the time is up.
-  QByteArray Receive(qsizetype size, int timeoutMs = 5000) {
-    QByteArray data;
-    (void)QTest::qWaitFor(
-        [&] {
-          char buffer[4096];
-          for (ssize_t n; (n = read(Master, buffer, sizeof buffer)) > 0;) data.append(buffer, n);
-          return data.size() >= size;
-        },
-        timeoutMs);
-    return data;
-  }
+  QByteArray Receive(qsizetype size, int timeoutMs = 5000) { return ReceiveFromPty(Master, size, timeoutMs); }
   std::string Name;
 };
 
