@@ -180,7 +180,8 @@ void TAfComPort::WaitForRoom() {
 void TAfComPort::ReadAvailable() {
   char buffer[4096];
   QByteArray received;
-  for (;;) {
+  // A bounded helping: a partner that never pauses must not hold the user interface.
+  for (int round = 0; round < 16; ++round) {
     const long n = FLine.Read(buffer, sizeof buffer);
     if (n < 0) {
       const int error = errno;
