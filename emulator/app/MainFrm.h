@@ -26,6 +26,7 @@ class TActionMenuItem;
 class TIdleHandler;
 class TKeyboardButton;
 class TMessageMemoView;
+class TRemoteConnection;
 class TRunLoop;
 class TSevenSegmentFigure;
 
@@ -136,6 +137,12 @@ class TMainForm : public QMainWindow, private TMachineOwner, public TLabComputer
   void SetCycleCounting(bool on);
   TRunLoop& GetRunLoop() { return *FRunLoop; }
   std::size_t GetDeviceWindowCount();
+  // Hides the listed device windows that are shown, for remote operation.
+  void HideDeviceWindows();
+  // Shows again those of them that are still there and that the user has not shown or
+  // closed meanwhile.
+  void RestoreDeviceWindows();
+  TRemoteConnection& GetRemoteConnection() { return *FRemoteConnection; }
   TMessageMemoView& GetMessageMemo() { return *FMessageMemo; }
 
   // Settings.
@@ -164,8 +171,17 @@ class TMainForm : public QMainWindow, private TMachineOwner, public TLabComputer
   void ProgrammspeicherLoeschenMenuItemClick();
   void ACIAAnschlussMenuItemClick();
   void InfoMenuItemClick();
+  void ZumMikrorechnerMenuItemClick();
+  void VomMikrorechnerMenuItemClick();
   void SetMenuItems(bool local);
   void SetSpeedButtons(bool enabled);
+
+  // Intel-hex file choices; an empty name when the user cancels.
+  QString MainOpenDialog();
+  QString MainSaveDialog();
+  // Lines with CR LF; an existing file stays whole unless the new one is written completely.
+  static bool SaveHexLines(const QString& fileName, const std::vector<std::string>& lines);
+  void ShowSaveError(const QString& fileName);
 
   // Keyboard: the window sees key events before its controls and passes them on.
   void FormKeyDown(const QKeyEvent& event);
@@ -217,17 +233,14 @@ class TMainForm : public QMainWindow, private TMachineOwner, public TLabComputer
   std::uint16_t FResetPulseWidth = 0;
   std::uint16_t FServerPort = 0;
   QString FServerHost;
-  bool FRunningBeforeRemote = false;
   // Device windows shown through their commands, with the command that showed them.
   std::vector<std::pair<std::size_t, const void*>> FDeviceWindows;
   std::vector<TDeviceWindowCommand> FDeviceWindowCommands;
+  // Listed windows that remote operation hid, to be shown again when it ends.
+  std::vector<std::pair<std::size_t, const void*>> FHiddenDeviceWindows;
+  std::unique_ptr<TRemoteConnection> FRemoteConnection;
   // Keypad keys held by PC keys, by the PC key, so that every release finds them.
   std::map<quint64, std::vector<TKeypadKey>> FHeldKeys;
 };
 
 }  // namespace zelto
-
-// The main window's client socket, for code that has no main-window reference.
-extern QTcpSocket* RemoteSocket;
-// The keypad's key-release callback: goes to the remote server while a connection is open.
-void RemoteKeyReleased(unsigned char position, unsigned char lineMask);

@@ -7,8 +7,12 @@
 #include "MainFrm.h"
 #include "MessageBox.h"
 #include "QtIntervalTimer.h"
+#include "ResetPulsBreiteFrm.h"
+#include "ServerAdresseFrm.h"
 #include "SpeichernUnterFrm.h"
 #include "SystemDialogs.h"
+#include "VomMikrorechnerFrm.h"
+#include "ZumMikrorechnerFrm.h"
 
 namespace {
 void ShowException(const char* what) {
@@ -50,7 +54,14 @@ int main(int argc, char** argv) {
     InfoForm = &infoForm;
     TSpeichernUnterForm speichernUnterForm(&mainForm);
     SpeichernUnterForm = &speichernUnterForm;
-    // The serial-transfer and remote-operation dialogs are created here once they exist.
+    TZumMikrorechnerForm zumMikrorechnerForm(&mainForm, mainForm.AddressDecoder);
+    ZumMikrorechnerForm = &zumMikrorechnerForm;
+    TVomMikrorechnerForm vomMikrorechnerForm(&mainForm, mainForm.AddressDecoder);
+    VomMikrorechnerForm = &vomMikrorechnerForm;
+    TServerAdresseForm serverAdresseForm(&mainForm);
+    ServerAdresseForm = &serverAdresseForm;
+    TResetPulsBreiteForm resetPulsBreiteForm(&mainForm);
+    ResetPulsBreiteForm = &resetPulsBreiteForm;
     TACIAAnschlussForm aciaAnschlussForm(&mainForm);
     ACIAAnschlussForm = &aciaAnschlussForm;
     mainForm.show();
@@ -58,6 +69,10 @@ int main(int argc, char** argv) {
     InfoForm = nullptr;
     SpeichernUnterForm = nullptr;
     ACIAAnschlussForm = nullptr;
+    ZumMikrorechnerForm = nullptr;
+    VomMikrorechnerForm = nullptr;
+    ServerAdresseForm = nullptr;
+    ResetPulsBreiteForm = nullptr;
   } catch (const std::exception& e) {
     ShowException(e.what());
   }

@@ -72,15 +72,18 @@ void TAddressDecoder::ValueHasChanged(std::uint16_t address, std::uint8_t value)
 }
 
 void TAddressDecoder::ShowMessage(const std::string& text) {
-  if (FOutputMemo) {
-    int n = FOutputMemo->GetLineCount();
-    while (n > 0 && n >= FMaxMemoLines) {
-      FOutputMemo->DeleteLine(0);
-      --n;
-    }
-    FOutputMemo->AppendLine(text);
-  }
+  AddMemoLine(text);
   if (AcousticStatusMessages == 1) MessageBeep(0);
+}
+
+void TAddressDecoder::AddMemoLine(const std::string& text) {
+  if (!FOutputMemo) return;
+  int n = FOutputMemo->GetLineCount();
+  while (n > 0 && n >= FMaxMemoLines) {
+    FOutputMemo->DeleteLine(0);
+    --n;
+  }
+  FOutputMemo->AppendLine(text);
 }
 
 void TAddressDecoder::ShowMemWindow(const std::string& caption, std::uint16_t first,

@@ -44,6 +44,8 @@ class TAddressDecoder : public TComponent {
   void SetBreakpoint(std::uint16_t address, bool on);
   void ValueHasChanged(std::uint16_t address, std::uint8_t value);
   void ShowMessage(const std::string& text);
+  // A memo line without the status beep; the memo keeps at most MaxMemoLines.
+  void AddMemoLine(const std::string& text);
 
   void ShowMemWindow(const std::string& caption, std::uint16_t first, std::uint16_t last,
                      bool binaryViewAllowed);

@@ -15,11 +15,6 @@ TFileAnswer& FileAnswer() {
 }
 int openCount = 0;
 
-struct TOpenGuard {
-  TOpenGuard() { ++openCount; }
-  ~TOpenGuard() { --openCount; }
-};
-
 QMessageBox::Icon ToQt(TIcon icon) {
   switch (icon) {
     case TIcon::Information: return QMessageBox::Information;
@@ -43,7 +38,7 @@ QMessageBox::StandardButtons ToQt(TButtons buttons) {
 }  // namespace
 
 TResult Message(QWidget* parent, const TMessage& message) {
-  TOpenGuard open;
+  TPauseGuard open;
   if (MessageAnswer()) return MessageAnswer()(message);
   QMessageBox box(ToQt(message.Icon), message.Caption, message.Text, ToQt(message.Buttons), parent);
   switch (box.exec()) {
@@ -59,7 +54,7 @@ TResult Message(QWidget* parent, const TMessage& message) {
 }
 
 QString ChooseFile(QWidget* parent, TFileRequest& request) {
-  TOpenGuard open;
+  TPauseGuard open;
   if (FileAnswer()) return FileAnswer()(request);
   QFileDialog dialog(parent, request.Caption, request.Directory, request.Filter);
   dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -75,5 +70,7 @@ QString ChooseFile(QWidget* parent, TFileRequest& request) {
 void SetMessageAnswer(TMessageAnswer answer) { MessageAnswer() = std::move(answer); }
 void SetFileAnswer(TFileAnswer answer) { FileAnswer() = std::move(answer); }
 bool IsOpen() { return openCount > 0; }
+TPauseGuard::TPauseGuard() { ++openCount; }
+TPauseGuard::~TPauseGuard() { --openCount; }
 
 }  // namespace SystemDialogs

@@ -40,7 +40,17 @@ using TFileAnswer = std::function<QString(TFileRequest&)>;
 void SetMessageAnswer(TMessageAnswer answer);
 void SetFileAnswer(TFileAnswer answer);
 
-// True while a message box or file dialog of the system is open.
+// True while a message box or file dialog of the system is open, or a guard is held.
 bool IsOpen();
+
+// Pauses what waits for system dialogs (the emulated machine) as an open one does, e.g.
+// during a serial transfer that serves the event queue itself.
+class TPauseGuard {
+ public:
+  TPauseGuard();
+  ~TPauseGuard();
+  TPauseGuard(const TPauseGuard&) = delete;
+  TPauseGuard& operator=(const TPauseGuard&) = delete;
+};
 
 }  // namespace SystemDialogs
