@@ -31,6 +31,10 @@ QMessageBox::Icon ToQt(TIcon icon) {
   return QMessageBox::NoIcon;
 }
 
+// A dialog for a window that is not shown yet (a question at start-up) is centred on the
+// screen rather than on the place the hidden window happens to have.
+QWidget* OwnerShown(QWidget* parent) { return parent && parent->window()->isVisible() ? parent : nullptr; }
+
 QMessageBox::StandardButtons ToQt(TButtons buttons) {
   switch (buttons) {
     case TButtons::Ok: return QMessageBox::Ok;
@@ -45,7 +49,7 @@ QMessageBox::StandardButtons ToQt(TButtons buttons) {
 TResult Message(QWidget* parent, const TMessage& message) {
   TOpenGuard open;
   if (MessageAnswer()) return MessageAnswer()(message);
-  QMessageBox box(ToQt(message.Icon), message.Caption, message.Text, ToQt(message.Buttons), parent);
+  QMessageBox box(ToQt(message.Icon), message.Caption, message.Text, ToQt(message.Buttons), OwnerShown(parent));
   switch (box.exec()) {
     case QMessageBox::Ok: return TResult::Ok;
     case QMessageBox::Yes: return TResult::Yes;
@@ -61,7 +65,7 @@ TResult Message(QWidget* parent, const TMessage& message) {
 QString ChooseFile(QWidget* parent, TFileRequest& request) {
   TOpenGuard open;
   if (FileAnswer()) return FileAnswer()(request);
-  QFileDialog dialog(parent, request.Caption, request.Directory, request.Filter);
+  QFileDialog dialog(OwnerShown(parent), request.Caption, request.Directory, request.Filter);
   dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (!request.ConfirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
