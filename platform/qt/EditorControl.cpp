@@ -386,6 +386,13 @@ void TEditorControl::LeaveFocus() {
 }
 
 void TEditorControl::keyPressEvent(QKeyEvent* event) {
+  // Alt with a letter that no menu takes is no typing: the letter stays out of the text.
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !event->text().isEmpty() &&
+      event->text().at(0).isPrint()) {
+    event->ignore();
+    return;
+  }
   const bool toggles = event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier;
   QsciScintilla::keyPressEvent(event);
   if (toggles) emit StatusChanged(scInsertMode);

@@ -94,6 +94,8 @@ TEST(EditorControlTest, KeysLeftToTheWindowDoNothing) {
   control.SetCaretXY({2, 1});
   QTest::keyClick(&control, Qt::Key_Return, Qt::ShiftModifier);
   QTest::keyClick(&control, Qt::Key_Backspace, Qt::ShiftModifier);
+  // Alt with a letter is a menu key ("Help" has none), never typing.
+  QTest::keyClick(&control, Qt::Key_H, Qt::AltModifier);
   EXPECT_EQ(control.text(), "ab");
   QTest::keyClick(&control, Qt::Key_Return);
   EXPECT_EQ(control.text(), "a\nb");
