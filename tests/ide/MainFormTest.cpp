@@ -238,26 +238,6 @@ TEST_F(MainFormTest, ExitAsksAndCancelKeepsTheProgramOpen) {
   EXPECT_TRUE(Dialogs.Messages.empty());
 }
 
-TEST_F(MainFormTest, StatusBarShowsTheFocusedEditor) {
-  WriteSettledIni();
-  Start();
-  Form->show();
-  QApplication::setActiveWindow(Form.get());
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-  Control()->setFocus(Qt::MouseFocusReason);
-  Control()->setText("abc\ndef");
-  Control()->setCursorPosition(1, 2);
-  Form->UpdateActions();
-  EXPECT_EQ(Form->StatusPanels[0]->text(), "      2:  3 ");
-  EXPECT_EQ(Form->StatusPanels[1]->text(), "Modified");
-  EXPECT_EQ(Form->StatusPanels[2]->text(), "Insert");
-  Form->RichEdit1->setFocus(Qt::MouseFocusReason);
-  QApplication::processEvents();
-  Form->UpdateActions();
-  EXPECT_EQ(Form->StatusPanels[0]->text(), "");
-  EXPECT_FALSE(CommandsDataModule->actEditCopy->isEnabled());
-}
-
 class ShownMainFormTest : public MainFormTest {
  protected:
   void SetUp() override {
@@ -271,6 +251,20 @@ class ShownMainFormTest : public MainFormTest {
     QApplication::processEvents();
   }
 };
+
+TEST_F(ShownMainFormTest, StatusBarShowsTheFocusedEditor) {
+  Control()->setText("abc\ndef");
+  Control()->setCursorPosition(1, 2);
+  Form->UpdateActions();
+  EXPECT_EQ(Form->StatusPanels[0]->text(), "      2:  3 ");
+  EXPECT_EQ(Form->StatusPanels[1]->text(), "Modified");
+  EXPECT_EQ(Form->StatusPanels[2]->text(), "Insert");
+  Form->RichEdit1->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  Form->UpdateActions();
+  EXPECT_EQ(Form->StatusPanels[0]->text(), "");
+  EXPECT_FALSE(CommandsDataModule->actEditCopy->isEnabled());
+}
 
 TEST_F(ShownMainFormTest, MenusOpenedFromTheKeyboardKeepTheEditorsCommands) {
   QTest::keyClicks(Control(), "loop\tbra loop");
