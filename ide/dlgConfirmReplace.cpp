@@ -50,6 +50,7 @@ void TConfirmReplaceDialog::PrepareShow(const QRect& editorRect, int X, int Y1, 
   // Before its first showing the layout has not yet grown the dialog to fit, and no frame
   // has been put around it: both are settled here, so the first prompt is placed as well
   // as the later ones.
+  ensurePolished();
   if (layout()) layout()->activate();
   resize(size().expandedTo(minimumSizeHint()));
   const QMargins frame = FrameMargins();

@@ -395,6 +395,23 @@ INSTANTIATE_TEST_SUITE_P(
         TPlaceCase{"JustBelowTwoThirds", {0, 0, 800, 601}, 120, 386, 402, {120, 262}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The designed size is smaller than the four buttons need: the first placement must already
+// use the size the dialog will show with, or it reaches past the editor and over the line.
+TEST(ConfirmReplaceDialogTest, AFreshDialogIsPlacedAtTheSizeItShowsWith) {
+  // Its frame is not known before it shows; the window it belongs to has one like it.
+  QWidget owner;
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  TConfirmReplaceDialog dialog(&owner);
+  const QRect editor(0, 0, 800, 600);
+  dialog.PrepareShow(editor, 790, 500, 516, "ldaa");
+  dialog.show();
+  QApplication::processEvents();
+  const QRect frame = dialog.frameGeometry();
+  EXPECT_LE(frame.right(), editor.right()) << frame.width();
+  EXPECT_LT(frame.bottom(), 500) << frame.height();
+}
+
 TEST(ConfirmReplaceDialogTest, ButtonsAndIcon) {
   TConfirmReplaceDialog dialog(nullptr);
   EXPECT_EQ(dialog.windowTitle(), "Confirm replace");
