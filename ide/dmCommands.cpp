@@ -3,6 +3,7 @@
 #include <Qsci/qscilexercpp.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 
@@ -78,6 +79,9 @@ TCommandsDataModule::TCommandsDataModule(QObject* owner) : QObject(owner) {
   on(actSearchFindPrev, [] { if (ActiveSearchCommands) ActiveSearchCommands->PerformFindPrev(); });
   on(actSearchReplace, [] { if (ActiveSearchCommands) ActiveSearchCommands->PerformReplace(); });
 
+  // Paste follows the clipboard at once, not only at the next idle update.
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TCommandsDataModule::UpdateActions);
+
   CollectHighlighters(this, &FHighlighters, false);
   FOpenFilter = BuildHighlighterFilter(FHighlighters) + kAllFilesFilter;
 }
@@ -91,8 +95,8 @@ QAction* TCommandsDataModule::NewAction(const QString& category, const QString& 
   auto* action = new QAction(caption, this);
   action->setProperty("category", category);
   action->setShortcut(shortcut);
+  // A hint shows as a tool tip, never in the status bar.
   action->setToolTip(hint);
-  action->setStatusTip(hint);
   action->setEnabled(false);
   return action;
 }

@@ -1,7 +1,6 @@
 #include "frmEditor.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <utility>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -259,9 +258,15 @@ bool TEditorForm::CloseForm() {
 }
 
 void TEditorForm::SynEditorChange() {
-  const auto editor = Editor();
-  const QStringList lines = SynEditor->Lines();
-  editor->FIsEmpty = std::all_of(lines.begin(), lines.end(), [](const QString& l) { return l.isEmpty(); });
+  // Walking the text on every change would make a replace run or its undo quadratic: the
+  // flag is worked out when it is next asked for.
+  Editor()->FIsEmptyKnown = false;
+}
+
+void TEditor::SettleIsEmpty() const {
+  if (FIsEmptyKnown || !FForm) return;
+  FIsEmpty = FForm->SynEditor->AllLinesEmpty();
+  FIsEmptyKnown = true;
 }
 
 void TEditorForm::SynEditorStatusChange(TStatusChanges changes) {
@@ -372,7 +377,9 @@ void TEditor::PerformRedo() { if (FForm) FForm->SynEditor->Redo(); }
 void TEditor::PerformSelectAll() { if (FForm) FForm->SynEditor->SelectAll(); }
 void TEditor::PerformUndo() { if (FForm) FForm->SynEditor->Undo(); }
 
-bool TEditor::CanFindNext() const { return HasWindow() && !FIsEmpty && !SearchState.SearchText.isEmpty(); }
+bool TEditor::CanFind() const { return HasWindow() && !IsEmptyText(); }
+bool TEditor::CanFindNext() const { return CanFind() && !SearchState.SearchText.isEmpty(); }
+bool TEditor::CanReplace() const { return HasWindow() && !FIsReadOnly && !IsEmptyText(); }
 void TEditor::PerformFind() { if (FForm) FForm->ShowSearchDialog(false); }
 void TEditor::PerformFindNext() { if (FForm) FForm->DoSearch(false, false); }
 void TEditor::PerformFindPrev() { if (FForm) FForm->DoSearch(false, true); }

@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStringDecoder>
-#include <QStyle>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
 #include <cstring>
@@ -24,6 +23,7 @@
 #include "ModalDialogs.h"
 #include "SerialPortMap.h"
 #include "SystemDialogs.h"
+#include "ToolBarImages.h"
 #include "dmCommands.h"
 #include "frmAbout.h"
 #include "frmEditor.h"
@@ -248,8 +248,6 @@ void TMainForm::CreateActions() {
   actHelpAbout = NewAction("About", "Help", {});
   actWytecTools = NewAction("Wytec hc11 Tools", "Build", {});
   actHelpMain = NewAction("Norbex Help", "Help", QKeySequence("F1"));
-  actFileNew->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-  actFileOpen->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
 
   auto on = [this](QAction* action, void (TMainForm::*handler)()) {
     connect(action, &QAction::triggered, this, [this, handler] { Guarded(this, [&] { (this->*handler)(); }); });
@@ -320,10 +318,15 @@ void TMainForm::CreateToolBar() {
   auto* m = FCommands;
   ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
   ToolBar1->setMovable(false);
-  m->actFileSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-  m->actEditUndo->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-  m->actEditRedo->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
-  actAssemble->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  using I = TToolBarImage;
+  const std::pair<QAction*, I> images[] = {
+      {actFileNew, I::New},          {actFileOpen, I::Open},       {m->actFileSave, I::Save},
+      {m->actEditCut, I::Cut},       {m->actEditCopy, I::Copy},    {m->actEditPaste, I::Paste},
+      {m->actSearchFind, I::Find},   {m->actSearchFindNext, I::FindNext}, {m->actEditUndo, I::Undo},
+      {m->actEditRedo, I::Redo},     {actAssemble, I::Assemble},   {actDownload, I::Download},
+      {actWytecTools, I::Wytec},
+  };
+  for (const auto& [action, image] : images) action->setIcon(ToolBarImage(image));
   ToolBar1->addActions({actFileNew, actFileOpen, m->actFileSave});
   ToolBar1->addSeparator();
   ToolBar1->addActions({m->actEditCut, m->actEditCopy, m->actEditPaste});
@@ -598,6 +601,12 @@ void TMainForm::UpdateCaption() {
 void TMainForm::SetCurrentFile(const QString& fileName) {
   FCurrentFile = fileName;
   UpdateCaption();
+}
+
+bool TMainForm::event(QEvent* event) {
+  // Hints show beside the pointer; the status bar's panels keep their texts.
+  if (event->type() == QEvent::StatusTip) return true;
+  return QMainWindow::event(event);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -148,6 +148,7 @@ class TMainForm : public QMainWindow {
   QAction* tbWytec;
 
  protected:
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;

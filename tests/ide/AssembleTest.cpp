@@ -81,6 +81,8 @@ TEST_F(AssembleTest, RealAssemblerRunsInTheSourceFolder) {
   const QString broken = Path("src dir/broken.asm");
   WriteFile(broken, "        ldaa    #0x55\n        bogus   1\n");
   Form->OpenSourceFile(broken);
+  // An idle update during the run disabled the command; the next one enables it again.
+  Form->UpdateActions();
   ASSERT_TRUE(Form->actAssemble->isEnabled());
   Form->actAssemble->trigger();
   EXPECT_TRUE(Form->RichEdit1->toPlainText().contains("Opcode `bogus' is not recognized"));

@@ -1,10 +1,15 @@
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QEnterEvent>
+#include <QMenu>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTest>
 
 #include "AfComPort.h"
 #include "Assertion.h"
 #include "IdeFixture.h"
+#include "ToolBarImages.h"
 
 using namespace Norbex;
 
@@ -234,13 +239,21 @@ TEST_F(MainFormTest, ExitAsksAndCancelKeepsTheProgramOpen) {
   EXPECT_TRUE(Dialogs.Messages.empty());
 }
 
-TEST_F(MainFormTest, StatusBarShowsTheFocusedEditor) {
-  WriteSettledIni();
-  Start();
-  Form->show();
-  QApplication::setActiveWindow(Form.get());
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-  Control()->setFocus(Qt::MouseFocusReason);
+class ShownMainFormTest : public MainFormTest {
+ protected:
+  void SetUp() override {
+    MainFormTest::SetUp();
+    WriteSettledIni();
+    Start();
+    Form->show();
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Control()->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(ShownMainFormTest, StatusBarShowsTheFocusedEditor) {
   Control()->setText("abc\ndef");
   Control()->setCursorPosition(1, 2);
   Form->UpdateActions();
@@ -252,6 +265,76 @@ TEST_F(MainFormTest, StatusBarShowsTheFocusedEditor) {
   Form->UpdateActions();
   EXPECT_EQ(Form->StatusPanels[0]->text(), "");
   EXPECT_FALSE(CommandsDataModule->actEditCopy->isEnabled());
+}
+
+TEST_F(ShownMainFormTest, MenusOpenedFromTheKeyboardKeepTheEditorsCommands) {
+  QTest::keyClicks(Control(), "loop\tbra loop");
+  Control()->setSelection(0, 0, 0, 4);
+  QApplication::clipboard()->setText("nop");
+  auto* m = CommandsDataModule;
+  const struct {
+    Qt::Key key;
+    std::vector<QAction*> enabled;
+  } menus[] = {
+      {Qt::Key_E,
+       {m->actEditUndo, m->actEditCut, m->actEditCopy, m->actEditPaste, m->actEditDelete, m->actEditSelectAll,
+        m->actSearchFind, m->actSearchReplace}},
+      {Qt::Key_F, {m->actFileSave, m->actFileSaveAs}},
+  };
+  for (const auto& menu : menus) {
+    QTest::keyClick(QApplication::focusWidget(), menu.key, Qt::AltModifier);
+    QApplication::processEvents();
+    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(open, nullptr) << "Alt+" << char(menu.key);
+    for (QAction* action : menu.enabled) EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    // Escape closes the menu, a second one leaves the menu bar.
+    QTest::keyClick(open, Qt::Key_Escape);
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), Control());
+  }
+  // Alt alone puts the menu bar in keyboard mode; the editor's commands stay as well.
+  QTest::keyClick(Control(), Qt::Key_Alt);
+  QApplication::processEvents();
+  Form->UpdateActions();
+  EXPECT_TRUE(m->actEditCopy->isEnabled());
+  EXPECT_EQ(ActiveEditor, Form->FEditor);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QApplication::processEvents();
+  // Moving on to another control still empties the slots.
+  Form->RichEdit1->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  EXPECT_EQ(ActiveEditor, nullptr);
+}
+
+TEST_F(ShownMainFormTest, EveryToolBarButtonShowsAPictureAndItsHintOnlyAsATip) {
+  for (QAction* action : Form->ToolBar1->actions()) {
+    if (action->isSeparator()) continue;
+    EXPECT_FALSE(action->icon().pixmap(16, 16).isNull()) << action->text().toStdString();
+    EXPECT_TRUE(action->statusTip().isEmpty()) << action->text().toStdString();
+  }
+  EXPECT_EQ(CommandsDataModule->actEditCut->toolTip(), "Cut");
+  // A machine without an icon theme gets the drawn pictures.
+  const QString theme = QIcon::themeName();
+  QIcon::setThemeName("no-such-theme");
+  for (int image = 0; image <= int(TToolBarImage::Wytec); ++image)
+    EXPECT_FALSE(ToolBarImage(TToolBarImage(image)).pixmap(24, 24).isNull()) << image;
+  QIcon::setThemeName(theme);
+
+  Form->UpdateActions();
+  const QString caret = Form->StatusPanels[0]->text();
+  ASSERT_FALSE(caret.isEmpty());
+  // Pointing at a button or a menu item leaves the panels as they are.
+  QWidget* cut = Form->ToolBar1->widgetForAction(CommandsDataModule->actEditCut);
+  QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), cut->mapToGlobal(QPointF(2, 2)));
+  QApplication::sendEvent(cut, &enter);
+  CommandsDataModule->actEditCopy->showStatusText(Form.get());
+  QStatusTipEvent tip("a hint");
+  QApplication::sendEvent(Form.get(), &tip);
+  EXPECT_TRUE(Form->statusBar()->currentMessage().isEmpty());
+  for (QLabel* panel : Form->StatusPanels) EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(Form->StatusPanels[0]->text(), caret);
 }
 
 TEST_F(MainFormTest, MessagesPopupCopiesWithoutTheMarkerPairs) {
