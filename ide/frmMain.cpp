@@ -9,11 +9,8 @@
 #include <QScreen>
 #include <QSerialPort>
 #include <QStatusBar>
-#include <QStringDecoder>
 #include <QStyle>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
-#include <cstring>
 
 #include "Assertion.h"
 #include "DesktopDocuments.h"
@@ -25,10 +22,10 @@
 #include "frmAbout.h"
 #include "frmEditor.h"
 #include "frmHelp6812.h"
+#include "uIniSections.h"
 
 namespace Norbex {
 
-TMainForm* MainForm = nullptr;
 QString HelpFile;
 
 namespace {
@@ -36,19 +33,11 @@ using SystemDialogs::TButtons;
 using SystemDialogs::TIcon;
 using SystemDialogs::TResult;
 
-const QString kMain = QStringLiteral("Main");
-const QString kMRUFiles = QStringLiteral("MRUFiles");
-const QString kAssembler = QStringLiteral("Assembler");
-const QString kCommandLine = QStringLiteral("CommandLine");
-const QString kWytec = QStringLiteral("Wytec");
-const QString kComPort = QStringLiteral("COM PORT");
-const QString kCurrentFile = QStringLiteral("Current File");
-
-const TFamilyKeys kFamilies[] = {
-    {"6809", "6809AssemblerPath", "6809HelpPath", "6809CommandLine", "6809BatchFile", "-lo -s %"},
-    {"68hc11", "hc11AssemblerPath", "hc11HelpPath", "as11CommandLine", "as11BatchFile", "-lo -s %"},
-    {"68hc12", "hc12AssemblerPath", "hc12HelpPath", "as12CommandLine", "as12BatchFile", "% -o@.s19 -L@.lst"},
-};
+const QString& kMain = IniSection::Main;
+const QString& kMRUFiles = IniSection::MRUFiles;
+const QString& kAssembler = IniSection::Assembler;
+const QString& kWytec = IniSection::Wytec;
+const QString& kComPort = IniSection::ComPort;
 
 // The class library's message dialogs name their kind in the caption.
 TResult Ask(QWidget* parent, const QString& text, TIcon icon, TButtons buttons, QString caption = {}) {
@@ -62,48 +51,6 @@ TResult Ask(QWidget* parent, const QString& text, TIcon icon, TButtons buttons, 
     }
   }
   return SystemDialogs::Message(parent, {caption, text, buttons, icon});
-}
-
-void ShowError(QWidget* parent, const QString& text) { Ask(parent, text, TIcon::Error, TButtons::Ok); }
-
-QStringList SplitTemplate(const QString& commandTemplate) {
-  QStringList tokens;
-  QString current;
-  bool quoted = false, inToken = false;
-  for (const QChar c : commandTemplate) {
-    if (c == '"') {
-      quoted = !quoted;
-      inToken = true;
-    } else if (c.isSpace() && !quoted) {
-      if (inToken) tokens << current;
-      current.clear();
-      inToken = false;
-    } else {
-      current += c;
-      inToken = true;
-    }
-  }
-  if (inToken) tokens << current;
-  return tokens;
-}
-
-QString ExpandPlaceholders(const QString& token, const QString& name, const QString& nameNoExt) {
-  QString out;
-  for (const QChar c : token) {
-    if (c == '%')
-      out += name;
-    else if (c == '@')
-      out += nameNoExt;
-    else
-      out += c;
-  }
-  return out;
-}
-
-QString DecodeOutput(const QByteArray& data) {
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  const QString text = utf8.decode(data);
-  return utf8.hasError() ? QString::fromLatin1(data) : text;
 }
 
 QString FirstRunPath(const QString& exeFolder, const QString& fileName) {
@@ -130,27 +77,8 @@ void Choose(const QString& text, std::initializer_list<std::pair<const char*, E>
 QString ComPortDevice(int number) { return QStringLiteral("/dev/ttyS%1").arg(number - 1); }
 }  // namespace
 
-const TFamilyKeys* FamilyKeysOf(const QString& family) {
-  for (const TFamilyKeys& keys : kFamilies)
-    if (family == QLatin1String(keys.Family)) return &keys;
-  return nullptr;
-}
-
-TAssemblerCommand BuildAssemblerCommand(const QString& assemblerPath, const QString& commandTemplate,
-                                        const QString& sourceName) {
-  const QFileInfo info(sourceName);
-  const QString name = info.fileName();
-  const QString nameNoExt = name.contains('.') ? name.left(name.lastIndexOf('.')) : name;
-  TAssemblerCommand command;
-  command.Program = assemblerPath;
-  for (const QString& token : SplitTemplate(commandTemplate))
-    command.Arguments << ExpandPlaceholders(token, name, nameNoExt);
-  return command;
-}
-
 TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidget* parent)
     : QMainWindow(parent) {
-  MainForm = this;
   setWindowTitle(QStringLiteral("Norbex"));
   resize(760, 580);
 
@@ -362,7 +290,7 @@ void TMainForm::OpenTerminalPort() {
     PageControl1->setTabVisible(tab, true);
     AfComPort1->setPortName(ComPortDevice(FComPort.PortNumber));
     if (!AfComPort1->open(QIODevice::ReadWrite)) {
-      ShowError(this, "Can not open COM port");
+      ShowError("Can not open COM port");
       FTerminalEnabled = false;
       return;
     }
@@ -385,7 +313,6 @@ TMainForm::~TMainForm() {
   delete FCommands;
   FCommands = nullptr;
   FIniFile.reset();
-  if (MainForm == this) MainForm = nullptr;
 }
 
 void TMainForm::LoadSettings() {
@@ -670,6 +597,8 @@ void TMainForm::AddMessage(const QString& line) {
   RichEdit1->ensureCursorVisible();
 }
 
+void TMainForm::ShowError(const QString& text) { Ask(this, text, TIcon::Error, TButtons::Ok); }
+
 bool TMainForm::SaveBeforeAssembling() {
   // The question is about the editor's text, wherever the focus is.
   const auto editor = GetEditor();
@@ -708,7 +637,7 @@ void TMainForm::actAssembleExecute() {
   const TFamilyKeys* keys = FamilyKeysOf(FSelectedFamily);
   if (keys) FAssemblerPath = FIniFile->ReadString(kAssembler, keys->AssemblerKey, QString());
   if (!QFileInfo(FAssemblerPath).isFile()) {
-    ShowError(this, "Can not find the Assembler - Please check View..Options\r\n" + FAssemblerPath);
+    ShowError("Can not find the Assembler - Please check View..Options\r\n" + FAssemblerPath);
     return;
   }
   FAssembling = true;
@@ -721,78 +650,17 @@ void TMainForm::actAssembleExecute() {
   } reset{this};
   QCoreApplication::processEvents();
 
-  const QFileInfo source(FCurrentFile);
-  const QString folder = FolderOf(FCurrentFile);
-  const QString name = source.fileName();
-  const QString nameNoExt = name.contains('.') ? name.left(name.lastIndexOf('.')) : name;
-  FIniFile->WriteString(kCurrentFile, "CurrentFullPathName", folder + name);
-  FIniFile->WriteString(kCurrentFile, "CurrentFilename", name);
-  FIniFile->WriteString(kCurrentFile, "CurrentFilenameNoExt", nameNoExt);
-  FIniFile->WriteString(kCurrentFile, "CurrentBuildDir", source.absolutePath());
-
-  const QString commandTemplate =
-      keys ? FIniFile->ReadString(kCommandLine, keys->TemplateKey, keys->DefaultTemplate) : QString();
-  const QString batch = keys ? FIniFile->ReadString(kCommandLine, keys->BatchKey, QString()) : QString();
-  const TAssemblerCommand command = BuildAssemblerCommand(FAssemblerPath, commandTemplate, name);
-
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  QStringList lines;
-  TProcessResult result;
-  const unsigned code = RunCaptured(command, source.absolutePath(), lines, result);
-  for (const QString& line : lines) RichEdit1->appendPlainText(line);
-  RichEdit1->ensureCursorVisible();
-
-  QString resultLine;
-  if (code == kTempFileForStdout)
-    resultLine = "Error creating tempfile for stdout";
-  else if (code == kTempFileForStderr)
-    resultLine = "Error creating tempfile for stderr";
-  else if (code != 0)
-    resultLine = SystemErrorText(int(code));
-  else if (result.End == TProcessResult::TEnd::Crashed)
-    resultLine = QStringLiteral("The assembler ended abnormally: signal %1 (%2)")
-                     .arg(result.Signal)
-                     .arg(QString::fromLocal8Bit(strsignal(result.Signal)));
-  else
-    resultLine = "Exitcode = " + QString::number(unsigned(result.ExitCode));
-  AddMessage(resultLine);
-
-  // Only an assembler that really ran, ended normally and answered 0 leads to the batch file.
-  if (code != 0 || !result.Succeeded() || batch.isEmpty()) return;
-  if (!QFileInfo(batch).isFile()) {
-    ShowError(this, "Can not find: " + batch + " See View..Options..Asm Command Lines");
-    return;
-  }
-  AddMessage("Running batch file: " + batch);
-  StartShellScript(QFileInfo(batch).absoluteFilePath(), {name}, source.absolutePath());
-}
-
-unsigned TMainForm::RunCaptured(const TAssemblerCommand& command, const QString& workingFolder,
-                                QStringList& lines, TProcessResult& result) {
-  lines.clear();
-  QTemporaryFile output(QDir::tempPath() + "/~ZQXXXXXX");
-  if (!output.open()) return kTempFileForStdout;
-  result = RunToFile(command.Program, command.Arguments, workingFolder, output.handle());
-  QCoreApplication::processEvents();
-  if (result.End == TProcessResult::TEnd::StartFailed) return unsigned(result.Error);
-  output.seek(0);
-  QString text = DecodeOutput(output.readAll());
-  if (text.endsWith('\n')) text.chop(1);
-  if (!text.isEmpty()) {
-    lines = text.split('\n');
-    for (QString& line : lines)
-      if (line.endsWith('\r')) line.chop(1);
-  }
-  return 0;
+  RunAssembler(*FIniFile, keys, FAssemblerPath, FCurrentFile, *this);
 }
 
 bool TMainForm::OpenHelpDocument(const QString& path, const QString& missingText) {
   if (!QFileInfo(path).isFile()) {
-    ShowError(this, missingText + "\r\n" + path);
+    ShowError(missingText + "\r\n" + path);
     return false;
   }
   if (DesktopDocuments::Open(path)) return true;
-  ShowError(this, "Can not start xdg-open to show the Help file\r\n" + path);
+  ShowError("Can not start xdg-open to show the Help file\r\n" + path);
   return false;
 }
 

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "IniFile.h"
-#include "ProcessRunner.h"
+#include "uAssemblerRun.h"
 #include "uEditAppIntfs.h"
 
 class QSerialPort;
@@ -35,50 +35,20 @@ struct TComPortConfig {
   TFlowControl FlowControl = TFlowControl::None;
 };
 
-// The ini keys of one processor family.
-struct TFamilyKeys {
-  const char* Family;
-  const char* AssemblerKey;
-  const char* HelpKey;
-  const char* TemplateKey;
-  const char* BatchKey;
-  const char* DefaultTemplate;
-};
-// None for a family value other than "6809", "68hc11" and "68hc12" (compared exactly).
-const TFamilyKeys* FamilyKeysOf(const QString& family);
-
-// The assembler's start: its program and the argument list made from the family's template.
-struct TAssemblerCommand {
-  QString Program;
-  QStringList Arguments;
-};
-// The template is split into arguments at blanks (double quotes group), then "%" becomes the
-// source name and "@" the name without extension, in one pass: an "@" or blank inside the
-// inserted name stays as it is and the name stays one argument.
-TAssemblerCommand BuildAssemblerCommand(const QString& assemblerPath, const QString& commandTemplate,
-                                        const QString& sourceName);
-
 // The main window of Norbex.
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutput {
   Q_OBJECT
  public:
   // `arguments` are the program's arguments without its own name; the ini file is `iniPath`.
   TMainForm(const QStringList& arguments, const QString& iniPath, QWidget* parent = nullptr);
   ~TMainForm() override;
 
-  // Result codes of RunCaptured besides the system's error numbers.
-  static constexpr unsigned kTempFileForStdout = 0x20000001;
-  static constexpr unsigned kTempFileForStderr = 0x20000002;
-
   std::shared_ptr<IEditor> GetEditor();
   void OpenSourceFile(const QString& fileName);
   void UpdateCaption();
-  void SetCurrentFile(const QString& fileName);
+  void SetCurrentFile(const QString& fileName) override;
   void ApplyComPortSettings();
   bool WytecPortConflict() const;
-  // Runs the assembler with its output captured into `lines`; 0 when it ran (see `result`).
-  unsigned RunCaptured(const TAssemblerCommand& command, const QString& workingFolder, QStringList& lines,
-                       TProcessResult& result);
   // The idle-time update of every action and the status bar.
   void UpdateActions();
   int PageControlHeight() const;
@@ -95,31 +65,15 @@ class TMainForm : public QMainWindow {
   void ClearPopItemClick();
   void CopyPopItemClick();
 
-  std::shared_ptr<IEditor> FEditor;
-  bool FAssembling = false;
-  bool FDownloading = false;
-  bool FFirstRun = false;
-  std::array<QAction*, 5> FMRUItems{};
-  QString FSelectedFamily;
-  QString FAssemblerPath;
-  QString FHelpPath;
-  QString FCurrentFile;
-  QString FExeFolder;
-  QString FLastFolder;
-  QString FWytecDebuggerPath;
-  QString FWytecProgrammerPath;
-  QString FWytecBoard;
-  QString FWytecMPU;
-  QString FWytecComPort;
-  std::unique_ptr<TIniFile> FIniFile;
-  bool FTerminalEnabled = false;
-  bool FWytecEnabled = false;
-  QString FBaudRate;
-  int FDatabits = 8;
-  QString FStopbits;
-  QString FParity;
-  QString FFlowControl;
-  TComPortConfig FComPort;
+  const QString& CurrentFile() const { return FCurrentFile; }
+  const QString& LastFolder() const { return FLastFolder; }
+  bool Assembling() const { return FAssembling; }
+  bool FirstRun() const { return FFirstRun; }
+  bool TerminalEnabled() const { return FTerminalEnabled; }
+  bool WytecEnabled() const { return FWytecEnabled; }
+  const TComPortConfig& ComPort() const { return FComPort; }
+  // The Recent Files menu's items, 0 to 4.
+  QAction* MRUItem(int index) const { return FMRUItems.at(index); }
 
   QToolBar* ToolBar1;
   QWidget* EditorHost;
@@ -170,11 +124,38 @@ class TMainForm : public QMainWindow {
   void WriteFirstRunDefaults();
   void OpenTerminalPort();
   void actUpdateStatusBarPanelsUpdate();
-  void AddMessage(const QString& line);
+  void AddMessage(const QString& line) override;
+  void ShowError(const QString& text) override;
   bool SaveBeforeAssembling();
   // Opens a help document through the desktop, or tells what is missing.
   bool OpenHelpDocument(const QString& path, const QString& missingText);
   QAction* NewAction(const QString& caption, const QString& category, const QKeySequence& shortcut);
+
+  std::shared_ptr<IEditor> FEditor;
+  bool FAssembling = false;
+  bool FDownloading = false;
+  bool FFirstRun = false;
+  std::array<QAction*, 5> FMRUItems{};
+  QString FSelectedFamily;
+  QString FAssemblerPath;
+  QString FHelpPath;
+  QString FCurrentFile;
+  QString FExeFolder;
+  QString FLastFolder;
+  QString FWytecDebuggerPath;
+  QString FWytecProgrammerPath;
+  QString FWytecBoard;
+  QString FWytecMPU;
+  QString FWytecComPort;
+  std::unique_ptr<TIniFile> FIniFile;
+  bool FTerminalEnabled = false;
+  bool FWytecEnabled = false;
+  QString FBaudRate;
+  int FDatabits = 8;
+  QString FStopbits;
+  QString FParity;
+  QString FFlowControl;
+  TComPortConfig FComPort;
 
   TCommandsDataModule* FCommands = nullptr;
   QTimer* FIdleTimer;
@@ -184,8 +165,6 @@ class TMainForm : public QMainWindow {
   bool FCenterOnShow = true;
 };
 
-// The program's main window, while it exists.
-extern TMainForm* MainForm;
 // The IDE's own help file, set at program start.
 extern QString HelpFile;
 
