@@ -646,6 +646,8 @@ void TMainForm::actAssembleExecute() {
     ~TReset() {
       Form->FAssembling = false;
       if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+      // The idle update may have come while the run held the commands back.
+      Form->UpdateActions();
     }
   } reset{this};
   QCoreApplication::processEvents();
