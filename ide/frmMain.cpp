@@ -17,11 +17,14 @@
 #include "ErrorHandler.h"
 #include "FileFilter.h"
 #include "ModalDialogs.h"
+#include "SerialPortMap.h"
 #include "SystemDialogs.h"
+#include "Wytecu.h"
 #include "dmCommands.h"
 #include "frmAbout.h"
 #include "frmEditor.h"
 #include "frmHelp6812.h"
+#include "frmOptions.h"
 #include "uIniSections.h"
 
 namespace Norbex {
@@ -73,8 +76,10 @@ void Choose(const QString& text, std::initializer_list<std::pair<const char*, E>
     if (text == QLatin1String(name)) value = choice;
 }
 
-// COM1..COM9 are the first serial devices until the port mapping can be chosen.
-QString ComPortDevice(int number) { return QStringLiteral("/dev/ttyS%1").arg(number - 1); }
+// COM1..COM9 are the serial devices the program's port map names.
+QString ComPortDevice(int number) {
+  return QString::fromStdString(TSerialPortMap::Program().GetPath("COM" + std::to_string(number)));
+}
 }  // namespace
 
 TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidget* parent)
@@ -131,6 +136,7 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
 
   FIdleTimer = new QTimer(this);
   FIdleTimer->setInterval(100);
+  frmWytec = new TfrmWytec(*this);
 
   // Handlers last, so that setting up fires none of them.
   connect(ClearPopItem, &QAction::triggered, this, &TMainForm::ClearPopItemClick);
@@ -178,8 +184,9 @@ void TMainForm::CreateActions() {
   on(actHelpMain, &TMainForm::actHelpMainExecute);
   on(actHelp6812, &TMainForm::actHelp6812Execute);
   on(actHelpAbout, &TMainForm::actHelpAboutExecute);
+  on(actViewOptions, &TMainForm::actViewOptionsExecute);
+  on(actWytecTools, &TMainForm::actWytecToolsExecute);
   connect(actFileExit, &QAction::triggered, this, &QWidget::close);
-  // Options, download and board tools come later; until then they do nothing.
 }
 
 void TMainForm::CreateMenus() {
@@ -269,7 +276,9 @@ void TMainForm::FormCreate(const QStringList& arguments, const QString& iniPath)
   LoadSettings();
   if (FFirstRun) {
     if (Ask(this, "Your COM port has not been set up. Do you want to do that now?", TIcon::Question,
-            TButtons::YesNo) == TResult::No) {
+            TButtons::YesNo) == TResult::Yes) {
+      Guarded(this, [&] { actViewOptionsExecute(); });
+    } else {
       FTerminalEnabled = false;
       FIniFile->WriteBool(kComPort, "EnableCOMPort", false);
       if (!FWytecEnabled)
@@ -288,8 +297,7 @@ void TMainForm::OpenTerminalPort() {
   if (FTerminalEnabled && FComPort.PortNumber != 0) {
     AfDataTerminal1->setEnabled(true);
     PageControl1->setTabVisible(tab, true);
-    AfComPort1->setPortName(ComPortDevice(FComPort.PortNumber));
-    if (!AfComPort1->open(QIODevice::ReadWrite)) {
+    if (!OpenComPort()) {
       ShowError("Can not open COM port");
       FTerminalEnabled = false;
       return;
@@ -360,11 +368,10 @@ void TMainForm::LoadSettings() {
 }
 
 void TMainForm::WriteFirstRunDefaults() {
-  const std::pair<const char*, const char*> paths[] = {
-      {"6809AssemblerPath", "as9"}, {"6809HelpPath", "as9.txt"},  {"hc11AssemblerPath", "as11"},
-      {"hc11HelpPath", "as11.txt"}, {"hc12AssemblerPath", "as12"}, {"hc12HelpPath", "as12.htm"},
-  };
-  for (const auto& [key, file] : paths) FIniFile->WriteString(kAssembler, key, FirstRunPath(FExeFolder, file));
+  for (const TFamilyKeys& keys : AllFamilies()) {
+    FIniFile->WriteString(kAssembler, keys.AssemblerKey, FirstRunPath(FExeFolder, keys.AssemblerFile));
+    FIniFile->WriteString(kAssembler, keys.HelpKey, FirstRunPath(FExeFolder, keys.HelpFile));
+  }
   const QString debugger = WytecFolder() + "mydebug.sh";
   if (QFileInfo(debugger).isFile()) {
     FWytecEnabled = true;
@@ -401,7 +408,7 @@ bool TMainForm::WytecPortConflict() const {
 
 void TMainForm::ApplyComPortSettings() {
   using C = TComPortConfig;
-  FComPort.PortNumber = FIniFile->ReadInteger(kComPort, "COM Number", 1);
+  SetComPortNumber(FIniFile->ReadInteger(kComPort, "COM Number", 1));
   FBaudRate = FIniFile->ReadString(kComPort, "Baud Rate", "9600");
   FDatabits = FIniFile->ReadInteger(kComPort, "Databits", 8);
   FStopbits = FIniFile->ReadString(kComPort, "Stopbits", "1");
@@ -420,7 +427,11 @@ void TMainForm::ApplyComPortSettings() {
          {{"NONE", C::TFlowControl::None}, {"XONXOFF", C::TFlowControl::XOnXOff},
           {"RTSCTS", C::TFlowControl::RtsCts}, {"DTRDSR", C::TFlowControl::DtrDsr}},
          FComPort.FlowControl);
+  ApplyToPort();
+}
 
+void TMainForm::ApplyToPort() {
+  using C = TComPortConfig;
   AfComPort1->setBaudRate(FComPort.BaudRate);
   if (FComPort.DataBits >= 5) AfComPort1->setDataBits(static_cast<QSerialPort::DataBits>(FComPort.DataBits));
   const QSerialPort::StopBits stops[] = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop, QSerialPort::TwoStop};
@@ -432,6 +443,52 @@ void TMainForm::ApplyComPortSettings() {
   AfComPort1->setFlowControl(FComPort.FlowControl == C::TFlowControl::XOnXOff ? QSerialPort::SoftwareControl
                              : FComPort.FlowControl == C::TFlowControl::RtsCts ? QSerialPort::HardwareControl
                                                                                 : QSerialPort::NoFlowControl);
+}
+
+void TMainForm::SetComPortConfig(const TComPortConfig& config) {
+  const int number = FComPort.PortNumber;
+  FComPort = config;
+  FComPort.PortNumber = number;
+  SetComPortNumber(config.PortNumber);
+  ApplyToPort();
+}
+
+void TMainForm::SetComPortNumber(int number) {
+  if (number == FComPort.PortNumber) return;
+  FComPort.PortNumber = number;
+  if (!AfComPort1->isOpen()) return;
+  AfComPort1->close();
+  OpenComPort();
+}
+
+bool TMainForm::OpenComPort() {
+  if (AfComPort1->isOpen()) return true;
+  if (FComPort.PortNumber == 0) return false;
+  AfComPort1->setPortName(ComPortDevice(FComPort.PortNumber));
+  return AfComPort1->open(QIODevice::ReadWrite);
+}
+
+void TMainForm::CloseComPort() { AfComPort1->close(); }
+
+bool TMainForm::ComPortIsOpen() const { return AfComPort1->isOpen(); }
+
+void TMainForm::ShowTerminal(bool on) {
+  AfDataTerminal1->setEnabled(on);
+  PageControl1->setTabVisible(PageControl1->indexOf(tsTerminal), on);
+  if (on) AfDataTerminal1->clear();
+}
+
+TWytecSettings TMainForm::Wytec() const {
+  return {FWytecEnabled, FWytecComPort, FWytecDebuggerPath, FWytecProgrammerPath, FWytecBoard, FWytecMPU};
+}
+
+void TMainForm::SetWytec(const TWytecSettings& settings) {
+  FWytecEnabled = settings.Enabled;
+  FWytecComPort = settings.ComPort;
+  FWytecDebuggerPath = settings.DebuggerPath;
+  FWytecProgrammerPath = settings.ProgrammerPath;
+  FWytecBoard = settings.Board;
+  FWytecMPU = settings.MPU;
 }
 
 void TMainForm::SaveSettings() {
@@ -684,6 +741,24 @@ void TMainForm::actHelpAssemExecute() {
 void TMainForm::actHelpAboutExecute() {
   TAboutBox box(this);
   ModalDialogs::Execute(box);
+}
+
+void TMainForm::actViewOptionsExecute() {
+  {
+    TOptionsForm options(*this);
+    ModalDialogs::Execute(options);
+  }
+  UpdateActions();
+}
+
+void TMainForm::actWytecToolsExecute() {
+  if (!QFileInfo(FWytecDebuggerPath).isFile()) {
+    Ask(this, "Can not find Wytec debugger file: " + FWytecDebuggerPath + "  Please check View..Options",
+        TIcon::Warning, TButtons::Ok);
+    return;
+  }
+  frmWytec->FS19File = FCurrentFile.isEmpty() ? QString() : ChangeFileExt(FCurrentFile, ".s19");
+  ModalDialogs::Execute(*frmWytec);
 }
 
 }  // namespace Norbex

@@ -21,6 +21,7 @@ class QSerialPort;
 namespace Norbex {
 
 class TCommandsDataModule;
+class TfrmWytec;
 
 // The serial port settings as read from [COM PORT]; unrecognised texts leave a value as it was.
 struct TComPortConfig {
@@ -33,6 +34,16 @@ struct TComPortConfig {
   TStopBits StopBits = TStopBits::One;
   TParity Parity = TParity::None;
   TFlowControl FlowControl = TFlowControl::None;
+};
+
+// The board tools' settings, as [Wytec] holds them.
+struct TWytecSettings {
+  bool Enabled = false;
+  QString ComPort;  // "COM 1" or "COM 2"
+  QString DebuggerPath;
+  QString ProgrammerPath;
+  QString Board;
+  QString MPU;
 };
 
 // The main window of Norbex.
@@ -60,6 +71,8 @@ class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutp
   void actHelpMainExecute();
   void actHelp6812Execute();
   void actHelpAboutExecute();
+  void actViewOptionsExecute();
+  void actWytecToolsExecute();
   void OnOpenMRUFile(int index);
   void mRecentFilesPopup();
   void ClearPopItemClick();
@@ -74,6 +87,27 @@ class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutp
   const TComPortConfig& ComPort() const { return FComPort; }
   // The Recent Files menu's items, 0 to 4.
   QAction* MRUItem(int index) const { return FMRUItems.at(index); }
+  TIniFile& IniFile() const { return *FIniFile; }
+  const QString& ExeFolder() const { return FExeFolder; }
+  const QString& SelectedFamily() const { return FSelectedFamily; }
+  void SetSelectedFamily(const QString& family) { FSelectedFamily = family; }
+  void SetTerminalEnabled(bool on) { FTerminalEnabled = on; }
+  TWytecSettings Wytec() const;
+  void SetWytec(const TWytecSettings& settings);
+  void SetWytecEnabled(bool on) { FWytecEnabled = on; }
+  void SetWytecComPort(const QString& port) { FWytecComPort = port; }
+
+  // The terminal's serial port, as the options dialog and the board tools use it.
+  // A new number reopens a port that is open.
+  void SetComPortNumber(int number);
+  // Applied to the port at once.
+  void SetComPortConfig(const TComPortConfig& config);
+  // True when the port is open afterwards; an open port stays open.
+  bool OpenComPort();
+  void CloseComPort();
+  bool ComPortIsOpen() const;
+  // The terminal view and its page: shown, enabled and cleared, or hidden and disabled.
+  void ShowTerminal(bool on);
 
   QToolBar* ToolBar1;
   QWidget* EditorHost;
@@ -107,6 +141,7 @@ class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutp
   QAction* tbDownload;
   QAction* tbWytecSeparator;
   QAction* tbWytec;
+  TfrmWytec* frmWytec;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -123,6 +158,7 @@ class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutp
   void SaveSettings();
   void WriteFirstRunDefaults();
   void OpenTerminalPort();
+  void ApplyToPort();
   void actUpdateStatusBarPanelsUpdate();
   void AddMessage(const QString& line) override;
   void ShowError(const QString& text) override;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <span>
 
 #include "ProcessRunner.h"
 
@@ -16,7 +17,12 @@ struct TFamilyKeys {
   const char* TemplateKey;
   const char* BatchKey;
   const char* DefaultTemplate;
+  const char* Choice;         // the family as the options dialog names it
+  const char* AssemblerFile;  // the assembler's and its help file's usual names
+  const char* HelpFile;
 };
+// The three families in their order: 6809, 68hc11, 68hc12.
+std::span<const TFamilyKeys> AllFamilies();
 // None for a family value other than "6809", "68hc11" and "68hc12" (compared exactly).
 const TFamilyKeys* FamilyKeysOf(const QString& family);
 
