@@ -160,7 +160,18 @@ QString ExecLine(const QString& program) {
   return quoted + " %f";
 }
 
-bool Make(const QString& extension, const QString& program, QString& error) {
+namespace {
+// The extension in its checked form, or false with the reason.
+bool Checked(const QString& typed, QString& extension, QString& error) {
+  const TExtensionError problem = CheckExtension(typed, extension);
+  error = ExtensionErrorText(problem);
+  return problem == TExtensionError::None;
+}
+}  // namespace
+
+bool Make(const QString& typed, const QString& program, QString& error) {
+  QString extension;
+  if (!Checked(typed, extension, error)) return false;
   if (program.contains('\n') || program.contains('\r')) {
     error = QStringLiteral("The program's path holds a line break: ") + program;
     return false;
@@ -186,7 +197,9 @@ bool Make(const QString& extension, const QString& program, QString& error) {
   return true;
 }
 
-bool Remove(const QString& extension, QString& error) {
+bool Remove(const QString& typed, QString& error) {
+  QString extension;
+  if (!Checked(typed, extension, error)) return false;
   const TPlaces places = PlacesFor(extension);
   if (!ClearDefaultApplication(places, error) || !RemoveFile(places.DesktopEntry, error) ||
       !RemoveFile(places.MimePackage, error))

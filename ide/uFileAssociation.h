@@ -24,8 +24,9 @@ struct TPlaces {
 };
 TPlaces PlacesFor(const QString& extension);
 
-// Makes `program` open the extension's files. False with `error` set when a file could not
-// be written; what was written before stays.
+// Makes `program` open the extension's files (the extension as CheckExtension takes it). False
+// with `error` set for a refused extension or a file that could not be written; what was
+// written before stays.
 bool Make(const QString& extension, const QString& program, QString& error);
 // Takes away what Make wrote for the extension; what is missing is no error.
 bool Remove(const QString& extension, QString& error);
