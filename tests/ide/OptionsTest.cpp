@@ -243,3 +243,13 @@ TEST_F(OptionsTest, TheViewCommandShowsTheDialogAndUpdatesTheCommands) {
   EXPECT_TRUE(Form->actWytecTools->isEnabled());
 }
 }  // namespace
+
+namespace {
+TEST_F(OptionsTest, AYesAtTheFirstStartOpensTheDialog) {
+  TModalScript modal;
+  Dialogs.Answers = {SystemDialogs::TResult::Yes};
+  Start();
+  EXPECT_EQ(modal.Shown, 1);
+  EXPECT_EQ(Dialogs.Texts(), QStringList{"Your COM port has not been set up. Do you want to do that now?"});
+}
+}  // namespace
