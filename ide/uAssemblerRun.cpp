@@ -123,7 +123,7 @@ QString ResultLine(const TCapturedRun& run) {
   return "Exitcode = " + QString::number(unsigned(run.Result.ExitCode));
 }
 
-void RunAssembler(TIniFile& ini, const TFamilyKeys* keys, const QString& assemblerPath,
+bool RunAssembler(TIniFile& ini, const TFamilyKeys* keys, const QString& assemblerPath,
                   const QString& sourceFile, IAssemblerOutput& output) {
   const QFileInfo source(sourceFile);
   const QString folder = source.absolutePath();
@@ -143,13 +143,15 @@ void RunAssembler(TIniFile& ini, const TFamilyKeys* keys, const QString& assembl
   output.AddMessage(ResultLine(run));
 
   // Only an assembler that really ran, ended normally and answered 0 leads to the batch file.
-  if (run.Error != TCaptureError::None || !run.Result.Succeeded() || batch.isEmpty()) return;
+  const bool assembled = run.Error == TCaptureError::None && run.Result.Succeeded();
+  if (!assembled || batch.isEmpty()) return assembled;
   if (!QFileInfo(batch).isFile()) {
     output.ShowError("Can not find: " + batch + " See View..Options..Asm Command Lines");
-    return;
+    return true;
   }
   output.AddMessage("Running batch file: " + batch);
   StartShellScript(QFileInfo(batch).absoluteFilePath(), {name}, folder);
+  return true;
 }
 
 }  // namespace Norbex
