@@ -42,7 +42,8 @@ const QList<int>& TComPortSettingsDlg::BaudRates() {
 
 TComPortSettingsDlg::TComPortSettingsDlg(QWidget* owner, const TComPortConfig& config)
     : QDialog(owner), FConfig(config) {
-  setWindowTitle(QStringLiteral("COM%1 Properties").arg(config.PortNumber));
+  setWindowTitle(config.PortNumber > 0 ? QStringLiteral("COM%1 Properties").arg(config.PortNumber)
+                                       : QStringLiteral("COM Port Properties"));
   cboBaudRate = new QComboBox;
   for (const int rate : BaudRates()) cboBaudRate->addItem(QString::number(rate), rate);
   cboDataBits = new QComboBox;
