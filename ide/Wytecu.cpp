@@ -12,14 +12,13 @@
 #include "ProcessRunner.h"
 #include "SystemDialogs.h"
 #include "frmMain.h"
+#include "uMessages.h"
 
 namespace Norbex {
 
 namespace {
 using SystemDialogs::TButtons;
 using SystemDialogs::TIcon;
-
-bool HasLineBreak(const QString& text) { return text.contains('\n') || text.contains('\r'); }
 
 bool IsFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
@@ -115,7 +114,7 @@ bool TfrmWytec::WriteHandOffFile() {
 }
 
 void TfrmWytec::ShowError(const QString& text) {
-  SystemDialogs::Message(this, {QStringLiteral("Error"), text, TButtons::Ok, TIcon::Error});
+  Ask(this, text, TIcon::Error, TButtons::Ok);
 }
 
 void TfrmWytec::BtnBrowseClick() {
@@ -141,8 +140,7 @@ void TfrmWytec::BtnSelectFileClick() {
 
 bool TfrmWytec::StartTool(const QString& script, const QString& missingText) {
   if (!IsFile(script)) {
-    SystemDialogs::Message(this, {QStringLiteral("Warning"), missingText + script + "  Please check View..Options",
-                                  TButtons::Ok, TIcon::Warning});
+    Ask(this, missingText + script + "  Please check View..Options", TIcon::Warning, TButtons::Ok);
     return false;
   }
   if (!IsFile(edtDownload->text())) {

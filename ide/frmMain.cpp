@@ -26,6 +26,7 @@
 #include "frmHelp6812.h"
 #include "frmOptions.h"
 #include "uIniSections.h"
+#include "uMessages.h"
 
 namespace Norbex {
 
@@ -41,20 +42,6 @@ const QString& kMRUFiles = IniSection::MRUFiles;
 const QString& kAssembler = IniSection::Assembler;
 const QString& kWytec = IniSection::Wytec;
 const QString& kComPort = IniSection::ComPort;
-
-// The class library's message dialogs name their kind in the caption.
-TResult Ask(QWidget* parent, const QString& text, TIcon icon, TButtons buttons, QString caption = {}) {
-  if (caption.isEmpty()) {
-    switch (icon) {
-      case TIcon::Question: caption = QStringLiteral("Confirm"); break;
-      case TIcon::Information: caption = QStringLiteral("Information"); break;
-      case TIcon::Warning: caption = QStringLiteral("Warning"); break;
-      case TIcon::Error: caption = QStringLiteral("Error"); break;
-      case TIcon::None: caption = QCoreApplication::applicationName(); break;
-    }
-  }
-  return SystemDialogs::Message(parent, {caption, text, buttons, icon});
-}
 
 QString FirstRunPath(const QString& exeFolder, const QString& fileName) {
   return QFileInfo(exeFolder + fileName).isFile() ? exeFolder + fileName : fileName;

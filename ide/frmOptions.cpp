@@ -20,6 +20,7 @@
 #include "uAssemblerRun.h"
 #include "uFileAssociation.h"
 #include "uIniSections.h"
+#include "uMessages.h"
 
 namespace Norbex {
 
@@ -30,8 +31,6 @@ using C = TComPortConfig;
 
 const QString kExtensionSection = QStringLiteral("Assembler Extension");
 const QString kSelectOne = QStringLiteral("<select one>");
-
-bool HasLineBreak(const QString& text) { return text.contains('\n') || text.contains('\r'); }
 
 QLabel* Label(const QString& text, bool bold = false) {
   auto* label = new QLabel(text);
@@ -344,10 +343,7 @@ void TOptionsForm::FormCreate() {
   FLoading = false;
 }
 
-void TOptionsForm::ShowMessage(const QString& text, TIcon icon) {
-  static const char* const captions[] = {"Norbex", "Information", "Warning", "Error", "Confirm"};
-  SystemDialogs::Message(this, {QString::fromLatin1(captions[int(icon)]), text, TButtons::Ok, icon});
-}
+void TOptionsForm::ShowMessage(const QString& text, TIcon icon) { Ask(this, text, icon, TButtons::Ok); }
 
 void TOptionsForm::ShowComPortSelection() {
   const int number = FMainForm.ComPort().PortNumber;

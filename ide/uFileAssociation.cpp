@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "uMessages.h"
+
 namespace FileAssociation {
 
 namespace {
@@ -172,7 +174,7 @@ bool Checked(const QString& typed, QString& extension, QString& error) {
 bool Make(const QString& typed, const QString& program, QString& error) {
   QString extension;
   if (!Checked(typed, extension, error)) return false;
-  if (program.contains('\n') || program.contains('\r')) {
+  if (Norbex::HasLineBreak(program)) {
     error = QStringLiteral("The program's path holds a line break: ") + program;
     return false;
   }
