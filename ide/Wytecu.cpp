@@ -12,6 +12,7 @@
 #include "ProcessRunner.h"
 #include "SystemDialogs.h"
 #include "frmMain.h"
+#include "uAssemblerRun.h"
 #include "uMessages.h"
 
 namespace Norbex {
@@ -29,12 +30,6 @@ QString HandOffPort(const QString& comPort) {
   return {};
 }
 }  // namespace
-
-QString ChangeFileExt(const QString& path, const QString& extension) {
-  const int slash = path.lastIndexOf('/');
-  const int dot = path.lastIndexOf('.');
-  return (dot > slash ? path.left(dot) : path) + extension;
-}
 
 TfrmWytec::TfrmWytec(TMainForm& mainForm) : QDialog(&mainForm), FMainForm(mainForm) {
   setWindowTitle(QStringLiteral("Wytec 68hc11 Tools"));

@@ -8,9 +8,6 @@ namespace Norbex {
 
 class TMainForm;
 
-// `path` with the extension of its file name replaced by `extension` (".s19"), or added.
-QString ChangeFileExt(const QString& path, const QString& extension);
-
 // "Wytec 68hc11 Tools": starts the board vendor's debugger and programmer scripts after
 // writing the hand-off file "re2dar.txt" beside the debugger script.
 class TfrmWytec : public QDialog {

@@ -7,7 +7,7 @@
 namespace Norbex {
 
 namespace {
-using C = TComPortConfig;
+using C = TComPortSettings;
 
 template <class E>
 void AddChoices(QComboBox* box, std::initializer_list<std::pair<const char*, E>> choices) {
@@ -23,27 +23,17 @@ E Chosen(const QComboBox* box, E given) {
 }
 }  // namespace
 
-QString ComPortSettingsText(const TComPortConfig& config) {
-  static const char parity[] = {'N', 'O', 'E', 'M', 'S'};
-  static const char* const stops[] = {"1", "1.5", "2"};
-  return QStringLiteral("COM%1: %2,%3,%4,%5")
-      .arg(config.PortNumber)
-      .arg(config.BaudRate)
-      .arg(QChar(parity[int(config.Parity)]))
-      .arg(config.DataBits)
-      .arg(QString::fromLatin1(stops[int(config.StopBits)]));
-}
-
 const QList<int>& TComPortSettingsDlg::BaudRates() {
   static const QList<int> rates = {110,   300,   600,   1200,  2400,   4800,
                                    9600,  19200, 38400, 57600, 115200, 230400};
   return rates;
 }
 
-TComPortSettingsDlg::TComPortSettingsDlg(QWidget* owner, const TComPortConfig& config)
-    : QDialog(owner), FConfig(config) {
-  setWindowTitle(config.PortNumber > 0 ? QStringLiteral("COM%1 Properties").arg(config.PortNumber)
-                                       : QStringLiteral("COM Port Properties"));
+TComPortSettingsDlg::TComPortSettingsDlg(QWidget* owner, const TComPortSettings& settings, int portNumber)
+    : QDialog(owner), FSettings(settings) {
+  setWindowTitle(portNumber > 0 ? QStringLiteral("COM%1 Properties").arg(portNumber)
+                                : QStringLiteral("COM Port Properties"));
+  const TComPortSettings& config = settings;
   cboBaudRate = new QComboBox;
   for (const int rate : BaudRates()) cboBaudRate->addItem(QString::number(rate), rate);
   cboDataBits = new QComboBox;
@@ -78,8 +68,8 @@ TComPortSettingsDlg::TComPortSettingsDlg(QWidget* owner, const TComPortConfig& c
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-TComPortConfig TComPortSettingsDlg::Config() const {
-  TComPortConfig config = FConfig;
+TComPortSettings TComPortSettingsDlg::Settings() const {
+  TComPortSettings config = FSettings;
   config.BaudRate = Chosen(cboBaudRate, config.BaudRate);
   config.DataBits = Chosen(cboDataBits, config.DataBits);
   config.Parity = Chosen(cboParity, config.Parity);

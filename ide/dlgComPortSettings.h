@@ -2,22 +2,20 @@
 #include <QComboBox>
 #include <QDialog>
 
-#include "frmMain.h"
+#include "AfComPort.h"
 
 namespace Norbex {
-
-// The port's one-line summary: "COM1: 9600,N,8,1".
-QString ComPortSettingsText(const TComPortConfig& config);
 
 // "COM Port Settings": the line format and flow control of the terminal's port, offering
 // only what a Linux serial port can be set to.
 class TComPortSettingsDlg : public QDialog {
   Q_OBJECT
  public:
-  TComPortSettingsDlg(QWidget* owner, const TComPortConfig& config);
+  // `portNumber` names the port in the caption.
+  TComPortSettingsDlg(QWidget* owner, const TComPortSettings& settings, int portNumber);
 
-  // The shown settings; the port number and anything the lists cannot show stay as given.
-  TComPortConfig Config() const;
+  // The shown settings; anything the lists cannot show stays as given.
+  TComPortSettings Settings() const;
 
   static const QList<int>& BaudRates();
 
@@ -28,7 +26,7 @@ class TComPortSettingsDlg : public QDialog {
   QComboBox* cboFlowControl;
 
  private:
-  TComPortConfig FConfig;
+  TComPortSettings FSettings;
 };
 
 }  // namespace Norbex

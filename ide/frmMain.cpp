@@ -7,11 +7,13 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QScreen>
-#include <QSerialPort>
 #include <QStatusBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "AfComPort.h"
+#include "AfDataDispatcher.h"
+#include "AfDataTerminal.h"
 #include "Assertion.h"
 #include "DesktopDocuments.h"
 #include "ErrorHandler.h"
@@ -27,6 +29,7 @@
 #include "frmOptions.h"
 #include "uIniSections.h"
 #include "uMessages.h"
+#include "uTerminalPage.h"
 
 namespace Norbex {
 
@@ -62,11 +65,6 @@ void Choose(const QString& text, std::initializer_list<std::pair<const char*, E>
   for (const auto& [name, choice] : names)
     if (text == QLatin1String(name)) value = choice;
 }
-
-// COM1..COM9 are the serial devices the program's port map names.
-QString ComPortDevice(int number) {
-  return QString::fromStdString(TSerialPortMap::Program().GetPath("COM" + std::to_string(number)));
-}
 }  // namespace
 
 TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidget* parent)
@@ -85,8 +83,13 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
   (new QVBoxLayout(tsMessages))->addWidget(RichEdit1);
   tsMessages->layout()->setContentsMargins(0, 0, 0, 0);
   tsTerminal = new QWidget;
-  AfDataTerminal1 = new QPlainTextEdit;
-  AfDataTerminal1->setReadOnly(true);
+  AfComPort1 = new TAfComPort(this);
+  AfComPort1->SetBaudRate(9600);
+  AfDataDispatcher1 = new TAfDataDispatcher(this);
+  AfDataDispatcher1->SetDataProvider(AfComPort1);
+  AfDataTerminal1 = new TAfDataTerminal;
+  AfDataTerminal1->SetDispatcher(AfDataDispatcher1);
+  AfDataTerminal1->SetCaretBlinkTime(530);
   (new QVBoxLayout(tsTerminal))->addWidget(AfDataTerminal1);
   tsTerminal->layout()->setContentsMargins(0, 0, 0, 0);
   PageControl1->addTab(tsMessages, QStringLiteral("Messages"));
@@ -110,7 +113,6 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
     StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statusBar()->addWidget(StatusPanels[i]);
   }
-  AfComPort1 = new QSerialPort(this);
 
   CreateActions();
   CreateMenus();
@@ -120,6 +122,7 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
   ClearPopItem = PopupMenu->addAction(QStringLiteral("&Clear"));
   PopupMenu->addSeparator();
   CopyPopItem = PopupMenu->addAction(QStringLiteral("Co&py"));
+  FTerminalPage = new TTerminalPage(*this);
 
   FIdleTimer = new QTimer(this);
   FIdleTimer->setInterval(100);
@@ -131,6 +134,11 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
   connect(RichEdit1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu->popup(RichEdit1->mapToGlobal(at)); });
   connect(FIdleTimer, &QTimer::timeout, this, &TMainForm::UpdateActions);
+  connect(actDownload, &QAction::triggered, this,
+          [this] { Guarded(this, [&] { FTerminalPage->actDownloadExecute(); }); });
+  // A line that breaks while in use is the port's error, shown as the pack shows its errors.
+  connect(AfComPort1, &TAfComPort::LineFailed, this,
+          [this](const QString& message) { ShowException(this, EComPortError(message.toStdString())); });
   connect(qApp, &QApplication::focusChanged, this, &TMainForm::UpdateActions);
 
   FormCreate(arguments, iniPath);
@@ -256,6 +264,7 @@ void TMainForm::CreateToolBar() {
 
 void TMainForm::FormCreate(const QStringList& arguments, const QString& iniPath) {
   FIniFile = std::make_unique<TIniFile>(iniPath);
+  ReadPortMap();
   PageControl1->setCurrentWidget(tsMessages);
   FAssembling = false;
   FDownloading = false;
@@ -281,18 +290,27 @@ void TMainForm::FormCreate(const QStringList& arguments, const QString& iniPath)
 
 void TMainForm::OpenTerminalPort() {
   const int tab = PageControl1->indexOf(tsTerminal);
-  if (FTerminalEnabled && FComPort.PortNumber != 0) {
+  if (FTerminalEnabled && AfComPort1->GetComNumber() != 0) {
     AfDataTerminal1->setEnabled(true);
     PageControl1->setTabVisible(tab, true);
-    if (!OpenComPort()) {
-      ShowError("Can not open COM port");
+    QString why;
+    if (!OpenComPort(&why)) {
+      // The reason on a line of its own: on Linux it is often a missing device or right.
+      ShowError("Can not open COM port\r\n" + why);
       FTerminalEnabled = false;
       return;
     }
-    AfDataTerminal1->clear();
+    AfDataDispatcher1->SignalClear();
   } else {
     AfDataTerminal1->setEnabled(false);
     PageControl1->setTabVisible(tab, false);
+  }
+}
+
+void TMainForm::ReadPortMap() {
+  for (int n = 1; n <= 9; ++n) {
+    const QString name = QStringLiteral("COM%1").arg(n);
+    TSerialPortMap::Program().SetPath(name.toStdString(), FIniFile->ReadString("Ports", name, {}).toStdString());
   }
 }
 
@@ -394,75 +412,53 @@ bool TMainForm::WytecPortConflict() const {
 }
 
 void TMainForm::ApplyComPortSettings() {
-  using C = TComPortConfig;
+  using C = TComPortSettings;
   SetComPortNumber(FIniFile->ReadInteger(kComPort, "COM Number", 1));
   FBaudRate = FIniFile->ReadString(kComPort, "Baud Rate", "9600");
   FDatabits = FIniFile->ReadInteger(kComPort, "Databits", 8);
   FStopbits = FIniFile->ReadString(kComPort, "Stopbits", "1");
   FParity = FIniFile->ReadString(kComPort, "Parity", "None");
   FFlowControl = FIniFile->ReadString(kComPort, "FlowControl", "XOnXOff");
+  C port = AfComPort1->GetSettings();
   static const QStringList rates = {"300", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
-  FComPort.BaudRate = rates.contains(FBaudRate) ? FBaudRate.toInt() : 9600;
-  if (FDatabits >= 4 && FDatabits <= 8) FComPort.DataBits = FDatabits;
+  port.BaudRate = rates.contains(FBaudRate) ? FBaudRate.toInt() : 9600;
+  if (FDatabits >= 4 && FDatabits <= 8) port.DataBits = FDatabits;
   Choose(FStopbits, {{"1", C::TStopBits::One}, {"1.5", C::TStopBits::OneAndHalf}, {"2", C::TStopBits::Two}},
-         FComPort.StopBits);
+         port.StopBits);
   Choose(FParity.toUpper(),
          {{"NONE", C::TParity::None}, {"ODD", C::TParity::Odd}, {"EVEN", C::TParity::Even},
           {"MARK", C::TParity::Mark}, {"SPACE", C::TParity::Space}},
-         FComPort.Parity);
+         port.Parity);
   Choose(FFlowControl.toUpper(),
          {{"NONE", C::TFlowControl::None}, {"XONXOFF", C::TFlowControl::XOnXOff},
           {"RTSCTS", C::TFlowControl::RtsCts}, {"DTRDSR", C::TFlowControl::DtrDsr}},
-         FComPort.FlowControl);
-  ApplyToPort();
+         port.FlowControl);
+  // All at once: a setting the line cannot take is refused, naming it, and changes nothing.
+  SetComPortSettings(port);
 }
 
-void TMainForm::ApplyToPort() {
-  using C = TComPortConfig;
-  AfComPort1->setBaudRate(FComPort.BaudRate);
-  if (FComPort.DataBits >= 5) AfComPort1->setDataBits(static_cast<QSerialPort::DataBits>(FComPort.DataBits));
-  const QSerialPort::StopBits stops[] = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop, QSerialPort::TwoStop};
-  AfComPort1->setStopBits(stops[int(FComPort.StopBits)]);
-  const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity, QSerialPort::EvenParity,
-                                          QSerialPort::MarkParity, QSerialPort::SpaceParity};
-  AfComPort1->setParity(parities[int(FComPort.Parity)]);
-  // DTR/DSR handshake has no Qt counterpart; the port then runs without flow control.
-  AfComPort1->setFlowControl(FComPort.FlowControl == C::TFlowControl::XOnXOff ? QSerialPort::SoftwareControl
-                             : FComPort.FlowControl == C::TFlowControl::RtsCts ? QSerialPort::HardwareControl
-                                                                                : QSerialPort::NoFlowControl);
+void TMainForm::SetComPortSettings(const TComPortSettings& settings) { AfComPort1->SetSettings(settings); }
+
+void TMainForm::SetComPortNumber(int number) { AfComPort1->SetComNumber(number); }
+
+bool TMainForm::OpenComPort(QString* why) {
+  try {
+    AfComPort1->Open();
+    return true;
+  } catch (const EComPortError& error) {
+    if (why) *why = QString::fromUtf8(error.what());
+    return false;
+  }
 }
 
-void TMainForm::SetComPortConfig(const TComPortConfig& config) {
-  const int number = FComPort.PortNumber;
-  FComPort = config;
-  FComPort.PortNumber = number;
-  SetComPortNumber(config.PortNumber);
-  ApplyToPort();
-}
+void TMainForm::CloseComPort() { AfComPort1->Close(); }
 
-void TMainForm::SetComPortNumber(int number) {
-  if (number == FComPort.PortNumber) return;
-  FComPort.PortNumber = number;
-  if (!AfComPort1->isOpen()) return;
-  AfComPort1->close();
-  OpenComPort();
-}
-
-bool TMainForm::OpenComPort() {
-  if (AfComPort1->isOpen()) return true;
-  if (FComPort.PortNumber == 0) return false;
-  AfComPort1->setPortName(ComPortDevice(FComPort.PortNumber));
-  return AfComPort1->open(QIODevice::ReadWrite);
-}
-
-void TMainForm::CloseComPort() { AfComPort1->close(); }
-
-bool TMainForm::ComPortIsOpen() const { return AfComPort1->isOpen(); }
+bool TMainForm::ComPortIsOpen() const { return AfComPort1->IsOpen(); }
 
 void TMainForm::ShowTerminal(bool on) {
   AfDataTerminal1->setEnabled(on);
   PageControl1->setTabVisible(PageControl1->indexOf(tsTerminal), on);
-  if (on) AfDataTerminal1->clear();
+  if (on) AfDataDispatcher1->SignalClear();
 }
 
 TWytecSettings TMainForm::Wytec() const {
@@ -578,10 +574,7 @@ void TMainForm::UpdateActions() {
   actFileNew->setEnabled(EditorFactory != nullptr);
   actFileOpen->setEnabled(EditorFactory != nullptr);
   actAssemble->setEnabled(!FAssembling);
-  const bool download = !FDownloading && FTerminalEnabled;
-  actDownload->setEnabled(download);
-  actDownload->setVisible(download);
-  DownloadSeparator1->setVisible(download);
+  FTerminalPage->actDownloadUpdate();
   actWytecTools->setEnabled(FWytecEnabled);
   actWytecTools->setVisible(FWytecEnabled);
   WytecSeparator1->setVisible(FWytecEnabled);
@@ -662,10 +655,12 @@ bool TMainForm::SaveBeforeAssembling() {
   return !editor->IsModified();
 }
 
-void TMainForm::actAssembleExecute() {
-  if (FAssembling) return;
+void TMainForm::actAssembleExecute() { Assemble(); }
+
+bool TMainForm::Assemble() {
+  if (FAssembling) return false;
   // A save that failed or was cancelled stops here: the old file on disk is not assembled.
-  if (!SaveBeforeAssembling()) return;
+  if (!SaveBeforeAssembling()) return false;
   if (FCurrentFile.isEmpty()) {
     SystemDialogs::TFileRequest request;
     request.Caption = QStringLiteral("Open");
@@ -673,7 +668,7 @@ void TMainForm::actAssembleExecute() {
     request.Filter = QtFilterFromPipes(
         "Assembler Source (.asm)|*.asm|Assembler Source (*.s)|*.s|Asm Header file (*.h)|*.h|All files|*.*");
     const QString chosen = SystemDialogs::ChooseFile(this, request);
-    if (chosen.isEmpty()) return;
+    if (chosen.isEmpty()) return false;
     FCurrentFile = QFileInfo(chosen).absoluteFilePath();
   }
   PageControl1->setCurrentWidget(tsMessages);
@@ -682,7 +677,7 @@ void TMainForm::actAssembleExecute() {
   if (keys) FAssemblerPath = FIniFile->ReadString(kAssembler, keys->AssemblerKey, QString());
   if (!QFileInfo(FAssemblerPath).isFile()) {
     ShowError("Can not find the Assembler - Please check View..Options\r\n" + FAssemblerPath);
-    return;
+    return false;
   }
   FAssembling = true;
   struct TReset {
@@ -697,7 +692,7 @@ void TMainForm::actAssembleExecute() {
   QCoreApplication::processEvents();
 
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  RunAssembler(*FIniFile, keys, FAssemblerPath, FCurrentFile, *this);
+  return RunAssembler(*FIniFile, keys, FAssemblerPath, FCurrentFile, *this);
 }
 
 bool TMainForm::OpenHelpDocument(const QString& path, const QString& missingText) {

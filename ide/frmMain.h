@@ -12,29 +12,19 @@
 #include <array>
 #include <memory>
 
+#include "AfComPort.h"
 #include "IniFile.h"
 #include "uAssemblerRun.h"
 #include "uEditAppIntfs.h"
 
-class QSerialPort;
+class TAfDataDispatcher;
+class TAfDataTerminal;
 
 namespace Norbex {
 
 class TCommandsDataModule;
+class TTerminalPage;
 class TfrmWytec;
-
-// The serial port settings as read from [COM PORT]; unrecognised texts leave a value as it was.
-struct TComPortConfig {
-  enum class TStopBits { One, OneAndHalf, Two };
-  enum class TParity { None, Odd, Even, Mark, Space };
-  enum class TFlowControl { None, XOnXOff, RtsCts, DtrDsr };
-  int PortNumber = 0;
-  int BaudRate = 9600;
-  int DataBits = 8;
-  TStopBits StopBits = TStopBits::One;
-  TParity Parity = TParity::None;
-  TFlowControl FlowControl = TFlowControl::None;
-};
 
 // The board tools' settings, as [Wytec] holds them.
 struct TWytecSettings {
@@ -67,6 +57,8 @@ class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutp
   void actFileNewExecute();
   void actFileOpenExecute();
   void actAssembleExecute();
+  // The Assemble command; true when the assembler ran and answered 0.
+  bool Assemble();
   void actHelpAssemExecute();
   void actHelpMainExecute();
   void actHelp6812Execute();
@@ -81,10 +73,11 @@ class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutp
   const QString& CurrentFile() const { return FCurrentFile; }
   const QString& LastFolder() const { return FLastFolder; }
   bool Assembling() const { return FAssembling; }
+  bool Downloading() const { return FDownloading; }
+  void SetDownloading(bool on) { FDownloading = on; }
   bool FirstRun() const { return FFirstRun; }
   bool TerminalEnabled() const { return FTerminalEnabled; }
   bool WytecEnabled() const { return FWytecEnabled; }
-  const TComPortConfig& ComPort() const { return FComPort; }
   // The Recent Files menu's items, 0 to 4.
   QAction* MRUItem(int index) const { return FMRUItems.at(index); }
   TIniFile& IniFile() const { return *FIniFile; }
@@ -101,13 +94,14 @@ class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutp
   // A new number reopens a port that is open.
   void SetComPortNumber(int number);
   // Applied to the port at once.
-  void SetComPortConfig(const TComPortConfig& config);
-  // True when the port is open afterwards; an open port stays open.
-  bool OpenComPort();
+  void SetComPortSettings(const TComPortSettings& settings);
+  // True when the port is open afterwards; an open port stays open. `why` gets the reason of a failure.
+  bool OpenComPort(QString* why = nullptr);
   void CloseComPort();
   bool ComPortIsOpen() const;
   // The terminal view and its page: shown, enabled and cleared, or hidden and disabled.
   void ShowTerminal(bool on);
+  TTerminalPage* TerminalPage() const { return FTerminalPage; }
 
   QToolBar* ToolBar1;
   QWidget* EditorHost;
@@ -116,9 +110,10 @@ class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutp
   QWidget* tsMessages;
   QPlainTextEdit* RichEdit1;
   QWidget* tsTerminal;
-  QPlainTextEdit* AfDataTerminal1;
+  TAfDataTerminal* AfDataTerminal1;
   std::array<QLabel*, 4> StatusPanels{};
-  QSerialPort* AfComPort1;
+  TAfComPort* AfComPort1;
+  TAfDataDispatcher* AfDataDispatcher1;
   QMenu* mFile;
   QMenu* mRecentFiles;
   QMenu* PopupMenu;
@@ -158,7 +153,8 @@ class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutp
   void SaveSettings();
   void WriteFirstRunDefaults();
   void OpenTerminalPort();
-  void ApplyToPort();
+  // [Ports] COM1..COM9: the device each COM number stands for.
+  void ReadPortMap();
   void actUpdateStatusBarPanelsUpdate();
   void AddMessage(const QString& line) override;
   void ShowError(const QString& text) override;
@@ -191,8 +187,8 @@ class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutp
   QString FStopbits;
   QString FParity;
   QString FFlowControl;
-  TComPortConfig FComPort;
 
+  TTerminalPage* FTerminalPage = nullptr;
   TCommandsDataModule* FCommands = nullptr;
   QTimer* FIdleTimer;
   int FPageControlHeight = 137;

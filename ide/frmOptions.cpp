@@ -27,7 +27,7 @@ namespace Norbex {
 namespace {
 using SystemDialogs::TButtons;
 using SystemDialogs::TIcon;
-using C = TComPortConfig;
+using C = TComPortSettings;
 
 const QString kExtensionSection = QStringLiteral("Assembler Extension");
 const QString kSelectOne = QStringLiteral("<select one>");
@@ -311,7 +311,7 @@ QWidget* TOptionsForm::CreateAssociationsPage() {
 void TOptionsForm::FormCreate() {
   FLoading = true;
   PageControl1->setCurrentWidget(tsTerminal);
-  const int number = FMainForm.ComPort().PortNumber;
+  const int number = FMainForm.AfComPort1->GetComNumber();
   AfPortComboBox1->setCurrentIndex(number >= 1 && number <= 9 ? number - 1 : -1);
   if (FMainForm.TerminalEnabled()) ShowComPortSelection();
 
@@ -346,17 +346,18 @@ void TOptionsForm::FormCreate() {
 void TOptionsForm::ShowMessage(const QString& text, TIcon icon) { Ask(this, text, icon, TButtons::Ok); }
 
 void TOptionsForm::ShowComPortSelection() {
-  const int number = FMainForm.ComPort().PortNumber;
+  const int number = FMainForm.AfComPort1->GetComNumber();
   if (number >= 1 && number <= 9) AfPortComboBox1->setCurrentIndex(number - 1);
   lblComOptions->setText(AfPortComboBox1->currentIndex() < 0 ? QStringLiteral("<not set>")
-                                                              : ComPortSettingsText(FMainForm.ComPort()));
+                                                              : FMainForm.AfComPort1->GetSettingsStr());
 }
 
 void TOptionsForm::AfPortComboBox1Change() {
   FMainForm.SetComPortNumber(AfPortComboBox1->currentIndex() + 1);
   // A port nobody uses is left closed, free for the board tools.
-  if (FMainForm.TerminalEnabled() && !FMainForm.OpenComPort()) {
-    ShowMessage(QStringLiteral("Can not open COM port"), TIcon::Error);
+  QString why;
+  if (FMainForm.TerminalEnabled() && !FMainForm.OpenComPort(&why)) {
+    ShowMessage("Can not open COM port\r\n" + why, TIcon::Error);
     cbEnableCOMPort->setChecked(false);
     DisableTerminal();
   }
@@ -364,9 +365,9 @@ void TOptionsForm::AfPortComboBox1Change() {
 }
 
 void TOptionsForm::BtnCOMClick() {
-  TComPortSettingsDlg dialog(this, FMainForm.ComPort());
-  if (ModalDialogs::Execute(dialog) == QDialog::Accepted) FMainForm.SetComPortConfig(dialog.Config());
-  lblComOptions->setText(ComPortSettingsText(FMainForm.ComPort()));
+  TComPortSettingsDlg dialog(this, FMainForm.AfComPort1->GetSettings(), FMainForm.AfComPort1->GetComNumber());
+  if (ModalDialogs::Execute(dialog) == QDialog::Accepted) FMainForm.SetComPortSettings(dialog.Settings());
+  lblComOptions->setText(FMainForm.AfComPort1->GetSettingsStr());
 }
 
 void TOptionsForm::DisableTerminal() {
@@ -382,7 +383,7 @@ void TOptionsForm::cbEnableCOMPortClick() {
     DisableTerminal();
     return;
   }
-  const int number = FMainForm.ComPort().PortNumber;
+  const int number = FMainForm.AfComPort1->GetComNumber();
   if (number == 0) {
     ShowMessage(QStringLiteral("Please select a COM port"), TIcon::Error);
     cbEnableCOMPort->setChecked(false);
@@ -392,8 +393,9 @@ void TOptionsForm::cbEnableCOMPortClick() {
   ini.WriteInteger(IniSection::ComPort, "COM Number", number);
   FMainForm.ApplyComPortSettings();
   // "Enabled" is stored only for a port that really opened.
-  if (!FMainForm.OpenComPort()) {
-    ShowMessage(QStringLiteral("Can not open COM port"), TIcon::Error);
+  QString why;
+  if (!FMainForm.OpenComPort(&why)) {
+    ShowMessage("Can not open COM port\r\n" + why, TIcon::Error);
     cbEnableCOMPort->setChecked(false);
     return;
   }
@@ -482,9 +484,9 @@ void TOptionsForm::OKBtnClick() {
     ini.WriteString(IniSection::CommandLine, keys.BatchKey, page.BatchFile->text());
   }
   if (FMainForm.TerminalEnabled()) {
-    const TComPortConfig& port = FMainForm.ComPort();
+    const TComPortSettings& port = FMainForm.AfComPort1->GetSettings();
     ini.WriteString(IniSection::ComPort, "Baud Rate", BaudRateText(port.BaudRate));
-    ini.WriteInteger(IniSection::ComPort, "COM Number", port.PortNumber);
+    ini.WriteInteger(IniSection::ComPort, "COM Number", FMainForm.AfComPort1->GetComNumber());
     ini.WriteInteger(IniSection::ComPort, "Databits", port.DataBits);
     ini.WriteString(IniSection::ComPort, "Stopbits", StopBitsText(port.StopBits));
     ini.WriteString(IniSection::ComPort, "Parity", ParityText(port.Parity));

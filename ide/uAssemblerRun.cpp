@@ -69,6 +69,12 @@ QString NameWithoutExtension(const QString& name) {
 
 std::span<const TFamilyKeys> AllFamilies() { return kFamilies; }
 
+QString ChangeFileExt(const QString& path, const QString& extension) {
+  const qsizetype slash = path.lastIndexOf('/');
+  const qsizetype dot = path.lastIndexOf('.');
+  return (dot > slash ? path.left(dot) : path) + extension;
+}
+
 const TFamilyKeys* FamilyKeysOf(const QString& family) {
   for (const TFamilyKeys& keys : kFamilies)
     if (family == QLatin1String(keys.Family)) return &keys;

@@ -3,7 +3,6 @@
 
 #include "IdeFixture.h"
 #include "PtyPair.h"
-#include "SerialPortMap.h"
 #include "dlgComPortSettings.h"
 #include "frmOptions.h"
 
@@ -16,20 +15,17 @@ class OptionsTest : public TIdeTest {
   void SetUp() override {
     TIdeTest::SetUp();
     ASSERT_FALSE(Pty.Path.empty());
-    TSerialPortMap::Program().SetPath("COM1", Pty.Path);
-    TSerialPortMap::Program().SetPath("COM3", Path("no-such-port").toStdString());
     WriteFile(Path("mydebug.sh"), "");
   }
   void TearDown() override {
     Options.reset();
     TIdeTest::TearDown();
-    TSerialPortMap::Program().SetPath("COM1", "");
-    TSerialPortMap::Program().SetPath("COM3", "");
   }
   // Board tools on "COM 1" (enabled or not) and the terminal as `comPort` says.
   void StartWith(bool wytecEnabled, const QByteArray& comPort) {
     WriteSettledIni(QByteArray("[Wytec]\nEnabled=") + (wytecEnabled ? "1" : "0") +
                     "\nCOM Port=COM 1\nBoard=EVBplus\nDebuggerPath=" + Path("mydebug.sh").toUtf8() +
+                    "\n[Ports]\nCOM1=" + QByteArray(Pty.Path.c_str()) + "\nCOM3=" + Path("no-such-port").toUtf8() +
                     "\n[COM PORT]\n" + comPort);
     Start();
     Options = std::make_unique<TOptionsForm>(*Form);
@@ -81,7 +77,8 @@ TEST_F(OptionsTest, EnablingTheTerminalNeedsAPortThatOpens) {
   Dialogs.Messages.clear();
   ChoosePort(3);
   Options->cbEnableCOMPort->setChecked(true);
-  EXPECT_EQ(Dialogs.Texts(), QStringList{"Can not open COM port"});
+  ASSERT_EQ(Dialogs.Texts().size(), 1);
+  EXPECT_TRUE(Dialogs.Texts()[0].startsWith("Can not open COM port\r\n")) << Dialogs.Texts()[0].toStdString();
   EXPECT_FALSE(Options->cbEnableCOMPort->isChecked());
   EXPECT_FALSE(Form->TerminalEnabled());
   EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "0");
@@ -168,7 +165,7 @@ TEST_F(OptionsTest, BaudRatesOutsideTheKnownListComeBackAs9600) {
     Options.reset();
     Form.reset();
     Start();
-    EXPECT_EQ(Form->ComPort().BaudRate, c.readBack);
+    EXPECT_EQ(Form->AfComPort1->GetSettings().BaudRate, c.readBack);
     Form.reset();
   }
 }
@@ -219,7 +216,7 @@ TEST_F(OptionsTest, ResetRestoresThePortAndTurnsTheBoardToolsOff) {
   EXPECT_EQ(Ini("COM PORT", "Baud Rate"), "9600");
   EXPECT_EQ(Ini("COM PORT", "Parity"), "None");
   EXPECT_EQ(Ini("COM PORT", "FlowControl"), "XOnXOff");
-  EXPECT_EQ(Form->ComPort().BaudRate, 9600);
+  EXPECT_EQ(Form->AfComPort1->GetSettings().BaudRate, 9600);
   EXPECT_EQ(Options->lblComOptions->text(), "COM1: 9600,N,8,1");
   EXPECT_FALSE(Options->cbWytecEnabled->isChecked());
   EXPECT_FALSE(Form->WytecEnabled());

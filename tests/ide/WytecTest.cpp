@@ -2,7 +2,6 @@
 
 #include "IdeFixture.h"
 #include "PtyPair.h"
-#include "SerialPortMap.h"
 #include "Wytecu.h"
 
 using namespace Norbex;
@@ -15,7 +14,6 @@ class WytecTest : public TIdeTest {
   void SetUp() override {
     TIdeTest::SetUp();
     ASSERT_FALSE(Pty.Path.empty());
-    TSerialPortMap::Program().SetPath("COM2", Pty.Path);
     QDir().mkpath(Path("re2dar"));
     QDir().mkpath(Path("work"));
     Debugger = Path("re2dar/mydebug.sh");
@@ -27,14 +25,11 @@ class WytecTest : public TIdeTest {
     S19 = Path("work/blink.s19");
     WriteFile(Source, "");
   }
-  void TearDown() override {
-    TIdeTest::TearDown();
-    TSerialPortMap::Program().SetPath("COM2", "");
-  }
   void StartWith(const QByteArray& comPort = "COM 1", const QStringList& arguments = {}) {
     WriteSettledIni("[Wytec]\nEnabled=1\nCOM Port=" + comPort + "\nDebuggerPath=" + Debugger.toUtf8() +
                     "\nProgrammerPath=" + Programmer.toUtf8() +
-                    "\nBoard=EVBplus\nMPU=1 = 68HC11A0,A1,A8\n[COM PORT]\nEnableCOMPort=1\nCOM Number=2\n");
+                    "\nBoard=EVBplus\nMPU=1 = 68HC11A0,A1,A8\n[COM PORT]\nEnableCOMPort=1\nCOM Number=2\n[Ports]\nCOM2=" +
+                    QByteArray(Pty.Path.c_str()) + "\n");
     Start(arguments);
     ASSERT_TRUE(Form->ComPortIsOpen());
   }
