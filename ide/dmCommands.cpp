@@ -11,7 +11,6 @@
 #include "FileFilter.h"
 #include "SynHighlighterHC11Lexer.h"
 #include "SystemDialogs.h"
-#include "frmMain.h"
 #include "uEditAppIntfs.h"
 
 namespace Norbex {
@@ -132,7 +131,7 @@ void TCommandsDataModule::actFileSaveAsExecute() {
   QString name;
   ActiveFileCommands->PerformSaveAs(name);
   // A cancelled Save As of an unnamed editor keeps the current file the main window had.
-  if (!name.isEmpty() && MainForm) MainForm->SetCurrentFile(name);
+  if (IMainWindow* window = MainWindowOf(this); window && !name.isEmpty()) window->SetCurrentFile(name);
 }
 
 void TCommandsDataModule::SaveActiveAs() { actFileSaveAsExecute(); }

@@ -14,7 +14,6 @@
 #include "dlgConfirmReplace.h"
 #include "dlgReplaceText.h"
 #include "dmCommands.h"
-#include "frmMain.h"
 
 namespace Norbex {
 
@@ -105,7 +104,7 @@ bool TEditorForm::AskSaveChanges() {
     case SystemDialogs::TResult::Yes: {
       QString name;
       const bool saved = DoSave(name);
-      if (!name.isEmpty() && MainForm) MainForm->SetCurrentFile(name);
+      if (IMainWindow* window = MainWindowOf(this); window && !name.isEmpty()) window->SetCurrentFile(name);
       // Only a save that really happened lets the text go.
       return saved;
     }
@@ -353,7 +352,7 @@ void TEditor::PerformSave() {
   }
   QString name;
   FForm->DoSaveAs(name);
-  if (MainForm) MainForm->SetCurrentFile(name);
+  if (IMainWindow* window = MainWindowOf(FForm)) window->SetCurrentFile(name);
 }
 
 void TEditor::PerformSaveAs(QString& name) {

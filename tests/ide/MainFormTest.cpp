@@ -34,8 +34,8 @@ TEST_F(MainFormTest, FirstRunWritesTheDefaultsAndAsksAboutThePort) {
     EXPECT_EQ(Ini("Wytec", key), "") << key;
   EXPECT_EQ(Ini("Main", "LastFolder"), Exe());
   EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "0");
-  EXPECT_FALSE(Form->FFirstRun);
-  EXPECT_FALSE(Form->FTerminalEnabled);
+  EXPECT_FALSE(Form->FirstRun());
+  EXPECT_FALSE(Form->TerminalEnabled());
   EXPECT_EQ(Form->windowTitle(), "Norbex - <no filename>");
   EXPECT_EQ(Form->size(), QSize(760, 580));
 
@@ -62,7 +62,7 @@ TEST_F(MainFormTest, SettingsRoundTrip) {
   Start({Path("a.asm")});
   EXPECT_EQ(Form->geometry(), QRect(30, 40, 500, 400));
   EXPECT_EQ(Form->PageControlHeight(), 20);
-  EXPECT_EQ(Form->FLastFolder, "/src/");
+  EXPECT_EQ(Form->LastFolder(), "/src/");
   EXPECT_EQ(CommandsDataModule->MRUCount(), 2);
   EXPECT_EQ(CommandsDataModule->MRUFile(0), "/r/one.asm");
   Form.reset();
@@ -153,7 +153,7 @@ TEST_F(MainFormTest, BoardToolsOnTheTerminalPortTurnTheTerminalOff) {
     const bool warned = Dialogs.Texts().contains("Disabling Terminal Window to allow Wytec tools to work");
     EXPECT_EQ(warned, QString(number) == "1");
     EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), QString(number) == "1" ? "0" : "1");
-    EXPECT_TRUE(Form->FWytecEnabled);
+    EXPECT_TRUE(Form->WytecEnabled());
     Form.reset();
   }
 }
@@ -163,7 +163,7 @@ TEST_F(MainFormTest, OpeningAnotherFileAsksFirst) {
   WriteFile(Path("b.asm"), "B\n");
   WriteSettledIni();
   Start({Path("a.asm"), Path("b.asm")});
-  EXPECT_EQ(Form->FCurrentFile, Path("a.asm"));
+  EXPECT_EQ(Form->CurrentFile(), Path("a.asm"));
   EXPECT_EQ(Form->windowTitle(), "Norbex - " + Path("a.asm"));
   Control()->setText("A changed\n");
 
@@ -171,8 +171,8 @@ TEST_F(MainFormTest, OpeningAnotherFileAsksFirst) {
   Dialogs.Answers.push_back(SystemDialogs::TResult::Cancel);
   Form->actFileOpenExecute();
   EXPECT_EQ(Control()->text(), "A changed\n");
-  EXPECT_EQ(Form->FCurrentFile, Path("a.asm"));
-  EXPECT_EQ(Form->FLastFolder, Dir.path() + '/');
+  EXPECT_EQ(Form->CurrentFile(), Path("a.asm"));
+  EXPECT_EQ(Form->LastFolder(), Dir.path() + '/');
 
   // The file already in the editor is neither reloaded nor asked about.
   Dialogs.Messages.clear();
@@ -183,7 +183,7 @@ TEST_F(MainFormTest, OpeningAnotherFileAsksFirst) {
   Dialogs.Answers.push_back(SystemDialogs::TResult::No);
   Form->OpenSourceFile(Path("b.asm"));
   EXPECT_EQ(Control()->text(), "B\n");
-  EXPECT_EQ(Form->FCurrentFile, Path("b.asm"));
+  EXPECT_EQ(Form->CurrentFile(), Path("b.asm"));
   EXPECT_EQ(ReadFile(Path("a.asm")), "A\n");
 
   // Names that differ in letter case are other files.
@@ -205,7 +205,7 @@ TEST_F(MainFormTest, NewAsksTwiceAndCancelKeepsTheText) {
   Dialogs.Answers = {SystemDialogs::TResult::Yes, SystemDialogs::TResult::No};
   Form->actFileNewExecute();
   EXPECT_EQ(Control()->text(), "");
-  EXPECT_EQ(Form->FCurrentFile, "");
+  EXPECT_EQ(Form->CurrentFile(), "");
 }
 
 TEST_F(MainFormTest, RecentFileIsOpenedAndLeavesTheList) {
@@ -215,10 +215,10 @@ TEST_F(MainFormTest, RecentFileIsOpenedAndLeavesTheList) {
   emit Form->mFile->aboutToShow();
   EXPECT_TRUE(Form->mRecentFiles->isEnabled());
   emit Form->mRecentFiles->aboutToShow();
-  EXPECT_TRUE(Form->FMRUItems[0]->isVisible());
-  EXPECT_EQ(Form->FMRUItems[0]->text(), Path("r.asm"));
-  EXPECT_FALSE(Form->FMRUItems[1]->isVisible());
-  Form->FMRUItems[0]->trigger();
+  EXPECT_TRUE(Form->MRUItem(0)->isVisible());
+  EXPECT_EQ(Form->MRUItem(0)->text(), Path("r.asm"));
+  EXPECT_FALSE(Form->MRUItem(1)->isVisible());
+  Form->MRUItem(0)->trigger();
   EXPECT_EQ(Control()->text(), "R\n");
   EXPECT_EQ(CommandsDataModule->MRUCount(), 0);
   emit Form->mFile->aboutToShow();
