@@ -14,11 +14,11 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 
@@ -34,6 +34,7 @@
 #include "ProgramIcon.h"
 #include "Registry.h"
 #include "RunLoop.h"
+#include "SafeSave.h"
 #include "SerialPortMap.h"
 #include "SevenSegmFig.h"
 #include "SpeichernUnterFrm.h"
@@ -448,6 +449,10 @@ void TMainForm::CreateMachine() {
     if (TKeypadKey(i) != TKeypadKey::SpezF4 && TKeypadKey(i) != TKeypadKey::SpezC)
       KeyboardButtons[i]->SetKeyboardModule(KeyboardModule);
   R6551Module->SetPortMap(&TSerialPortMap::Program());
+  // The ACIA reads nothing from its port, so a partner that hangs up is looked for here.
+  auto* portWatch = new QTimer(this);
+  connect(portWatch, &QTimer::timeout, this, [this] { R6551Module->CheckPortLine(); });
+  portWatch->start(500);
   // The window factories have to be set before this: the devices make their windows while
   // they load. The factory holds no state, so one serves every machine.
   static TDebugWindowFactory debugWindows;
@@ -702,16 +707,12 @@ void TMainForm::OeffnenMenuItemClick() {
   request.DefaultSuffix = "hex";
   const QString fileName = SystemDialogs::ChooseFile(this, request);
   if (fileName.isEmpty()) return;
-  QFile file(fileName);
-  QByteArray text;
-  if (file.open(QIODevice::ReadOnly)) text = file.readAll();
-  if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+  const THexFileLoad load = LoadIntelHexFile(QFile::encodeName(fileName).toStdString(), *AddressDecoder);
+  if (load == THexFileLoad::Unreadable)
     ShowError("Fehler beim Laden!", "Beim Laden der Datei '" + fileName +
                                         "' ist ein Fehler aufgetreten! Der Inhalt des "
                                         "Systemspeichers wurde nicht verändert.");
-    return;
-  }
-  if (!ReadIntelHex(SplitLines(text.toStdString()), *AddressDecoder))
+  else if (load == THexFileLoad::Invalid)
     ShowError("Fehler beim Laden!", "Beim Laden der Datei '" + fileName +
                                         "' ist ein Fehler aufgetreten: Die Datei hat "
                                         "kein gültiges Intel Hex-Format! Der Inhalt des "
@@ -741,9 +742,7 @@ void TMainForm::SpeichernUnterMenuItemClick() {
   QByteArray text;
   for (const std::string& line : WriteIntelHex(*AddressDecoder, range->First, range->Last))
     text += QByteArray::fromStdString(line) + "\r\n";
-  // The old file stays whole unless the new one is written completely.
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+  if (!SaveFileSafely(fileName, text))
     ShowError("Fehler beim Speichern!", "Beim Speichern der Datei '" + fileName +
                                             "' ist ein Fehler aufgetreten! Der Speichervorgang "
                                             "wurde nicht ordnungsgemäß abgeschlossen.");

@@ -6,8 +6,9 @@
 
 #include <QFile>
 #include <QFocusEvent>
-#include <QSaveFile>
 #include <QStringDecoder>
+
+#include "SafeSave.h"
 
 TEditorControl::TEditorControl(QWidget* parent) : QsciScintilla(parent) {
   setUtf8(true);
@@ -89,9 +90,9 @@ void TEditorControl::LoadFromFile(const QString& fileName) {
 void TEditorControl::SaveToFile(const QString& fileName) {
   const QString content = text();
   const QByteArray data = FLatin1 ? content.toLatin1() : content.toUtf8();
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-    throw EFileError(("Cannot create file \"" + fileName + "\". " + file.errorString()).toStdString());
+  QString reason;
+  if (!SaveFileSafely(fileName, data, &reason))
+    throw EFileError(("Cannot create file \"" + fileName + "\". " + reason).toStdString());
 }
 
 void TEditorControl::SetReadOnly(bool value) {
