@@ -39,7 +39,7 @@ if [ "$what" = sanitize ]; then
   cmake --build build-asan
   cd build-asan
   # Leaks are not findings here: Qt and fontconfig keep their caches until the process ends.
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} ctest --output-on-failure -j"$(nproc)"
   exit

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "EditorControl.h"
+#include "FileSizeLimit.h"
 
 namespace {
 QByteArray ReadAll(const QString& path) {
@@ -31,6 +32,23 @@ TEST(EditorControlTest, FilesComeBackByteForByte) {
   TEditorControl control;
   EXPECT_THROW(control.LoadFromFile(dir.filePath("missing.asm")), EFileError);
   EXPECT_THROW(control.SaveToFile(dir.filePath("no/such/folder.asm")), EFileError);
+}
+
+TEST(EditorControlTest, AFullDiskKeepsTheOldFileAndThrows) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("f.asm");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old\n");
+  }
+  TEditorControl control;
+  control.setText(QString(1000, 'x'));
+  {
+    TFileSizeLimit full(64);  // far inside QSaveFile's buffer: the flush is what fails
+    EXPECT_THROW(control.SaveToFile(path), EFileError);
+  }
+  EXPECT_EQ(ReadAll(path), "old\n");
 }
 
 TEST(EditorControlTest, LinesAsAStringList) {

@@ -26,9 +26,12 @@ struct TRig {
     High->SetBaseAddress(0x2000);
     Form.LoadOwnedComponents();
   }
-  std::string Snapshot() {
+  std::string Snapshot() const {
     std::string bytes(0x4000, '\0');
-    for (int a = 0; a < 0x4000; ++a) bytes[std::size_t(a)] = char(Decoder->GetValue(std::uint16_t(a), true));
+    for (int i = 0; i < 0x2000; ++i) {
+      bytes[std::size_t(i)] = char(Low->GetMemory(i));
+      bytes[std::size_t(i + 0x2000)] = char(High->GetMemory(i));
+    }
     return bytes;
   }
 };

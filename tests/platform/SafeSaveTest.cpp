@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "EditorControl.h"
 #include "FileSizeLimit.h"
 #include "IniFile.h"
 #include "Registry.h"
@@ -60,16 +59,6 @@ TEST(SafeSave, AFullDiskKeepsTheOldFileAndSaysSo) {
          const bool closed = reg.CloseKey();
          TRegistry::SetRootFolder(QString());
          return opened && closed;
-       }},
-      {"editor", [](const QString& path) {
-         TEditorControl editor;
-         editor.setText(Long);
-         try {
-           editor.SaveToFile(path);
-           return true;
-         } catch (const std::exception&) {
-           return false;
-         }
        }},
   };
   for (const auto& saver : savers) {
