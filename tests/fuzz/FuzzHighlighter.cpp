@@ -1,5 +1,6 @@
 // The highlighter's scanner on any text, line by line with the range carried on: every
-// line ends, and its tokens follow each other without gaps up to the line's end.
+// line ends, and its tokens follow each other without gaps up to the line's end (a NUL ends
+// a line for the scanner, as it did for the class library's).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (std::size_t(highlighter.GetTokenPos()) != pos || highlighter.GetTokenView().empty()) std::abort();
       pos += highlighter.GetTokenView().size();
     }
-    if (pos != line.size()) std::abort();
+    if (pos != std::min(line.find('\0'), line.size())) std::abort();
     text.remove_prefix(std::min(end + 1, text.size()));
   }
   return 0;

@@ -16,8 +16,9 @@ QStringList Lines(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) std::abort();
   QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  // A line's trailing CRs are its line end, however many there are.
   for (QString& line : lines)
-    if (line.endsWith('\r')) line.chop(1);
+    while (line.endsWith('\r')) line.chop(1);
   return lines;
 }
 }  // namespace
