@@ -722,6 +722,8 @@ void TMainForm::actAssembleExecute() {
     TMainForm* Form;
     ~TReset() {
       Form->FAssembling = false;
+      // An idle pass during the run disabled the action; it must not wait for the next one.
+      Form->actAssemble->setEnabled(true);
       if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     }
   } reset{this};
