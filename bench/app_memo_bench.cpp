@@ -1,5 +1,5 @@
 // Memory of the status memo under a flood of messages, as from a program writing to ROM in a
-// loop: the resident size after each step of messages (default a million) must stay flat.
+// loop: the resident size after each tenth of the messages (default a million).
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <cstdio>
