@@ -88,9 +88,11 @@ class TFakeSerialWindowFactory : public ISerialWindowFactory {
  public:
   TFakeSerialWindow* Made = nullptr;
   std::uint16_t MadeBase = 0;
-  ISerialWindow* CreateSerialWindow(TR6551Module*, std::uint16_t base) override {
+  std::unique_ptr<ISerialWindow> CreateSerialWindow(TR6551Module*, std::uint16_t base) override {
     MadeBase = base;
-    return Made = new TFakeSerialWindow;
+    auto window = std::make_unique<TFakeSerialWindow>();
+    Made = window.get();
+    return window;
   }
 };
 
@@ -199,6 +201,18 @@ TEST_F(Acia, NineSixHundredBaudCharacterLastsAbout1042Cycles) {
   RunFor(*acia, 1041);
   EXPECT_TRUE(acia->GetTransmitting());
   RunFor(*acia, 2);
+  EXPECT_FALSE(acia->GetTransmitting());
+}
+
+// A reset clears COM and CON but keeps the frame timing until one of them is written again.
+TEST_F(Acia, ResetKeepsTheFrameTimingUntilTheNextFormatWrite) {
+  Write(3, 0x1E);
+  Write(2, 0x0B);
+  acia->Reset();
+  Write(0, 0x41);
+  RunFor(*acia, 1000);
+  EXPECT_TRUE(acia->GetTransmitting()) << "still a 9600-baud frame";
+  RunFor(*acia, 100);
   EXPECT_FALSE(acia->GetTransmitting());
 }
 
