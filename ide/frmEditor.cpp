@@ -71,7 +71,10 @@ TEditorForm::TEditorForm(QWidget* owner) : QWidget(owner) {
 }
 
 TEditorForm::~TEditorForm() {
-  // The control's own focus-out no longer reaches us while we are torn down.
+  // ~QWidget clears the focus after this body has run; the control's focus-out must not
+  // reach a form that is half gone.
+  disconnect(SynEditor, nullptr, this, nullptr);
+  SynEditor->OnReplaceText = nullptr;
   PublishCommands(false);
   const auto editor = FEditor.lock();
   if (!editor || !EditorFactory) return;

@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 #include <vector>
@@ -28,6 +27,8 @@ struct TWaitCursor {
 // A menu takes the focus for as long as it is open and gives it back.
 bool IsMenu(const QWidget* widget) { return qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QMenu*>(widget); }
 }  // namespace
+
+#include "SafeSave.h"
 
 TEditorControl::TEditorControl(QWidget* parent) : QsciScintilla(parent) {
   setUtf8(true);
@@ -169,9 +170,9 @@ void TEditorControl::SaveToFile(const QString& fileName) {
   if (!content.isEmpty() && !content.endsWith('\n') && !content.endsWith('\r'))
     content += eolMode() == EolWindows ? QStringLiteral("\r\n") : eolMode() == EolMac ? QStringLiteral("\r") : QStringLiteral("\n");
   const QByteArray data = FLatin1 ? content.toLatin1() : content.toUtf8();
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-    throw EFileError(("Cannot create file \"" + fileName + "\". " + file.errorString()).toStdString());
+  QString reason;
+  if (!SaveFileSafely(fileName, data, &reason))
+    throw EFileError(("Cannot create file \"" + fileName + "\". " + reason).toStdString());
 }
 
 void TEditorControl::SetReadOnly(bool value) {

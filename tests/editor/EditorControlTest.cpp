@@ -7,6 +7,7 @@
 #include <Qsci/qscilexercpp.h>
 
 #include "EditorControl.h"
+#include "FileSizeLimit.h"
 
 namespace {
 QByteArray ReadAll(const QString& path) {
@@ -50,6 +51,23 @@ TEST(EditorControlTest, ATypedTextIsSavedWithItsFinalLineBreak) {
   control.SaveToFile(dir.filePath("typed.s"));
   EXPECT_EQ(ReadAll(dir.filePath("typed.s")), "start\tldaa #1\n\tend\n");
   EXPECT_EQ(control.text(), "start\tldaa #1\n\tend");  // the editor's text stays as typed
+}
+
+TEST(EditorControlTest, AFullDiskKeepsTheOldFileAndThrows) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("f.asm");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old\n");
+  }
+  TEditorControl control;
+  control.setText(QString(1000, 'x'));
+  {
+    TFileSizeLimit full(64);  // far inside QSaveFile's buffer: the flush is what fails
+    EXPECT_THROW(control.SaveToFile(path), EFileError);
+  }
+  EXPECT_EQ(ReadAll(path), "old\n");
 }
 
 TEST(EditorControlTest, LinesAsAStringList) {

@@ -10,6 +10,7 @@
 #include "Assertion.h"
 #include "IdeFixture.h"
 #include "ToolBarImages.h"
+#include "WithoutFileRights.h"
 
 using namespace Norbex;
 
@@ -75,6 +76,22 @@ TEST_F(MainFormTest, SettingsRoundTrip) {
   EXPECT_EQ(Ini("MRUFiles", "MRUFile2"), "/r/one.asm");
   EXPECT_EQ(Ini("MRUFiles", "MRUFile3"), "/r/two.asm");
   EXPECT_EQ(Ini("MRUFiles", "MRUFile4"), "<missing>");
+}
+
+TEST_F(MainFormTest, AnUnreadableIniIsReportedAndNeverOverwritten) {
+  WriteSettledIni("[Main]\nLeft=7\n");
+  const QByteArray before = ReadFile(IniPath);
+  ASSERT_TRUE(QFile::setPermissions(IniPath, QFile::WriteOwner));
+  {
+    TWithoutFileRights asAnotherUser;
+    Start();
+    Form.reset();  // the exit saves the settings
+  }
+  ASSERT_FALSE(Dialogs.Messages.empty());
+  EXPECT_TRUE(Dialogs.Messages.front().Text.contains("Cannot read the settings file"))
+      << Dialogs.Messages.front().Text.toStdString();
+  QFile::setPermissions(IniPath, QFile::ReadOwner | QFile::WriteOwner);
+  EXPECT_EQ(ReadFile(IniPath), before);
 }
 
 TEST_F(MainFormTest, MaximizedWindowKeepsItsRestoredSize) {
