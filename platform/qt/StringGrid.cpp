@@ -1,5 +1,7 @@
 #include "StringGrid.h"
 
+#include <utility>
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
@@ -177,6 +179,7 @@ void TStringGrid::ShowEditor() {
   FEditCol = FCol;
   FEditRow = FRow;
   FOriginalText = GetCell(FCol, FRow);
+  FEditorTouched = false;
   FEditor->SetEditMask(OnGetEditMask ? OnGetEditMask(FCol, FRow) : QString());
   FEditor->setText(FOriginalText);
   PlaceEditor();
@@ -194,11 +197,14 @@ void TStringGrid::HideEditor() {
   FEditor->hide();
   if (hadFocus) setFocus();
   SetCell(col, row, text);
-  if (OnSetEditText) OnSetEditText(col, row, text);
+  // An editor the user typed nothing into commits nothing: behind a cell may sit an I/O
+  // register, where a write transmits, loads a latch or clears a flag.
+  if (OnSetEditText && std::exchange(FEditorTouched, false)) OnSetEditText(col, row, text);
 }
 
 void TStringGrid::EditorChanged() {
   if (!FEditorMode) return;
+  FEditorTouched = true;
   const QString text = FEditor->GetText();
   SetCell(FEditCol, FEditRow, text);
   if (OnSetEditText) OnSetEditText(FEditCol, FEditRow, text);
@@ -253,6 +259,7 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
     switch (key->key()) {
       case Qt::Key_Escape:
         FEditor->setText(FOriginalText);
+        FEditorTouched = false;
         HideEditor();
         return true;
       case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Tab: case Qt::Key_Backtab:
