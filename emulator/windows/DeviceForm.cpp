@@ -57,8 +57,9 @@ void TDeviceForm::showEvent(QShowEvent* event) {
 }
 
 void TDeviceForm::closeEvent(QCloseEvent* event) {
-  // The window stays; its FormClose hides it through the device, which keeps the menu right.
-  event->ignore();
+  // Accepted, so that the program can always end; closing only hides a device's window,
+  // and FormClose tells the device, which unchecks the menu item.
+  event->accept();
   FormClose();
 }
 

@@ -52,7 +52,8 @@ class TDeviceForm : public QWidget {
   virtual void FormShow() {}
   // After the program hid the window.
   virtual void FormHide() {}
-  // The title-bar button: the window's own FormClose decides (hiding through its device).
+  // The window was closed (title-bar button, program end): it tells its device, which hides it
+  // and unchecks the menu item. A window without a device frees itself on closing.
   virtual void FormClose() = 0;
 
   // The record, replay and stop buttons of a signal-file window, on `bar`. Until the

@@ -257,11 +257,7 @@ void TParallelForm::UpdateAusgaenge() {
 
 void TParallelForm::FormClose() {
   // A recording would be stopped here, once the window records.
-  if (!Module) {
-    hide();
-    deleteLater();
-    return;
-  }
+  if (!Module) return;
   if (Port == 1)
     Module->HidePortAWnd();
   else

@@ -299,10 +299,6 @@ void TSeriellForm::FormShow() { FLampPoll.start(); }
 void TSeriellForm::FormHide() { FLampPoll.stop(); }
 
 void TSeriellForm::FormClose() {
-  if (!Module) {
-    hide();
-    deleteLater();
-    return;
-  }
+  if (!Module) return;
   Module->HideSerialWnd();
 }

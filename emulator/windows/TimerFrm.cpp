@@ -280,11 +280,7 @@ void TTimerForm::FormShow() { GraphSwitch->SetChecked(true); }
 void TTimerForm::FormHide() { GraphSwitch->SetChecked(false); }
 
 void TTimerForm::FormClose() {
-  if (!Module) {
-    hide();
-    deleteLater();
-    return;
-  }
+  if (!Module) return;
   switch (Timer) {
     case 1: Module->HideTimer1Wnd(); break;
     case 2: Module->HideTimer2Wnd(); break;

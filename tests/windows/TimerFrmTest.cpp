@@ -138,7 +138,7 @@ TEST_F(TimerWindow, OnlyTheProgramsShowAndHideRecordNotTheWindowManagers) {
 
   // The title-bar button hides and unchecks; the history and zoom stay.
   w1->GraphVertScrollBar->setValue(20);
-  w1->close();
+  EXPECT_TRUE(w1->close());  // accepted: closing never keeps the program from ending
   EXPECT_FALSE(w1->isVisible());
   EXPECT_FALSE(item.Checked);
   EXPECT_FALSE(ptm->GetRecording(1));
