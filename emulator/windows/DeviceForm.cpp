@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "ALed.h"
+#include "GSwitch.h"
 #include "SpeedBar.h"
 
 QString Hex2Bin(std::uint8_t value, const QString& separator) {
@@ -21,6 +23,23 @@ QString Hex2Bin(std::uint8_t value, const QString& separator) {
 QString HexByte(std::uint8_t value) { return QString::asprintf("%02X", unsigned(value)); }
 
 QString HexWord(std::uint16_t value) { return QString::asprintf("%04X", unsigned(value)); }
+
+TALed* NewLineLed(QWidget* parent, const QColor& on, const QColor& off) {
+  auto* led = new TALed(parent);
+  led->SetLEDStyle(LEDLarge);
+  led->setFixedSize(TALed::StyleSize(LEDLarge));
+  led->SetTrueColor(on);
+  led->SetFalseColor(off);
+  led->SetBlink(false);
+  return led;
+}
+
+TSwitch* NewLineSwitch(QWidget* parent, QSize size, bool tabStop) {
+  auto* s = new TSwitch(parent);
+  s->setFixedSize(size);
+  s->SetTabStop(tabStop);
+  return s;
+}
 
 TDeviceForm::TDeviceForm(QWidget* owner) : QWidget(owner, Qt::Window | Qt::MSWindowsFixedSizeDialogHint) {
   // Closing the main window ends the program, however many device windows are open.

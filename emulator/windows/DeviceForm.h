@@ -5,8 +5,11 @@
 #include <QWidget>
 #include <cstdint>
 
+class QColor;
 class QStatusBar;
 class QToolButton;
+class TALed;
+class TSwitch;
 struct TSpeedBar;
 
 // The eight binary digits of `value`, bit 7 first, with `separator` between neighbours.
@@ -15,6 +18,10 @@ QString Hex2Bin(std::uint8_t value, const QString& separator = QString());
 QString HexByte(std::uint8_t value);
 // Four upper-case hexadecimal digits, no prefix.
 QString HexWord(std::uint16_t value);
+// A large lamp that does not blink, sized for layouts.
+TALed* NewLineLed(QWidget* parent, const QColor& on, const QColor& off);
+// A lever switch of a fixed size with the captions "1" and "0".
+TSwitch* NewLineSwitch(QWidget* parent, QSize size, bool tabStop);
 
 // The common ground of the port, serial and timer windows. A device's update calls only mark
 // parts of the window dirty; the window rewrites them once per pass of the event loop, and

@@ -9,24 +9,6 @@
 #include "GSwitch.h"
 #include "SpeedBar.h"
 
-namespace {
-TALed* NewLed(QWidget* parent, const QColor& on, const QColor& off) {
-  auto* led = new TALed(parent);
-  led->SetLEDStyle(LEDLarge);
-  led->SetTrueColor(on);
-  led->SetFalseColor(off);
-  led->SetBlink(false);
-  return led;
-}
-
-TSwitch* NewSwitch(QWidget* parent) {
-  auto* s = new TSwitch(parent);
-  s->setFixedSize(24, 49);
-  s->SetTabStop(true);
-  return s;
-}
-}  // namespace
-
 TParallelForm::TParallelForm(QWidget* owner) : TDeviceForm(owner) {
   setAttribute(Qt::WA_DeleteOnClose);
   Build();
@@ -63,8 +45,8 @@ void TParallelForm::Build() {
   // Left to right PX7 .. PX0, then CX1 and CX2; switch and LED of a line share their place.
   for (int n = 7; n >= 0; --n) {
     const int col = 7 - n;
-    SwitchTable[n] = NewSwitch(switchPanel);
-    LedTable[n] = NewLed(switchPanel, red, maroon);
+    SwitchTable[n] = NewLineSwitch(switchPanel, QSize(24, 49), true);
+    LedTable[n] = NewLineLed(switchPanel, red, maroon);
     LedTable[n]->hide();
     PXLabel[n] = new QLabel(switchPanel);
     lines->addWidget(SwitchTable[n], 0, col, Qt::AlignHCenter);
@@ -72,13 +54,13 @@ void TParallelForm::Build() {
     lines->addWidget(PXLabel[n], 1, col, Qt::AlignHCenter);
   }
   lines->setColumnMinimumWidth(8, 12);
-  CX1Switch = NewSwitch(switchPanel);
+  CX1Switch = NewLineSwitch(switchPanel, QSize(24, 49), true);
   CX1Switch->SetOnColor(lime);
   CX1Switch->SetOffColor(green);
-  CX2Switch = NewSwitch(switchPanel);
+  CX2Switch = NewLineSwitch(switchPanel, QSize(24, 49), true);
   CX2Switch->SetOnColor(lime);
   CX2Switch->SetOffColor(green);
-  CX2Led = NewLed(switchPanel, lime, green);
+  CX2Led = NewLineLed(switchPanel, lime, green);
   CX2Led->SetValue(true);
   CX2Led->hide();
   CX1Label = new QLabel(switchPanel);

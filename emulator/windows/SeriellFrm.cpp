@@ -42,19 +42,11 @@ QWidget* Labelled(QWidget* control, const char* name, QWidget* parent) {
   return box;
 }
 
-TALed* NewLed(QWidget* parent) {
-  auto* led = new TALed(parent);
-  led->SetLEDStyle(LEDLarge);
-  led->SetTrueColor(QColor(0, 255, 0));
-  led->SetFalseColor(QColor(0, 128, 0));
-  led->SetBlink(false);
-  return led;
-}
+TALed* NewLed(QWidget* parent) { return NewLineLed(parent, QColor(0, 255, 0), QColor(0, 128, 0)); }
 
+// Checked in the form.
 TSwitch* NewSwitch(QWidget* parent) {
-  auto* s = new TSwitch(parent);
-  s->setFixedSize(27, 53);
-  s->SetTabStop(false);
+  TSwitch* s = NewLineSwitch(parent, QSize(27, 53), false);
   s->SetChecked(true);
   return s;
 }
@@ -85,6 +77,8 @@ TSeriellForm::~TSeriellForm() {
 }
 
 void TSeriellForm::Build() {
+  // Named like the port and timer windows: the device and its chip.
+  setWindowTitle("Serielle Schnittstelle (R6551)");
   TSpeedBar bar = NewSpeedBar(this);
   bar.Panel->setObjectName("SeriellSpeedBarPanel");
   AddSignalButtons(bar);

@@ -11,13 +11,6 @@
 #include "GSwitch.h"
 
 namespace {
-TSwitch* NewSwitch(QWidget* parent) {
-  auto* s = new TSwitch(parent);
-  s->setFixedSize(24, 49);
-  s->SetTabStop(true);
-  return s;
-}
-
 QScrollBar* NewScrollBar(Qt::Orientation orientation, QWidget* parent, int pageStep, const char* hint) {
   auto* bar = new QScrollBar(orientation, parent);
   bar->setRange(0, 0);
@@ -70,7 +63,7 @@ void TTimerForm::Build() {
   OutFloatingGraph = addGraph(0, "out", "Pegel des Timerausgangs");
   IntFloatingGraph = addGraph(1, "int", "Interrupt-Flag dieses Timers im Statusregister");
 
-  GraphSwitch = NewSwitch(graphsPanel);
+  GraphSwitch = NewLineSwitch(graphsPanel, QSize(24, 49), true);
   GraphSwitch->SetOnColor(QColor(0, 255, 0));
   GraphSwitch->SetOffColor(QColor(0, 128, 0));
   GraphSwitch->setToolTip(QString::fromUtf8(
@@ -111,7 +104,7 @@ void TTimerForm::Build() {
   QFont bold = gateName->font();
   bold.setBold(true);
   gateName->setFont(bold);
-  GateSwitch = NewSwitch(gatePanel);
+  GateSwitch = NewLineSwitch(gatePanel, QSize(24, 49), true);
   gate->addWidget(gateName, 0, Qt::AlignHCenter);
   gate->addWidget(NewCourierLabel("high", gatePanel), 0, Qt::AlignHCenter);
   gate->addWidget(GateSwitch, 0, Qt::AlignHCenter);
