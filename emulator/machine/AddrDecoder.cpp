@@ -86,7 +86,9 @@ void TAddressDecoder::ShowMessage(const std::string& text) {
 void TAddressDecoder::ShowMemWindow(const std::string& caption, std::uint16_t first,
                                     std::uint16_t last, bool binaryViewAllowed) {
   if (!FWindowFactory) return;
-  IMemoryWindow* w = FWindowFactory->CreateMemWindow(this, caption, first, last, binaryViewAllowed);
+  // Listed windows are the decoder's; one the user closes removes itself from the list.
+  IMemoryWindow* w =
+      FWindowFactory->CreateMemWindow(this, caption, first, last, binaryViewAllowed).release();
   if (!w) return;
   FMemWindows.push_back(w);
   w->ShowWindow();
@@ -94,7 +96,7 @@ void TAddressDecoder::ShowMemWindow(const std::string& caption, std::uint16_t fi
 
 void TAddressDecoder::ShowMemDisasmWindow(std::uint16_t start) {
   if (!FWindowFactory) return;
-  IDisasmWindow* w = FWindowFactory->CreateDisasmWindow(this, start);
+  IDisasmWindow* w = FWindowFactory->CreateDisasmWindow(this, start).release();
   if (!w) return;
   FDisasmWindows.push_back(w);
   w->ShowWindow();

@@ -1,14 +1,16 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+
+#include "MachineViews.h"
 
 class TAddressDecoder;
 class TMC6809Module;
 
 // The processor window as the processor sees it. The processor owns an open window and
 // destroys it through this interface.
-class ICPUWindow {
+class ICPUWindow : public IDeviceWindow {
  public:
-  virtual ~ICPUWindow() = default;
   // Each receives the register's new value.
   virtual void UpdateRegA(std::uint8_t value) = 0;
   virtual void UpdateRegB(std::uint8_t value) = 0;
@@ -24,8 +26,6 @@ class ICPUWindow {
   virtual void UpdateFIRQInput(std::uint8_t level) = 0;
   virtual void UpdateIRQInput(std::uint8_t level) = 0;
   virtual void UpdateNMIInput(std::uint8_t level) = 0;
-  virtual void ShowWindow() = 0;
-  virtual void HideWindow() = 0;
 };
 
 // Creates the processor window; the GUI installs one. Without a factory the processor
@@ -33,5 +33,6 @@ class ICPUWindow {
 class ICPUWindowFactory {
  public:
   virtual ~ICPUWindowFactory() = default;
-  virtual ICPUWindow* CreateCPUWindow(TAddressDecoder* decoder, TMC6809Module* module) = 0;
+  virtual std::unique_ptr<ICPUWindow> CreateCPUWindow(TAddressDecoder* decoder,
+                                                      TMC6809Module* module) = 0;
 };

@@ -52,7 +52,7 @@ TMC6809Module::TMC6809Module(TComponent* owner) : TMemoryModule(owner) {
   FNMISources.reserve(8);
 }
 
-TMC6809Module::~TMC6809Module() { delete std::exchange(FCPUWnd, nullptr); }
+TMC6809Module::~TMC6809Module() { FCPUWnd.Destroy(); }
 
 std::uint8_t TMC6809Module::GetValue(std::uint16_t, bool) { return 0xFF; }
 void TMC6809Module::SetValue(std::uint16_t, std::uint8_t) {}
@@ -178,23 +178,19 @@ void TMC6809Module::SetRegCC(std::uint8_t value) {
 // Processor window.
 
 void TMC6809Module::ShowStateWnd(IMenuItem* item) {
+  // A new window shows itself; an open one is left as it is.
   if (FCPUWnd || !FWindowFactory) return;
-  FCPUWnd = FWindowFactory->CreateCPUWindow(GetAddressDecoder(), this);
-  if (!FCPUWnd || !item) return;
-  FMenuItem = item;
-  item->SetChecked(true);
+  FCPUWnd.Attach(FWindowFactory->CreateCPUWindow(GetAddressDecoder(), this));
+  if (FCPUWnd) FCPUWnd.Check(item);
 }
 
 void TMC6809Module::CloseStateWnd() {
   if (!FCPUWnd) return;
-  delete std::exchange(FCPUWnd, nullptr);
-  StateWndClosed();
+  FCPUWnd.Destroy();
+  FCPUWnd.Uncheck();
 }
 
-void TMC6809Module::StateWndClosed() {
-  FCPUWnd = nullptr;
-  if (IMenuItem* item = std::exchange(FMenuItem, nullptr)) item->SetChecked(false);
-}
+void TMC6809Module::StateWndClosed() { FCPUWnd.Release(); }
 
 // Bus access.
 
@@ -250,7 +246,7 @@ std::uint8_t TMC6809Module::StepReported() {
   const std::uint16_t d = RegD, pc = RegPC, x = RegX, y = RegY, u = RegU, s = RegS;
   const std::uint8_t dp = RegDP, cc = RegCC;
   const std::uint8_t cycles = Step();
-  ICPUWindow* w = FCPUWnd;
+  ICPUWindow* w = FCPUWnd.Get();
   if (!w) return cycles;
   if (RegD != d) {
     const bool a = (RegD ^ d) & 0xFF00, b = (RegD ^ d) & 0x00FF;

@@ -6,6 +6,7 @@
 #include "CPUViews.h"
 #include "MemoryModule.h"
 #include "MachineViews.h"
+#include "WindowSlot.h"
 
 class TAddressDecoder;
 
@@ -124,7 +125,7 @@ class TMC6809Module : public TMemoryModule {
   void CloseStateWnd();
   // The window calls this when the user closes it.
   void StateWndClosed();
-  ICPUWindow* GetCPUWnd() const { return FCPUWnd; }
+  ICPUWindow* GetCPUWnd() const { return FCPUWnd.Get(); }
 
   static constexpr std::uint8_t FlagE = 0x80, FlagF = 0x40, FlagH = 0x20, FlagI = 0x10,
                                 FlagN = 0x08, FlagZ = 0x04, FlagV = 0x02, FlagC = 0x01;
@@ -359,7 +360,6 @@ class TMC6809Module : public TMemoryModule {
   std::uint16_t FSyncSource = 0;  // 0 none, else the TInterruptInput being held
   // CWAI has stacked the state and no interrupt entry has used that frame yet.
   bool FCWAIFrameStacked = false;
-  ICPUWindow* FCPUWnd = nullptr;
-  IMenuItem* FMenuItem = nullptr;
+  TWindowSlot<ICPUWindow> FCPUWnd;
   ICPUWindowFactory* FWindowFactory = nullptr;
 };

@@ -2,42 +2,37 @@
 
 #include "AddrDecoder.h"
 
-namespace {
-// Control register bits, CRA and CRB alike.
-constexpr std::uint8_t IRQ1Flag = 0x80;
-constexpr std::uint8_t IRQ2Flag = 0x40;
-constexpr std::uint8_t WritableBits = 0x3F;
-
-constexpr bool C1RisingEdge(std::uint8_t cr) { return cr & 0x02; }
-constexpr bool DataRegSelected(std::uint8_t cr) { return cr & 0x04; }
-constexpr bool C2IsOutput(std::uint8_t cr) { return cr & 0x20; }
-constexpr bool C2RisingEdge(std::uint8_t cr) { return cr & 0x10; }
-constexpr bool C2SetResetMode(std::uint8_t cr) { return (cr & 0x30) == 0x30; }
-constexpr bool C2StrobeMode(std::uint8_t cr) { return (cr & 0x30) == 0x20; }
-// Bit 3 in set/reset mode: the level; in strobe mode: pulse instead of handshake.
-constexpr bool C2Bit3(std::uint8_t cr) { return cr & 0x08; }
-// IRQ1 flag and enable, or IRQ2 flag and enable while C2 is an input.
-constexpr bool IRQAsserted(std::uint8_t cr) { return (cr & 0x81) == 0x81 || (cr & 0x68) == 0x48; }
-}  // namespace
+using namespace PIAControl;
 
 TMC6821Module::TMC6821Module(TComponent* owner) : TMemoryModule(owner) {
   FBaseAddress = 0xF000;
   FNumOfBytes = 4;
   // CA1 idles high, as after a system reset, so that the first Break press is a falling edge.
   FPortA.LastC1Input = true;
+  WirePortState(FPortA);
+  WirePortState(FPortB);
 }
 
 TMC6821Module::~TMC6821Module() {
   // Windows go while the ports they read still exist.
-  FPortA.Wnd.reset();
-  FPortB.Wnd.reset();
+  FPortA.Wnd.Destroy();
+  FPortB.Wnd.Destroy();
+}
+
+void TMC6821Module::WirePortState(TPort& port) {
+  TParallelPortState& state = port.State;
+  state.OnDeviceInputSwitchesChanged = [this, &port] {
+    InputSwitchesChanged(port.State.GetPort());
+  };
+  state.OnDeviceCX1SwitchChanged = [this, &port] { SetC1Input(port, port.State.GetCX1Switch()); };
+  state.OnDeviceCX2SwitchChanged = [this, &port] { SetC2Input(port, port.State.GetCX2Switch()); };
 }
 
 void TMC6821Module::Loaded() {
   TMemoryModule::Loaded();
   if (FWindowFactory) {
-    FPortA.Wnd = FWindowFactory->CreatePortWindow(this, 1, DataAddress(FPortA));
-    FPortB.Wnd = FWindowFactory->CreatePortWindow(this, 2, DataAddress(FPortB));
+    FPortA.Wnd.Attach(FWindowFactory->CreatePortWindow(this, 1, DataAddress(FPortA)));
+    FPortB.Wnd.Attach(FWindowFactory->CreatePortWindow(this, 2, DataAddress(FPortB)));
   }
   Reset();
 }
@@ -57,14 +52,14 @@ void TMC6821Module::Reset() {
 void TMC6821Module::Notification(TComponent* component, TOperation operation) {
   TMemoryModule::Notification(component, operation);
   if (operation != TOperation::opRemove) return;
-  for (TPort* port : {&FPortA, &FPortB})
-    if (port->IRQDest == component) port->IRQDest = nullptr;
+  FPortA.IRQ.Removed(component);
+  FPortB.IRQ.Removed(component);
 }
 
 void TMC6821Module::SetIRQDest(TPort& port, TMemoryModule* dest) {
-  if (dest == port.IRQDest) return;
-  port.IRQDest = dest;
-  if (dest) dest->FreeNotification(this);
+  port.IRQ.SetDest(dest);
+  // Both outputs usually go to the processor.
+  (IsPortA(port) ? FPortB : FPortA).IRQ.KeepNotified();
 }
 
 std::uint8_t TMC6821Module::GetValue(std::uint16_t address, bool peek) {
@@ -97,6 +92,7 @@ std::uint8_t TMC6821Module::ReadValue(const TPort& port) const {
 std::uint8_t TMC6821Module::ReadData(TPort& port, bool peek) {
   if (!DataRegSelected(port.CR)) return port.DDR;
   const std::uint8_t value = ReadValue(port);
+  // A peek leaves the flags and the read strobe alone.
   if (peek) return value;
   SetCRBit(port, IRQ1Flag, false);
   if (!C2IsOutput(port.CR)) SetCRBit(port, IRQ2Flag, false);
@@ -132,10 +128,9 @@ void TMC6821Module::SetRegDR(TPort& port, std::uint8_t value) {
 void TMC6821Module::SetRegCR(TPort& port, std::uint8_t value) {
   port.CR = value;
   // Sent on every write, changed or not.
-  if (port.IRQDest)
-    port.IRQDest->SetIRQInput(this, IsPortA(port) ? 1 : 2, port.IRQDestNum, !IRQAsserted(value));
+  port.IRQ.Send(!IRQAsserted(value));
   if (C2SetResetMode(value))
-    port.State.SetCX2Led(C2Bit3(value));
+    port.State.SetCX2Led(C2SetResetLevel(value));
   else if (!C2IsOutput(value))
     port.State.SetCX2Led(true);
   if (TAddressDecoder* decoder = GetAddressDecoder()) {
@@ -177,27 +172,13 @@ std::uint8_t TMC6821Module::Run(std::uint8_t cycles) {
 
 void TMC6821Module::EndStrobe(TPort& port) {
   if (!C2StrobeMode(port.CR) || port.State.GetCX2Led()) return;
-  if (C2Bit3(port.CR)) {
+  if (StrobeRestoredByE(port.CR)) {
     if (TAddressDecoder* decoder = GetAddressDecoder())
       decoder->ShowMessage(IsPortA(port) ? "L-Strobe-Impuls an CA2 für die Dauer eines Maschinenzyklus"
                                          : "L-Strobe-Impuls an CB2 für die Dauer eines Maschinenzyklus");
     port.State.SetCX2Led(true);
-  } else if (port.CR & IRQ1Flag) {
+  } else if (IRQ1Set(port.CR)) {
     // Handshake: the C1 flag is tested as a level, so a flag left from before ends it at once.
     port.State.SetCX2Led(true);
   }
-}
-
-void TMC6821Module::ShowPortWnd(TPort& port, IMenuItem* menuItem) {
-  if (port.Wnd) port.Wnd->ShowWindow();
-  if (!menuItem) return;
-  port.MenuItem = menuItem;
-  menuItem->SetChecked(true);
-}
-
-void TMC6821Module::HidePortWnd(TPort& port) {
-  if (port.Wnd) port.Wnd->HideWindow();
-  if (!port.MenuItem) return;
-  port.MenuItem->SetChecked(false);
-  port.MenuItem = nullptr;
 }

@@ -2,24 +2,60 @@
 #include <cstdint>
 #include <memory>
 
+#include "IRQLine.h"
 #include "MachineViews.h"
 #include "MemoryModule.h"
 #include "ParallelPortState.h"
+#include "WindowSlot.h"
 
 class TMC6821Module;
 
 // A port window as the PIA sees it. The PIA calls the updates whether the window is shown or
 // not; the window reads the registers and its port state itself.
-class IParallelPortWindow {
+class IParallelPortWindow : public IDeviceWindow {
  public:
-  virtual ~IParallelPortWindow() = default;
   virtual void Reset() = 0;
   virtual void UpdateDDRX() = 0;
   virtual void UpdateDRX() = 0;
   virtual void UpdateCRX() = 0;
-  virtual void ShowWindow() = 0;
-  virtual void HideWindow() = 0;
 };
+
+// The bits of a control register, CRA and CRB alike (MC6821 data sheet, control word format).
+namespace PIAControl {
+constexpr std::uint8_t IRQ1Flag = 0x80;
+constexpr std::uint8_t IRQ2Flag = 0x40;
+constexpr std::uint8_t C2Output = 0x20;
+// C2 input: interrupt on the rising edge. C2 output: set/reset mode instead of strobe.
+constexpr std::uint8_t C2Bit4 = 0x10;
+// C2 input: IRQ2 enabled. Set/reset mode: the C2 level. Strobe mode: restore by E.
+constexpr std::uint8_t C2Bit3 = 0x08;
+constexpr std::uint8_t DataRegSelect = 0x04;
+constexpr std::uint8_t C1RisingEdgeBit = 0x02;
+constexpr std::uint8_t IRQ1EnableBit = 0x01;
+// Bits 7 and 6 are set by the lines only.
+constexpr std::uint8_t WritableBits = 0x3F;
+
+constexpr bool IRQ1Set(std::uint8_t cr) { return cr & IRQ1Flag; }
+constexpr bool IRQ2Set(std::uint8_t cr) { return cr & IRQ2Flag; }
+constexpr bool IRQ1Enabled(std::uint8_t cr) { return cr & IRQ1EnableBit; }
+constexpr bool C1RisingEdge(std::uint8_t cr) { return cr & C1RisingEdgeBit; }
+constexpr bool DataRegSelected(std::uint8_t cr) { return cr & DataRegSelect; }
+constexpr bool C2IsOutput(std::uint8_t cr) { return cr & C2Output; }
+constexpr bool C2RisingEdge(std::uint8_t cr) { return cr & C2Bit4; }
+// Only while C2 is an input.
+constexpr bool IRQ2Enabled(std::uint8_t cr) { return !C2IsOutput(cr) && (cr & C2Bit3); }
+// C2 output modes: set/reset follows bit 3; strobe goes low on a data access and back high
+// after one E cycle (bit 3 set) or once the C1 flag is set (bit 3 clear).
+constexpr bool C2SetResetMode(std::uint8_t cr) {
+  return (cr & (C2Output | C2Bit4)) == (C2Output | C2Bit4);
+}
+constexpr bool C2StrobeMode(std::uint8_t cr) { return (cr & (C2Output | C2Bit4)) == C2Output; }
+constexpr bool C2SetResetLevel(std::uint8_t cr) { return cr & C2Bit3; }
+constexpr bool StrobeRestoredByE(std::uint8_t cr) { return cr & C2Bit3; }
+constexpr bool IRQAsserted(std::uint8_t cr) {
+  return (IRQ1Set(cr) && IRQ1Enabled(cr)) || (IRQ2Set(cr) && IRQ2Enabled(cr));
+}
+}  // namespace PIAControl
 
 // Makes the two port windows when the PIA loads; the GUI installs one.
 class IParallelPortWindowFactory {
@@ -39,14 +75,14 @@ class TMC6821Module : public TMemoryModule {
   explicit TMC6821Module(TComponent* owner);
   ~TMC6821Module() override;
 
-  TMemoryModule* GetIRQADest() const { return FPortA.IRQDest; }
+  TMemoryModule* GetIRQADest() const { return FPortA.IRQ.GetDest(); }
   void SetIRQADest(TMemoryModule* dest) { SetIRQDest(FPortA, dest); }
-  std::uint16_t GetIRQADestNum() const { return FPortA.IRQDestNum; }
-  void SetIRQADestNum(std::uint16_t input) { FPortA.IRQDestNum = input; }
-  TMemoryModule* GetIRQBDest() const { return FPortB.IRQDest; }
+  std::uint16_t GetIRQADestNum() const { return FPortA.IRQ.GetDestNum(); }
+  void SetIRQADestNum(std::uint16_t input) { FPortA.IRQ.SetDestNum(input); }
+  TMemoryModule* GetIRQBDest() const { return FPortB.IRQ.GetDest(); }
   void SetIRQBDest(TMemoryModule* dest) { SetIRQDest(FPortB, dest); }
-  std::uint16_t GetIRQBDestNum() const { return FPortB.IRQDestNum; }
-  void SetIRQBDestNum(std::uint16_t input) { FPortB.IRQDestNum = input; }
+  std::uint16_t GetIRQBDestNum() const { return FPortB.IRQ.GetDestNum(); }
+  void SetIRQBDestNum(std::uint16_t input) { FPortB.IRQ.SetDestNum(input); }
   // Set before the load step; without one the PIA runs without windows.
   void SetPortWindowFactory(IParallelPortWindowFactory* factory) { FWindowFactory = factory; }
 
@@ -77,34 +113,34 @@ class TMC6821Module : public TMemoryModule {
   std::uint8_t GetDRBReadValue() const { return ReadValue(FPortB); }
 
   // One control register bit each; the setters go through SetRegCRA / SetRegCRB.
-  bool GetFlagCA1() const { return FPortA.CR & 0x80; }
-  void SetFlagCA1(bool on) { SetCRBit(FPortA, 0x80, on); }
-  bool GetFlagCA2() const { return FPortA.CR & 0x40; }
-  void SetFlagCA2(bool on) { SetCRBit(FPortA, 0x40, on); }
-  bool GetFlagCA2IsOutput() const { return FPortA.CR & 0x20; }
-  void SetFlagCA2IsOutput(bool on) { SetCRBit(FPortA, 0x20, on); }
-  bool GetFlagIRQOnCA2PosFlank() const { return FPortA.CR & 0x10; }
-  void SetFlagIRQOnCA2PosFlank(bool on) { SetCRBit(FPortA, 0x10, on); }
-  bool GetFlagCA2DoesNoHandshake() const { return FPortA.CR & 0x10; }
-  void SetFlagCA2DoesNoHandshake(bool on) { SetCRBit(FPortA, 0x10, on); }
-  bool GetFlagDRAorDDRA() const { return FPortA.CR & 0x04; }
-  void SetFlagDRAorDDRA(bool on) { SetCRBit(FPortA, 0x04, on); }
-  bool GetFlagIRQOnCA1PosFlank() const { return FPortA.CR & 0x02; }
-  void SetFlagIRQOnCA1PosFlank(bool on) { SetCRBit(FPortA, 0x02, on); }
-  bool GetFlagCB1() const { return FPortB.CR & 0x80; }
-  void SetFlagCB1(bool on) { SetCRBit(FPortB, 0x80, on); }
-  bool GetFlagCB2() const { return FPortB.CR & 0x40; }
-  void SetFlagCB2(bool on) { SetCRBit(FPortB, 0x40, on); }
-  bool GetFlagCB2IsOutput() const { return FPortB.CR & 0x20; }
-  void SetFlagCB2IsOutput(bool on) { SetCRBit(FPortB, 0x20, on); }
-  bool GetFlagIRQOnCB2PosFlank() const { return FPortB.CR & 0x10; }
-  void SetFlagIRQOnCB2PosFlank(bool on) { SetCRBit(FPortB, 0x10, on); }
-  bool GetFlagCB2DoesNoHandshake() const { return FPortB.CR & 0x10; }
-  void SetFlagCB2DoesNoHandshake(bool on) { SetCRBit(FPortB, 0x10, on); }
-  bool GetFlagDRBorDDRB() const { return FPortB.CR & 0x04; }
-  void SetFlagDRBorDDRB(bool on) { SetCRBit(FPortB, 0x04, on); }
-  bool GetFlagIRQOnCB1PosFlank() const { return FPortB.CR & 0x02; }
-  void SetFlagIRQOnCB1PosFlank(bool on) { SetCRBit(FPortB, 0x02, on); }
+  bool GetFlagCA1() const { return FPortA.CR & PIAControl::IRQ1Flag; }
+  void SetFlagCA1(bool on) { SetCRBit(FPortA, PIAControl::IRQ1Flag, on); }
+  bool GetFlagCA2() const { return FPortA.CR & PIAControl::IRQ2Flag; }
+  void SetFlagCA2(bool on) { SetCRBit(FPortA, PIAControl::IRQ2Flag, on); }
+  bool GetFlagCA2IsOutput() const { return FPortA.CR & PIAControl::C2Output; }
+  void SetFlagCA2IsOutput(bool on) { SetCRBit(FPortA, PIAControl::C2Output, on); }
+  bool GetFlagIRQOnCA2PosFlank() const { return FPortA.CR & PIAControl::C2Bit4; }
+  void SetFlagIRQOnCA2PosFlank(bool on) { SetCRBit(FPortA, PIAControl::C2Bit4, on); }
+  bool GetFlagCA2DoesNoHandshake() const { return FPortA.CR & PIAControl::C2Bit4; }
+  void SetFlagCA2DoesNoHandshake(bool on) { SetCRBit(FPortA, PIAControl::C2Bit4, on); }
+  bool GetFlagDRAorDDRA() const { return FPortA.CR & PIAControl::DataRegSelect; }
+  void SetFlagDRAorDDRA(bool on) { SetCRBit(FPortA, PIAControl::DataRegSelect, on); }
+  bool GetFlagIRQOnCA1PosFlank() const { return FPortA.CR & PIAControl::C1RisingEdgeBit; }
+  void SetFlagIRQOnCA1PosFlank(bool on) { SetCRBit(FPortA, PIAControl::C1RisingEdgeBit, on); }
+  bool GetFlagCB1() const { return FPortB.CR & PIAControl::IRQ1Flag; }
+  void SetFlagCB1(bool on) { SetCRBit(FPortB, PIAControl::IRQ1Flag, on); }
+  bool GetFlagCB2() const { return FPortB.CR & PIAControl::IRQ2Flag; }
+  void SetFlagCB2(bool on) { SetCRBit(FPortB, PIAControl::IRQ2Flag, on); }
+  bool GetFlagCB2IsOutput() const { return FPortB.CR & PIAControl::C2Output; }
+  void SetFlagCB2IsOutput(bool on) { SetCRBit(FPortB, PIAControl::C2Output, on); }
+  bool GetFlagIRQOnCB2PosFlank() const { return FPortB.CR & PIAControl::C2Bit4; }
+  void SetFlagIRQOnCB2PosFlank(bool on) { SetCRBit(FPortB, PIAControl::C2Bit4, on); }
+  bool GetFlagCB2DoesNoHandshake() const { return FPortB.CR & PIAControl::C2Bit4; }
+  void SetFlagCB2DoesNoHandshake(bool on) { SetCRBit(FPortB, PIAControl::C2Bit4, on); }
+  bool GetFlagDRBorDDRB() const { return FPortB.CR & PIAControl::DataRegSelect; }
+  void SetFlagDRBorDDRB(bool on) { SetCRBit(FPortB, PIAControl::DataRegSelect, on); }
+  bool GetFlagIRQOnCB1PosFlank() const { return FPortB.CR & PIAControl::C1RisingEdgeBit; }
+  void SetFlagIRQOnCB1PosFlank(bool on) { SetCRBit(FPortB, PIAControl::C1RisingEdgeBit, on); }
 
   // Control line levels; only a change of level counts, the active edge sets the flag.
   void SetCA1Input(bool level) { SetC1Input(FPortA, level); }
@@ -118,29 +154,27 @@ class TMC6821Module : public TMemoryModule {
   TParallelPortState& GetPortState(std::uint8_t port) { return PortOf(port).State; }
 
   // A given menu item is remembered and checked; hiding unchecks and forgets it.
-  void ShowPortAWnd(IMenuItem* menuItem) { ShowPortWnd(FPortA, menuItem); }
-  void HidePortAWnd() { HidePortWnd(FPortA); }
-  IParallelPortWindow* GetPortAWnd() const { return FPortA.Wnd.get(); }
-  void ShowPortBWnd(IMenuItem* menuItem) { ShowPortWnd(FPortB, menuItem); }
-  void HidePortBWnd() { HidePortWnd(FPortB); }
-  IParallelPortWindow* GetPortBWnd() const { return FPortB.Wnd.get(); }
+  void ShowPortAWnd(IMenuItem* menuItem) { FPortA.Wnd.Show(menuItem); }
+  void HidePortAWnd() { FPortA.Wnd.Hide(); }
+  IParallelPortWindow* GetPortAWnd() const { return FPortA.Wnd.Get(); }
+  void ShowPortBWnd(IMenuItem* menuItem) { FPortB.Wnd.Show(menuItem); }
+  void HidePortBWnd() { FPortB.Wnd.Hide(); }
+  IParallelPortWindow* GetPortBWnd() const { return FPortB.Wnd.Get(); }
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
   struct TPort {
-    TPort(TMC6821Module& module, std::uint8_t port) : State(module, port) {}
+    TPort(TMC6821Module& module, std::uint8_t port) : IRQ(module, port), State(port) {}
     std::uint8_t DDR = 0;
     std::uint8_t DR = 0;
     std::uint8_t CR = 0;
-    TMemoryModule* IRQDest = nullptr;
-    std::uint16_t IRQDestNum = 0;
+    TIRQLine IRQ;
     bool LastC1Input = false;
     bool LastC2Input = false;
     TParallelPortState State;
-    std::unique_ptr<IParallelPortWindow> Wnd;
-    IMenuItem* MenuItem = nullptr;
+    TWindowSlot<IParallelPortWindow> Wnd;
   };
 
   TPort& PortOf(std::uint8_t port) { return port == 1 ? FPortA : FPortB; }
@@ -161,8 +195,7 @@ class TMC6821Module : public TMemoryModule {
   void SetC2Input(TPort& port, bool level);
   void EndStrobe(TPort& port);
   void SetIRQDest(TPort& port, TMemoryModule* dest);
-  void ShowPortWnd(TPort& port, IMenuItem* menuItem);
-  void HidePortWnd(TPort& port);
+  void WirePortState(TPort& port);
 
   TPort FPortA{*this, 1};
   TPort FPortB{*this, 2};

@@ -43,26 +43,20 @@ TMC6840Module::TMC6840Module(TComponent* owner) : TMemoryModule(owner) {
 }
 
 TMC6840Module::~TMC6840Module() {
-  for (TTimer& t : FTimer) t.Wnd.reset();
-}
-
-void TMC6840Module::SetIRQDest(TMemoryModule* dest) {
-  if (dest == FIRQDest) return;
-  if (FIRQDest) FIRQDest->RemoveFreeNotification(this);
-  FIRQDest = dest;
-  if (dest) dest->FreeNotification(this);
+  for (TTimer& t : FTimer) t.Wnd.Destroy();
 }
 
 void TMC6840Module::Notification(TComponent* component, TOperation operation) {
   TMemoryModule::Notification(component, operation);
-  if (operation == TOperation::opRemove && component == FIRQDest) FIRQDest = nullptr;
+  if (operation == TOperation::opRemove) FIRQ.Removed(component);
 }
 
 void TMC6840Module::Loaded() {
   TMemoryModule::Loaded();
   if (FWindowFactory)
     for (int i = 0; i < 3; ++i)
-      FTimer[i].Wnd = FWindowFactory->CreateTimerWindow(this, std::uint8_t(i + 1), FBaseAddress);
+      FTimer[i].Wnd.Attach(
+          FWindowFactory->CreateTimerWindow(this, std::uint8_t(i + 1), FBaseAddress));
   Reset();
 }
 
@@ -88,9 +82,11 @@ std::uint8_t TMC6840Module::GetValue(std::uint16_t address, bool peek) {
   const std::uint16_t offset = std::uint16_t(address - FBaseAddress);
   switch (offset) {
     case 0:
+      // The bus reads 0 here; a memory window sees the control register a write would reach.
       return peek ? (CR1Selected(FTimer[1].CR) ? FTimer[0].CR : FTimer[2].CR) : 0;
     case 1: {
       const std::uint8_t status = FRegStatus;
+      // Only a processor read arms the flags' clearing.
       if (!peek)
         for (int i = 0; i < 3; ++i)
           if (status & (1 << i)) FTimer[i].StatusRead = true;
@@ -100,6 +96,7 @@ std::uint8_t TMC6840Module::GetValue(std::uint16_t address, bool peek) {
     case 4:
     case 6: {
       const std::uint16_t counter = Counter(offset / 2 - 1);
+      // Only a processor read latches the counter LSB.
       if (!peek) SetRegLSBPuffer(counter & 0xFF);
       return counter >> 8;
     }
@@ -108,6 +105,7 @@ std::uint8_t TMC6840Module::GetValue(std::uint16_t address, bool peek) {
     case 7: {
       const int i = offset / 2 - 1;
       const std::uint8_t value = FRegLSBPuffer;
+      // Only a processor read clears the timer's flag.
       if (!peek && FTimer[i].StatusRead) ClearStatusBit(i);
       return value;
     }
@@ -180,7 +178,7 @@ void TMC6840Module::SetRegStatus(std::uint8_t value) {
   for (int i = 0; i < 3; ++i) irq = irq || ((value & (1 << i)) && IRQEnabled(FTimer[i].CR));
   // The composite bit follows the flags whether or not the output is wired.
   FRegStatus = irq ? value | 0x80 : value & 0x7F;
-  if (FIRQDest) FIRQDest->SetIRQInput(this, 1, FIRQDestNum, !irq);
+  FIRQ.Send(!irq);
   Report(1, FRegStatus);
   for (int i = 0; i < 3; ++i) {
     FTimer[i].IntGraph.SetValue((FRegStatus >> i) & 1);
@@ -307,20 +305,6 @@ void TMC6840Module::ClearGraphs(std::uint8_t timer) {
   TTimer& t = TimerOf(timer);
   t.OutGraph.Clear();
   t.IntGraph.Clear();
-}
-
-void TMC6840Module::ShowTimerWnd(int i, IMenuItem* menuItem) {
-  TTimer& t = FTimer[i];
-  if (t.Wnd) t.Wnd->ShowWindow();
-  if (!menuItem) return;
-  t.MenuItem = menuItem;
-  menuItem->SetChecked(true);
-}
-
-void TMC6840Module::HideTimerWnd(int i) {
-  TTimer& t = FTimer[i];
-  if (t.Wnd) t.Wnd->HideWindow();
-  if (IMenuItem* item = std::exchange(t.MenuItem, nullptr)) item->SetChecked(false);
 }
 
 // ---- Counting ----

@@ -3,17 +3,18 @@
 #include <cstdint>
 #include <memory>
 
+#include "IRQLine.h"
 #include "MachineViews.h"
 #include "MemoryModule.h"
 #include "SignalTrace.h"
+#include "WindowSlot.h"
 
 class TMC6840Module;
 
 // A timer's window as the PTM sees it. The PTM calls the updates whether the window is shown
 // or not.
-class ITimerWindow {
+class ITimerWindow : public IDeviceWindow {
  public:
-  virtual ~ITimerWindow() = default;
   // Turns the gate switch off, stops recording and clears the traces (SetRecording,
   // ClearGraphs). The PTM lowers the gates itself right after, so a switch handler calling
   // SetGateN(false) here changes nothing.
@@ -24,8 +25,6 @@ class ITimerWindow {
   // The whole status byte, bit 7 included.
   virtual void UpdateSR(std::uint8_t status) = 0;
   virtual void UpdateOutput(bool level) = 0;
-  virtual void ShowWindow() = 0;
-  virtual void HideWindow() = 0;
 };
 
 // Makes the three timer windows when the PTM loads; the GUI installs one.
@@ -48,10 +47,10 @@ class TMC6840Module : public TMemoryModule {
   explicit TMC6840Module(TComponent* owner);
   ~TMC6840Module() override;
 
-  TMemoryModule* GetIRQDest() const { return FIRQDest; }
-  void SetIRQDest(TMemoryModule* dest);
-  std::uint16_t GetIRQDestNum() const { return FIRQDestNum; }
-  void SetIRQDestNum(std::uint16_t input) { FIRQDestNum = input; }
+  TMemoryModule* GetIRQDest() const { return FIRQ.GetDest(); }
+  void SetIRQDest(TMemoryModule* dest) { FIRQ.SetDest(dest); }
+  std::uint16_t GetIRQDestNum() const { return FIRQ.GetDestNum(); }
+  void SetIRQDestNum(std::uint16_t input) { FIRQ.SetDestNum(input); }
   // Set before the load step; without one the PTM runs without windows.
   void SetTimerWindowFactory(ITimerWindowFactory* factory) { FWindowFactory = factory; }
 
@@ -156,15 +155,15 @@ class TMC6840Module : public TMemoryModule {
   void ClearGraphs(std::uint8_t timer);
 
   // A given menu item is remembered and checked; hiding unchecks and forgets it.
-  void ShowTimer1Wnd(IMenuItem* menuItem) { ShowTimerWnd(0, menuItem); }
-  void ShowTimer2Wnd(IMenuItem* menuItem) { ShowTimerWnd(1, menuItem); }
-  void ShowTimer3Wnd(IMenuItem* menuItem) { ShowTimerWnd(2, menuItem); }
-  void HideTimer1Wnd() { HideTimerWnd(0); }
-  void HideTimer2Wnd() { HideTimerWnd(1); }
-  void HideTimer3Wnd() { HideTimerWnd(2); }
-  ITimerWindow* GetTimer1Wnd() const { return FTimer[0].Wnd.get(); }
-  ITimerWindow* GetTimer2Wnd() const { return FTimer[1].Wnd.get(); }
-  ITimerWindow* GetTimer3Wnd() const { return FTimer[2].Wnd.get(); }
+  void ShowTimer1Wnd(IMenuItem* menuItem) { FTimer[0].Wnd.Show(menuItem); }
+  void ShowTimer2Wnd(IMenuItem* menuItem) { FTimer[1].Wnd.Show(menuItem); }
+  void ShowTimer3Wnd(IMenuItem* menuItem) { FTimer[2].Wnd.Show(menuItem); }
+  void HideTimer1Wnd() { FTimer[0].Wnd.Hide(); }
+  void HideTimer2Wnd() { FTimer[1].Wnd.Hide(); }
+  void HideTimer3Wnd() { FTimer[2].Wnd.Hide(); }
+  ITimerWindow* GetTimer1Wnd() const { return FTimer[0].Wnd.Get(); }
+  ITimerWindow* GetTimer2Wnd() const { return FTimer[1].Wnd.Get(); }
+  ITimerWindow* GetTimer3Wnd() const { return FTimer[2].Wnd.Get(); }
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
@@ -180,8 +179,7 @@ class TMC6840Module : public TMemoryModule {
     bool StatusRead = false;
     TSignalTrace OutGraph;
     TSignalTrace IntGraph;
-    std::unique_ptr<ITimerWindow> Wnd;
-    IMenuItem* MenuItem = nullptr;
+    TWindowSlot<ITimerWindow> Wnd;
   };
 
   // timer is 1, 2 or 3.
@@ -201,8 +199,6 @@ class TMC6840Module : public TMemoryModule {
   void CounterInitialization(int i);
   void CounterRecycling(int i);
   void SetGate(int i, bool level);
-  void ShowTimerWnd(int i, IMenuItem* menuItem);
-  void HideTimerWnd(int i);
 
   void Report(std::uint16_t offset, std::uint8_t value);
   void SetStatusBit(int i);
@@ -232,8 +228,7 @@ class TMC6840Module : public TMemoryModule {
   std::uint8_t FRegMSBPuffer = 0;
   std::uint8_t FRegLSBPuffer = 0;
   std::uint8_t FPrescaler = 0;
-  TMemoryModule* FIRQDest = nullptr;
-  std::uint16_t FIRQDestNum = 0;
+  TIRQLine FIRQ{*this, 1};
   ITimerWindowFactory* FWindowFactory = nullptr;
   // Run may add up cycles below this count without looking; 0 makes the next Run look.
   std::uint32_t FQuietCycles = 0;

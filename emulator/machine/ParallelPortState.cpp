@@ -1,12 +1,10 @@
 #include "ParallelPortState.h"
 
-#include "MC6821Mod.h"
-
 void TParallelPortState::SetInputSwitches(std::uint8_t value) {
   if (value == FInputSwitches) return;
   FInputSwitches = value;
   Tell(OnInputSwitchesChanged);
-  FModule.InputSwitchesChanged(FPort);
+  Tell(OnDeviceInputSwitchesChanged);
 }
 
 void TParallelPortState::SetInputSwitch(int line, bool on) {
@@ -16,21 +14,19 @@ void TParallelPortState::SetInputSwitch(int line, bool on) {
 }
 
 void TParallelPortState::SetCX1Switch(bool on) {
-  SetCXSwitch(FCX1Switch, on, OnCX1SwitchChanged, &TMC6821Module::SetCA1Input,
-              &TMC6821Module::SetCB1Input);
+  SetCXSwitch(FCX1Switch, on, OnCX1SwitchChanged, OnDeviceCX1SwitchChanged);
 }
 
 void TParallelPortState::SetCX2Switch(bool on) {
-  SetCXSwitch(FCX2Switch, on, OnCX2SwitchChanged, &TMC6821Module::SetCA2Input,
-              &TMC6821Module::SetCB2Input);
+  SetCXSwitch(FCX2Switch, on, OnCX2SwitchChanged, OnDeviceCX2SwitchChanged);
 }
 
-void TParallelPortState::SetCXSwitch(bool& field, bool on, const std::function<void()>& handler,
-                                     TInputSetter portA, TInputSetter portB) {
+void TParallelPortState::SetCXSwitch(bool& field, bool on, const std::function<void()>& view,
+                                     const std::function<void()>& device) {
   if (on == field) return;
   field = on;
-  Tell(handler);
-  (FModule.*(FPort == 1 ? portA : portB))(on);
+  Tell(view);
+  Tell(device);
 }
 
 void TParallelPortState::SetCX2Led(bool on) {

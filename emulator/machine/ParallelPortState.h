@@ -2,8 +2,6 @@
 #include <cstdint>
 #include <functional>
 
-class TMC6821Module;
-
 // The inputs of one PIA port and its CA2/CB2 output level: the state its port window shows as
 // input switches, CX1/CX2 switches and CX2 LED. The PIA owns it and reads it; the window
 // displays it and changes it only through the setters, so the PIA hears of every change in
@@ -11,13 +9,13 @@ class TMC6821Module;
 class TParallelPortState {
  public:
   // port 1 = A, any other value = B.
-  TParallelPortState(TMC6821Module& module, std::uint8_t port) : FModule(module), FPort(port) {}
+  explicit TParallelPortState(std::uint8_t port) : FPort(port) {}
 
   std::uint8_t GetPort() const { return FPort; }
 
   // Bit n = line Px n, 1 = switch on.
   std::uint8_t GetInputSwitches() const { return FInputSwitches; }
-  // Equal: nothing. Else stores, tells the window, then the PIA (InputSwitchesChanged).
+  // Equal: nothing. Else stores, tells the window, then the PIA.
   void SetInputSwitches(std::uint8_t value);
   void SetInputSwitch(int line, bool on);
 
@@ -39,16 +37,19 @@ class TParallelPortState {
   std::function<void()> OnCX1SwitchChanged;
   std::function<void()> OnCX2SwitchChanged;
   std::function<void()> OnCX2LedChanged;
+  // For the PIA, run after the window's; the handler reads the new state. The LED has none:
+  // only the PIA sets it.
+  std::function<void()> OnDeviceInputSwitchesChanged;
+  std::function<void()> OnDeviceCX1SwitchChanged;
+  std::function<void()> OnDeviceCX2SwitchChanged;
 
  private:
-  using TInputSetter = void (TMC6821Module::*)(bool);
-  void SetCXSwitch(bool& field, bool on, const std::function<void()>& handler, TInputSetter portA,
-                   TInputSetter portB);
+  void SetCXSwitch(bool& field, bool on, const std::function<void()>& view,
+                   const std::function<void()>& device);
   static void Tell(const std::function<void()>& handler) {
     if (handler) handler();
   }
 
-  TMC6821Module& FModule;
   std::uint8_t FPort;
   std::uint8_t FInputSwitches = 0;
   bool FCX1Switch = false;

@@ -24,17 +24,35 @@ constexpr std::int32_t TickStep = 1152;
 constexpr std::int32_t TickDivisor = 625;
 
 constexpr std::uint8_t SRIrq = 0x80, SRDSR = 0x40, SRDCD = 0x20, SRTDRE = 0x10, SRRDRF = 0x08,
-                       SROverrun = 0x04;
+                       SROverrun = 0x04, SRFraming = 0x02, SRParity = 0x01;
+constexpr std::uint8_t SRErrors = SROverrun | SRFraming | SRParity;
+// What a programmed reset leaves of COM: the parity bits.
+constexpr std::uint8_t COMKeptOnReset = 0xE0;
 
 constexpr bool ParityEnabled(std::uint8_t com) { return com & 0x20; }
 constexpr unsigned ParityMode(std::uint8_t com) { return com >> 6; }
 constexpr unsigned TransmitterControl(std::uint8_t com) { return (com >> 2) & 3; }
 constexpr bool ReceiverIRQDisabled(std::uint8_t com) { return com & 0x02; }
 constexpr int DataBits(std::uint8_t con) { return 8 - ((con >> 5) & 3); }
+constexpr bool DTRActive(std::uint8_t com) { return com & 0x01; }
+constexpr bool ExtraStopBits(std::uint8_t con) { return con & 0x80; }
+constexpr unsigned RateSelect(std::uint8_t con) { return con & 0x0F; }
+
+// The TxD trace's word for each sample: bit 0 the level, then what the bit is; under a start
+// bit, the character in bits 6 and up.
+constexpr std::uint16_t TraceLevel = 0x01, TraceStart = 0x02, TraceParity = 0x04,
+                        TraceStop = 0x08, TraceBreak = 0x10, TraceShowCharacter = 0x20;
+constexpr std::uint16_t StartBitTrace(std::uint8_t character) {
+  return std::uint16_t(character << 6 | TraceShowCharacter | TraceStart);
+}
+// The traces draw each bit this wide: one sample per E cycle from the bit's start.
+constexpr std::int32_t TraceSamplesPerBit = 30;
+// The receiver samples the start bit this many receive-clock ticks after its edge.
+constexpr std::int32_t StartBitSampleRxC = 9;
 
 // The warning for a rate that a PC port does not get as it is.
 const char* UnsupportedRateText(unsigned con) {
-  switch (con & 15) {
+  switch (RateSelect(std::uint8_t(con))) {
     case 0: return "externe Taktung nicht unterstützt bei Ausgabe über ser. Schnittstelle";
     case 1: return "50 Baud nicht unterstützt bei Ausgabe über ser. Schnittstelle";
     case 2: return "75 Baud nicht unterstützt bei Ausgabe über ser. Schnittstelle";
@@ -70,26 +88,20 @@ TR6551Module::TR6551Module(TComponent* owner) : TMemoryModule(owner) {
 
 TR6551Module::~TR6551Module() = default;
 
-void TR6551Module::SetIRQDest(TMemoryModule* destination) {
-  if (destination == FIRQDest) return;
-  if (FIRQDest) FIRQDest->RemoveFreeNotification(this);
-  FIRQDest = destination;
-  if (destination) destination->FreeNotification(this);
-}
-
 void TR6551Module::Notification(TComponent* component, TOperation operation) {
   TMemoryModule::Notification(component, operation);
-  if (operation == TOperation::opRemove && component == FIRQDest) FIRQDest = nullptr;
+  if (operation == TOperation::opRemove) FIRQ.Removed(component);
 }
 
 void TR6551Module::Loaded() {
   TMemoryModule::Loaded();
-  if (FWindowFactory) FSerialWnd.reset(FWindowFactory->CreateSerialWindow(this, FBaseAddress));
+  if (FWindowFactory) FSerialWnd.Attach(FWindowFactory->CreateSerialWindow(this, FBaseAddress));
   Reset();
 }
 
 std::uint8_t TR6551Module::GetValue(std::uint16_t address, bool peek) {
   switch (std::uint16_t(address - FBaseAddress)) {
+    // A peek clears no error bits, releases no interrupt and takes no waiting DSR/DCD change.
     case 0: return peek ? FRegRDR : GetRegRDR();
     case 1: return peek ? FRegSR : GetRegSR();
     case 2: return FRegCOM;
@@ -104,7 +116,7 @@ void TR6551Module::SetValue(std::uint16_t address, std::uint8_t value) {
     case 1:
       // Programmed reset: COM changes behind the window's back and a break goes on.
       FRegSR &= std::uint8_t(~SROverrun);
-      FRegCOM &= 0xE0;
+      FRegCOM &= COMKeptOnReset;
       FRegTSR = 1;
       Report(1, FRegSR);
       Report(2, FRegCOM);
@@ -125,7 +137,7 @@ void TR6551Module::Report(unsigned offset, std::uint8_t value) {
 
 void TR6551Module::SetIRQOutput(bool level) {
   FIRQAsserted = !level;
-  if (FIRQDest) FIRQDest->SetIRQInput(this, 1, FIRQDestNum, level);
+  FIRQ.Send(level);
 }
 
 void TR6551Module::SetRegTDR(std::uint8_t value) {
@@ -150,10 +162,11 @@ void TR6551Module::SetRegRDR(std::uint8_t value) {
     FOverrunError = 0;
     FRegRDR = value;
   }
-  FRegSR |= std::uint8_t(FOverrunError * 4 | SRRDRF | FFramingError * 2 | FParityError);
+  FRegSR |= std::uint8_t((FOverrunError ? SROverrun : 0) | SRRDRF |
+                        (FFramingError ? SRFraming : 0) | (FParityError ? SRParity : 0));
   if (!ReceiverIRQDisabled(FRegCOM)) {
     FRegSR |= SRIrq;
-    if (FIRQDest) SetIRQOutput(false);
+    if (FIRQ.GetDest()) SetIRQOutput(false);
   }
   Report(0, FRegRDR);
   Report(1, FRegSR);
@@ -166,7 +179,7 @@ void TR6551Module::SetRegRDR(std::uint8_t value) {
 
 std::uint8_t TR6551Module::GetRegRDR() {
   const std::uint8_t before = FRegSR;
-  FRegSR &= 0xF0;
+  FRegSR &= std::uint8_t(~(SRRDRF | SRErrors));
   if (FRegSR != before) {
     Report(1, FRegSR);
     if (FSerialWnd) FSerialWnd->UpdateSR();
@@ -209,7 +222,7 @@ void TR6551Module::SetRegSR(std::uint8_t value) {
     v |= SRIrq;
     raise = true;
   }
-  if (raise && FIRQDest) SetIRQOutput(false);
+  if (raise && FIRQ.GetDest()) SetIRQOutput(false);
   FRegSR = v;
   Report(1, v);
   if (FSerialWnd) FSerialWnd->UpdateSR();
@@ -241,13 +254,13 @@ std::uint8_t TR6551Module::GetRegSR() {
 void TR6551Module::SetRegCOM(std::uint8_t value) {
   const bool breakBefore = TransmitterControl(FRegCOM) == 3;
   const bool breakAfter = TransmitterControl(value) == 3;
-  if (breakAfter && !breakBefore) FBreakRequest = true;
-  if (breakBefore && !breakAfter) FBreakStop = true;
+  if (breakAfter && !breakBefore) FBreak.Requested = true;
+  if (breakBefore && !breakAfter) FBreak.Stopping = true;
   FRegCOM = value;
   calcPulseWidth();
   Report(2, value);
   // The lamps show the levels of the active-low lines.
-  FDTRLed.ChangeValue(!(value & 0x01));
+  FDTRLed.ChangeValue(!DTRActive(value));
   FRTSLed.ChangeValue(TransmitterControl(value) == 0);
   if (FSerialWnd) {
     FSerialWnd->UpdateCOM();
@@ -280,7 +293,7 @@ void TR6551Module::Reset() {
   FTickAccumulator = 0;
   FTicks = 0;
   FCycleCount = 0;
-  FBreakStop = FBreakActive = FBreakRequest = false;
+  FBreak.Stopping = FBreak.Active = FBreak.Requested = false;
   FRxDLevel = FPrevRxDLevel = 1;
   FTransmitting = false;
   FReceiving = false;
@@ -305,7 +318,7 @@ void TR6551Module::Reset() {
 
 void TR6551Module::calcPulseWidth() {
   SyncRxC();
-  const std::int32_t t = TicksPerBit[FRegCON & 15];
+  const std::int32_t t = TicksPerBit[RateSelect(FRegCON)];
   // A new rate in the middle of a bit can leave the receive clock behind, catching up one
   // step per cycle: step it cycle by cycle until the next bit boundary.
   if (FTransmitting && (t >> 4) != FRxCTicks) FRxCStepped = true;
@@ -315,7 +328,7 @@ void TR6551Module::calcPulseWidth() {
   FBitTicks = t;
   FRxCTicks = t >> 4;
   int halfBits = 2;
-  if (FRegCON & 0x80) {
+  if (ExtraStopBits(FRegCON)) {
     if (w == 6 && !ParityEnabled(FRegCOM))
       halfBits = 3;
     else if (w == 9 && ParityEnabled(FRegCOM))
@@ -328,25 +341,25 @@ void TR6551Module::calcPulseWidth() {
 
 void TR6551Module::calcTransmitEvents() {
   const std::int32_t frame = FDataTicks + FParityTicks + FStopTicks;
-  FTxEndTime = FTicks + frame;
-  FTxBitTime = FTicks + FBitTicks;
+  FTx.End = FTicks + frame;
+  FTx.NextBit = FTicks + FBitTicks;
   FRxCTime = FTicks + FRxCTicks;
   FIdleTime = FTicks + frame;
-  FTxParityTime = FTicks + FDataTicks;
-  FTxStopTime = FTicks + FDataTicks + FParityTicks;
+  FTx.Parity = FTicks + FDataTicks;
+  FTx.Stop = FTicks + FDataTicks + FParityTicks;
 }
 
 void TR6551Module::calcTransmitEvents(std::int32_t length) {
-  FTxEndTime = FIdleTime = FTxParityTime = FTxStopTime = FTicks + length;
-  FTxBitTime = FTicks + FBitTicks;
+  FTx.End = FIdleTime = FTx.Parity = FTx.Stop = FTicks + length;
+  FTx.NextBit = FTicks + FBitTicks;
   FRxCTime = FTicks + FRxCTicks;
 }
 
 void TR6551Module::calcReceiveEvents(std::int32_t length) {
-  FRxSampleTime = FTicks + 9 * FRxCTicks;
-  FRxDataEndTime = FRxSampleTime + FDataTicks;
-  FRxParityEndTime = FRxDataEndTime + FParityTicks;
-  FRxFrameEndTime = FTicks + length;
+  FRx.NextSample = FTicks + StartBitSampleRxC * FRxCTicks;
+  FRx.DataEnd = FRx.NextSample + FDataTicks;
+  FRx.ParityEnd = FRx.DataEnd + FParityTicks;
+  FRx.End = FTicks + length;
 }
 
 int TR6551Module::weight(std::uint64_t value, int high, int low) {
@@ -377,12 +390,12 @@ std::uint16_t TR6551Module::FrameWord() const {
 
 bool TR6551Module::ReceivedParityError() const {
   if (!ParityEnabled(FRegCOM)) return false;
-  const int ones = weight((std::uint64_t(FRegRSR) << 1) | FRxParityBit, 8, 0);
+  const int ones = weight((std::uint64_t(FRegRSR) << 1) | FRx.ParityBit, 8, 0);
   switch (ParityMode(FRegCOM)) {
     case 0: return (ones & 1) == 0;
     case 1: return (ones & 1) == 1;
-    case 2: return FRxParityBit == 0;
-    default: return FRxParityBit == 1;
+    case 2: return FRx.ParityBit == 0;
+    default: return FRx.ParityBit == 1;
   }
 }
 
@@ -426,12 +439,12 @@ void TR6551Module::SetCycleExact(bool exact) {
 std::uint64_t TR6551Module::NextEventCycle() const {
   const std::uint64_t now = FCycleCount;
   if (!FReceiving && FPrevRxDLevel == 1 && FRxDLevel == 0) return now;
-  if (!FTransmitting && (FBreakRequest || !(FRegSR & SRTDRE))) return now;
+  if (!FTransmitting && (FBreak.Requested || !(FRegSR & SRTDRE))) return now;
   if (FGraphActive && !FTransmitting) return now;
   std::uint64_t next = std::numeric_limits<std::uint64_t>::max();
-  if (FReceiving) next = std::min(next, CycleOfTick(FRxSampleTime));
+  if (FReceiving) next = std::min(next, CycleOfTick(FRx.NextSample));
   if (FTransmitting) {
-    next = std::min({next, CycleOfTick(FTxEndTime), CycleOfTick(FTxBitTime)});
+    next = std::min({next, CycleOfTick(FTx.End), CycleOfTick(FTx.NextBit)});
     // Without a rate the receive clock ticks every cycle; else SyncRxC catches up.
     if (FCycleExact || FRxCStepped || FRxCTicks == 0)
       next = std::min(next, CycleOfTick(FRxCTime));
@@ -495,118 +508,142 @@ void TR6551Module::IdleEvent() {
 void TR6551Module::StepCycle() {
   SyncRxC();
   SyncTicks();
-  const std::int32_t t = FBitTicks;
+  ReceiveStep();
+  TransmitStep();
+  if (!FTransmitting && FTicks >= FIdleTime) IdleEvent();
+  ++FCycleCount;
+  if (FGraphActive) TraceStep();
+}
+
+void TR6551Module::ReceiveStep() {
   // Start edge on the receive line.
   if (!FReceiving && FPrevRxDLevel == 1 && FRxDLevel == 0) {
     FReceiving = true;
     calcReceiveEvents(FDataTicks + FParityTicks + FStopTicks);
-    FRxBitIndex = -2;
+    FRx.BitIndex = -2;
     SetRegRSR(0);
     FFramingError = 0;
   }
   // Receive sample, in the middle of each bit.
-  if (FReceiving && FTicks >= FRxSampleTime) {
-    ++FRxBitIndex;
-    FRxSampleTime += t;
-    if (FRxBitIndex == -1) {
-      if (FRxDLevel == 1) FReceiving = false;  // a false start
-    } else if (FTicks < FRxDataEndTime) {
-      // A faster rate set in the middle of a character samples more bits than fit.
-      if (FRxBitIndex < 16)
-        FRegRSR = std::uint16_t(FRegRSR | (unsigned(FRxDLevel) << FRxBitIndex));
-    } else if (ParityEnabled(FRegCOM) && FTicks < FRxParityEndTime) {
-      FRxParityBit = FRxDLevel;
-    } else {
-      if (FRxDLevel == 0) FFramingError = 1;
-      if (FRxSampleTime >= FRxFrameEndTime) {
-        if (FRxSampleTime - t / 4 < FRxFrameEndTime) {
-          // Half a stop bit left: one more sample, taken early.
-          FRxSampleTime -= 5 * (t / 16);
-        } else {
-          FReceiving = false;
-          FParityError = ReceivedParityError() ? 1 : 0;
-          SetRegRDR(std::uint8_t(FRegRSR));
-        }
+  if (FReceiving && FTicks >= FRx.NextSample) ReceiveSample();
+}
+
+void TR6551Module::ReceiveSample() {
+  const std::int32_t t = FBitTicks;
+  ++FRx.BitIndex;
+  FRx.NextSample += t;
+  if (FRx.BitIndex == -1) {
+    if (FRxDLevel == 1) FReceiving = false;  // a false start
+  } else if (FTicks < FRx.DataEnd) {
+    // A faster rate set in the middle of a character samples more bits than fit.
+    if (FRx.BitIndex < 16) FRegRSR = std::uint16_t(FRegRSR | (unsigned(FRxDLevel) << FRx.BitIndex));
+  } else if (ParityEnabled(FRegCOM) && FTicks < FRx.ParityEnd) {
+    FRx.ParityBit = FRxDLevel;
+  } else {
+    if (FRxDLevel == 0) FFramingError = 1;
+    if (FRx.NextSample >= FRx.End) {
+      if (FRx.NextSample - t / 4 < FRx.End) {
+        // Half a stop bit left: one more sample, taken early.
+        FRx.NextSample -= 5 * (t / 16);
+      } else {
+        FReceiving = false;
+        FParityError = ReceivedParityError() ? 1 : 0;
+        SetRegRDR(std::uint8_t(FRegRSR));
       }
     }
   }
+}
+
+void TR6551Module::TransmitStep() {
   // End of the frame, or of one bit time of a break.
-  if (FTransmitting && FTicks >= FTxEndTime) {
-    if (FBreakActive) {
-      FTxEndTime = FTicks + t;
-      SetTxDGraph(0x10);
-      FRxCCount = 0;
-      if (FBreakStop) {
-        FBreakActive = FBreakStop = FBreakRequest = false;
-        FRegTSR = 1;
-        SetTxDGraph(1);
-        FTxDLed.ChangeValue(true);
-      }
+  if (FTransmitting && FTicks >= FTx.End) {
+    if (FBreak.Active) {
+      BreakBitStep();
     } else {
       FTransmitting = false;
       FTxDLed.ChangeValue(true);
       FRegTSR = 1;
     }
   }
-  // Break start.
-  if (!FTransmitting && FBreakRequest) {
-    FBreakActive = FTransmitting = FGraphActive = true;
-    FGraphCountdown = 30;
-    SetTxDGraph(0x22);
-    calcTransmitEvents(FDataTicks + FParityTicks);
-    FRxCStepped = false;
-    FRegTSR = 0;
-    FRxCCount = 0;
+  if (!FTransmitting) {
+    if (FBreak.Requested)
+      StartBreak();
+    else if (!(FRegSR & SRTDRE))
+      StartCharacter();
   }
-  // Character start.
-  if (!FTransmitting && !(FRegSR & SRTDRE)) {
-    FTransmitting = FGraphActive = true;
-    FGraphCountdown = 30;
-    SetTxDGraph(std::uint16_t(FRegTDR * 64 + 0x22));
-    calcTransmitEvents();
-    FRxCStepped = false;
-    SetRegTSR(FrameWord());
-    FRxCCount = 0;
-    FTxDLed.ChangeValue(false);
-    FRxCLed.ChangeValue(false);
-  }
-  // Bit boundary.
-  if (FTransmitting && FTicks >= FTxBitTime) {
-    FRegTSR >>= 1;
-    FRxCCount = 0;
-    FGraphCountdown = 30;
-    FTxBitTime += t;
-    FRxCTime = FTicks + FRxCTicks;
-    FRxCStepped = false;
-    std::uint16_t word = 0;
-    if (FTicks >= FTxStopTime)
-      word = 8;
-    else if (FTicks >= FTxParityTime)
-      word = 4;
-    SetTxDGraph(std::uint16_t(word | (FRegTSR & 1)));
-    FTxDLed.ChangeValue(FRegTSR & 1);
-    FRxCLed.ChangeValue(FRxCCount & 1);
-  }
+  if (!FTransmitting) return;
+  if (FTicks >= FTx.NextBit) BitBoundaryStep();
   // Receive clock, 16 per bit.
-  if (FTransmitting && FTicks >= FRxCTime) {
+  if (FTicks >= FRxCTime) {
     FRxCTime += FRxCTicks;
     FRxCLed.ChangeValue(FRxCCount & 1);
     ++FRxCCount;
   }
-  if (!FTransmitting && FTicks >= FIdleTime) IdleEvent();
-  ++FCycleCount;
-  if (FGraphActive) {
-    if (!FTransmitting) FGraphActive = false;
-    if (--FGraphCountdown >= 0) SetGraphSamples(1);
-    // Counting on is of no use once the samples are taken; only a new start sets it again.
-    if (FGraphCountdown < 0 || !FGraphActive) FGraphCountdown = 0;
+}
+
+void TR6551Module::StartCharacter() {
+  FTransmitting = FGraphActive = true;
+  FGraphCountdown = TraceSamplesPerBit;
+  SetTxDGraph(StartBitTrace(FRegTDR));
+  calcTransmitEvents();
+  FRxCStepped = false;
+  SetRegTSR(FrameWord());
+  FRxCCount = 0;
+  FTxDLed.ChangeValue(false);
+  FRxCLed.ChangeValue(false);
+}
+
+void TR6551Module::BitBoundaryStep() {
+  FRegTSR >>= 1;
+  FRxCCount = 0;
+  FGraphCountdown = TraceSamplesPerBit;
+  FTx.NextBit += FBitTicks;
+  FRxCTime = FTicks + FRxCTicks;
+  FRxCStepped = false;
+  std::uint16_t word = 0;
+  if (FTicks >= FTx.Stop)
+    word = TraceStop;
+  else if (FTicks >= FTx.Parity)
+    word = TraceParity;
+  SetTxDGraph(std::uint16_t(word | (FRegTSR & TraceLevel)));
+  FTxDLed.ChangeValue(FRegTSR & 1);
+  FRxCLed.ChangeValue(FRxCCount & 1);
+}
+
+void TR6551Module::StartBreak() {
+  FBreak.Active = FTransmitting = FGraphActive = true;
+  FGraphCountdown = TraceSamplesPerBit;
+  // The first bit time is drawn as the start bit of a character 00.
+  SetTxDGraph(StartBitTrace(0));
+  calcTransmitEvents(FDataTicks + FParityTicks);
+  FRxCStepped = false;
+  FRegTSR = 0;
+  FRxCCount = 0;
+}
+
+void TR6551Module::BreakBitStep() {
+  FTx.End = FTicks + FBitTicks;
+  SetTxDGraph(TraceBreak);
+  FRxCCount = 0;
+  if (FBreak.Stopping) {
+    FBreak.Active = FBreak.Stopping = FBreak.Requested = false;
+    FRegTSR = 1;
+    SetTxDGraph(TraceLevel);
+    FTxDLed.ChangeValue(true);
   }
+}
+
+void TR6551Module::TraceStep() {
+  if (!FTransmitting) FGraphActive = false;
+  if (--FGraphCountdown >= 0) SetGraphSamples(1);
+  // Counting on is of no use once the samples are taken; only a new start sets it again.
+  if (FGraphCountdown < 0 || !FGraphActive) FGraphCountdown = 0;
 }
 
 TSerialSettings TR6551Module::updateDCB() const {
   if (const char* text = UnsupportedRateText(FRegCON)) ShowMessageBox("Fehler!", text);
   TSerialSettings dcb;
-  const unsigned rate = PCBaudRate[FRegCON & 15];
+  const unsigned rate = PCBaudRate[RateSelect(FRegCON)];
   // A rate the port has no setting for leaves its rate as it is.
   dcb.Baud = TSerialLine::IsSupportedBaud(rate) ? rate : 0;
   dcb.DataBits = DataBits(FRegCON);
@@ -615,7 +652,7 @@ TSerialSettings TR6551Module::updateDCB() const {
                                        TSerialParity::Mark, TSerialParity::Space};
     dcb.Parity = modes[ParityMode(FRegCOM)];
   }
-  if (FRegCON & 0x80) {
+  if (ExtraStopBits(FRegCON)) {
     if (dcb.DataBits == 5 && !ParityEnabled(FRegCOM))
       dcb.StopBits = TSerialStopBits::OneAndHalf;
     else if (dcb.DataBits == 8 && ParityEnabled(FRegCOM))
@@ -623,7 +660,7 @@ TSerialSettings TR6551Module::updateDCB() const {
     else
       dcb.StopBits = TSerialStopBits::Two;
   }
-  dcb.DTR = FRegCOM & 0x01;
+  dcb.DTR = DTRActive(FRegCOM);
   dcb.RTS = TransmitterControl(FRegCOM) != 0;
   return dcb;
 }
@@ -650,20 +687,4 @@ void TR6551Module::SetConnectedPort(std::uint8_t port) {
     return;
   }
   FConnectedPort = port;
-}
-
-void TR6551Module::ShowSerialWnd(IMenuItem* menuItem) {
-  if (FSerialWnd) FSerialWnd->ShowWindow();
-  if (menuItem) {
-    FSerialMenuItem = menuItem;
-    menuItem->SetChecked(true);
-  }
-}
-
-void TR6551Module::HideSerialWnd() {
-  if (FSerialWnd) FSerialWnd->HideWindow();
-  if (FSerialMenuItem) {
-    FSerialMenuItem->SetChecked(false);
-    FSerialMenuItem = nullptr;
-  }
 }

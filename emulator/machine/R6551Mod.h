@@ -4,12 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "IRQLine.h"
 #include "LampState.h"
-#include "MemoryModule.h"
 #include "MachineViews.h"
+#include "MemoryModule.h"
 #include "SerialLine.h"
 #include "SignalTrace.h"
 #include "SwitchState.h"
+#include "WindowSlot.h"
 
 class TR6551Module;
 class TSerialPortMap;
@@ -17,9 +19,8 @@ class TSerialPortMap;
 // The serial window as the ACIA sees it. Every update reaches it, shown or hidden; it reads
 // the registers itself through the Peek accessors, and shows and drives the switches, lamps
 // and traces that the ACIA owns.
-class ISerialWindow {
+class ISerialWindow : public IDeviceWindow {
  public:
-  virtual ~ISerialWindow() = default;
   // The ACIA has already switched DSR, DCD and CTS on and cleared the traces.
   virtual void Reset() = 0;
   virtual void UpdateTDR() = 0;
@@ -27,15 +28,15 @@ class ISerialWindow {
   virtual void UpdateSR() = 0;
   virtual void UpdateCOM() = 0;
   virtual void UpdateCON() = 0;
-  virtual void ShowWindow() = 0;
-  virtual void HideWindow() = 0;
 };
 
 // The GUI installs one before the ACIA is loaded; without it the ACIA has no window.
 class ISerialWindowFactory {
  public:
   virtual ~ISerialWindowFactory() = default;
-  virtual ISerialWindow* CreateSerialWindow(TR6551Module* module, std::uint16_t base) = 0;
+  // base is the ACIA's first address. Not shown.
+  virtual std::unique_ptr<ISerialWindow> CreateSerialWindow(TR6551Module* module,
+                                                            std::uint16_t base) = 0;
 };
 
 // The R6551 ACIA: bit-timed transmitter and receiver on a 1.8432 MHz baud clock derived
@@ -45,10 +46,10 @@ class TR6551Module : public TMemoryModule {
   explicit TR6551Module(TComponent* owner);
   ~TR6551Module() override;
 
-  TMemoryModule* GetIRQDest() const { return FIRQDest; }
-  void SetIRQDest(TMemoryModule* destination);
-  std::uint16_t GetIRQDestNum() const { return FIRQDestNum; }
-  void SetIRQDestNum(std::uint16_t input) { FIRQDestNum = input; }
+  TMemoryModule* GetIRQDest() const { return FIRQ.GetDest(); }
+  void SetIRQDest(TMemoryModule* destination) { FIRQ.SetDest(destination); }
+  std::uint16_t GetIRQDestNum() const { return FIRQ.GetDestNum(); }
+  void SetIRQDestNum(std::uint16_t input) { FIRQ.SetDestNum(input); }
 
   std::uint8_t GetValue(std::uint16_t address, bool peek) override;
   void Reset() override;
@@ -101,7 +102,7 @@ class TR6551Module : public TMemoryModule {
   std::int64_t GetTicks();
   bool GetTransmitting() const { return FTransmitting; }
   bool GetReceiving() const { return FReceiving; }
-  bool GetBreakActive() const { return FBreakActive; }
+  bool GetBreakActive() const { return FBreak.Active; }
   // The receive clock runs 16 times per bit; it is brought up to date when asked for.
   std::uint32_t GetRxCCount() {
     SyncRxC();
@@ -136,9 +137,10 @@ class TR6551Module : public TMemoryModule {
   TSerialSettings updateDCB() const;
 
   void SetSerialWindowFactory(ISerialWindowFactory* factory) { FWindowFactory = factory; }
-  void ShowSerialWnd(IMenuItem* menuItem);
-  void HideSerialWnd();
-  ISerialWindow* GetSerialWnd() const { return FSerialWnd.get(); }
+  // A given menu item is remembered and checked; hiding unchecks and forgets it.
+  void ShowSerialWnd(IMenuItem* menuItem) { FSerialWnd.Show(menuItem); }
+  void HideSerialWnd() { FSerialWnd.Hide(); }
+  ISerialWindow* GetSerialWnd() const { return FSerialWnd.Get(); }
 
   // Ones in bit positions low..high.
   static int weight(std::uint64_t value, int high, int low);
@@ -149,6 +151,15 @@ class TR6551Module : public TMemoryModule {
  private:
   void RunCycles(unsigned cycles);
   void StepCycle();
+  void ReceiveStep();
+  void ReceiveSample();
+  void TransmitStep();
+  void StartCharacter();
+  void BitBoundaryStep();
+  void StartBreak();
+  // One bit time of a break has passed; a requested end comes here.
+  void BreakBitStep();
+  void TraceStep();
   void SkipQuietCycles(std::uint64_t count);
   // The baud clock is a function of the cycle count since reset.
   static std::int64_t TicksAt(std::uint64_t cycle);
@@ -178,24 +189,38 @@ class TR6551Module : public TMemoryModule {
   void SetGraphSamples(std::uint32_t count);
   void SetTxDGraph(std::uint16_t word) { FTxDGraph.SetValue(word); }
 
-  TMemoryModule* FIRQDest = nullptr;
-  std::uint16_t FIRQDestNum = 0;
+  TIRQLine FIRQ{*this, 1};
   std::uint8_t FConnectedPort = 0;
   std::uint64_t FCycleCount = 0;
-  std::int64_t FTxEndTime = 0, FTxBitTime = 0, FRxCTime = 0, FIdleTime = 0;
-  std::int64_t FTxParityTime = 0, FTxStopTime = 0;
-  std::int64_t FRxSampleTime = 0, FRxDataEndTime = 0, FRxParityEndTime = 0, FRxFrameEndTime = 0;
-  bool FTransmitting = false, FReceiving = false, FBreakActive = false, FGraphActive = false;
+  // Baud-clock times of the frame being sent.
+  struct TTxFrame {
+    std::int64_t End = 0, NextBit = 0, Parity = 0, Stop = 0;
+  };
+  // Baud-clock times of the frame being received, and the bit its next sample takes.
+  struct TRxFrame {
+    std::int64_t NextSample = 0, DataEnd = 0, ParityEnd = 0, End = 0;
+    // -1 is the start bit.
+    std::int32_t BitIndex = -2;
+    std::uint8_t ParityBit = 0;
+  };
+  // A break that COM asked for, that is on the line, that COM asked to end.
+  struct TBreak {
+    bool Requested = false, Active = false, Stopping = false;
+  };
+
+  TTxFrame FTx;
+  TRxFrame FRx;
+  TBreak FBreak;
+  std::int64_t FRxCTime = 0, FIdleTime = 0;
+  bool FTransmitting = false, FReceiving = false, FGraphActive = false;
   std::int32_t FDataTicks = 0, FParityTicks = 0, FStopTicks = 0, FRxCTicks = 0, FBitTicks = 0;
   std::int64_t FTicks = 0;
   std::int32_t FTickAccumulator = 0;
   std::uint32_t FRxCCount = 0;
   std::int32_t FGraphCountdown = 0;
-  bool FBreakRequest = false, FBreakStop = false, FDSRChangePending = false,
-       FDCDChangePending = false;
+  bool FDSRChangePending = false, FDCDChangePending = false;
   std::uint8_t FRxCInput = 1, FRxDLevel = 1, FPrevRxDLevel = 1;
-  std::int32_t FRxBitIndex = -2;
-  std::uint8_t FFramingError = 0, FParityError = 0, FOverrunError = 0, FRxParityBit = 0;
+  std::uint8_t FFramingError = 0, FParityError = 0, FOverrunError = 0;
   std::uint8_t FRegTDR = 0;
   std::uint16_t FRegTSR = 1;
   std::uint8_t FRegRDR = 0;
@@ -220,6 +245,5 @@ class TR6551Module : public TMemoryModule {
   TSerialLine FPort;
   const TSerialPortMap* FPortMap = nullptr;
   ISerialWindowFactory* FWindowFactory = nullptr;
-  std::unique_ptr<ISerialWindow> FSerialWnd;
-  IMenuItem* FSerialMenuItem = nullptr;
+  TWindowSlot<ISerialWindow> FSerialWnd;
 };

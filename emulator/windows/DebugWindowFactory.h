@@ -6,9 +6,12 @@
 // installs one on the address decoder and on the processor.
 class TDebugWindowFactory : public IMemWindowFactory, public ICPUWindowFactory {
  public:
-  IMemoryWindow* CreateMemWindow(TAddressDecoder* decoder, const std::string& caption,
-                                 std::uint16_t first, std::uint16_t last,
-                                 bool binaryViewAllowed) override;
-  IDisasmWindow* CreateDisasmWindow(TAddressDecoder* decoder, std::uint16_t start) override;
-  ICPUWindow* CreateCPUWindow(TAddressDecoder* decoder, TMC6809Module* module) override;
+  std::unique_ptr<IMemoryWindow> CreateMemWindow(TAddressDecoder* decoder,
+                                                 const std::string& caption, std::uint16_t first,
+                                                 std::uint16_t last,
+                                                 bool binaryViewAllowed) override;
+  std::unique_ptr<IDisasmWindow> CreateDisasmWindow(TAddressDecoder* decoder,
+                                                    std::uint16_t start) override;
+  std::unique_ptr<ICPUWindow> CreateCPUWindow(TAddressDecoder* decoder,
+                                              TMC6809Module* module) override;
 };

@@ -290,12 +290,13 @@ namespace {
 class TRecordingWindowFactory : public IMemWindowFactory {
  public:
   std::vector<std::string> Made;
-  IMemoryWindow* CreateMemWindow(TAddressDecoder*, const std::string& caption, std::uint16_t first,
-                                 std::uint16_t last, bool binary) override {
+  std::unique_ptr<IMemoryWindow> CreateMemWindow(TAddressDecoder*, const std::string& caption,
+                                                 std::uint16_t first, std::uint16_t last,
+                                                 bool binary) override {
     Made.push_back(caption + " " + Hex4(first) + "-" + Hex4(last) + (binary ? " bin" : ""));
     return nullptr;
   }
-  IDisasmWindow* CreateDisasmWindow(TAddressDecoder*, std::uint16_t start) override {
+  std::unique_ptr<IDisasmWindow> CreateDisasmWindow(TAddressDecoder*, std::uint16_t start) override {
     Made.push_back("disasm " + Hex4(start));
     return nullptr;
   }
@@ -483,8 +484,8 @@ class TFakeCPUWindow : public ICPUWindow {
 };
 class TFakeCPUWindowFactory : public ICPUWindowFactory {
  public:
-  ICPUWindow* CreateCPUWindow(TAddressDecoder*, TMC6809Module*) override {
-    return new TFakeCPUWindow;
+  std::unique_ptr<ICPUWindow> CreateCPUWindow(TAddressDecoder*, TMC6809Module*) override {
+    return std::make_unique<TFakeCPUWindow>();
   }
 };
 }  // namespace

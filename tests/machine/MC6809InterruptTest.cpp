@@ -35,10 +35,10 @@ struct TFakeFactory : ICPUWindowFactory {
   std::vector<std::string> Log;
   bool Destroyed = false;
   TMC6809Module* Module = nullptr;
-  ICPUWindow* CreateCPUWindow(TAddressDecoder*, TMC6809Module* module) override {
+  std::unique_ptr<ICPUWindow> CreateCPUWindow(TAddressDecoder*, TMC6809Module* module) override {
     Module = module;
     Destroyed = false;
-    return new TFakeCPUWindow(&Log, &Destroyed);
+    return std::make_unique<TFakeCPUWindow>(&Log, &Destroyed);
   }
 };
 

@@ -417,6 +417,21 @@ TEST_F(Pia, WindowsAreShownAndHiddenThroughThePia) {
   EXPECT_TRUE(static_cast<TFakePortWindow*>(pia->GetPortAWnd())->Visible);
 }
 
+TEST(PiaAlone, ADestinationOfBothOutputsIsStillWatchedAfterOneMoves) {
+  TComponent board(nullptr);
+  auto* cpu = new TFakeIRQDest(&board);
+  auto* other = new TFakeIRQDest(&board);
+  auto* pia = new TMC6821Module(&board);
+  pia->SetIRQADest(cpu);
+  pia->SetIRQBDest(cpu);
+  pia->SetIRQADest(other);
+  delete cpu;
+  EXPECT_EQ(pia->GetIRQBDest(), nullptr);
+  EXPECT_EQ(pia->GetIRQADest(), other);
+  delete other;
+  EXPECT_EQ(pia->GetIRQADest(), nullptr);
+}
+
 TEST(PiaAlone, WorksWithoutWindowsDecoderOrDestinations) {
   TMC6821Module pia(nullptr);
   pia.Loaded();

@@ -88,9 +88,11 @@ class TFakeSerialWindowFactory : public ISerialWindowFactory {
  public:
   TFakeSerialWindow* Made = nullptr;
   std::uint16_t MadeBase = 0;
-  ISerialWindow* CreateSerialWindow(TR6551Module*, std::uint16_t base) override {
+  std::unique_ptr<ISerialWindow> CreateSerialWindow(TR6551Module*, std::uint16_t base) override {
     MadeBase = base;
-    return Made = new TFakeSerialWindow;
+    auto window = std::make_unique<TFakeSerialWindow>();
+    Made = window.get();
+    return window;
   }
 };
 

@@ -39,13 +39,13 @@ class TBeepCounter {
   std::function<void(unsigned)> FPrevious;
 };
 
-// A device that records the interrupt levels it is sent.
 class TFakeMenuItem : public IMenuItem {
  public:
   bool Checked = false;
   void SetChecked(bool checked) override { Checked = checked; }
 };
 
+// A device that records the interrupt levels it is sent.
 class TFakeIRQDest : public TMemoryModule {
  public:
   struct TCall {
