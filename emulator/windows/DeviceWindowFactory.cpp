@@ -16,6 +16,7 @@ std::unique_ptr<ITimerWindow> TDeviceWindowFactory::CreateTimerWindow(TMC6840Mod
   return std::make_unique<TTimerForm>(module, timer, base);
 }
 
-ISerialWindow* TDeviceWindowFactory::CreateSerialWindow(TR6551Module* module, std::uint16_t base) {
-  return new TSeriellForm(module, base);
+std::unique_ptr<ISerialWindow> TDeviceWindowFactory::CreateSerialWindow(TR6551Module* module,
+                                                                        std::uint16_t base) {
+  return std::make_unique<TSeriellForm>(module, base);
 }
