@@ -929,6 +929,8 @@ void TMainForm::changeEvent(QEvent* event) {
 void TMainForm::closeEvent(QCloseEvent* event) {
   // Remote operation closes an open connection here.
   event->accept();
+  // Closing the main window ends the program, whatever tool windows are still open.
+  QCoreApplication::quit();
 }
 
 }  // namespace zelto
