@@ -1,6 +1,7 @@
 #include "MainFrm.h"
 
 #include "DebugWindowFactory.h"
+#include "DeviceWindowFactory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -482,6 +483,10 @@ void TMainForm::CreateMachine() {
   static TDebugWindowFactory debugWindows;
   AddressDecoder->SetWindowFactory(&debugWindows);
   MC6809Module->SetWindowFactory(&debugWindows);
+  static TDeviceWindowFactory deviceWindows;
+  MC6821Module->SetPortWindowFactory(&deviceWindows);
+  MC6840Module->SetTimerWindowFactory(&deviceWindows);
+  R6551Module->SetSerialWindowFactory(&deviceWindows);
   owner->LoadOwnedComponents();
 
   const auto clocked = ClockedModules();
