@@ -1,7 +1,10 @@
 // Emulated E cycles per wall-clock second of the running emulator: the main window with its
-// whole machine, driven by the idle handler of the event loop: the mixed workload with no other
-// window, then again with a memory window open on its loop counter at $1300, which changes on
-// every pass. Counting is off unless the second argument is "count".
+// whole machine, driven by the idle handler of the event loop. Four measurements: the mixed
+// workload with no other window, then again with a memory window open on its loop counter at
+// $1300, which changes on every pass; then a program driving the PIA, timer 1 and the ACIA,
+// first with every device window closed, then with all of them open (both ports, the ACIA and
+// the three timers). Counting is off unless the second argument is "count".
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -54,18 +57,30 @@ int main(int argc, char** argv) {
   form.show();
   form.SetCycleCounting(counting);
   LoadMixedWorkload(*form.AddressDecoder);
+  LoadDeviceWorkload(*form.AddressDecoder);
   form.MC6809Module->SetRegPC(MixedWorkloadStart);
   const int linesBefore = form.GetMessageMemo().GetLineCount();
-
   const double mixed = Measure(app, form, seconds, "mixed, no window");
   const int messages = form.GetMessageMemo().GetLineCount() - linesBefore;
 
   form.AddressDecoder->ShowMemWindow("Zähler", 0x1300, 0x137F, true);
+  form.MC6809Module->SetRegPC(MixedWorkloadStart);
   const double counter = Measure(app, form, seconds, "mixed, memory window on its counter");
   form.AddressDecoder->HideAllMemWnd();
+
+  form.MC6809Module->SetRegPC(DeviceWorkloadStart);
+  const double closed = Measure(app, form, seconds, "devices, windows closed");
+  for (QAction* item : {form.ParallelerPortAMenuItem, form.ParallelerPortBMenuItem, form.ACIAMenuItem,
+                        form.Timer1MenuItem, form.Timer2MenuItem, form.Timer3MenuItem})
+    item->trigger();
+  form.MC6809Module->SetRegPC(DeviceWorkloadStart);
+  const double open = Measure(app, form, seconds, "devices, all device windows open");
+
   std::printf("best: %.1f million E cycles per wall-clock second (target 100); %d status messages\n",
               mixed / 1e6, messages);
   std::printf("memory window open on a changing counter: %.1f million (%.0f %%)\n", counter / 1e6,
               100 * counter / mixed);
-  return messages == 0 ? 0 : 1;
+  std::printf("devices: %.1f million with the windows closed, %.1f million with all open (%.0f %%, at least 50)\n",
+              closed / 1e6, open / 1e6, 100 * open / closed);
+  return messages == 0 && open >= closed / 2 ? 0 : 1;
 }

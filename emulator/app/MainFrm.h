@@ -11,6 +11,7 @@
 
 #include "Component.h"
 #include "DebugWindowFactory.h"
+#include "DeviceWindowFactory.h"
 #include "KeyboardMap.h"
 #include "LabComputer.h"
 #include "MachineViews.h"
@@ -234,8 +235,9 @@ class TMainForm : public QMainWindow, private TMachineOwner, public TLabComputer
   void ShowCycleCounter(bool now);
   bool Confirm(const QString& caption, const QString& text);
 
-  // Makes the decoder's and the processor's windows; outlives the machine.
-  TDebugWindowFactory FDebugWindows;
+  // Make the devices' windows; they outlive the machine.
+  TDebugWindowFactory FDebugWindowFactory;
+  TDeviceWindowFactory FDeviceWindowFactory;
   TMessageMemoView* FMessageMemo = nullptr;
   std::unique_ptr<TRunLoop> FRunLoop;
   TIdleHandler* FIdle = nullptr;
