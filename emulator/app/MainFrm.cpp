@@ -60,7 +60,8 @@ const char* const HexFilter = "Intel Hex-Format (*.hex)";
 // The PC key behind an event: its scan code where the platform gives one, so that a
 // release with another modifier (another key symbol) still finds the press.
 quint64 PhysicalKeyOf(const QKeyEvent& event) {
-  return event.nativeScanCode() ? event.nativeScanCode() : (quint64(1) << 32) | quint64(event.key());
+  return event.nativeScanCode() ? event.nativeScanCode()
+                                : (quint64(1) << 32) | quint64(event.key());
 }
 
 QFrame* Bevel(QWidget* parent, int y) {
@@ -235,7 +236,8 @@ void TMainForm::CreateMenus() {
   QMenu* datei = bar->addMenu("&Datei");
   SpeicherbereichMenuItem = AddItem(datei, "SpeicherbereichMenuItem", "-- Speicherbereich --");
   SpeicherbereichMenuItem->setEnabled(false);
-  OeffnenMenuItem = AddItem(datei, "OeffnenMenuItem", "Ö&ffnen...", [this] { OeffnenMenuItemClick(); });
+  OeffnenMenuItem =
+      AddItem(datei, "OeffnenMenuItem", "Ö&ffnen...", [this] { OeffnenMenuItemClick(); });
   SpeichernUnterMenuItem = AddItem(datei, "SpeichernUnterMenuItem", "Speichern &unter...",
                                    [this] { SpeichernUnterMenuItemClick(); });
   datei->addSeparator();
@@ -246,7 +248,8 @@ void TMainForm::CreateMenus() {
   VomMikrorechnerMenuItem = AddItem(datei, "VomMikrorechnerMenuItem", "&vom Mikrorechner...",
                                     [this] { VomMikrorechnerMenuItemClick(); });
   datei->addSeparator();
-  BeendenMenuItem = AddItem(datei, "BeendenMenuItem", "&Beenden...", [this] { BeendenMenuItemClick(); });
+  BeendenMenuItem =
+      AddItem(datei, "BeendenMenuItem", "&Beenden...", [this] { BeendenMenuItemClick(); });
 
   QMenu* ansicht = bar->addMenu("&Ansicht");
   SpeicherfensterMenu = ansicht->addMenu("&Speicherfenster");
@@ -268,8 +271,9 @@ void TMainForm::CreateMenus() {
        "Speicherfenster (gesamter Speicher)", 0x0000, 0xFFFF, false},
       {&AnzeigeMenuItem, "AnzeigeMenuItem", "&Anzeige...", "Speicherfenster (7-Segment-Anzeige)",
        0xF020, 0xF02F, true},
-      {&ParalleleSchnittstelleMenuItem, "ParalleleSchnittstelleMenuItem", "paral. &Schnittstelle...",
-       "Speicherfenster (parallele Schnittstelle)", 0xF000, 0xF003, true},
+      {&ParalleleSchnittstelleMenuItem, "ParalleleSchnittstelleMenuItem",
+       "paral. &Schnittstelle...", "Speicherfenster (parallele Schnittstelle)", 0xF000, 0xF003,
+       true},
       {&SerielleSchnittstelleMenuItem, "SerielleSchnittstelleMenuItem", "ser. S&chnittstelle...",
        "Speicherfenster (serielle Schnittstelle)", 0xF008, 0xF00B, true},
       {&ProgrammspeicherMenuItem, "ProgrammspeicherMenuItem", "&Programmspeicher...",
@@ -277,9 +281,10 @@ void TMainForm::CreateMenus() {
       {&ROMMenuItem, "ROMMenuItem", "&ROM...", "Speicherfenster (ROM)", 0xE000, 0xFFFF, true},
       {&TastaturMenuItem, "TastaturMenuItem", "&Tastatur...", "Speicherfenster (Tastatur)", 0xF010,
        0xF017, true},
-      {&TimerMenuItem, "TimerMenuItem", "T&imer...", "Speicherfenster (Timer)", 0xF018, 0xF01F, true},
-      {&ZeroPageMenuItem, "ZeroPageMenuItem", "&Zero Page...", "Speicherfenster (Zero Page)", 0x0000,
-       0x00FF, true},
+      {&TimerMenuItem, "TimerMenuItem", "T&imer...", "Speicherfenster (Timer)", 0xF018, 0xF01F,
+       true},
+      {&ZeroPageMenuItem, "ZeroPageMenuItem", "&Zero Page...", "Speicherfenster (Zero Page)",
+       0x0000, 0x00FF, true},
   };
   for (const TMemItem& m : memItems) {
     *m.Item = AddItem(mem, m.Name, m.Caption,
@@ -438,10 +443,12 @@ void TMainForm::CreateSpeedButtons() {
 }
 
 std::vector<QToolButton*> TMainForm::GetSpeedButtons() const {
-  return {OeffnenSpeedButton,          SpeichernUnterSpeedButton,     SystemStartenSpeedButton,
-          SystemAnhaltenSpeedButton,   SpeicherAnzeigenSpeedButton,   DisassemblerAnzeigenSpeedButton,
-          CPUFensterAnzeigenSpeedButton, ParallelenPortAAnzSpeedButton, ParallelenPortBAnzSpeedButton,
-          Timer1AnzeigenSpeedButton,   Timer2AnzeigenSpeedButton,     Timer3AnzeigenSpeedButton};
+  return {OeffnenSpeedButton,          SpeichernUnterSpeedButton,
+          SystemStartenSpeedButton,    SystemAnhaltenSpeedButton,
+          SpeicherAnzeigenSpeedButton, DisassemblerAnzeigenSpeedButton,
+          CPUFensterAnzeigenSpeedButton, ParallelenPortAAnzSpeedButton,
+          ParallelenPortBAnzSpeedButton, Timer1AnzeigenSpeedButton,
+          Timer2AnzeigenSpeedButton,   Timer3AnzeigenSpeedButton};
 }
 
 void TMainForm::CreateMachine() {
@@ -495,23 +502,30 @@ void TMainForm::WireDeviceWindowCommands() {
   };
   TMC6821Module* pia = MC6821Module;
   wire(ParallelerPortAMenuItem, [pia](IMenuItem* i) { pia->ShowPortAWnd(i); },
-       [pia] { pia->HidePortAWnd(); }, [pia] { return static_cast<const void*>(pia->GetPortAWnd()); });
+       [pia] { pia->HidePortAWnd(); },
+       [pia] { return static_cast<const void*>(pia->GetPortAWnd()); });
   wire(ParallelerPortBMenuItem, [pia](IMenuItem* i) { pia->ShowPortBWnd(i); },
-       [pia] { pia->HidePortBWnd(); }, [pia] { return static_cast<const void*>(pia->GetPortBWnd()); });
+       [pia] { pia->HidePortBWnd(); },
+       [pia] { return static_cast<const void*>(pia->GetPortBWnd()); });
   TMC6809Module* cpu = MC6809Module;
   // Closing the processor window destroys it.
   wire(CPUFensterMenuItem, [cpu](IMenuItem* i) { cpu->ShowStateWnd(i); },
-       [cpu] { cpu->CloseStateWnd(); }, [cpu] { return static_cast<const void*>(cpu->GetCPUWnd()); });
+       [cpu] { cpu->CloseStateWnd(); },
+       [cpu] { return static_cast<const void*>(cpu->GetCPUWnd()); });
   TR6551Module* acia = R6551Module;
   wire(ACIAMenuItem, [acia](IMenuItem* i) { acia->ShowSerialWnd(i); },
-       [acia] { acia->HideSerialWnd(); }, [acia] { return static_cast<const void*>(acia->GetSerialWnd()); });
+       [acia] { acia->HideSerialWnd(); },
+       [acia] { return static_cast<const void*>(acia->GetSerialWnd()); });
   TMC6840Module* ptm = MC6840Module;
   wire(Timer1MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer1Wnd(i); },
-       [ptm] { ptm->HideTimer1Wnd(); }, [ptm] { return static_cast<const void*>(ptm->GetTimer1Wnd()); });
+       [ptm] { ptm->HideTimer1Wnd(); },
+       [ptm] { return static_cast<const void*>(ptm->GetTimer1Wnd()); });
   wire(Timer2MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer2Wnd(i); },
-       [ptm] { ptm->HideTimer2Wnd(); }, [ptm] { return static_cast<const void*>(ptm->GetTimer2Wnd()); });
+       [ptm] { ptm->HideTimer2Wnd(); },
+       [ptm] { return static_cast<const void*>(ptm->GetTimer2Wnd()); });
   wire(Timer3MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer3Wnd(i); },
-       [ptm] { ptm->HideTimer3Wnd(); }, [ptm] { return static_cast<const void*>(ptm->GetTimer3Wnd()); });
+       [ptm] { ptm->HideTimer3Wnd(); },
+       [ptm] { return static_cast<const void*>(ptm->GetTimer3Wnd()); });
 }
 
 void TMainForm::CreateDisplay() {
@@ -591,7 +605,8 @@ const TKeyDef KeyDefs[] = {
     {K::FuncA, "KeyboardButtonFuncA", "A", true, 3, 0, kbp5, kbvX2, F, "A", "Address"},
     {K::FuncD, "KeyboardButtonFuncD", "D", true, 3, 1, kbp6, kbvX2, F, "D", "Data"},
     {K::FuncPlus, "KeyboardButtonFuncPlus", "+", true, 4, 0, kbp5, kbvX1, F, "Plus", "Increment"},
-    {K::FuncMinus, "KeyboardButtonFuncMinus", "-", true, 4, 1, kbp6, kbvX1, F, "Minus", "Decrement"},
+    {K::FuncMinus, "KeyboardButtonFuncMinus", "-", true, 4, 1, kbp6, kbvX1, F, "Minus",
+     "Decrement"},
 };
 
 QString KeyHint(const TKeyDef& def) {
@@ -695,7 +710,8 @@ void TMainForm::ReadPortMap() {
   for (int n = 1; n <= 9; ++n) {
     const QString name = QString("COM%1").arg(n);
     if (registry.GetDataType(name) == TRegistry::TDataType::String)
-      TSerialPortMap::Program().SetPath(name.toStdString(), registry.ReadString(name)->toStdString());
+      TSerialPortMap::Program().SetPath(name.toStdString(),
+                                        registry.ReadString(name)->toStdString());
   }
 }
 
@@ -739,7 +755,8 @@ void TMainForm::ShowSaveError(const QString& fileName) {
 void TMainForm::OeffnenMenuItemClick() {
   const QString fileName = ChooseHexFileToOpen();
   if (fileName.isEmpty()) return;
-  const THexFileLoad load = LoadIntelHexFile(QFile::encodeName(fileName).toStdString(), *AddressDecoder);
+  const THexFileLoad load =
+      LoadIntelHexFile(QFile::encodeName(fileName).toStdString(), *AddressDecoder);
   if (load == THexFileLoad::Unreadable)
     ShowError("Fehler beim Laden!", "Beim Laden der Datei '" + fileName +
                                         "' ist ein Fehler aufgetreten! Der Inhalt des "
@@ -752,7 +769,8 @@ void TMainForm::OeffnenMenuItemClick() {
 }
 
 void TMainForm::SpeichernUnterMenuItemClick() {
-  if (!SpeichernUnterForm || ModalDialogs::Execute(*SpeichernUnterForm) != QDialog::Accepted) return;
+  if (!SpeichernUnterForm || ModalDialogs::Execute(*SpeichernUnterForm) != QDialog::Accepted)
+    return;
   const QString startText = SpeichernUnterForm->StartadresseMaskEdit->text();
   const QString endText = SpeichernUnterForm->EndadresseMaskEdit->text();
   const std::optional<TAddressRange> range = ParseAddressRange(startText, endText);
@@ -818,12 +836,14 @@ void TMainForm::InfoMenuItemClick() {
 }
 
 void TMainForm::ZumMikrorechnerMenuItemClick() {
-  if (ZumMikrorechnerForm && ZumMikrorechnerForm->ConfirmV24Connection() == SystemDialogs::TResult::Ok)
+  if (ZumMikrorechnerForm &&
+      ZumMikrorechnerForm->ConfirmV24Connection() == SystemDialogs::TResult::Ok)
     ModalDialogs::Execute(*ZumMikrorechnerForm);
 }
 
 void TMainForm::VomMikrorechnerMenuItemClick() {
-  if (VomMikrorechnerForm && VomMikrorechnerForm->ConfirmV24Connection() == SystemDialogs::TResult::Ok)
+  if (VomMikrorechnerForm &&
+      VomMikrorechnerForm->ConfirmV24Connection() == SystemDialogs::TResult::Ok)
     ModalDialogs::Execute(*VomMikrorechnerForm);
 }
 
@@ -839,7 +859,8 @@ void TMainForm::ToggleDeviceWindow(std::size_t index) {
   // Whatever the user does with a window meanwhile, remote operation leaves it so.
   std::erase_if(FHiddenDeviceWindows, [index](const auto& entry) { return entry.first == index; });
   if (command.Item->GetChecked()) {
-    if (const void* window = command.GetWindow()) std::erase(FDeviceWindows, std::pair(index, window));
+    if (const void* window = command.GetWindow())
+      std::erase(FDeviceWindows, std::pair(index, window));
     command.Hide();
   } else {
     command.Show(command.Item.get());
