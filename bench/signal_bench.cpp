@@ -57,7 +57,8 @@ int main() {
     if (sender.Decoder->GetValue(0xF009, false) & 0x10) sender.Decoder->SetValue(0xF008, 0x55);
   });
   const std::size_t lines = sender.Acia->GetSignalLines().size();
-  const std::size_t memory = sender.Acia->GetSignalLines().capacity() * sizeof(TSignalLine);
+  // The deque's blocks hold the lines; its map of blocks is a few hundred kilobytes more.
+  const std::size_t memory = lines * sizeof(TSignalLine);
   auto start = std::chrono::steady_clock::now();
   sender.Acia->StopReadingAndRecording();
   const double saving = Since(start);

@@ -161,7 +161,7 @@ class TMC6821Module : public TMemoryModule {
   bool GetRecording(std::uint8_t port) { return PortOf(port).Signals.IsRecording(); }
   bool GetReading(std::uint8_t port) { return PortOf(port).Signals.IsReading(); }
   // The lines recorded so far.
-  const std::vector<TSignalLine>& GetSignalLines(std::uint8_t port) {
+  const TSignalLines& GetSignalLines(std::uint8_t port) {
     return PortOf(port).Signals.GetLines();
   }
   // Port lines 7 to 0 as a signal file shows them: the output bits, "-" for inputs.

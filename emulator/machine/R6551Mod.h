@@ -123,7 +123,7 @@ class TR6551Module : public TMemoryModule {
   bool GetRecording() const { return FSignals.IsRecording(); }
   bool GetReading() const { return FSignals.IsReading(); }
   // The lines recorded so far.
-  const std::vector<TSignalLine>& GetSignalLines() const { return FSignals.GetLines(); }
+  const TSignalLines& GetSignalLines() const { return FSignals.GetLines(); }
 
   // The inputs and outputs that the serial window shows.
   TSwitchState& GetDSRSwitch() { return FDSRSwitch; }

@@ -109,7 +109,7 @@ std::string FormatSignalLine(const TSignalFormat& format, const TSignalLine& lin
   return text;
 }
 
-std::string FormatSignalFile(const TSignalFormat& format, const std::vector<TSignalLine>& lines) {
+std::string FormatSignalFile(const TSignalFormat& format, const TSignalLines& lines) {
   std::string text;
   const std::size_t width = format.HasStamp ? 39 : 26;
   text.reserve((lines.size() + 1) * (width + 2));
@@ -136,7 +136,7 @@ std::vector<std::string_view> SplitSignalText(std::string_view text) {
 }
 
 bool ProcessInputFile(const std::vector<std::string_view>& lines, const TSignalFormat& format,
-                      std::vector<TSignalLine>& result) {
+                      TSignalLines& result) {
   result.clear();
   std::size_t i = 0;
   while (i < lines.size() && Trim(lines[i]) != format.Header) ++i;
@@ -262,8 +262,7 @@ void TSignalFile::Record(TSignalLine line) {
 }
 
 void TSignalFile::Clear() {
-  FLines.clear();
-  FLines.shrink_to_fit();
+  FLines = {};
   FNext = 0;
   FFileName.clear();
 }

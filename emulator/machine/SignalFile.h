@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,10 +33,13 @@ struct TSignalLine {
   std::uint32_t Stamp = 0;
 };
 
+// A recording grows line by line without copying what it holds.
+using TSignalLines = std::deque<TSignalLine>;
+
 // The text of one line, without its line end.
 std::string FormatSignalLine(const TSignalFormat& format, const TSignalLine& line);
 // Header, lines, CR LF after each.
-std::string FormatSignalFile(const TSignalFormat& format, const std::vector<TSignalLine>& lines);
+std::string FormatSignalFile(const TSignalFormat& format, const TSignalLines& lines);
 
 // The lines of a file's text; CR, LF and CR LF each end a line.
 std::vector<std::string_view> SplitSignalText(std::string_view text);
@@ -43,7 +47,7 @@ std::vector<std::string_view> SplitSignalText(std::string_view text);
 // and gives their short form. False when the text is no signal file of this format. A time
 // above 4294967295 is taken as 4294967295.
 bool ProcessInputFile(const std::vector<std::string_view>& lines, const TSignalFormat& format,
-                      std::vector<TSignalLine>& result);
+                      TSignalLines& result);
 
 // Replaces the file as a whole or not at all: a temporary file beside it is written, flushed
 // to disk and renamed over it.
@@ -62,7 +66,7 @@ class TSignalFile {
   bool IsReading() const { return FReading; }
   bool IsRecording() const { return FRecording; }
   const std::string& GetFileName() const { return FFileName; }
-  const std::vector<TSignalLine>& GetLines() const { return FLines; }
+  const TSignalLines& GetLines() const { return FLines; }
 
   // Only while idle. Fails with the save message when the file could not be written later.
   bool StartRecording(const std::string& fileName);
@@ -91,7 +95,7 @@ class TSignalFile {
   void Clear();
 
   const TSignalFormat& FFormat;
-  std::vector<TSignalLine> FLines;
+  TSignalLines FLines;
   std::size_t FNext = 0;
   std::string FFileName;
   bool FReading = false;

@@ -4,35 +4,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "MessageBox.h"
+#include "ScratchFolder.h"
 #include "SignalFile.h"
 
 namespace {
-
-// A scratch folder of the test's own, removed with everything in it.
-struct TScratch {
-  std::string Dir;
-  TScratch() {
-    std::string pattern = ::testing::TempDir() + "signalXXXXXX";
-    Dir = ::mkdtemp(pattern.data());
-  }
-  ~TScratch() { std::system(("rm -rf '" + Dir + "'").c_str()); }
-  std::string Path(const std::string& name) const { return Dir + "/" + name; }
-  void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(Path(name), std::ios::binary) << text;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-};
 
 // Catches the message boxes while alive.
 struct TBoxes {
@@ -44,8 +23,8 @@ struct TBoxes {
   ~TBoxes() { SetMessageBoxHandler(std::move(Previous)); }
 };
 
-std::vector<TSignalLine> Parse(const std::string& text, const TSignalFormat& format, bool* ok = nullptr) {
-  std::vector<TSignalLine> lines;
+TSignalLines Parse(const std::string& text, const TSignalFormat& format, bool* ok = nullptr) {
+  TSignalLines lines;
   const bool valid = ProcessInputFile(SplitSignalText(text), format, lines);
   if (ok) *ok = valid;
   return lines;
@@ -131,7 +110,7 @@ TEST(SignalFile, MalformedFilesAreRejected) {
 }
 
 TEST(SignalFile, FilesAreReplacedWholeOrNotAtAll) {
-  TScratch scratch;
+  TScratchFolder scratch;
   const std::string path = scratch.Path("a.sia");
   EXPECT_TRUE(CanWriteFile(path));
   ASSERT_TRUE(WriteFileAtomically(path, "old"));
@@ -148,7 +127,7 @@ TEST(SignalFile, FilesAreReplacedWholeOrNotAtAll) {
 }
 
 TEST(SignalFile, RecorderAndPlayerStates) {
-  TScratch scratch;
+  TScratchFolder scratch;
   TBoxes boxes;
   TSignalFile file(SerialSignalFormat);
   EXPECT_FALSE(file.Stop());
@@ -186,7 +165,7 @@ TEST(SignalFile, RecorderAndPlayerStates) {
 }
 
 TEST(SignalFile, FailuresShowTheirMessageAndLeaveItIdle) {
-  TScratch scratch;
+  TScratchFolder scratch;
   TBoxes boxes;
   TSignalFile file(ParallelSignalFormat);
   const std::string missing = scratch.Path("none.pia");

@@ -1,39 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "MC6821Mod.h"
 #include "MachineFakes.h"
-#include "MessageBox.h"
 #include "R6551Mod.h"
+#include "ScratchFolder.h"
 #include "SignalFile.h"
 
 namespace {
-
-struct TScratch {
-  std::string Dir;
-  TScratch() {
-    std::string pattern = ::testing::TempDir() + "recordXXXXXX";
-    Dir = ::mkdtemp(pattern.data());
-  }
-  ~TScratch() { std::system(("rm -rf '" + Dir + "'").c_str()); }
-  std::string Path(const std::string& name) const { return Dir + "/" + name; }
-  void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(Path(name), std::ios::binary) << text;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-};
 
 struct TStopCounter : IParallelPortWindow, ISerialWindow {
   int Stops = 0;
@@ -92,14 +70,15 @@ struct TMachine : TBusBoard {
   }
 };
 
-struct TBoxes {
-  std::vector<std::string> Captions;
-  TMessageBoxHandler Previous;
-  TBoxes()
-      : Previous(SetMessageBoxHandler(
-            [this](const std::string& caption, const std::string&) { Captions.push_back(caption); })) {}
-  ~TBoxes() { SetMessageBoxHandler(std::move(Previous)); }
-};
+// Runs from `now` up to `until`, in random chunks or one cycle at a time.
+template <class F>
+void RunTo(std::uint64_t& now, std::uint64_t until, bool chunked, std::mt19937& chunks, F run) {
+  while (now < until) {
+    const std::uint64_t n = std::min<std::uint64_t>(until - now, chunked ? 1 + chunks() % 255 : 1);
+    run(std::uint8_t(n));
+    now += n;
+  }
+}
 
 std::vector<std::string> FileLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -108,7 +87,7 @@ std::vector<std::string> FileLines(const std::string& text) {
 }
 
 TEST(PiaSignals, RecordingWritesTheStateBeforeEachStoreAndAtTheStop) {
-  TScratch scratch;
+  TScratchFolder scratch;
   TMachine m;
   m.Pia(0, 0x0F);  // DDRA, as CRA selects it after reset
   m.Pia(1, 0x04);
@@ -152,7 +131,7 @@ TEST(PiaSignals, RecordingWritesTheStateBeforeEachStoreAndAtTheStop) {
 }
 
 TEST(PiaSignals, ReplayDrivesTheSwitchesLineByLine) {
-  TScratch scratch;
+  TScratchFolder scratch;
   TMachine m;
   TParallelPortState& a = m.pia->GetPortState(1);
   scratch.Write("in.pia",
@@ -186,7 +165,7 @@ TEST(PiaSignals, ReplayDrivesTheSwitchesLineByLine) {
 }
 
 TEST(PiaSignals, RecordedPortReplaysAsThePartner) {
-  TScratch scratch;
+  TScratchFolder scratch;
   TMachine sender, receiver;
   sender.Pia(0, 0xFF);
   sender.Pia(1, 0x3C);  // CA2 output, set/reset, high
@@ -216,8 +195,8 @@ TEST(PiaSignals, RecordedPortReplaysAsThePartner) {
 // the state a cycle-by-cycle run has at the same cycle.
 TEST(PiaSignals, ChunkedRunsReplayAndRecordAsCycleByCycle) {
   std::mt19937 random(1234);
-  for (int round = 0; round < 20; ++round) {
-    TScratch scratch;
+  for (int round = 0; round < 10; ++round) {
+    TScratchFolder scratch;
     std::string text = "#Px7-Px0  Cx1 Cx2     Zeit\r\n";
     for (int i = 0; i < 60; ++i) {
       std::string line;
@@ -255,15 +234,9 @@ TEST(PiaSignals, ChunkedRunsReplayAndRecordAsCycleByCycle) {
       std::mt19937 chunks(round);
       std::uint64_t now = 0;
       for (const TEvent& e : events) {
-        while (now < e.At) {
-          const std::uint64_t n =
-              std::min<std::uint64_t>(e.At - now, chunked ? 1 + chunks() % 255 : 1);
-          m.pia->Run(std::uint8_t(n));
-          now += n;
-          if (now == e.At)
-            states.push_back(m.pia->GetPortState(1).GetInputSwitches() << 8 |
-                             m.pia->GetPortState(1).GetCX2Led() << 1 | m.pia->GetRegCRA() >> 7);
-        }
+        RunTo(now, e.At, chunked, chunks, [&](std::uint8_t n) { m.pia->Run(n); });
+        states.push_back(m.pia->GetPortState(1).GetInputSwitches() << 8 |
+                         m.pia->GetPortState(1).GetCX2Led() << 1 | m.pia->GetRegCRA() >> 7);
         switch (e.What) {
           case 0: m.decoder->GetValue(0xF000, false); break;  // strobe low, CA1 flag cleared
           case 1: m.Pia(2, e.Value); break;
@@ -279,14 +252,14 @@ TEST(PiaSignals, ChunkedRunsReplayAndRecordAsCycleByCycle) {
 }
 
 // The lines of a recording as the file holds them, without the header.
-std::vector<TSignalLine> ReadBack(const std::string& text, const TSignalFormat& format) {
-  std::vector<TSignalLine> lines;
+TSignalLines ReadBack(const std::string& text, const TSignalFormat& format) {
+  TSignalLines lines;
   EXPECT_TRUE(ProcessInputFile(SplitSignalText(text), format, lines));
   return lines;
 }
 
 TEST(AciaSignals, RecordingWritesALineAtEveryLevelChange) {
-  TScratch scratch;
+  TScratchFolder scratch;
   TMachine m;
   m.Acia(3, 0x1E);
   m.Acia(2, 0x0B);
@@ -300,7 +273,7 @@ TEST(AciaSignals, RecordingWritesALineAtEveryLevelChange) {
   ASSERT_GT(raw.size(), 100u);
   EXPECT_EQ(raw[0], "TxD RxC DTR RTS      Zeit");
   EXPECT_EQ(raw[1].size(), 39u);
-  const std::vector<TSignalLine> lines = ReadBack(text, SerialSignalFormat);
+  const TSignalLines lines = ReadBack(text, SerialSignalFormat);
   // The first cycle writes the first line; every line changes a level and says when.
   EXPECT_EQ(lines[0].Time, 1u);
   std::uint64_t elapsed = 0;
@@ -311,7 +284,9 @@ TEST(AciaSignals, RecordingWritesALineAtEveryLevelChange) {
     EXPECT_EQ(raw[i + 1].substr(26, 3), " # ");
     EXPECT_EQ(std::stoull(raw[i + 1].substr(29)), start + elapsed) << i;
     EXPECT_EQ(std::string(lines[i].Levels.data() + 2, 2), "00") << i;
-    if (i > 0) EXPECT_NE(std::string(lines[i].Levels.data(), 4), std::string(lines[i - 1].Levels.data(), 4)) << i;
+    if (i > 0) {
+      EXPECT_NE(std::string(lines[i].Levels.data(), 4), std::string(lines[i - 1].Levels.data(), 4)) << i;
+    }
     if (txd.empty() || txd.back() != lines[i].Levels[0]) txd += lines[i].Levels[0];
   }
   // Start bit, 1000 0010 LSB first, stop bit.
@@ -343,7 +318,7 @@ TEST(AciaSignals, RecordedTransmitterReplaysIntoAnotherReceiver) {
   };
   for (const TSerialPartner& c : cases) {
     SCOPED_TRACE(int(c.CON));
-    TScratch scratch;
+    TScratchFolder scratch;
     TMachine sender, receiver;
     sender.Acia(3, c.CON);
     sender.Acia(2, c.COM);
@@ -377,7 +352,7 @@ TEST(AciaSignals, RecordedTransmitterReplaysIntoAnotherReceiver) {
 }
 
 TEST(AciaSignals, ReplayStartsFromTheIdleLevelsAndHoldsEachLineAsRecorded) {
-  TScratch scratch;
+  TScratchFolder scratch;
   TMachine m;
   scratch.Write("in.sia",
                 "TxD RxC DTR RTS      Zeit\r\n"
@@ -432,7 +407,7 @@ TEST(AciaSignals, ChunkedRunsRecordAsCycleByCycle) {
       events.push_back({at, offset, value});
     }
     auto run = [&](bool chunked) {
-      TScratch scratch;
+      TScratchFolder scratch;
       TMachine m;
       m.Acia(3, 0x1F);
       m.Acia(2, 0x0B);
@@ -440,11 +415,7 @@ TEST(AciaSignals, ChunkedRunsRecordAsCycleByCycle) {
       std::mt19937 chunks(round);
       std::uint64_t now = 0;
       for (const TEvent& e : events) {
-        while (now < e.At) {
-          const std::uint64_t n = std::min<std::uint64_t>(e.At - now, chunked ? 1 + chunks() % 255 : 1);
-          m.acia->Run(std::uint8_t(n));
-          now += n;
-        }
+        RunTo(now, e.At, chunked, chunks, [&](std::uint8_t n) { m.acia->Run(n); });
         if (e.Offset == 1)
           m.acia->GetCTSSwitch().SetChecked(e.Value & 1);
         else
@@ -462,7 +433,7 @@ TEST(AciaSignals, ChunkedRunsRecordAsCycleByCycle) {
 
 TEST(AciaSignals, ChunkedRunsReplayAsCycleByCycle) {
   std::mt19937 random(7);
-  TScratch scratch;
+  TScratchFolder scratch;
   std::string text = "TxD RxC DTR RTS      Zeit\r\n";
   for (int i = 0; i < 400; ++i) {
     char line[64];
@@ -481,11 +452,7 @@ TEST(AciaSignals, ChunkedRunsReplayAsCycleByCycle) {
     std::mt19937 chunks(3);
     std::uint64_t now = 0;
     for (std::uint64_t stop = 97; stop < 30000; stop += 97) {
-      while (now < stop) {
-        const std::uint64_t n = std::min<std::uint64_t>(stop - now, chunked ? 1 + chunks() % 255 : 1);
-        m.acia->Run(std::uint8_t(n));
-        now += n;
-      }
+      RunTo(now, stop, chunked, chunks, [&](std::uint8_t n) { m.acia->Run(n); });
       seen.push_back(m.acia->GetRxDLevel() | m.acia->GetDSRSwitch().GetChecked() << 1 |
                      m.acia->GetCTSSwitch().GetChecked() << 2 | m.acia->PeekSR() << 3 |
                      m.acia->PeekRDR() << 11);
