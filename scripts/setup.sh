@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   binutils-m68hc1x
   fonts-dejavu-core fontconfig
+  qt6-translations-l10n
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QTcpSocket>
 #include <QToolButton>
 #include <algorithm>
@@ -33,17 +34,14 @@
 #include "ModalDialogs.h"
 #include "ProgramIcon.h"
 #include "Registry.h"
+#include "RemoteConnection.h"
 #include "RunLoop.h"
 #include "SerialPortMap.h"
 #include "SevenSegmFig.h"
 #include "SpeichernUnterFrm.h"
 #include "SystemDialogs.h"
-
-QTcpSocket* RemoteSocket = nullptr;
-
-void RemoteKeyReleased(unsigned char, unsigned char) {
-  // Remote operation sends the key to the server here once it exists; locally nothing.
-}
+#include "VomMikrorechnerFrm.h"
+#include "ZumMikrorechnerFrm.h"
 
 namespace zelto {
 
@@ -113,8 +111,10 @@ TMainForm::TMainForm(QWidget* parent)
 
   FIdle = new TIdleHandler(this);
   FIdle->SetOnIdle([this](bool& done) { ApplicationIdle(done); });
-  KeyboardModule->KeyReleasedCallback = RemoteKeyReleased;
-  RemoteSocket = DataSocket;
+  FRemoteConnection = std::make_unique<TRemoteConnection>(*this, *DataSocket);
+  KeyboardModule->KeyReleasedCallback = [this](unsigned char position, unsigned char lineMask) {
+    FRemoteConnection->RemoteKeyReleased(position, lineMask);
+  };
   GetKeyboardButton(TKeypadKey::SpezF4)->OnButtonDown = [this](TKeyboardButton*) {
     KeyboardButtonSpezF4ButtonDown();
   };
@@ -134,8 +134,10 @@ TMainForm::TMainForm(QWidget* parent)
 
 TMainForm::~TMainForm() {
   qApp->removeEventFilter(this);
+  FRemoteConnection->CloseNow();
   WriteSettings();
-  if (RemoteSocket == DataSocket) RemoteSocket = nullptr;
+  KeyboardModule->KeyReleasedCallback = nullptr;
+  FRemoteConnection.reset();
   // The decoder writes into the memo widget; the machine goes before the widgets do.
   FRunLoop.reset();
   FMachine.reset();
@@ -172,6 +174,14 @@ void TMainForm::CreateControls() {
   MessageMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   MessageMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   MessageMemo->setToolTip("Ausgabedeld für Statusmeldungen");
+  // The memo is narrow: at the form's 11-pixel size and a narrower cut the messages' words fit
+  // a line, so lines break between words.
+  QFont memoFont = MessageMemo->font();
+  memoFont.setPixelSize(11);
+  memoFont.setStretch(82);
+  MessageMemo->setFont(memoFont);
+  MessageMemo->document()->setDocumentMargin(2);
+  MessageMemo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   MessageMemo->setPlainText("Ausgabefeld für Statusmeldungen:\n");
 
   SevenSegmentDiplayPanel = new QWidget(client);
@@ -212,6 +222,13 @@ void TMainForm::CreateControls() {
 
   DataSocket = new QTcpSocket(this);
   DataSocket->setObjectName("DataSocket");
+
+  MainOpenDialog.Filter = HexFilter;
+  MainOpenDialog.DefaultSuffix = "hex";
+  MainSaveDialog.Save = true;
+  MainSaveDialog.Filter = HexFilter;
+  MainSaveDialog.DefaultSuffix = "hex";
+  MainSaveDialog.ConfirmOverwrite = true;
 }
 
 QAction* TMainForm::AddItem(QMenu* menu, const char* name, const QString& caption,
@@ -242,9 +259,10 @@ void TMainForm::CreateMenus() {
   datei->addSeparator();
   UebertragungMenuItem = AddItem(datei, "UebertragungMenuItem", "-- Übertragung --");
   UebertragungMenuItem->setEnabled(false);
-  // Serial transfer comes with its own dialogs; until then the items do nothing.
-  ZumMikrorechnerMenuItem = AddItem(datei, "ZumMikrorechnerMenuItem", "&zum Mikrorechner...");
-  VomMikrorechnerMenuItem = AddItem(datei, "VomMikrorechnerMenuItem", "&vom Mikrorechner...");
+  ZumMikrorechnerMenuItem = AddItem(datei, "ZumMikrorechnerMenuItem", "&zum Mikrorechner...",
+                                    [this] { ZumMikrorechnerMenuItemClick(); });
+  VomMikrorechnerMenuItem = AddItem(datei, "VomMikrorechnerMenuItem", "&vom Mikrorechner...",
+                                    [this] { VomMikrorechnerMenuItemClick(); });
   datei->addSeparator();
   BeendenMenuItem = AddItem(datei, "BeendenMenuItem", "&Beenden...", [this] { BeendenMenuItemClick(); });
 
@@ -340,17 +358,23 @@ void TMainForm::CreateMenus() {
       AddItem(system, "ACIAAnschlussMenuItem", "ACIA mit ser. Schnittstelle verbinden ...",
               [this] { ACIAAnschlussMenuItemClick(); });
 
-  // Remote operation fills these in; until then they do nothing.
   QMenu* remote = bar->addMenu("&Remotesteuerung");
-  ServeradresseMenuItem = AddItem(remote, "ServeradresseMenuItem", "&Serveradresse ...");
+  ServeradresseMenuItem = AddItem(remote, "ServeradresseMenuItem", "&Serveradresse ...",
+                                  [this] { FRemoteConnection->ServeradresseMenuItemClick(); });
   remote->addSeparator();
-  VerbindungAufbauenMenuItem = AddItem(remote, "VerbindungAufbauenMenuItem", "Verbindung &aufbauen");
-  VerbindungBeendenMenuItem = AddItem(remote, "VerbindungBeendenMenuItem", "Verbindung &beenden");
+  VerbindungAufbauenMenuItem =
+      AddItem(remote, "VerbindungAufbauenMenuItem", "Verbindung &aufbauen",
+              [this] { FRemoteConnection->VerbindungAufbauenMenuItemClick(); });
+  VerbindungBeendenMenuItem =
+      AddItem(remote, "VerbindungBeendenMenuItem", "Verbindung &beenden",
+              [this] { FRemoteConnection->VerbindungBeendenMenuItemClick(); });
   VerbindungBeendenMenuItem->setEnabled(false);
   remote->addSeparator();
-  PulsbreiteMenuItem = AddItem(remote, "PulsbreiteMenuItem", "&Pulsbreite für Reset setzen ...");
+  PulsbreiteMenuItem = AddItem(remote, "PulsbreiteMenuItem", "&Pulsbreite für Reset setzen ...",
+                               [this] { FRemoteConnection->PulsbreiteMenuItemClick(); });
   RemoterechnerZuruecksetzenMenuItem =
-      AddItem(remote, "RemoterechnerZuruecksetzenMenuItem", "Remoterechner zu&rücksetzen");
+      AddItem(remote, "RemoterechnerZuruecksetzenMenuItem", "Remoterechner zu&rücksetzen",
+              [this] { FRemoteConnection->RemoterechnerZuruecksetzenMenuItemClick(); });
   RemoterechnerZuruecksetzenMenuItem->setEnabled(false);
 
   QMenu* hilfe = bar->addMenu("&Hilfe");
@@ -466,10 +490,9 @@ void TMainForm::CreateMachine() {
     SystemAnhaltenMenuItem->setEnabled(running);
     StatusPanels[0]->setText(running ? "System gestartet..." : "System angehalten...");
     if (running && FIdle) FIdle->Wake();
+    if (!running) ShowCycleCounter(true);
   };
-  FRunLoop->OnCycleCounterChanged = [this](std::uint16_t value) {
-    if (FCycleCounting) StatusPanels[1]->setText("Taktzähler: " + QString::number(value));
-  };
+  FRunLoop->OnCycleCounterChanged = [this](std::uint16_t) { ShowCycleCounter(false); };
 }
 
 void TMainForm::WireDeviceWindowCommands() {
@@ -628,8 +651,21 @@ void TMainForm::SetCycleCounter(std::uint16_t value) { FRunLoop->SetCycleCounter
 
 void TMainForm::SetCycleCounting(bool on) {
   FCycleCounting = on;
-  StatusPanels[1]->setText(on ? "Taktzähler: " + QString::number(GetCycleCounter())
-                              : QString("Taktzähler: aus"));
+  if (on)
+    ShowCycleCounter(true);
+  else
+    StatusPanels[1]->setText("Taktzähler: aus");
+}
+
+void TMainForm::ShowCycleCounter(bool now) {
+  if (!FCycleCounting) return;
+  // A running machine changes the count on every idle call; setting the label that often
+  // would cost a quarter of the speed, and nobody reads it faster.
+  if (!now && GetRunning() && FCounterShown.isValid() &&
+      FCounterShown.elapsed() < CycleCounterRefreshMs)
+    return;
+  FCounterShown.start();
+  StatusPanels[1]->setText("Taktzähler: " + QString::number(GetCycleCounter()));
 }
 
 void TMainForm::SetResetPulseWidth(std::uint16_t value) {
@@ -696,11 +732,25 @@ bool TMainForm::Confirm(const QString& caption, const QString& text) {
          SystemDialogs::TResult::Yes;
 }
 
+QString TMainForm::ChooseHexFileToOpen() { return SystemDialogs::ChooseFile(this, MainOpenDialog); }
+
+QString TMainForm::ChooseHexFileToSave() { return SystemDialogs::ChooseFile(this, MainSaveDialog); }
+
+bool TMainForm::SaveHexLines(const QString& fileName, const std::vector<std::string>& lines) {
+  QByteArray text;
+  for (const std::string& line : lines) text += QByteArray::fromStdString(line) + "\r\n";
+  QSaveFile file(fileName);
+  return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+}
+
+void TMainForm::ShowSaveError(const QString& fileName) {
+  ShowError("Fehler beim Speichern!", "Beim Speichern der Datei '" + fileName +
+                                          "' ist ein Fehler aufgetreten! Der Speichervorgang "
+                                          "wurde nicht ordnungsgemäß abgeschlossen.");
+}
+
 void TMainForm::OeffnenMenuItemClick() {
-  SystemDialogs::TFileRequest request;
-  request.Filter = HexFilter;
-  request.DefaultSuffix = "hex";
-  const QString fileName = SystemDialogs::ChooseFile(this, request);
+  const QString fileName = ChooseHexFileToOpen();
   if (fileName.isEmpty()) return;
   QFile file(fileName);
   QByteArray text;
@@ -724,29 +774,13 @@ void TMainForm::SpeichernUnterMenuItemClick() {
   const QString endText = SpeichernUnterForm->EndadresseMaskEdit->text();
   const std::optional<TAddressRange> range = ParseAddressRange(startText, endText);
   if (!range) {
-    ShowError("Fehlerhafte Eingabewerte!",
-              "Bei den von Ihnen eingegebenen Werten (0x" + startText + " und 0x" + endText +
-                  ") handelt es sich nicht um vierstellige "
-                  "Speicheradressen im hexadezimalen Format oder "
-                  "Start- und Endadresse sind vertauscht!");
+    ShowError("Fehlerhafte Eingabewerte!", AddressRangeErrorText(startText, endText));
     return;
   }
-  SystemDialogs::TFileRequest request;
-  request.Save = true;
-  request.Filter = HexFilter;
-  request.DefaultSuffix = "hex";
-  request.ConfirmOverwrite = true;
-  const QString fileName = SystemDialogs::ChooseFile(this, request);
+  const QString fileName = ChooseHexFileToSave();
   if (fileName.isEmpty()) return;
-  QByteArray text;
-  for (const std::string& line : WriteIntelHex(*AddressDecoder, range->First, range->Last))
-    text += QByteArray::fromStdString(line) + "\r\n";
-  // The old file stays whole unless the new one is written completely.
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-    ShowError("Fehler beim Speichern!", "Beim Speichern der Datei '" + fileName +
-                                            "' ist ein Fehler aufgetreten! Der Speichervorgang "
-                                            "wurde nicht ordnungsgemäß abgeschlossen.");
+  if (!SaveHexLines(fileName, WriteIntelHex(*AddressDecoder, range->First, range->Last)))
+    ShowSaveError(fileName);
 }
 
 void TMainForm::BeendenMenuItemClick() { close(); }
@@ -800,6 +834,16 @@ void TMainForm::InfoMenuItemClick() {
   if (InfoForm) ModalDialogs::Execute(*InfoForm);
 }
 
+void TMainForm::ZumMikrorechnerMenuItemClick() {
+  if (ZumMikrorechnerForm && ZumMikrorechnerForm->ConfirmV24Connection() == SystemDialogs::TResult::Ok)
+    ModalDialogs::Execute(*ZumMikrorechnerForm);
+}
+
+void TMainForm::VomMikrorechnerMenuItemClick() {
+  if (VomMikrorechnerForm && VomMikrorechnerForm->ConfirmV24Connection() == SystemDialogs::TResult::Ok)
+    ModalDialogs::Execute(*VomMikrorechnerForm);
+}
+
 void TMainForm::ShowMemWindow(const char* caption, std::uint16_t first, std::uint16_t last,
                               bool binary) {
   AddressDecoder->ShowMemWindow(caption, first, last, binary);
@@ -809,6 +853,8 @@ void TMainForm::ToggleDeviceWindow(std::size_t index) {
   TDeviceWindowCommand& command = FDeviceWindowCommands[index];
   if (!command.Show) return;  // the device's windows are not there yet
   PruneDeviceWindows();
+  // Whatever the user does with a window meanwhile, remote operation leaves it so.
+  std::erase_if(FHiddenDeviceWindows, [index](const auto& entry) { return entry.first == index; });
   if (command.Item->GetChecked()) {
     if (const void* window = command.GetWindow()) std::erase(FDeviceWindows, std::pair(index, window));
     command.Hide();
@@ -822,6 +868,31 @@ void TMainForm::PruneDeviceWindows() {
   std::erase_if(FDeviceWindows, [this](const auto& entry) {
     return FDeviceWindowCommands[entry.first].GetWindow() != entry.second;
   });
+}
+
+void TMainForm::HideDeviceWindows() {
+  PruneDeviceWindows();
+  FHiddenDeviceWindows.clear();
+  for (const auto& entry : FDeviceWindows) {
+    TDeviceWindowCommand& command = FDeviceWindowCommands[entry.first];
+    if (!command.Item->GetChecked()) continue;
+    command.Hide();
+    FHiddenDeviceWindows.push_back(entry);
+  }
+}
+
+void TMainForm::RestoreDeviceWindows() {
+  const auto hidden = std::exchange(FHiddenDeviceWindows, {});
+  for (const auto& [index, window] : hidden) {
+    TDeviceWindowCommand& command = FDeviceWindowCommands[index];
+    // The device knows its window: one it freed is made anew through it, never touched;
+    // a window that took the place of the hidden one, or one shown again, is left alone.
+    const void* now = command.GetWindow();
+    if ((now && now != window) || command.Item->GetChecked()) continue;
+    command.Show(command.Item.get());
+    std::erase_if(FDeviceWindows, [index](const auto& entry) { return entry.first == index; });
+    if (const void* shown = command.GetWindow()) FDeviceWindows.emplace_back(index, shown);
+  }
 }
 
 std::size_t TMainForm::GetDeviceWindowCount() {
@@ -862,8 +933,21 @@ void TMainForm::FormKeyDown(const QKeyEvent& event) {
   const Qt::KeyboardModifiers mods = event.modifiers();
   const std::vector<TKeypadKey> keys =
       KeysPressedBy(vk, mods & Qt::ControlModifier, mods & Qt::AltModifier);
+  const quint64 physical = PhysicalKeyOf(event, vk);
+  // The window system does not always mark a repeat: a release and a press of the same key at
+  // the same instant are one. The keys the release let go are held again, whatever the
+  // modifiers say now (Ctrl may be up by then), so a repeat never presses another key.
+  if (FLastRelease.Time != 0 && FLastRelease.Time == event.timestamp() &&
+      FLastRelease.Key == physical) {
+    std::vector<TKeypadKey>& held = FHeldKeys[physical];
+    for (TKeypadKey key : std::exchange(FLastRelease, {}).Keys) {
+      held.push_back(key);
+      SetKeypadKeyDown(key, true);
+    }
+    return;
+  }
   if (keys.empty()) return;
-  std::vector<TKeypadKey>& held = FHeldKeys[PhysicalKeyOf(event, vk)];
+  std::vector<TKeypadKey>& held = FHeldKeys[physical];
   for (TKeypadKey key : keys) {
     if (std::find(held.begin(), held.end(), key) == held.end()) held.push_back(key);
     SetKeypadKeyDown(key, true);
@@ -874,8 +958,11 @@ void TMainForm::FormKeyUp(const QKeyEvent& event) {
   if (event.isAutoRepeat()) return;
   const int vk = VirtualKeyOf(event);
   std::vector<TKeypadKey> keys = KeysReleasedBy(vk, event.modifiers() & Qt::AltModifier);
+  const quint64 physical = PhysicalKeyOf(event, vk);
+  FLastRelease = {physical, event.timestamp(), {}};
   // Whatever this PC key pressed goes up with it, whichever modifiers are held now.
-  if (auto it = FHeldKeys.find(PhysicalKeyOf(event, vk)); it != FHeldKeys.end()) {
+  if (auto it = FHeldKeys.find(physical); it != FHeldKeys.end()) {
+    FLastRelease.Keys = it->second;
     for (TKeypadKey key : it->second)
       if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
     FHeldKeys.erase(it);
@@ -885,6 +972,7 @@ void TMainForm::FormKeyUp(const QKeyEvent& event) {
 
 void TMainForm::ReleaseHeldKeys() {
   const auto held = std::exchange(FHeldKeys, {});
+  FLastRelease = {};
   for (const auto& [physical, keys] : held)
     for (TKeypadKey key : keys) SetKeypadKeyDown(key, false);
 }
@@ -894,8 +982,10 @@ void TMainForm::KeyboardButtonSpezF4ButtonUp() { MC6821Module->SetCA1Input(true)
 
 void TMainForm::KeyboardButtonSpezCButtonUp() {
   FMessageMemo->Clear();
-  // Remote operation sends its remote reset instead while connected.
-  ResetSystem();
+  if (FRemoteConnection->IsActive())
+    FRemoteConnection->RemoterechnerZuruecksetzenMenuItemClick();
+  else
+    ResetSystem();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -922,8 +1012,11 @@ void TMainForm::changeEvent(QEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  // Remote operation closes an open connection here.
+  // The run state saved as the program ends is the local one.
+  FRemoteConnection->CloseNow();
   event->accept();
+  // Closing the main window ends the program, whatever other windows are open.
+  QCoreApplication::quit();
 }
 
 }  // namespace zelto

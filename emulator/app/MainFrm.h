@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 #include <array>
@@ -12,6 +13,7 @@
 #include "KeyboardMap.h"
 #include "LabComputer.h"
 #include "MachineViews.h"
+#include "SystemDialogs.h"
 
 class QAction;
 class QButtonGroup;
@@ -26,6 +28,7 @@ class TActionMenuItem;
 class TIdleHandler;
 class TKeyboardButton;
 class TMessageMemoView;
+class TRemoteConnection;
 class TRunLoop;
 class TSevenSegmentFigure;
 
@@ -62,6 +65,9 @@ class TMainForm : public QMainWindow, private TMachineOwner, public TLabComputer
   QStatusBar* MainStatusBar;
   std::array<QLabel*, 2> StatusPanels;
   QTcpSocket* DataSocket;
+  // Kept for the program's run, so each starts in its last folder with its last name.
+  SystemDialogs::TFileRequest MainOpenDialog;
+  SystemDialogs::TFileRequest MainSaveDialog;
 
   // "&Datei"
   QAction* SpeicherbereichMenuItem;
@@ -134,8 +140,16 @@ class TMainForm : public QMainWindow, private TMachineOwner, public TLabComputer
   void SetCycleCounter(std::uint16_t value);
   bool GetCycleCounting() const { return FCycleCounting; }
   void SetCycleCounting(bool on);
+  // While the machine runs the shown count follows at most this often; it is exact once stopped.
+  static constexpr int CycleCounterRefreshMs = 50;
   TRunLoop& GetRunLoop() { return *FRunLoop; }
   std::size_t GetDeviceWindowCount();
+  // Hides the listed device windows that are shown, for remote operation.
+  void HideDeviceWindows();
+  // Shows again those of them that are still there and that the user has not shown or
+  // closed meanwhile.
+  void RestoreDeviceWindows();
+  TRemoteConnection& GetRemoteConnection() { return *FRemoteConnection; }
   TMessageMemoView& GetMessageMemo() { return *FMessageMemo; }
 
   // Settings.
@@ -164,8 +178,17 @@ class TMainForm : public QMainWindow, private TMachineOwner, public TLabComputer
   void ProgrammspeicherLoeschenMenuItemClick();
   void ACIAAnschlussMenuItemClick();
   void InfoMenuItemClick();
+  void ZumMikrorechnerMenuItemClick();
+  void VomMikrorechnerMenuItemClick();
   void SetMenuItems(bool local);
   void SetSpeedButtons(bool enabled);
+
+  // Intel-hex file choices; an empty name when the user cancels.
+  QString ChooseHexFileToOpen();
+  QString ChooseHexFileToSave();
+  // Lines with CR LF; an existing file stays whole unless the new one is written completely.
+  static bool SaveHexLines(const QString& fileName, const std::vector<std::string>& lines);
+  void ShowSaveError(const QString& fileName);
 
   // Keyboard: the window sees key events before its controls and passes them on.
   void FormKeyDown(const QKeyEvent& event);
@@ -206,6 +229,8 @@ class TMainForm : public QMainWindow, private TMachineOwner, public TLabComputer
   // Drops windows that are gone, such as a processor window the user closed.
   void PruneDeviceWindows();
   void ShowError(const QString& caption, const QString& text);
+  // `now` even while the machine runs and the last update is recent.
+  void ShowCycleCounter(bool now);
   bool Confirm(const QString& caption, const QString& text);
 
   TMessageMemoView* FMessageMemo = nullptr;
@@ -214,20 +239,25 @@ class TMainForm : public QMainWindow, private TMachineOwner, public TLabComputer
   QButtonGroup* FRunButtonGroup = nullptr;
 
   bool FCycleCounting = false;
+  QElapsedTimer FCounterShown;
   std::uint16_t FResetPulseWidth = 0;
   std::uint16_t FServerPort = 0;
   QString FServerHost;
-  bool FRunningBeforeRemote = false;
   // Device windows shown through their commands, with the command that showed them.
   std::vector<std::pair<std::size_t, const void*>> FDeviceWindows;
   std::vector<TDeviceWindowCommand> FDeviceWindowCommands;
+  // Listed windows that remote operation hid, to be shown again when it ends.
+  std::vector<std::pair<std::size_t, const void*>> FHiddenDeviceWindows;
+  std::unique_ptr<TRemoteConnection> FRemoteConnection;
   // Keypad keys held by PC keys, by the PC key, so that every release finds them.
   std::map<quint64, std::vector<TKeypadKey>> FHeldKeys;
+  // The last release of a PC key: its time and the keypad keys it let go.
+  struct TKeyRelease {
+    quint64 Key = 0;
+    quint64 Time = 0;
+    std::vector<TKeypadKey> Keys;
+  };
+  TKeyRelease FLastRelease;
 };
 
 }  // namespace zelto
-
-// The main window's client socket, for code that has no main-window reference.
-extern QTcpSocket* RemoteSocket;
-// The keypad's key-release callback: goes to the remote server while a connection is open.
-void RemoteKeyReleased(unsigned char position, unsigned char lineMask);

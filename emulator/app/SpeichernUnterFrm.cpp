@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <cctype>
 
+#include "DialogParts.h"
+
 TSpeichernUnterForm* SpeichernUnterForm = nullptr;
 
 TSpeichernUnterForm::TSpeichernUnterForm(QWidget* parent) : QDialog(parent) {
@@ -21,19 +23,9 @@ TSpeichernUnterForm::TSpeichernUnterForm(QWidget* parent) : QDialog(parent) {
       this);
   text->setWordWrap(true);
 
-  // Four required letters or digits, shown in upper case.
-  auto makeEdit = [this](const char* name, const char* value, const char* hint) {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(name);
-    edit->setInputMask(">NNNN");
-    edit->setText(value);
-    edit->setToolTip(hint);
-    edit->setMaximumWidth(80);
-    return edit;
-  };
-  StartadresseMaskEdit = makeEdit("StartadresseMaskEdit", "0400",
+  StartadresseMaskEdit = MakeAddressEdit(this, "StartadresseMaskEdit", "0400",
                                   "Adresse (z.B. 0400), ab der der Arbeitsspeicher gesichert werden soll");
-  EndadresseMaskEdit = makeEdit(
+  EndadresseMaskEdit = MakeAddressEdit(this, 
       "EndadresseMaskEdit", "07FF",
       "letztes zu sicherndes Byte des gewünschten Arbeitsspeicherbereichs (z.B. 07FF)");
 
@@ -43,24 +35,13 @@ TSpeichernUnterForm::TSpeichernUnterForm(QWidget* parent) : QDialog(parent) {
   fields->addWidget(StartadresseMaskEdit, 1, 0);
   fields->addWidget(EndadresseMaskEdit, 1, 1);
 
-  OKButton = new QPushButton("OK", this);
-  OKButton->setObjectName("OKButton");
-  OKButton->setDefault(true);
-  CancelButton = new QPushButton("Abbrechen", this);
-  CancelButton->setObjectName("CancelButton");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OKButton);
-  buttons->addWidget(CancelButton);
-
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(text);
   layout->addLayout(fields);
-  layout->addLayout(buttons);
+  AddOkCancelButtons(this, layout, OKButton, CancelButton);
   resize(360, sizeHint().height());
 
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 std::optional<TAddressRange> ParseAddressRange(const QString& start, const QString& end) {
@@ -74,4 +55,11 @@ std::optional<TAddressRange> ParseAddressRange(const QString& start, const QStri
   const auto last = parse(end);
   if (!first || !last || *first > *last) return std::nullopt;
   return TAddressRange{*first, *last};
+}
+
+QString AddressRangeErrorText(const QString& start, const QString& end) {
+  return "Bei den von Ihnen eingegebenen Werten (0x" + start + " und 0x" + end +
+         ") handelt es sich nicht um vierstellige "
+         "Speicheradressen im hexadezimalen Format oder "
+         "Start- und Endadresse sind vertauscht!";
 }

@@ -26,3 +26,5 @@ struct TAddressRange {
 };
 // Both texts four hexadecimal digits and start not above end; nothing otherwise.
 std::optional<TAddressRange> ParseAddressRange(const QString& start, const QString& end);
+// The message for a range ParseAddressRange refuses.
+QString AddressRangeErrorText(const QString& start, const QString& end);

@@ -7,8 +7,13 @@
 #include "MainFrm.h"
 #include "MessageBox.h"
 #include "QtIntervalTimer.h"
+#include "QtTranslation.h"
+#include "ResetPulsBreiteFrm.h"
+#include "ServerAdresseFrm.h"
 #include "SpeichernUnterFrm.h"
 #include "SystemDialogs.h"
+#include "VomMikrorechnerFrm.h"
+#include "ZumMikrorechnerFrm.h"
 
 namespace {
 void ShowException(const char* what) {
@@ -38,6 +43,9 @@ int main(int argc, char** argv) {
   TApplication app(argc, argv);
   // The application title; window titles stay as the forms set them.
   QApplication::setApplicationName("Zelto");
+  // Standard dialogs speak German like the rest of the program; without the file they stay English.
+  const std::unique_ptr<QTranslator> qtGerman = LoadQtTranslation("de");
+  if (qtGerman) QApplication::installTranslator(qtGerman.get());
   SetBeepHandler([](unsigned) { QApplication::beep(); });
   InstallQtIntervalTimers();
   SetMessageBoxHandler([](const std::string& caption, const std::string& text) {
@@ -50,7 +58,14 @@ int main(int argc, char** argv) {
     InfoForm = &infoForm;
     TSpeichernUnterForm speichernUnterForm(&mainForm);
     SpeichernUnterForm = &speichernUnterForm;
-    // The serial-transfer and remote-operation dialogs are created here once they exist.
+    TZumMikrorechnerForm zumMikrorechnerForm(&mainForm, mainForm.AddressDecoder);
+    ZumMikrorechnerForm = &zumMikrorechnerForm;
+    TVomMikrorechnerForm vomMikrorechnerForm(&mainForm, mainForm.AddressDecoder);
+    VomMikrorechnerForm = &vomMikrorechnerForm;
+    TServerAdresseForm serverAdresseForm(&mainForm);
+    ServerAdresseForm = &serverAdresseForm;
+    TResetPulsBreiteForm resetPulsBreiteForm(&mainForm);
+    ResetPulsBreiteForm = &resetPulsBreiteForm;
     TACIAAnschlussForm aciaAnschlussForm(&mainForm);
     ACIAAnschlussForm = &aciaAnschlussForm;
     mainForm.show();
@@ -58,6 +73,10 @@ int main(int argc, char** argv) {
     InfoForm = nullptr;
     SpeichernUnterForm = nullptr;
     ACIAAnschlussForm = nullptr;
+    ZumMikrorechnerForm = nullptr;
+    VomMikrorechnerForm = nullptr;
+    ServerAdresseForm = nullptr;
+    ResetPulsBreiteForm = nullptr;
   } catch (const std::exception& e) {
     ShowException(e.what());
   }

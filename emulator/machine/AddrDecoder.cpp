@@ -44,13 +44,24 @@ void TAddressDecoder::Notification(TComponent* component, TOperation operation) 
 
 void TAddressDecoder::RegisterMemModule(std::uint16_t first, std::uint16_t count,
                                         TMemoryModule* module) {
-  const std::uint8_t* direct = module ? module->GetDirectMemory() : nullptr;
-  const unsigned base = module ? module->GetBaseAddress() : 0;
   // Stops after $FFFF: no wrap-around.
   for (unsigned a = first; a < 65536u && a < unsigned(first) + count; ++a) {
     FModules[a] = module;
-    FDirect[a] = direct ? direct + (a - base) : nullptr;
+    FDirect[a] = DirectByte(module, std::uint16_t(a));
   }
+}
+
+void TAddressDecoder::BaseAddressChanged(TMemoryModule* module) {
+  for (unsigned a = 0; a < 65536u; ++a)
+    if (FModules[a] == module) FDirect[a] = DirectByte(module, std::uint16_t(a));
+}
+
+const std::uint8_t* TAddressDecoder::DirectByte(const TMemoryModule* module, std::uint16_t address) {
+  const std::uint8_t* direct = module ? module->GetDirectMemory() : nullptr;
+  if (!direct) return nullptr;
+  // The same offset the module's own GetValue uses; outside its bytes the call answers.
+  const std::uint16_t offset = std::uint16_t(address - module->GetBaseAddress());
+  return offset < module->GetNumOfBytes() ? direct + offset : nullptr;
 }
 
 void TAddressDecoder::UnoccupiedWrite(std::uint16_t address) {
@@ -72,15 +83,18 @@ void TAddressDecoder::ValueHasChanged(std::uint16_t address, std::uint8_t value)
 }
 
 void TAddressDecoder::ShowMessage(const std::string& text) {
-  if (FOutputMemo) {
-    int n = FOutputMemo->GetLineCount();
-    while (n > 0 && n >= FMaxMemoLines) {
-      FOutputMemo->DeleteLine(0);
-      --n;
-    }
-    FOutputMemo->AppendLine(text);
-  }
+  AddMemoLine(text);
   if (AcousticStatusMessages == 1) MessageBeep(0);
+}
+
+void TAddressDecoder::AddMemoLine(const std::string& text) {
+  if (!FOutputMemo) return;
+  int n = FOutputMemo->GetLineCount();
+  while (n > 0 && n >= FMaxMemoLines) {
+    FOutputMemo->DeleteLine(0);
+    --n;
+  }
+  FOutputMemo->AppendLine(text);
 }
 
 void TAddressDecoder::ShowMemWindow(const std::string& caption, std::uint16_t first,

@@ -26,6 +26,8 @@ class TAddressDecoder : public TComponent {
 
   void RegisterMemModule(std::uint16_t first, std::uint16_t count, TMemoryModule* module);
   TMemoryModule* GetModule(std::uint16_t address) const { return FModules[address]; }
+  // The module now answers its addresses with another base: its direct bytes move with it.
+  void BaseAddressChanged(TMemoryModule* module);
 
   // Always inline: the processor's every fetch comes through here.
   [[gnu::always_inline]] std::uint8_t GetValue(std::uint16_t address, bool peek) {
@@ -44,6 +46,8 @@ class TAddressDecoder : public TComponent {
   void SetBreakpoint(std::uint16_t address, bool on);
   void ValueHasChanged(std::uint16_t address, std::uint8_t value);
   void ShowMessage(const std::string& text);
+  // A memo line without the status beep; the memo keeps at most MaxMemoLines.
+  void AddMemoLine(const std::string& text);
 
   void ShowMemWindow(const std::string& caption, std::uint16_t first, std::uint16_t last,
                      bool binaryViewAllowed);
@@ -65,6 +69,8 @@ class TAddressDecoder : public TComponent {
 
  private:
   void UnoccupiedWrite(std::uint16_t address);
+  // Where the module's byte for the address sits, when it exposes its bytes and holds one there.
+  static const std::uint8_t* DirectByte(const TMemoryModule* module, std::uint16_t address);
 
   std::unique_ptr<std::array<std::uint8_t, 65536>> FBreakpointStore;
   std::uint8_t* FBreakpoints;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "MemoryArray.h"
 
@@ -15,7 +16,7 @@ class TKeyboardModule : public TMemoryArrayModule {
   explicit TKeyboardModule(TComponent* owner);
 
   // Told of every key release with (row, the AND mask that cleared the line); null = none.
-  void (*KeyReleasedCallback)(unsigned char position, unsigned char lineMask) = nullptr;
+  std::function<void(unsigned char position, unsigned char lineMask)> KeyReleasedCallback;
 
   // Refused: memory windows see the unchanged row again and a status message is added.
   void SetValue(std::uint16_t address, std::uint8_t value) override;

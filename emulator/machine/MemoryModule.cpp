@@ -11,6 +11,12 @@ void TMemoryModule::SetAddressDecoder(TAddressDecoder* decoder) {
   if (decoder) decoder->FreeNotification(this);
 }
 
+void TMemoryModule::SetBaseAddress(std::uint16_t address) {
+  if (address == FBaseAddress) return;
+  FBaseAddress = address;
+  if (FAddressDecoder) FAddressDecoder->BaseAddressChanged(this);
+}
+
 void TMemoryModule::Loaded() {
   TComponent::Loaded();
   if (FAddressDecoder) FAddressDecoder->RegisterMemModule(FBaseAddress, FNumOfBytes, this);

@@ -15,9 +15,7 @@ class TMemoryModule : public TComponent {
   void SetAddressDecoder(TAddressDecoder* decoder);
   std::uint16_t GetBaseAddress() const { return FBaseAddress; }
   // A change after loading does not move the registration.
-  void SetBaseAddress(std::uint16_t address) {
-    if (address != FBaseAddress) FBaseAddress = address;
-  }
+  void SetBaseAddress(std::uint16_t address);
   std::uint16_t GetNumOfBytes() const { return FNumOfBytes; }
 
   // The byte the device shows at a full bus address; with peek, no side effects.
@@ -31,6 +29,7 @@ class TMemoryModule : public TComponent {
   virtual void SetValue(std::uint16_t address, std::uint8_t value) = 0;
 
   // Plain memory may expose its bytes so the decoder reads them without a call; nullptr otherwise.
+  // Byte i must be what GetValue shows at BaseAddress + i, for i below NumOfBytes.
   virtual const std::uint8_t* GetDirectMemory() const { return nullptr; }
 
   void Loaded() override;

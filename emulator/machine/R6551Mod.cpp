@@ -303,8 +303,8 @@ void TR6551Module::Reset() {
   FReceiving = false;
   FIdleTime = 0;
   StopReadingAndRecording();
-  // The timing follows the registers just cleared, not the settings before the reset.
-  calcPulseWidth();
+  // The frame timing stays as it was until the next COM or CON write: CON 0 would mean the
+  // external clock, which this board does not have, and a zero bit time sends in one cycle.
   // The cleared interrupt bit must not leave the output asserted.
   if (FIRQAsserted) SetIRQOutput(true);
   Report(1, FRegSR);

@@ -37,6 +37,9 @@ TCPUForm::TCPUForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   layout->setContentsMargins(0, 0, 0, 0);
   CPUWndPageControl = new QTabWidget(this);
   CPUWndPageControl->setFocusPolicy(Qt::NoFocus);
+  // Every page's tab stays in sight: the window grows to the whole row of tabs.
+  CPUWndPageControl->setUsesScrollButtons(false);
+  CPUWndPageControl->setElideMode(Qt::ElideNone);
   layout->addWidget(CPUWndPageControl);
   RegStringGrid = NewGrid(CPUWndPageControl, "CPU-Register", 4, 11, 2, 1, 32, true);
   FlagsStringGrid = NewGrid(CPUWndPageControl, "Statusregister-Flags", 8, 3, 0, 2, 26, true);

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -17,6 +18,8 @@
 
 namespace {
 constexpr int DefaultColWidth = 26;
+// Room around a cell's or panel's text.
+constexpr int TextMargin = 10;
 
 // Cell texts are shared, so a redraw copies no characters.
 const QString& HexCellText(std::uint8_t value, bool breakpoint) {
@@ -89,7 +92,10 @@ void TMemForm::Init(const QString& caption, std::uint16_t first, std::uint16_t l
   MemStringGrid->SetColCount(9);
   MemStringGrid->SetFixedCols(1);
   MemStringGrid->SetFixedRows(1);
-  MemStringGrid->SetDefaultColWidth(DefaultColWidth);
+  // The form's width assumes a narrower font: the widest cell, a byte with its breakpoint mark,
+  // must fit whatever font the desktop gives.
+  FColWidth = std::max(DefaultColWidth, MemStringGrid->fontMetrics().horizontalAdvance("DD*") + TextMargin);
+  MemStringGrid->SetDefaultColWidth(FColWidth);
   MemStringGrid->SetDefaultRowHeight(20);
   MemStringGrid->SetEditing(true);
   MemStringGrid->setShowGrid(false);
@@ -99,9 +105,11 @@ void TMemForm::Init(const QString& caption, std::uint16_t first, std::uint16_t l
                      "deren Dezimalwert im Zweierkomplement");
   const int widths[5] = {55, 33, 73, 43, 50};
   const char* texts[5] = {"$0000", "$00", "00000000b", "0d", "+0 (2er-K.)"};
+  const char* widest[5] = {"$DDDD", "$DD", "00000000b", "255d", "-128 (2er-K.)"};
   for (int i = 0; i < 5; ++i) {
     MemStatusBar[i] = new QLabel(texts[i], status);
-    MemStatusBar[i]->setMinimumWidth(widths[i]);
+    MemStatusBar[i]->setMinimumWidth(
+        std::max(widths[i], MemStatusBar[i]->fontMetrics().horizontalAdvance(widest[i]) + TextMargin));
     status->addWidget(MemStatusBar[i]);
   }
   layout->addWidget(MemStringGrid);
@@ -129,6 +137,10 @@ void TMemForm::Init(const QString& caption, std::uint16_t first, std::uint16_t l
   };
   FillGrid();
   ShowStatus(FirstAddress);
+  // Wide enough for eight bytes a row without a horizontal scroll bar.
+  const int gridWidth = 2 * (3 * (FColWidth / 2)) + 7 * FColWidth + 2 * MemStringGrid->frameWidth() +
+                        MemStringGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  resize(std::max(width(), gridWidth), height());
 }
 
 int TMemForm::CellToAddress(int col, int row) const {
@@ -165,8 +177,8 @@ void TMemForm::FillGrid() {
   const int oldCol = MemStringGrid->GetCol(), oldRow = MemStringGrid->GetRow();
   TStringGrid* g = MemStringGrid;
   g->SetRowCount(HexMode ? (Count + 7) / 8 + 1 : Count + 1);
-  g->SetColWidth(0, 3 * (DefaultColWidth / 2));
-  g->SetColWidth(4, 3 * (DefaultColWidth / 2));
+  g->SetColWidth(0, 3 * (FColWidth / 2));
+  g->SetColWidth(4, 3 * (FColWidth / 2));
   g->SetCell(0, 0, HexMode ? "Byte" : "Bit");
   for (int col = 1; col <= 8; ++col) g->SetCell(col, 0, QString::number(HexMode ? col - 1 : 8 - col));
   for (int row = 1; row < g->GetRowCount(); ++row)

@@ -65,4 +65,5 @@ class TMemForm : public QWidget, public IMemoryWindow {
   std::uint16_t FirstAddress = 0;
   std::int32_t Count = 0x10000;
   bool FStale = false;
+  int FColWidth = 26;
 };

@@ -153,3 +153,26 @@ bool TSerialLine::Write(const void* data, std::size_t size, int timeoutMs) {
   }
   return true;
 }
+
+long TSerialLine::BytesWaiting() const {
+  if (FHandle < 0) return -1;
+  int count = 0;
+  if (ioctl(FHandle, FIONREAD, &count) != 0) return -1;
+  return count;
+}
+
+bool TSerialLine::Drain() {
+  if (FHandle < 0) return false;
+  for (;;) {
+    if (tcdrain(FHandle) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool TSerialLine::IsTerminalDevice(const std::string& path) {
+  const int handle = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (handle < 0) return false;
+  const bool terminal = isatty(handle);
+  ::close(handle);
+  return terminal;
+}

@@ -45,6 +45,13 @@ class TSerialLine {
   long Read(void* buffer, std::size_t size);
   // All of it, waiting at most timeoutMs each time the port is full.
   bool Write(const void* data, std::size_t size, int timeoutMs);
+  // Bytes that have arrived and wait to be read; -1 when the port cannot tell.
+  long BytesWaiting() const;
+  // Waits until everything written has left the port.
+  bool Drain();
+
+  // The path opens as a terminal device (it is closed again at once).
+  static bool IsTerminalDevice(const std::string& path);
 
   static bool IsSupportedBaud(unsigned baud);
   // What Configure does to the terminal settings, without a device: 0 or EINVAL.

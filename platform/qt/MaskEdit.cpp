@@ -1,5 +1,6 @@
 #include "MaskEdit.h"
 
+#include <QMouseEvent>
 #include <limits>
 
 bool TryStrToInt(const QString& text, int& value) {
@@ -60,3 +61,10 @@ void TMaskEdit::SetEditMask(const QString& mask) {
 }
 
 QString TMaskEdit::GetText() const { return FEditMask.isEmpty() ? text() : displayText(); }
+
+void TMaskEdit::mousePressEvent(QMouseEvent* event) {
+  QLineEdit::mousePressEvent(event);
+  if (FEditMask.isEmpty() || hasSelectedText()) return;
+  const int firstBlank = displayText().indexOf(' ');
+  if (firstBlank >= 0 && cursorPosition() > firstBlank) setCursorPosition(firstBlank);
+}

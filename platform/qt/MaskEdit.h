@@ -25,6 +25,10 @@ class TMaskEdit : public QLineEdit {
   // Only the user's changes.
   std::function<void()> OnUserChange;
 
+ protected:
+  // A click past the typed characters puts the cursor after them, where typing goes on.
+  void mousePressEvent(QMouseEvent* event) override;
+
  private:
   QString FEditMask;
 };

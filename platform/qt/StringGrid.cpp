@@ -1,9 +1,12 @@
 #include "StringGrid.h"
 
+#include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionHeader>
 
 class TStringGridModel : public QAbstractTableModel {
  public:
@@ -62,6 +65,9 @@ TStringGrid::TStringGrid(QWidget* parent)
   FEditor->setFrame(false);
   FEditor->installEventFilter(this);
   FEditor->OnUserChange = [this] { EditorChanged(); };
+  // The view's corner button stands where cell (0, 0) would be: it shows that cell's text.
+  FCorner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+  if (FCorner) FCorner->installEventFilter(this);
   Resize(5, 5);
   SetFixedCols(1);
   SetFixedRows(1);
@@ -138,6 +144,7 @@ void TStringGrid::SetCell(int col, int row, const QString& text) {
   if (cell == text) return;
   cell = text;
   FModel->CellChanged(col, row);
+  if (col == 0 && row == 0 && FCorner) FCorner->update();
 }
 
 QModelIndex TStringGrid::IndexOf(int col, int row) const {
@@ -191,8 +198,9 @@ void TStringGrid::HideEditor() {
   const bool hadFocus = FEditor->hasFocus();
   const int col = FEditCol, row = FEditRow;
   const QString text = FEditor->GetText();
-  FEditor->hide();
+  // Focus first: hiding the focused editor would pass the focus on as a Tab does, one cell on.
   if (hadFocus) setFocus();
+  FEditor->hide();
   SetCell(col, row, text);
   if (OnSetEditText) OnSetEditText(col, row, text);
 }
@@ -202,6 +210,17 @@ void TStringGrid::EditorChanged() {
   const QString text = FEditor->GetText();
   SetCell(FEditCol, FEditRow, text);
   if (OnSetEditText) OnSetEditText(FEditCol, FEditRow, text);
+}
+
+void TStringGrid::PaintCorner() {
+  QPainter painter(FCorner);
+  QStyleOptionHeader option;
+  option.initFrom(FCorner);
+  option.rect = FCorner->rect();
+  option.position = QStyleOptionHeader::OnlyOneSection;
+  option.text = GetCell(0, 0);
+  option.textAlignment = Qt::AlignCenter;
+  style()->drawControl(QStyle::CE_Header, &option, &painter, FCorner);
 }
 
 void TStringGrid::PlaceEditor() { FEditor->setGeometry(visualRect(IndexOf(FCol, FRow))); }
@@ -248,6 +267,10 @@ editor:
 }
 
 bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FCorner && event->type() == QEvent::Paint) {
+    PaintCorner();
+    return true;
+  }
   if (watched == FEditor && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     switch (key->key()) {

@@ -6,6 +6,7 @@
 
 #include "MaskEdit.h"
 
+class QAbstractButton;
 class TStringGridModel;
 
 // The class library's string grid: cells addressed (column, row) with fixed rows and columns
@@ -75,9 +76,11 @@ class TStringGrid : public QTableView {
   void HideEditor();
   void PlaceEditor();
   void EditorChanged();
+  void PaintCorner();
 
   TStringGridModel* FModel;
   TMaskEdit* FEditor;
+  QAbstractButton* FCorner = nullptr;
   std::vector<QString> FCells;
   int FColCount = 0, FRowCount = 0, FFixedCols = 0, FFixedRows = 0;
   int FDefaultColWidth = 64;

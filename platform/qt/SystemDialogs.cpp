@@ -15,11 +15,6 @@ TFileAnswer& FileAnswer() {
 }
 int openCount = 0;
 
-struct TOpenGuard {
-  TOpenGuard() { ++openCount; }
-  ~TOpenGuard() { --openCount; }
-};
-
 QMessageBox::Icon ToQt(TIcon icon) {
   switch (icon) {
     case TIcon::Information: return QMessageBox::Information;
@@ -43,7 +38,7 @@ QMessageBox::StandardButtons ToQt(TButtons buttons) {
 }  // namespace
 
 TResult Message(QWidget* parent, const TMessage& message) {
-  TOpenGuard open;
+  TPauseGuard open;
   if (MessageAnswer()) return MessageAnswer()(message);
   QMessageBox box(ToQt(message.Icon), message.Caption, message.Text, ToQt(message.Buttons), parent);
   switch (box.exec()) {
@@ -59,21 +54,29 @@ TResult Message(QWidget* parent, const TMessage& message) {
 }
 
 QString ChooseFile(QWidget* parent, TFileRequest& request) {
-  TOpenGuard open;
-  if (FileAnswer()) return FileAnswer()(request);
-  QFileDialog dialog(parent, request.Caption, request.Directory, request.Filter);
-  dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  if (!request.ConfirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  if (!request.DefaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.DefaultSuffix);
-  if (!request.SelectedFilter.isEmpty()) dialog.selectNameFilter(request.SelectedFilter);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  request.SelectedFilter = dialog.selectedNameFilter();
-  return dialog.selectedFiles().first();
+  TPauseGuard open;
+  QString chosen;
+  if (FileAnswer()) {
+    chosen = FileAnswer()(request);
+  } else {
+    QFileDialog dialog(parent, request.Caption, request.Directory, request.Filter);
+    dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.ConfirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.DefaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.DefaultSuffix);
+    if (!request.SelectedFilter.isEmpty()) dialog.selectNameFilter(request.SelectedFilter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    request.SelectedFilter = dialog.selectedNameFilter();
+    chosen = dialog.selectedFiles().first();
+  }
+  if (!chosen.isEmpty()) request.Directory = chosen;
+  return chosen;
 }
 
 void SetMessageAnswer(TMessageAnswer answer) { MessageAnswer() = std::move(answer); }
 void SetFileAnswer(TFileAnswer answer) { FileAnswer() = std::move(answer); }
 bool IsOpen() { return openCount > 0; }
+TPauseGuard::TPauseGuard() { ++openCount; }
+TPauseGuard::~TPauseGuard() { --openCount; }
 
 }  // namespace SystemDialogs

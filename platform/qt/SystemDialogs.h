@@ -31,7 +31,8 @@ struct TFileRequest {
 };
 
 TResult Message(QWidget* parent, const TMessage& message);
-// An empty result means the user cancelled.
+// An empty result means the user cancelled. A chosen file becomes the request's Directory, so
+// a dialog kept between uses starts where it was left, with the last name.
 QString ChooseFile(QWidget* parent, TFileRequest& request);
 
 // While set, the handlers answer instead of a real dialog.
@@ -40,7 +41,17 @@ using TFileAnswer = std::function<QString(TFileRequest&)>;
 void SetMessageAnswer(TMessageAnswer answer);
 void SetFileAnswer(TFileAnswer answer);
 
-// True while a message box or file dialog of the system is open.
+// True while a message box or file dialog of the system is open, or a guard is held.
 bool IsOpen();
+
+// Pauses what waits for system dialogs (the emulated machine) as an open one does, e.g.
+// during a serial transfer that serves the event queue itself.
+class TPauseGuard {
+ public:
+  TPauseGuard();
+  ~TPauseGuard();
+  TPauseGuard(const TPauseGuard&) = delete;
+  TPauseGuard& operator=(const TPauseGuard&) = delete;
+};
 
 }  // namespace SystemDialogs

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QRadioButton>
 
 #include "ACIAAnschlussFrm.h"
+#include "QtTranslation.h"
 #include "SpeichernUnterFrm.h"
 
 TEST(ACIAAnschlussForm, PrefillsFromThePortAndTheRadioButtonsSwitchTheComboBox) {
@@ -48,4 +50,14 @@ TEST(SpeichernUnterForm, AcceptsFourHexDigitsWithStartNotAboveEnd) {
   ASSERT_TRUE(range);
   EXPECT_EQ(range->First, 0x0400);
   EXPECT_EQ(range->Last, 0x07FF);
+}
+
+TEST(QtTranslation, QtsOwnDialogTextsComeInGermanAndAMissingFileIsNoError) {
+  const std::unique_ptr<QTranslator> german = LoadQtTranslation("de");
+  ASSERT_NE(german, nullptr) << "qtbase_de.qm comes with qt6-translations-l10n";
+  QCoreApplication::installTranslator(german.get());
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Suchen in:");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
+  QCoreApplication::removeTranslator(german.get());
+  EXPECT_EQ(LoadQtTranslation("no-such-language"), nullptr);
 }

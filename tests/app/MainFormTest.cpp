@@ -2,11 +2,16 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
 #include <QToolButton>
 
 #include "ACIAAnschlussFrm.h"
@@ -286,6 +291,32 @@ TEST(MainForm, TheMemoKeepsItsLinesAsTheDecoderCountsThem) {
   EXPECT_EQ(rig.Form.MessageMemo->toPlainText(), "\neins;");
 }
 
+TEST(MainForm, TheMemoWrapsItsMessagesBetweenWords) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  f.show();
+  f.AddressDecoder->SetValue(0xE000, 0x12);  // a refused write: a long message
+  f.AddressDecoder->ShowMessage("Prozessorfehler bei Adresse $0400: illegaler Opcode;");
+  f.AddressDecoder->ShowMessage(std::string(40, 'X'));  // longer than a line: broken anyway
+  QCoreApplication::processEvents();
+  QPlainTextEdit* edit = f.MessageMemo;
+  int breaks = 0;
+  for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+    const QString text = block.text();
+    const QTextLayout* layout = block.layout();
+    if (text.startsWith("XXX")) {
+      EXPECT_GT(layout->lineCount(), 1);
+      continue;
+    }
+    for (int i = 0; i + 1 < layout->lineCount(); ++i, ++breaks) {
+      const int end = layout->lineAt(i).textStart() + layout->lineAt(i).textLength();
+      EXPECT_TRUE(text[end - 1] == ' ' || text[end - 1] == '-')
+          << "broken inside a word: \"" << text.left(end).toStdString() << "|\"";
+    }
+  }
+  EXPECT_GT(breaks, 4) << "the messages do wrap";
+}
+
 namespace {
 class TRecordingWindowFactory : public IMemWindowFactory {
  public:
@@ -510,4 +541,82 @@ TEST(MainFormMachine, AProcessorWindowTheUserClosesLeavesTheDeviceWindowList) {
   EXPECT_FALSE(f.CPUFensterMenuItem->isChecked());
   EXPECT_EQ(f.GetDeviceWindowCount(), 0u);
   f.MC6809Module->SetWindowFactory(nullptr);
+}
+
+TEST(MainForm, ClosingItWithOtherWindowsOpenEndsTheEventLoop) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  f.show();
+  f.ProgrammspeicherMenuItem->trigger();
+  f.DisassembliertMenuItem->trigger();
+  f.CPUFensterMenuItem->trigger();
+  bool timedOut = false;
+  QTimer::singleShot(0, &f, [&f] { f.BeendenMenuItem->trigger(); });
+  QTimer::singleShot(3000, qApp, [&timedOut] {
+    timedOut = true;
+    QCoreApplication::quit();
+  });
+  QCoreApplication::exec();
+  EXPECT_FALSE(timedOut) << "the program must end with the main window";
+  EXPECT_FALSE(f.isVisible());
+}
+
+TEST(MainForm, FileDialogsReopenWithTheLastFolderAndName) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  const QString program = rig.WriteFile("prog.hex", ":00000001FF\r\n");
+  rig.Scope.FileAnswer = program;
+  f.OeffnenMenuItem->trigger();
+  rig.Scope.FileAnswer.clear();  // cancelled: remembers nothing new
+  f.OeffnenMenuItem->trigger();
+  f.OeffnenMenuItem->trigger();
+  const QString saved = rig.Scope.Config.filePath("saved.hex");
+  rig.Scope.FileAnswer = saved;
+  rig.AnswerRange("0400", "0400");
+  f.SpeichernUnterMenuItem->trigger();
+  f.SpeichernUnterMenuItem->trigger();
+  const auto& r = rig.Scope.FileRequests;
+  ASSERT_EQ(r.size(), 5u);
+  EXPECT_EQ(r[0].Directory, "");
+  EXPECT_EQ(r[1].Directory, program);
+  EXPECT_EQ(r[2].Directory, program);
+  EXPECT_EQ(r[3].Directory, "") << "the save dialog keeps a folder of its own";
+  EXPECT_EQ(r[4].Directory, saved);
+  f.OeffnenMenuItem->trigger();
+  EXPECT_EQ(r.back().Directory, program);
+}
+
+TEST(MainFormMachine, TheRunningCounterIsShownAtMostEvery50MsAndExactlyWhenStopped) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  LoadProgram(f, 0x0400, {0x12, 0x20, 0xFD});  // NOP; BRA 0400
+  f.SystemtaktZaehlenMenuItem->trigger();
+  f.SetRunning(true);
+  QElapsedTimer clock;
+  clock.start();
+  int updates = 0;
+  QString shown = rig.Panel(1);
+  bool done = false;
+  for (int i = 0; i < 2000; ++i) {
+    f.ApplicationIdle(done);
+    if (rig.Panel(1) != shown) ++updates, shown = rig.Panel(1);
+  }
+  EXPECT_LE(updates, clock.elapsed() / TMainForm::CycleCounterRefreshMs + 1);
+  f.SetRunning(false);
+  EXPECT_EQ(rig.Panel(1), "Taktzähler: " + QString::number(f.GetCycleCounter()));
+  EXPECT_EQ(f.GetCycleCounter(), std::uint16_t(2000 * 100 / 2 * 5)) << "NOP 2 + BRA 3 cycles";
+}
+
+TEST(MainForm, TheHelpMenuBeginsWithASeparatorThatIsDrawn) {
+  TFormRig rig;
+  QMenu* help = rig.Form.InfoMenuItem->associatedObjects().isEmpty()
+                    ? nullptr
+                    : qobject_cast<QMenu*>(rig.Form.InfoMenuItem->associatedObjects().first());
+  ASSERT_NE(help, nullptr);
+  ASSERT_GE(help->actions().size(), 2);
+  EXPECT_TRUE(help->actions()[0]->isSeparator());
+  help->popup(rig.Form.mapToGlobal(QPoint(0, 0)));
+  EXPECT_GT(help->actionGeometry(help->actions()[0]).height(), 0);
+  EXPECT_GT(help->actionGeometry(help->actions()[1]).top(), help->actionGeometry(help->actions()[0]).top());
+  help->hide();
 }

@@ -114,6 +114,29 @@ TEST(AddressDecoder, RegistrationStopsAtTheTopAndLaterWins) {
   EXPECT_EQ(decoder->GetModule(0x0003), low);
 }
 
+// The decoder's direct read must stay inside the module's bytes and show what the module shows.
+TEST(AddressDecoder, DirectReadsAgreeWithTheModule) {
+  TComponent form(nullptr);
+  auto* decoder = new TAddressDecoder(&form);
+  auto* ram = new TRamModule(&form);
+  ram->SetAddressDecoder(decoder);
+  form.LoadOwnedComponents();
+  for (int i = 0; i < 8192; ++i) ram->SetMemory(i, std::uint8_t(i * 7 + 1));
+  const auto expectAgreement = [&](unsigned first, unsigned last) {
+    for (unsigned a = first; a <= last; ++a)
+      ASSERT_EQ(decoder->GetValue(std::uint16_t(a), false), ram->GetValue(std::uint16_t(a), true))
+          << "at " << Hex4(std::uint16_t(a));
+  };
+  // Registered far beyond its 8 KB: those addresses read through the module, never past it.
+  decoder->RegisterMemModule(0xFFF8, 16, ram);
+  expectAgreement(0xFFF8, 0xFFFF);
+  // A new base moves what the module answers; the direct bytes must follow.
+  ram->SetBaseAddress(0x0100);
+  expectAgreement(0x0000, 0x1FFF);
+  expectAgreement(0xFFF8, 0xFFFF);
+  EXPECT_EQ(decoder->GetValue(0x0100, false), 1);
+}
+
 TEST(AddressDecoder, MemoKeepsAtMostMaxMemoLines) {
   TComponent form(nullptr);
   auto* decoder = new TAddressDecoder(&form);

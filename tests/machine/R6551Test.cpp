@@ -204,6 +204,18 @@ TEST_F(Acia, NineSixHundredBaudCharacterLastsAbout1042Cycles) {
   EXPECT_FALSE(acia->GetTransmitting());
 }
 
+// A reset clears COM and CON but keeps the frame timing until one of them is written again.
+TEST_F(Acia, ResetKeepsTheFrameTimingUntilTheNextFormatWrite) {
+  Write(3, 0x1E);
+  Write(2, 0x0B);
+  acia->Reset();
+  Write(0, 0x41);
+  RunFor(*acia, 1000);
+  EXPECT_TRUE(acia->GetTransmitting()) << "still a 9600-baud frame";
+  RunFor(*acia, 100);
+  EXPECT_FALSE(acia->GetTransmitting());
+}
+
 TEST_F(Acia, TxDTraceShowsEachBitForThirtySamples) {
   Write(3, 0x1E);
   Write(2, 0x0B);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include "CPUFrm.h"
@@ -88,3 +91,14 @@ TEST_F(CPUWindow, ClosingTellsTheProcessor) {
 }
 
 }  // namespace
+
+TEST_F(CPUWindow, ShowsEveryPagesTabAndTheInputGridsCornerHeader) {
+  QApplication::processEvents();
+  QTabBar* tabs = w->CPUWndPageControl->tabBar();
+  ASSERT_EQ(tabs->count(), 4);
+  for (int i = 0; i < tabs->count(); ++i) {
+    EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << tabs->tabText(i).toStdString();
+    EXPECT_EQ(tabs->tabText(i), tabs->fontMetrics().elidedText(tabs->tabText(i), Qt::ElideRight, 1000));
+  }
+  EXPECT_EQ(Cell(w->InterruptsStringGrid, 0, 0), "Eingang");
+}

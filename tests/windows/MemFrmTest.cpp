@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
@@ -94,6 +96,67 @@ TEST_F(MemWindow, TypingEditsThroughTheBusAndMovesOn) {
   EXPECT_EQ(Cell(rom, 1, 1), old);
 }
 
+// Keys as a user types them: each goes to whatever has the focus at that moment.
+void TypeAsUser(QWidget* window, const char* keys) {
+  window->activateWindow();
+  QApplication::processEvents();
+  for (const char* k = keys; *k; ++k) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClick(target, *k);
+  }
+}
+
+TEST_F(MemWindow, EntriesTypedOneAfterAnotherLandOnConsecutiveCells) {
+  TMemForm* ram = Open(0x0500, 0x05FF);
+  ram->MemStringGrid->FocusCell(1, 1);
+  ram->MemStringGrid->setFocus();
+  TypeAsUser(ram, "4C12A5");
+  EXPECT_EQ(machine.RamModule1->GetMemory(0x0500), 0x4C);
+  EXPECT_EQ(machine.RamModule1->GetMemory(0x0501), 0x12);
+  EXPECT_EQ(machine.RamModule1->GetMemory(0x0502), 0xA5);
+  EXPECT_EQ(ram->GetStatusText(0), "$0503");
+
+  ram->SetHexMode(false);
+  ram->MemStringGrid->FocusCell(1, 1);
+  ram->MemStringGrid->setFocus();
+  TypeAsUser(ram, "101");
+  EXPECT_EQ(machine.RamModule1->GetMemory(0x0500), 0xAC) << "bits 7, 6, 5 typed as 1, 0, 1";
+  EXPECT_EQ(ram->MemStringGrid->GetCol(), 4);
+
+  TMemForm* pia = Open(0xF000, 0xF003);  // one short row: the last entry wraps to its start
+  pia->MemStringGrid->FocusCell(4, 1);
+  pia->MemStringGrid->setFocus();
+  TypeAsUser(pia, "00");
+  EXPECT_EQ(pia->MemStringGrid->GetCol(), 1);
+  EXPECT_EQ(pia->GetStatusText(0), "$F000");
+}
+
+TEST_F(MemWindow, CellsAndStatusPanelsFitTheirWidestTexts) {
+  TMemForm* w = Open(0x0000, 0x00FF);
+  w->show();
+  decoder->SetBreakpoint(0x0020, true);
+  QApplication::processEvents();
+  TStringGrid* g = w->MemStringGrid;
+  const QFontMetrics metrics(g->font());
+  for (int col = 1; col <= 8; ++col)
+    EXPECT_GE(g->columnWidth(col - 1), metrics.horizontalAdvance("DD*") + 4) << "column " << col;
+  EXPECT_EQ(Cell(w, 1, 5), "00*");
+  decoder->SetValue(0x0000, 0xA0);
+  g->FocusCell(1, 1);
+  ASSERT_EQ(w->GetStatusText(4), "-96 (2er-K.)");
+  for (QLabel* panel : w->MemStatusBar) {
+    panel->setText(panel == w->MemStatusBar[4] ? "-128 (2er-K.)" : panel->text());
+    EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance(panel->text())) << panel->text().toStdString();
+  }
+  // The corner above the addresses shows "Byte": drawn with the text, it differs from blank.
+  EXPECT_EQ(Cell(w, 0, 0), "Byte");
+  auto* corner = g->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(corner, nullptr);
+  const QImage withText = corner->grab().toImage();
+  g->SetCell(0, 0, "");
+  EXPECT_NE(corner->grab().toImage(), withText);
+}
+
 TEST_F(MemWindow, BreakpointsReachTheDecoderAndShowInEveryWindowAndMode) {
   TMemForm* a = Open(0x0000, 0x001F);
   TMemForm* b = Open(0x0008, 0x000F);
@@ -180,6 +243,22 @@ TEST_F(MemWindow, GoToFieldChecksFormatAndRange) {
   EXPECT_EQ(w->MemStringGrid->GetRow(), 4);
   EXPECT_EQ(w->MemStringGrid->GetCol(), 4);
   EXPECT_EQ(w->GetStatusText(0), "$041B");
+}
+
+TEST_F(MemWindow, GoToFieldTakesTypingAfterAClickAnywhereInIt) {
+  TMemForm* w = Open(0x0400, 0x1FFF);
+  w->show();
+  QApplication::processEvents();
+  THexAddressEdit* edit = w->GeheZuMaskEdit;
+  for (int x : {edit->width() / 2, edit->width() - 3}) {
+    edit->clear();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+    QTest::keyClicks(edit, "041B");
+    EXPECT_EQ(edit->GetText(), "041B") << "clicked at " << x;
+    EXPECT_EQ(w->GetStatusText(0), "$041B");
+    w->MemStringGrid->FocusCell(1, 1);
+  }
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(MemWindow, ClosingDropsTheWindowFromTheDecoder) {

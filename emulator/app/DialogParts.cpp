@@ -1,0 +1,63 @@
+#include "DialogParts.h"
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+
+void AddOkCancelButtons(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok,
+                        QPushButton*& cancel) {
+  ok = new QPushButton("OK", dialog);
+  ok->setObjectName("OKButton");
+  ok->setDefault(true);
+  cancel = new QPushButton("Abbrechen", dialog);
+  cancel->setObjectName("CancelButton");
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+QLineEdit* MakeAddressEdit(QWidget* parent, const char* name, const char* value,
+                           const QString& hint) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  edit->setInputMask(">NNNN");
+  edit->setText(value);
+  edit->setToolTip(hint);
+  edit->setMaximumWidth(80);
+  return edit;
+}
+
+bool ParseSettingNumber(const QString& input, unsigned& value) {
+  QString text = input.trimmed();
+  bool negative = false;
+  if (text.startsWith('-') || text.startsWith('+')) {
+    negative = text.startsWith('-');
+    text.remove(0, 1);
+  }
+  int base = 10;
+  if (text.startsWith('$')) {
+    text.remove(0, 1);
+    base = 16;
+  } else if (text.startsWith("0x", Qt::CaseInsensitive)) {
+    text.remove(0, 2);
+    base = 16;
+  }
+  if (text.isEmpty()) return false;
+  for (QChar c : text) {
+    const bool digit = c >= '0' && c <= '9';
+    const bool hexLetter = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (!digit && !(base == 16 && hexLetter)) return false;
+  }
+  bool ok = false;
+  const qlonglong number = text.toLongLong(&ok, base);
+  if (!ok || text.size() > 12) return false;
+  const qlonglong signedNumber = negative ? -number : number;
+  if (signedNumber < 0 || signedNumber > 0xFFFF) return false;
+  value = unsigned(signedNumber);
+  return true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Pieces the emulator's dialogs share.
+class QBoxLayout;
+class QDialog;
+class QLineEdit;
+class QPushButton;
+class QString;
+class QWidget;
+
+// "OK" (default) and "Abbrechen" (rejects) at the foot of a dialog; what OK does is the
+// caller's to connect.
+void AddOkCancelButtons(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok,
+                        QPushButton*& cancel);
+
+// A four-character address field, shown in upper case.
+QLineEdit* MakeAddressEdit(QWidget* parent, const char* name, const char* value,
+                           const QString& hint);
+
+// A whole number as the settings dialogs take it: decimal with an optional sign, or
+// hexadecimal after "$" or "0x"; nothing for other text or a value outside 0 to 65535.
+bool ParseSettingNumber(const QString& text, unsigned& value);

@@ -1,0 +1,98 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The byte protocol between the emulator and a server with a real lab computer on it.
+
+// Emulator to server.
+constexpr std::uint8_t RemoteCmdPulseWidthCode = 0xF0;
+constexpr std::uint8_t RemoteCmdKeyCode = 0xF1;
+constexpr std::uint8_t RemoteCmdResetCode = 0xF2;
+constexpr std::uint8_t RemoteCmdFileMarkCode = 0xF5;
+// Server to emulator, in the idle state.
+constexpr std::uint8_t RemoteMsgDisplay = 0xF2;
+constexpr std::uint8_t RemoteMsgSkip = 0xF5;
+constexpr std::uint8_t RemoteMsgFile = 0xFA;
+// After RemoteMsgDisplay.
+constexpr std::uint8_t RemoteDisplayClear = 0xF2;
+constexpr std::uint8_t RemoteDisplayDigit = 0xF5;
+constexpr std::uint8_t RemoteDisplayPair = 0xFA;
+constexpr std::uint8_t RemoteDisplayAll = 0xFB;
+// After RemoteMsgFile.
+constexpr std::uint8_t RemoteFileSend = 0xF2;
+constexpr std::uint8_t RemoteFileRequest = 0xF5;
+
+// $F0 and the width in decimal digits, no terminator.
+std::string RemoteCmdPulseWidth(std::uint16_t width);
+std::string RemoteCmdReset();
+std::string RemoteCmdFileMark();
+// 1 to 28 for a keypad row 0-6 and its line's AND mask ($FE X1, $FD X2, $FB X4, $F7 X8);
+// -1 for anything else.
+int RemoteKeyNumber(unsigned char position, unsigned char lineMask);
+// $F1 and the key's number; empty for a key without one.
+std::string RemoteCmdKey(unsigned char position, unsigned char lineMask);
+
+// The receive side: a state machine that keeps its state from one read to the next, so a
+// command may arrive split over several reads.
+class TRemoteProtocol {
+ public:
+  // A received file line longer than a 255-byte record (with CR LF) and a file of more
+  // lines than 64 KB of one-byte records can hold are faults of the sender.
+  static constexpr std::size_t MaxHexLineLength = 1 + 2 + 4 + 2 + 255 * 2 + 2 + 2;
+  static constexpr std::size_t MaxHexLines = 0x10000 + 1;
+  // Bytes outside the protocol go to the memo; at most this many per memo line.
+  static constexpr std::size_t MaxMemoBytesPerLine = 64;
+
+  struct TEvent {
+    enum class TKind { FileReceived, FileRequested } Kind;
+    // FileReceived: the lines without their ends, and whether every line's sum was 0.
+    std::vector<std::string> Lines;
+    bool Intact = false;
+  };
+  struct TReadResult {
+    // Bytes no command took, as " 41 42" text.
+    std::vector<std::string> MemoLines;
+    std::vector<TEvent> Events;
+  };
+
+  // Where display commands write: the address and the value.
+  std::function<void(std::uint16_t, std::uint8_t)> WriteDisplay;
+  std::uint16_t DisplayBase = 0xF020;
+
+  TReadResult Receive(const std::uint8_t* data, std::size_t size);
+  // A remote reset: back to the idle state, no file being received.
+  void Reset();
+  // A new connection: Reset, and a line or file left half-received before is dropped.
+  void Restart();
+
+  int GetRemoteState() const { return FRemoteState; }
+  bool GetRemoteFileReceiving() const { return FRemoteFileReceiving; }
+  const std::string& GetRemoteHexLine() const { return FRemoteHexLine; }
+  const std::vector<std::string>& GetRemoteHexLines() const { return FRemoteHexLines; }
+
+  // Every line's 8-bit sum of its hexadecimal pairs after the ":" is 0; a character that is
+  // no hexadecimal digit fails the check.
+  static bool CheckHexLines(const std::vector<std::string>& lines);
+
+ private:
+  void WriteDigit(unsigned digit, std::uint8_t value);
+  void TakeFileByte(std::uint8_t byte, TReadResult& result);
+  void EndHexLine(TReadResult& result);
+
+  int FRemoteState = 0;
+  bool FRemoteFileReceiving = false;
+  std::string FRemoteHexLine;
+  std::vector<std::string> FRemoteHexLines;
+  // A line or line count over its bound: the file is kept short and reported defective.
+  bool FFileOverflow = false;
+  std::uint8_t FDigitIndex = 0;
+  std::uint8_t FFirstValue = 0;
+  std::uint8_t FAllDigits[8] = {};
+};
+
+// One read of the receive machine on a fresh protocol, for fuzzing: never throws, writes
+// stay inside the display's 16 bytes.
+void RemoteProtocolFuzzOne(const std::uint8_t* data, std::size_t size);

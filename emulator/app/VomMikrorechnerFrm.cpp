@@ -1,0 +1,108 @@
+#include "VomMikrorechnerFrm.h"
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <cstring>
+
+#include "IntelHex.h"
+
+TVomMikrorechnerForm* VomMikrorechnerForm = nullptr;
+
+TVomMikrorechnerForm::TVomMikrorechnerForm(QWidget* parent, TAddressDecoder* decoder)
+    : TSerialCommunicationForm(parent, decoder) {
+  setObjectName("VomMikrorechnerForm");
+  setWindowTitle("serielle Übertragung vom Mikrorechner");
+  auto* layout = new QVBoxLayout(this);
+  CreatePortPanel(layout, "Mikrorechner -> Emulator");
+  StatusmeldungLabel = new QLabel(this);
+  StatusmeldungLabel->setObjectName("StatusmeldungLabel");
+  StatusmeldungLabel->setWordWrap(true);
+  StatusmeldungLabel->setMinimumHeight(3 * fontMetrics().height());
+  layout->addWidget(StatusmeldungLabel);
+  CreateButtons(layout);
+  resize(420, sizeHint().height());
+
+  SetPortButtons();
+  FReceiving = false;
+  connect(OKButton, &QPushButton::clicked, this, &TVomMikrorechnerForm::OKButtonClick);
+}
+
+void TVomMikrorechnerForm::showEvent(QShowEvent* event) {
+  TSerialCommunicationForm::showEvent(event);
+  FormShow();
+}
+
+void TVomMikrorechnerForm::FormShow() {
+  StatusmeldungLabel->setText(
+      "Zum Start der Übertragung bitte die serielle Schnittstelle wählen und auf OK klicken.");
+  PrepareButtons("vom Praktikumsrechner zum Emulator übertragen.");
+}
+
+void TVomMikrorechnerForm::OKButtonClick() {
+  if (ConfirmTransferStart() != SystemDialogs::TResult::Ok) return;
+  SetTransferring(true);
+  const bool received = ReceiveHexData(GetChosenPort());
+  SetTransferring(false);
+  if (received)
+    ShowTransferSuccess();
+  else
+    ShowReceiveFailure();
+  accept();
+}
+
+bool TVomMikrorechnerForm::ReceiveHexData(int index) {
+  FHexLines.clear();
+  std::string text;
+  bool result = false;
+  if (OpenComPort(index)) {
+    // The machine waits while the transfer serves the event queue.
+    SystemDialogs::TPauseGuard pause;
+    const std::int64_t start = FClock.Seconds();
+    bool dataArrived = false;
+    bool fault = false;
+    FReceiving = true;
+    while (FReceiving) {
+      QCoreApplication::processEvents();
+      FClock.Sleep(1000);
+      const long waiting = std::max(FComHandle.BytesWaiting(), 0L);
+      if (waiting > 0) {
+        char buffer[2048];
+        const long n =
+            FComHandle.Read(buffer, std::min<std::size_t>(std::size_t(waiting), sizeof buffer));
+        if (n < 0) break;
+        // A NUL is no part of Intel-hex text: a line fault, not the end of the text.
+        if (std::memchr(buffer, 0, std::size_t(n)) ||
+            text.size() + std::size_t(n) > MaxReceivedText) {
+          fault = true;
+          break;
+        }
+        text.append(buffer, std::size_t(n));
+        dataArrived = true;
+        StatusmeldungLabel->setText("Empfange Daten...");
+      } else if (dataArrived) {
+        break;
+      } else {
+        const std::int64_t elapsed = FClock.Seconds() - start;
+        StatusmeldungLabel->setText("Bitte aktivieren Sie innerhalb der nächsten " +
+                                    QString::number(10 - elapsed) +
+                                    " Sekunden die Sendetaste S des Praktikumsrechners.");
+        if (elapsed >= 10) break;
+      }
+      QCoreApplication::processEvents();
+    }
+    FReceiving = false;
+    if (!fault) {
+      FHexLines = SplitLines(text);
+      result = ReadIntelHex(FHexLines, *FDecoder);
+    }
+    FComHandle.Close();
+  }
+  FHexLines.clear();
+  return result;
+}
+
+void TVomMikrorechnerForm::ShowReceiveFailure() {
+  SystemDialogs::Message(this, {"Empfangen der Daten fehlgeschlagen", TransferFailureText(false)});
+}

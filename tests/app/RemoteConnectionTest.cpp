@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+#include "AddrDecoder.h"
+#include "AppFixtures.h"
+#include "KeybBtn.h"
+#include "MainFrm.h"
+#include "MessageMemoView.h"
+#include "R6551Mod.h"
+#include "RemoteConnection.h"
+#include "ResetPulsBreiteFrm.h"
+#include "ServerAdresseFrm.h"
+
+using zelto::TMainForm;
+
+namespace {
+// Serves the event queue until the condition holds, at most a few seconds.
+bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+std::string B(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s += char(b);
+  return s;
+}
+
+// A main window against a loopback server that the test plays.
+struct TRemoteRig {
+  TAppTestScope Scope;
+  std::unique_ptr<TMainForm> Form = std::make_unique<TMainForm>();
+  TServerAdresseForm AddressForm;
+  TResetPulsBreiteForm PulseForm;
+  QTcpServer Server;
+  QTcpSocket* Peer = nullptr;
+  QByteArray Received;
+
+  TRemoteRig() {
+    ServerAdresseForm = &AddressForm;
+    ResetPulsBreiteForm = &PulseForm;
+    Server.listen(QHostAddress::LocalHost, 0);
+    Form->SetServerHost("127.0.0.1");
+    Form->SetServerPort(Server.serverPort());
+  }
+  ~TRemoteRig() {
+    Form.reset();
+    ServerAdresseForm = nullptr;
+    ResetPulsBreiteForm = nullptr;
+  }
+  TRemoteConnection& Remote() { return Form->GetRemoteConnection(); }
+  bool Connect() {
+    Form->VerbindungAufbauenMenuItem->trigger();
+    if (!WaitFor([this] { return Server.hasPendingConnections(); })) return false;
+    Peer = Server.nextPendingConnection();
+    return WaitFor(
+        [this] { return Remote().IsActive() && Form->VerbindungBeendenMenuItem->isEnabled(); });
+  }
+  // Everything the emulator has sent so far, at least `count` bytes.
+  QByteArray Take(int count) {
+    WaitFor([&] {
+      Received += Peer->readAll();
+      return Received.size() >= count;
+    });
+    Received += Peer->readAll();
+    return std::exchange(Received, {});
+  }
+  void Send(const std::string& bytes) {
+    Peer->write(bytes.data(), qint64(bytes.size()));
+    Peer->flush();
+  }
+  std::uint8_t Peek(std::uint16_t a) { return Form->AddressDecoder->GetValue(a, true); }
+};
+}  // namespace
+
+TEST(RemoteConnection, ConnectStopsTheMachineSendsPulseAndResetAndDisconnectRestores) {
+  TRemoteRig rig;
+  TMainForm& f = *rig.Form;
+  f.SetRunning(true);
+  f.GetMessageMemo().Append("lokal");
+  ASSERT_TRUE(rig.Connect());
+  EXPECT_EQ(rig.Take(3), QByteArray::fromStdString(B({0xF0, '1', 0xF2})));
+  EXPECT_FALSE(f.GetRunning());
+  EXPECT_EQ(f.StatusPanels[0]->text(), "Remotebetrieb...");
+  EXPECT_EQ(f.GetMessageMemo().GetLineCount(), 0);
+  EXPECT_FALSE(f.OeffnenMenuItem->isEnabled());
+  EXPECT_FALSE(f.ServeradresseMenuItem->isEnabled());
+  EXPECT_FALSE(f.VerbindungAufbauenMenuItem->isEnabled());
+  EXPECT_TRUE(f.RemoterechnerZuruecksetzenMenuItem->isEnabled());
+  EXPECT_TRUE(f.PulsbreiteMenuItem->isEnabled());
+  EXPECT_TRUE(f.ACIAMenuItem->isEnabled());
+  EXPECT_FALSE(f.OeffnenSpeedButton->isEnabled());
+
+  // Releases go out, presses do not: key 0, then L.
+  f.SetKeypadKeyDown(TKeypadKey::Data0, true);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(rig.Take(0).isEmpty());
+  f.SetKeypadKeyDown(TKeypadKey::Data0, false);
+  f.SetKeypadKeyDown(TKeypadKey::FuncL, true);
+  f.SetKeypadKeyDown(TKeypadKey::FuncL, false);
+  EXPECT_EQ(rig.Take(4), QByteArray::fromStdString(B({0xF1, 24, 0xF1, 1})));
+  // Clear resets the remote machine, not the local one.
+  f.GetKeyboardButton(TKeypadKey::SpezC)->SetButtonDown(true);
+  f.GetKeyboardButton(TKeypadKey::SpezC)->SetButtonDown(false);
+  EXPECT_EQ(rig.Take(1), QByteArray::fromStdString(B({0xF2})));
+
+  // Display commands from the server, one split over two reads.
+  rig.Send(B({0xF2, 0xF5, 0x03, 0x3F, 0xF2}));
+  ASSERT_TRUE(WaitFor([&] { return rig.Peek(0xF02B) == 0x3F; }));
+  rig.Send(B({0xFA, 0x01, 0x11, 0x22, 0x41}));
+  ASSERT_TRUE(WaitFor([&] { return f.GetMessageMemo().GetLineCount() == 1; }));
+  EXPECT_EQ(rig.Peek(0xF023), 0x3F);
+  EXPECT_EQ(rig.Peek(0xF020), 0x22);
+  EXPECT_EQ(rig.Peek(0xF029), 0x11);
+  EXPECT_EQ(f.GetMessageMemo().GetLine(0), " 41");
+
+  f.VerbindungBeendenMenuItem->trigger();
+  ASSERT_TRUE(WaitFor([&] { return f.VerbindungAufbauenMenuItem->isEnabled(); }));
+  EXPECT_TRUE(f.GetRunning());
+  EXPECT_TRUE(f.OeffnenMenuItem->isEnabled());
+  EXPECT_TRUE(f.ServeradresseMenuItem->isEnabled());
+  EXPECT_FALSE(f.VerbindungBeendenMenuItem->isEnabled());
+  EXPECT_TRUE(f.OeffnenSpeedButton->isEnabled());
+  EXPECT_TRUE(rig.Scope.Messages.empty());
+}
+
+TEST(RemoteConnection, AFailedConnectLeavesRunStateAndWindowsAsTheyWere) {
+  TRemoteRig rig;
+  TMainForm& f = *rig.Form;
+  rig.Server.close();  // nobody listens on the port any more
+  f.SetRunning(true);
+  f.CPUFensterMenuItem->trigger();
+  ASSERT_EQ(f.GetDeviceWindowCount(), 1u);
+  f.VerbindungAufbauenMenuItem->trigger();
+  EXPECT_FALSE(f.VerbindungAufbauenMenuItem->isEnabled());
+  EXPECT_FALSE(f.OeffnenSpeedButton->isEnabled());
+  ASSERT_TRUE(WaitFor([&] { return !rig.Scope.Messages.empty(); }));
+  EXPECT_EQ(rig.Scope.Messages[0].Caption, "Zelto");
+  EXPECT_EQ(rig.Scope.Messages[0].Text,
+            "Verbindung konnte nicht aufgebaut werden, da der Server die Verbindung ablehnte.\n"
+            "Stimmen Serveradresse und Portnummer?");
+  EXPECT_TRUE(f.GetRunning());
+  EXPECT_TRUE(f.CPUFensterMenuItem->isChecked());
+  EXPECT_EQ(f.GetDeviceWindowCount(), 1u);
+  EXPECT_TRUE(f.VerbindungAufbauenMenuItem->isEnabled());
+  EXPECT_TRUE(f.ServeradresseMenuItem->isEnabled());
+  EXPECT_TRUE(f.OeffnenSpeedButton->isEnabled());
+  EXPECT_FALSE(QApplication::overrideCursor());
+}
+
+TEST(RemoteConnection, AServerThatHangsUpBringsTheLocalStateBack) {
+  TRemoteRig rig;
+  TMainForm& f = *rig.Form;
+  ASSERT_TRUE(rig.Connect());
+  rig.Peer->close();
+  ASSERT_TRUE(WaitFor([&] { return !rig.Scope.Messages.empty(); }));
+  EXPECT_EQ(rig.Scope.Messages[0].Text, "Verbindung wurde unterbrochen!");
+  EXPECT_TRUE(f.VerbindungAufbauenMenuItem->isEnabled());
+  EXPECT_TRUE(f.OeffnenMenuItem->isEnabled());
+  EXPECT_FALSE(f.GetRunning());
+}
+
+TEST(RemoteConnection, SocketErrorsGiveTheirTexts) {
+  EXPECT_EQ(TRemoteConnection::SocketErrorText(QAbstractSocket::HostNotFoundError),
+            "Server wurde nicht gefunden. Stimmt der Servername?");
+  EXPECT_EQ(TRemoteConnection::SocketErrorText(QAbstractSocket::SocketTimeoutError),
+            "Verbindungsfehler, Fehlernummer: 10060");
+  EXPECT_TRUE(TRemoteConnection::SocketErrorText(QAbstractSocket::UnknownSocketError)
+                  .startsWith("Verbindungsfehler, Fehlernummer: "));
+}
+
+TEST(RemoteConnection, DeviceWindowsHideWhileConnectedAndOnlyThoseLeftHiddenComeBack) {
+  TRemoteRig rig;
+  TMainForm& f = *rig.Form;
+  f.CPUFensterMenuItem->trigger();
+  f.ACIAMenuItem->trigger();
+  // The ACIA item stays usable while connected; its window is there once the device has one.
+  const bool aciaWindow = f.GetDeviceWindowCount() == 2;
+  ASSERT_TRUE(rig.Connect());
+  EXPECT_FALSE(f.CPUFensterMenuItem->isChecked());
+  if (aciaWindow) {
+    EXPECT_FALSE(f.ACIAMenuItem->isChecked());
+    // Shown and closed again by the user meanwhile, it stays closed.
+    f.ACIAMenuItem->trigger();
+    EXPECT_TRUE(f.ACIAMenuItem->isChecked());
+    f.ACIAMenuItem->trigger();
+    EXPECT_FALSE(f.ACIAMenuItem->isChecked());
+  }
+  f.VerbindungBeendenMenuItem->trigger();
+  ASSERT_TRUE(WaitFor([&] { return f.VerbindungAufbauenMenuItem->isEnabled(); }));
+  EXPECT_TRUE(f.CPUFensterMenuItem->isChecked());
+  if (aciaWindow) EXPECT_FALSE(f.ACIAMenuItem->isChecked());
+  EXPECT_EQ(f.GetDeviceWindowCount(), 1u);
+  // Once back, the windows are the user's again: a second connection hides and restores them.
+  ASSERT_TRUE(rig.Connect());
+  EXPECT_FALSE(f.CPUFensterMenuItem->isChecked());
+  rig.Remote().CloseNow();
+  EXPECT_TRUE(f.CPUFensterMenuItem->isChecked());
+}
+
+TEST(RemoteConnection, ReceivedFilesAreOfferedAfterTheReadWithTheirCheck) {
+  TRemoteRig rig;
+  ASSERT_TRUE(rig.Connect());
+  const QString path = rig.Scope.Config.filePath("empfangen.hex");
+  rig.Scope.FileAnswer = path;
+  // A read that brings a second file while the first question is open is asked about
+  // after it, not inside it.
+  int asking = 0, maxAsking = 0;
+  SystemDialogs::SetMessageAnswer([&](const SystemDialogs::TMessage& m) {
+    rig.Scope.Messages.push_back(m);
+    maxAsking = std::max(maxAsking, ++asking);
+    if (rig.Scope.Messages.size() == 1) {
+      rig.Send(B({0xF2, 0xF5, 0x00, 0x06, 0xFA, 0xF2}) + ":0100000041BF\n:00000001FF\n");
+      WaitFor([&] { return rig.Peek(0xF020) == 0x06; }, 1000);
+      WaitFor([] { return false; }, 100);
+    }
+    --asking;
+    return SystemDialogs::TResult::Ok;
+  });
+  rig.Send(B({0xFA, 0xF2}) + ":0100000041BE\r\n:00000001FF\r\n");
+  ASSERT_TRUE(WaitFor([&] { return rig.Scope.Messages.size() >= 2; }));
+  EXPECT_EQ(maxAsking, 1);
+  EXPECT_EQ(rig.Scope.Messages[0].Caption, "Hexfile speichern");
+  EXPECT_EQ(rig.Scope.Messages[0].Text, "Es wurde ein Intel Hexfile empfangen. File speichern?");
+  EXPECT_EQ(rig.Scope.Messages[1].Text,
+            "Es wurde ein defektes Intel Hexfile empfangen. File speichern?");
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), QByteArray(":0100000041BF\r\n:00000001FF\r\n"));
+  // Nothing of it was loaded.
+  EXPECT_EQ(rig.Peek(0x0000), 0x00);
+}
+
+TEST(RemoteConnection, UploadsSendTheFileBetweenMarksAndSayWhenTheyFail) {
+  TRemoteRig rig;
+  ASSERT_TRUE(rig.Connect());
+  rig.Take(3);
+  rig.Scope.FileAnswer = rig.Scope.Config.filePath("programm.hex");
+  {
+    QFile file(rig.Scope.FileAnswer);
+    file.open(QIODevice::WriteOnly);
+    file.write(":0100000041BE\r\n\r\n:0100010042BC\n:00000001FF");
+  }
+  rig.Send(B({0xFA, 0xF5}));
+  EXPECT_EQ(rig.Take(39), QByteArray::fromStdString(
+                              B({0xF5}) + ":0100000041BE:0100010042BC:00000001FF" + B({0xF5})));
+  EXPECT_TRUE(rig.Scope.Messages.empty());
+
+  rig.Scope.FileAnswer = rig.Scope.Config.filePath("fehlt.hex");
+  rig.Send(B({0xFA, 0xF5}));
+  ASSERT_TRUE(WaitFor([&] { return !rig.Scope.Messages.empty(); }));
+  EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehler beim Hochladen!");
+  EXPECT_TRUE(rig.Scope.Messages[0].Text.contains("fehlt.hex"));
+
+  // Cancel in the file dialog sends nothing.
+  rig.Scope.FileAnswer.clear();
+  rig.Send(B({0xFA, 0xF5}));
+  ASSERT_TRUE(WaitFor([&] { return rig.Scope.FileRequests.size() == 3; }));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(rig.Take(0).isEmpty());
+}
+
+TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {
+  TRemoteRig rig;
+  TMainForm& f = *rig.Form;
+  const quint16 port = f.GetServerPort();
+  auto answer = [&](QLineEdit* edit, const QString& text) {
+    rig.Scope.ModalAnswer = [edit, text](QDialog&) {
+      edit->setText(text);
+      return int(QDialog::Accepted);
+    };
+  };
+  answer(rig.AddressForm.PortNumberEdit, "70000");
+  rig.AddressForm.ServerNameEdit->setText("anderer");
+  f.ServeradresseMenuItem->trigger();
+  ASSERT_EQ(rig.Scope.Messages.size(), 1u);
+  EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehlerhafter Eingabewert!");
+  EXPECT_EQ(rig.Scope.Messages[0].Text, "Die eingegebene Portnummer ist ungültig.");
+  EXPECT_EQ(f.GetServerPort(), port);
+  EXPECT_EQ(f.GetServerHost(), "127.0.0.1");
+  for (const auto& [text, value] : {std::pair{"$C000", 49152}, {"0x10", 16}, {"+80", 80}}) {
+    answer(rig.AddressForm.PortNumberEdit, text);
+    f.ServeradresseMenuItem->trigger();
+    EXPECT_EQ(f.GetServerPort(), value) << text;
+  }
+  for (const char* bad : {"", "abc", "-1", "12x", "$"}) {
+    answer(rig.AddressForm.PortNumberEdit, bad);
+    f.ServeradresseMenuItem->trigger();
+    EXPECT_EQ(f.GetServerPort(), 80) << bad;
+  }
+
+  f.SetServerPort(rig.Server.serverPort());
+  f.SetServerHost("127.0.0.1");
+  ASSERT_TRUE(rig.Connect());
+  rig.Take(3);
+  rig.Scope.Messages.clear();
+  answer(rig.PulseForm.PulsBreiteEdit, "x");
+  f.PulsbreiteMenuItem->trigger();
+  ASSERT_EQ(rig.Scope.Messages.size(), 1u);
+  EXPECT_EQ(rig.Scope.Messages[0].Text, "Die eingegebene Pulsbreite ist ungültig.");
+  answer(rig.PulseForm.PulsBreiteEdit, "25");
+  f.PulsbreiteMenuItem->trigger();
+  EXPECT_EQ(f.GetResetPulseWidth(), 25);
+  EXPECT_EQ(rig.Take(3), QByteArray::fromStdString(B({0xF0, '2', '5'})));
+}
+
+TEST(RemoteConnection, ClosingWhileConnectedSavesTheLocalRunState) {
+  TRemoteRig rig;
+  rig.Form->SetRunning(true);
+  ASSERT_TRUE(rig.Connect());
+  rig.Form->close();
+  EXPECT_FALSE(rig.Remote().IsActive());
+  EXPECT_TRUE(rig.Form->GetRunning());
+  rig.Form.reset();
+  TRegistry registry;
+  ASSERT_TRUE(registry.OpenKeyReadOnly(TMainForm::RegistryKey));
+  EXPECT_EQ(registry.ReadBool("System Running"), std::optional<bool>(true));
+  EXPECT_TRUE(WaitFor([&] {
+    return rig.Peer->state() == QAbstractSocket::UnconnectedState ||
+           rig.Peer->waitForDisconnected(10);
+  }));
+}

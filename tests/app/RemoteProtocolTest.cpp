@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "RemoteProtocol.h"
+
+namespace {
+struct TProtocolRig {
+  TRemoteProtocol Protocol;
+  std::map<std::uint16_t, std::uint8_t> Display;
+  std::vector<std::uint16_t> Order;
+  TProtocolRig() {
+    Protocol.WriteDisplay = [this](std::uint16_t a, std::uint8_t v) {
+      Display[a] = v;
+      Order.push_back(a);
+    };
+  }
+  TRemoteProtocol::TReadResult Feed(const std::string& bytes) {
+    return Protocol.Receive(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  }
+  // The same bytes one read per byte.
+  TRemoteProtocol::TReadResult FeedBytewise(const std::string& bytes) {
+    TRemoteProtocol::TReadResult all;
+    for (char c : bytes) {
+      auto r = Feed(std::string(1, c));
+      for (auto& l : r.MemoLines) all.MemoLines.push_back(l);
+      for (auto& e : r.Events) all.Events.push_back(e);
+    }
+    return all;
+  }
+};
+std::string B(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s += char(b);
+  return s;
+}
+}  // namespace
+
+TEST(RemoteProtocol, ClientCommandsAndKeyNumbers) {
+  EXPECT_EQ(RemoteCmdPulseWidth(1), B({0xF0, '1'}));
+  EXPECT_EQ(RemoteCmdPulseWidth(65535), B({0xF0, '6', '5', '5', '3', '5'}));
+  EXPECT_EQ(RemoteCmdPulseWidth(0), B({0xF0, '0'}));
+  EXPECT_EQ(RemoteCmdReset(), B({0xF2}));
+  EXPECT_EQ(RemoteCmdFileMark(), B({0xF5}));
+  // Rows kbp0..kbp6 by X8, X4, X2, X1, as the lab computer's server numbers them.
+  const int table[7][4] = {{25, 27, 26, 28}, {21, 23, 22, 24}, {17, 19, 18, 20}, {13, 15, 14, 16},
+                           {9, 11, 10, 12},  {5, 7, 6, 8},     {1, 3, 2, 4}};
+  const unsigned char masks[4] = {0xF7, 0xFB, 0xFD, 0xFE};
+  for (int row = 0; row < 7; ++row)
+    for (int line = 0; line < 4; ++line)
+      EXPECT_EQ(RemoteKeyNumber(std::uint8_t(row), masks[line]), table[row][line])
+          << row << " " << line;
+  EXPECT_EQ(RemoteCmdKey(1, 0xFE), B({0xF1, 24}));  // key 0
+  EXPECT_EQ(RemoteCmdKey(6, 0xF7), B({0xF1, 1}));   // L
+  EXPECT_EQ(RemoteCmdKey(7, 0xFE), "");
+  EXPECT_EQ(RemoteCmdKey(1, 0xFC), "");
+}
+
+TEST(RemoteProtocol, DisplayCommandsWriteBothBytesOfEachDigit) {
+  {
+    TProtocolRig rig;
+    rig.Feed(B({0xF2, 0xF5, 0x03, 0x3F}));
+    EXPECT_EQ(rig.Display, (std::map<std::uint16_t, std::uint8_t>{{0xF023, 0x3F}, {0xF02B, 0x3F}}));
+    EXPECT_EQ(rig.Protocol.GetRemoteState(), 0);
+  }
+  {
+    TProtocolRig rig;
+    rig.Feed(B({0xF2, 0xFA, 0x01, 0x11, 0x22}));
+    EXPECT_EQ(rig.Display, (std::map<std::uint16_t, std::uint8_t>{
+                               {0xF020, 0x22}, {0xF028, 0x22}, {0xF021, 0x11}, {0xF029, 0x11}}));
+  }
+  {
+    TProtocolRig rig;
+    rig.Feed(B({0xF2, 0xFA, 0x08, 0x11, 0x22}));
+    EXPECT_EQ(rig.Display, (std::map<std::uint16_t, std::uint8_t>{{0xF027, 0x22}, {0xF02F, 0x22}}));
+  }
+  {
+    TProtocolRig rig;
+    rig.Feed(B({0xF2, 0xFB, 6, 7, 4, 5, 2, 3, 0, 1}));
+    for (int k = 0; k < 8; ++k) {
+      EXPECT_EQ(rig.Display[std::uint16_t(0xF020 + k)], k);
+      EXPECT_EQ(rig.Display[std::uint16_t(0xF028 + k)], k);
+    }
+  }
+  {
+    TProtocolRig rig;
+    // A byte that is no display command is passed over until one comes.
+    rig.Feed(B({0xF2, 0x41, 0xF2}));
+    ASSERT_EQ(rig.Order.size(), 16u);
+    for (unsigned i = 0; i < 16; ++i) EXPECT_EQ(rig.Order[i], 0xF020 + i);
+  }
+}
+
+TEST(RemoteProtocol, PairIndexesOutsideOneToEightStayInsideTheDisplay) {
+  for (int index = 0; index < 256; ++index) {
+    TProtocolRig rig;
+    rig.Feed(B({0xF2, 0xFA, index, 0x11, 0x22}));
+    for (const auto& [address, value] : rig.Display)
+      EXPECT_TRUE(address >= 0xF020 && address <= 0xF02F) << index << " wrote " << address;
+    EXPECT_FALSE(rig.Display.empty());
+  }
+  TProtocolRig rig;
+  rig.Feed(B({0xF2, 0xFA, 0x00, 0x11, 0x22}));
+  EXPECT_EQ(rig.Display, (std::map<std::uint16_t, std::uint8_t>{{0xF027, 0x22}, {0xF02F, 0x22}}));
+}
+
+TEST(RemoteProtocol, UnclaimedBytesBecomeOneMemoLineAndSkipTakesTheNextByte) {
+  TProtocolRig rig;
+  EXPECT_EQ(rig.Feed(B({0x41})).MemoLines, std::vector<std::string>{" 41"});
+  EXPECT_TRUE(rig.Feed(B({0xF5, 0x41})).MemoLines.empty());
+  // A zero byte is shown as well rather than cutting the line.
+  EXPECT_EQ(rig.Feed(B({0x41, 0x00, 0x7f})).MemoLines, std::vector<std::string>{" 41  0 7f"});
+  // A flood of such bytes is cut into bounded lines.
+  const auto flood = rig.Feed(std::string(1000, 'a')).MemoLines;
+  ASSERT_EQ(flood.size(), (1000 + TRemoteProtocol::MaxMemoBytesPerLine - 1) /
+                              TRemoteProtocol::MaxMemoBytesPerLine);
+  for (const std::string& line : flood)
+    EXPECT_LE(line.size(), 3 * TRemoteProtocol::MaxMemoBytesPerLine);
+}
+
+TEST(RemoteProtocol, CommandsSplitOverReadsActAsInOnePiece) {
+  const std::string stream =
+      B({0xF2, 0xFB, 6, 7, 4, 5, 2, 3, 0, 1, 0xF2, 0xFA, 0x02, 0x33, 0x44, 0x41}) +
+      B({0xFA, 0xF2}) + ":0100000041BE\r\n:00000001FF\r\n";
+  TProtocolRig whole, split;
+  const auto a = whole.Feed(stream);
+  const auto b = split.FeedBytewise(stream);
+  EXPECT_EQ(whole.Display, split.Display);
+  EXPECT_EQ(a.MemoLines, b.MemoLines);
+  ASSERT_EQ(a.Events.size(), 1u);
+  ASSERT_EQ(b.Events.size(), 1u);
+  EXPECT_EQ(a.Events[0].Lines, b.Events[0].Lines);
+}
+
+TEST(RemoteProtocol, ReceivedFilesKeepTheirLinesWithoutLineEnds) {
+  const struct {
+    const char* Name;
+    std::string Text;
+    bool Intact;
+  } cases[] = {
+      {"CR LF", ":0100000041BE\r\n:00000001FF\r\n", true},
+      {"LF alone", ":0100000041BE\n:00000001FF\n", true},
+      {"wrong sum", ":0100000041BF\r\n:00000001FF\r\n", false},
+      {"no hex", ":01000000G1BE\r\n:00000001FF\r\n", false},
+  };
+  for (const auto& c : cases) {
+    TProtocolRig rig;
+    const auto r = rig.Feed(B({0xFA, 0xF2}) + c.Text);
+    ASSERT_EQ(r.Events.size(), 1u) << c.Name;
+    const auto& file = r.Events[0];
+    EXPECT_EQ(file.Kind, TRemoteProtocol::TEvent::TKind::FileReceived);
+    EXPECT_EQ(file.Intact, c.Intact) << c.Name;
+    ASSERT_EQ(file.Lines.size(), 2u) << c.Name;
+    EXPECT_EQ(file.Lines[1], ":00000001FF") << c.Name;
+    EXPECT_EQ(file.Lines[0].size(), 13u) << c.Name;
+    EXPECT_FALSE(rig.Protocol.GetRemoteFileReceiving());
+    EXPECT_TRUE(r.MemoLines.empty());
+    // After the end record, bytes are plain again.
+    EXPECT_EQ(rig.Feed("A").MemoLines, std::vector<std::string>{" 41"});
+  }
+  TProtocolRig rig;
+  const auto request = rig.Feed(B({0xFA, 0x00, 0xF5}));
+  ASSERT_EQ(request.Events.size(), 1u);
+  EXPECT_EQ(request.Events[0].Kind, TRemoteProtocol::TEvent::TKind::FileRequested);
+}
+
+TEST(RemoteProtocol, AServerCannotGrowALineWithoutBoundAndRestartDropsHalfFiles) {
+  TProtocolRig rig;
+  rig.Feed(B({0xFA, 0xF2}) + std::string(100000, '0'));
+  EXPECT_EQ(rig.Protocol.GetRemoteHexLine().size(), TRemoteProtocol::MaxHexLineLength);
+  const auto r = rig.Feed("\r\n:00000001FF\r\n");
+  ASSERT_EQ(r.Events.size(), 1u);
+  EXPECT_FALSE(r.Events[0].Intact);
+
+  rig.Feed(B({0xFA, 0xF2}) + ":0100000041BE\r\n:01000");
+  rig.Protocol.Restart();
+  EXPECT_TRUE(rig.Protocol.GetRemoteHexLine().empty());
+  EXPECT_TRUE(rig.Protocol.GetRemoteHexLines().empty());
+  EXPECT_FALSE(rig.Protocol.GetRemoteFileReceiving());
+  // A remote reset ends file mode but keeps what has come.
+  rig.Feed(B({0xFA, 0xF2}) + ":01");
+  rig.Protocol.Reset();
+  EXPECT_EQ(rig.Protocol.GetRemoteHexLine(), ":01");
+  EXPECT_EQ(rig.Feed("x").MemoLines, std::vector<std::string>{" 78"});
+}
+
+TEST(RemoteProtocol, FuzzEntryTakesRandomStreams) {
+  std::mt19937 random(15);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::uint8_t> data(random() % 600);
+    for (auto& b : data) {
+      // Mostly protocol codes, so the machine's states are reached.
+      const unsigned pick = random() % 4;
+      b = pick == 0 ? std::uint8_t(0xF0 + random() % 12) : std::uint8_t(random());
+    }
+    RemoteProtocolFuzzOne(data.data(), data.size());
+  }
+}
