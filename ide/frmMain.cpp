@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QScreen>
-#include <QSerialPort>
 #include <QStatusBar>
 #include <QStringDecoder>
 #include <QStyle>
@@ -15,16 +14,21 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "AfComPort.h"
+#include "AfDataDispatcher.h"
+#include "AfDataTerminal.h"
 #include "Assertion.h"
 #include "DesktopDocuments.h"
 #include "ErrorHandler.h"
 #include "FileFilter.h"
 #include "ModalDialogs.h"
+#include "SerialPortMap.h"
 #include "SystemDialogs.h"
 #include "dmCommands.h"
 #include "frmAbout.h"
 #include "frmEditor.h"
 #include "frmHelp6812.h"
+#include "uTerminalPage.h"
 
 namespace Norbex {
 
@@ -125,9 +129,6 @@ void Choose(const QString& text, std::initializer_list<std::pair<const char*, E>
   for (const auto& [name, choice] : names)
     if (text == QLatin1String(name)) value = choice;
 }
-
-// COM1..COM9 are the first serial devices until the port mapping can be chosen.
-QString ComPortDevice(int number) { return QStringLiteral("/dev/ttyS%1").arg(number - 1); }
 }  // namespace
 
 const TFamilyKeys* FamilyKeysOf(const QString& family) {
@@ -165,8 +166,13 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
   (new QVBoxLayout(tsMessages))->addWidget(RichEdit1);
   tsMessages->layout()->setContentsMargins(0, 0, 0, 0);
   tsTerminal = new QWidget;
-  AfDataTerminal1 = new QPlainTextEdit;
-  AfDataTerminal1->setReadOnly(true);
+  AfComPort1 = new TAfComPort(this);
+  AfComPort1->SetBaudRate(9600);
+  AfDataDispatcher1 = new TAfDataDispatcher(this);
+  AfDataDispatcher1->SetDataProvider(AfComPort1);
+  AfDataTerminal1 = new TAfDataTerminal;
+  AfDataTerminal1->SetDispatcher(AfDataDispatcher1);
+  AfDataTerminal1->SetCaretBlinkTime(530);
   (new QVBoxLayout(tsTerminal))->addWidget(AfDataTerminal1);
   tsTerminal->layout()->setContentsMargins(0, 0, 0, 0);
   PageControl1->addTab(tsMessages, QStringLiteral("Messages"));
@@ -190,7 +196,6 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
     StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statusBar()->addWidget(StatusPanels[i]);
   }
-  AfComPort1 = new QSerialPort(this);
 
   CreateActions();
   CreateMenus();
@@ -200,6 +205,7 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
   ClearPopItem = PopupMenu->addAction(QStringLiteral("&Clear"));
   PopupMenu->addSeparator();
   CopyPopItem = PopupMenu->addAction(QStringLiteral("Co&py"));
+  FTerminalPage = new TTerminalPage(*this);
 
   FIdleTimer = new QTimer(this);
   FIdleTimer->setInterval(100);
@@ -210,6 +216,11 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
   connect(RichEdit1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu->popup(RichEdit1->mapToGlobal(at)); });
   connect(FIdleTimer, &QTimer::timeout, this, &TMainForm::UpdateActions);
+  connect(actDownload, &QAction::triggered, this,
+          [this] { Guarded(this, [&] { FTerminalPage->actDownloadExecute(); }); });
+  // A line that breaks while in use is the port's error, shown as the pack shows its errors.
+  connect(AfComPort1, &TAfComPort::LineFailed, this,
+          [this](const QString& message) { ShowException(this, EComPortError(message.toStdString())); });
   connect(qApp, &QApplication::focusChanged, this, &TMainForm::UpdateActions);
 
   FormCreate(arguments, iniPath);
@@ -334,6 +345,7 @@ void TMainForm::CreateToolBar() {
 
 void TMainForm::FormCreate(const QStringList& arguments, const QString& iniPath) {
   FIniFile = std::make_unique<TIniFile>(iniPath);
+  ReadPortMap();
   PageControl1->setCurrentWidget(tsMessages);
   FAssembling = false;
   FDownloading = false;
@@ -357,19 +369,28 @@ void TMainForm::FormCreate(const QStringList& arguments, const QString& iniPath)
 
 void TMainForm::OpenTerminalPort() {
   const int tab = PageControl1->indexOf(tsTerminal);
-  if (FTerminalEnabled && FComPort.PortNumber != 0) {
+  if (FTerminalEnabled && AfComPort1->GetComNumber() != 0) {
     AfDataTerminal1->setEnabled(true);
     PageControl1->setTabVisible(tab, true);
-    AfComPort1->setPortName(ComPortDevice(FComPort.PortNumber));
-    if (!AfComPort1->open(QIODevice::ReadWrite)) {
-      ShowError(this, "Can not open COM port");
+    try {
+      AfComPort1->Open();
+    } catch (const EComPortError& error) {
+      // The reason on a line of its own: on Linux it is often a missing device or right.
+      ShowError(this, "Can not open COM port\r\n" + QString::fromUtf8(error.what()));
       FTerminalEnabled = false;
       return;
     }
-    AfDataTerminal1->clear();
+    AfDataDispatcher1->SignalClear();
   } else {
     AfDataTerminal1->setEnabled(false);
     PageControl1->setTabVisible(tab, false);
+  }
+}
+
+void TMainForm::ReadPortMap() {
+  for (int n = 1; n <= 9; ++n) {
+    const QString name = QStringLiteral("COM%1").arg(n);
+    TSerialPortMap::Program().SetPath(name.toStdString(), FIniFile->ReadString("Ports", name, {}).toStdString());
   }
 }
 
@@ -473,38 +494,29 @@ bool TMainForm::WytecPortConflict() const {
 }
 
 void TMainForm::ApplyComPortSettings() {
-  using C = TComPortConfig;
-  FComPort.PortNumber = FIniFile->ReadInteger(kComPort, "COM Number", 1);
+  using C = TComPortSettings;
+  AfComPort1->SetComNumber(FIniFile->ReadInteger(kComPort, "COM Number", 1));
   FBaudRate = FIniFile->ReadString(kComPort, "Baud Rate", "9600");
   FDatabits = FIniFile->ReadInteger(kComPort, "Databits", 8);
   FStopbits = FIniFile->ReadString(kComPort, "Stopbits", "1");
   FParity = FIniFile->ReadString(kComPort, "Parity", "None");
   FFlowControl = FIniFile->ReadString(kComPort, "FlowControl", "XOnXOff");
+  C port = AfComPort1->GetSettings();
   static const QStringList rates = {"300", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
-  FComPort.BaudRate = rates.contains(FBaudRate) ? FBaudRate.toInt() : 9600;
-  if (FDatabits >= 4 && FDatabits <= 8) FComPort.DataBits = FDatabits;
+  port.BaudRate = rates.contains(FBaudRate) ? FBaudRate.toInt() : 9600;
+  if (FDatabits >= 4 && FDatabits <= 8) port.DataBits = FDatabits;
   Choose(FStopbits, {{"1", C::TStopBits::One}, {"1.5", C::TStopBits::OneAndHalf}, {"2", C::TStopBits::Two}},
-         FComPort.StopBits);
+         port.StopBits);
   Choose(FParity.toUpper(),
          {{"NONE", C::TParity::None}, {"ODD", C::TParity::Odd}, {"EVEN", C::TParity::Even},
           {"MARK", C::TParity::Mark}, {"SPACE", C::TParity::Space}},
-         FComPort.Parity);
+         port.Parity);
   Choose(FFlowControl.toUpper(),
          {{"NONE", C::TFlowControl::None}, {"XONXOFF", C::TFlowControl::XOnXOff},
           {"RTSCTS", C::TFlowControl::RtsCts}, {"DTRDSR", C::TFlowControl::DtrDsr}},
-         FComPort.FlowControl);
-
-  AfComPort1->setBaudRate(FComPort.BaudRate);
-  if (FComPort.DataBits >= 5) AfComPort1->setDataBits(static_cast<QSerialPort::DataBits>(FComPort.DataBits));
-  const QSerialPort::StopBits stops[] = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop, QSerialPort::TwoStop};
-  AfComPort1->setStopBits(stops[int(FComPort.StopBits)]);
-  const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity, QSerialPort::EvenParity,
-                                          QSerialPort::MarkParity, QSerialPort::SpaceParity};
-  AfComPort1->setParity(parities[int(FComPort.Parity)]);
-  // DTR/DSR handshake has no Qt counterpart; the port then runs without flow control.
-  AfComPort1->setFlowControl(FComPort.FlowControl == C::TFlowControl::XOnXOff ? QSerialPort::SoftwareControl
-                             : FComPort.FlowControl == C::TFlowControl::RtsCts ? QSerialPort::HardwareControl
-                                                                                : QSerialPort::NoFlowControl);
+         port.FlowControl);
+  // All at once: a setting the line cannot take is refused, naming it, and changes nothing.
+  AfComPort1->SetSettings(port);
 }
 
 void TMainForm::SaveSettings() {
@@ -607,10 +619,7 @@ void TMainForm::UpdateActions() {
   actFileNew->setEnabled(EditorFactory != nullptr);
   actFileOpen->setEnabled(EditorFactory != nullptr);
   actAssemble->setEnabled(!FAssembling);
-  const bool download = !FDownloading && FTerminalEnabled;
-  actDownload->setEnabled(download);
-  actDownload->setVisible(download);
-  DownloadSeparator1->setVisible(download);
+  FTerminalPage->actDownloadUpdate();
   actWytecTools->setEnabled(FWytecEnabled);
   actWytecTools->setVisible(FWytecEnabled);
   WytecSeparator1->setVisible(FWytecEnabled);
@@ -689,10 +698,12 @@ bool TMainForm::SaveBeforeAssembling() {
   return !editor->IsModified();
 }
 
-void TMainForm::actAssembleExecute() {
-  if (FAssembling) return;
+void TMainForm::actAssembleExecute() { Assemble(); }
+
+bool TMainForm::Assemble() {
+  if (FAssembling) return false;
   // A save that failed or was cancelled stops here: the old file on disk is not assembled.
-  if (!SaveBeforeAssembling()) return;
+  if (!SaveBeforeAssembling()) return false;
   if (FCurrentFile.isEmpty()) {
     SystemDialogs::TFileRequest request;
     request.Caption = QStringLiteral("Open");
@@ -700,7 +711,7 @@ void TMainForm::actAssembleExecute() {
     request.Filter = QtFilterFromPipes(
         "Assembler Source (.asm)|*.asm|Assembler Source (*.s)|*.s|Asm Header file (*.h)|*.h|All files|*.*");
     const QString chosen = SystemDialogs::ChooseFile(this, request);
-    if (chosen.isEmpty()) return;
+    if (chosen.isEmpty()) return false;
     FCurrentFile = QFileInfo(chosen).absoluteFilePath();
   }
   PageControl1->setCurrentWidget(tsMessages);
@@ -709,13 +720,15 @@ void TMainForm::actAssembleExecute() {
   if (keys) FAssemblerPath = FIniFile->ReadString(kAssembler, keys->AssemblerKey, QString());
   if (!QFileInfo(FAssemblerPath).isFile()) {
     ShowError(this, "Can not find the Assembler - Please check View..Options\r\n" + FAssemblerPath);
-    return;
+    return false;
   }
   FAssembling = true;
   struct TReset {
     TMainForm* Form;
     ~TReset() {
       Form->FAssembling = false;
+      // The commands come back now, not at the next idle tick.
+      Form->UpdateActions();
       if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     }
   } reset{this};
@@ -758,13 +771,15 @@ void TMainForm::actAssembleExecute() {
   AddMessage(resultLine);
 
   // Only an assembler that really ran, ended normally and answered 0 leads to the batch file.
-  if (code != 0 || !result.Succeeded() || batch.isEmpty()) return;
+  const bool assembled = code == 0 && result.Succeeded();
+  if (!assembled || batch.isEmpty()) return assembled;
   if (!QFileInfo(batch).isFile()) {
     ShowError(this, "Can not find: " + batch + " See View..Options..Asm Command Lines");
-    return;
+    return true;
   }
   AddMessage("Running batch file: " + batch);
   StartShellScript(QFileInfo(batch).absoluteFilePath(), {name}, source.absolutePath());
+  return true;
 }
 
 unsigned TMainForm::RunCaptured(const TAssemblerCommand& command, const QString& workingFolder,

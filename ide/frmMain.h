@@ -16,24 +16,14 @@
 #include "ProcessRunner.h"
 #include "uEditAppIntfs.h"
 
-class QSerialPort;
+class TAfComPort;
+class TAfDataDispatcher;
+class TAfDataTerminal;
 
 namespace Norbex {
 
 class TCommandsDataModule;
-
-// The serial port settings as read from [COM PORT]; unrecognised texts leave a value as it was.
-struct TComPortConfig {
-  enum class TStopBits { One, OneAndHalf, Two };
-  enum class TParity { None, Odd, Even, Mark, Space };
-  enum class TFlowControl { None, XOnXOff, RtsCts, DtrDsr };
-  int PortNumber = 0;
-  int BaudRate = 9600;
-  int DataBits = 8;
-  TStopBits StopBits = TStopBits::One;
-  TParity Parity = TParity::None;
-  TFlowControl FlowControl = TFlowControl::None;
-};
+class TTerminalPage;
 
 // The ini keys of one processor family.
 struct TFamilyKeys {
@@ -86,6 +76,8 @@ class TMainForm : public QMainWindow {
   void actFileNewExecute();
   void actFileOpenExecute();
   void actAssembleExecute();
+  // The Assemble command; true when the assembler ran and answered 0.
+  bool Assemble();
   void actHelpAssemExecute();
   void actHelpMainExecute();
   void actHelp6812Execute();
@@ -119,7 +111,6 @@ class TMainForm : public QMainWindow {
   QString FStopbits;
   QString FParity;
   QString FFlowControl;
-  TComPortConfig FComPort;
 
   QToolBar* ToolBar1;
   QWidget* EditorHost;
@@ -128,9 +119,11 @@ class TMainForm : public QMainWindow {
   QWidget* tsMessages;
   QPlainTextEdit* RichEdit1;
   QWidget* tsTerminal;
-  QPlainTextEdit* AfDataTerminal1;
+  TAfDataTerminal* AfDataTerminal1;
   std::array<QLabel*, 4> StatusPanels{};
-  QSerialPort* AfComPort1;
+  TAfComPort* AfComPort1;
+  TAfDataDispatcher* AfDataDispatcher1;
+  TTerminalPage* FTerminalPage;
   QMenu* mFile;
   QMenu* mRecentFiles;
   QMenu* PopupMenu;
@@ -169,6 +162,8 @@ class TMainForm : public QMainWindow {
   void SaveSettings();
   void WriteFirstRunDefaults();
   void OpenTerminalPort();
+  // [Ports] COM1..COM9: the device each COM number stands for.
+  void ReadPortMap();
   void actUpdateStatusBarPanelsUpdate();
   void AddMessage(const QString& line);
   bool SaveBeforeAssembling();

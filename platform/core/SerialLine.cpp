@@ -97,6 +97,11 @@ int TSerialLine::MakeRawLine(termios& t, const TSerialSettings& settings) {
     case TSerialParity::Space: t.c_cflag |= PARENB | CMSPAR; break;
   }
   if (settings.StopBits != TSerialStopBits::One) t.c_cflag |= CSTOPB;
+  switch (settings.FlowControl) {
+    case TSerialFlowControl::None: break;
+    case TSerialFlowControl::XOnXOff: t.c_iflag |= IXON | IXOFF; break;
+    case TSerialFlowControl::RtsCts: t.c_cflag |= CRTSCTS; break;
+  }
   if (settings.Baud != 0) {
     speed_t speed;
     if (!SpeedFor(settings.Baud, speed)) return EINVAL;
@@ -128,6 +133,16 @@ long TSerialLine::Read(void* buffer, std::size_t size) {
   if (FHandle < 0) return -1;
   for (;;) {
     const ssize_t n = ::read(FHandle, buffer, size);
+    if (n >= 0) return long(n);
+    if (errno == EINTR) continue;
+    return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
+  }
+}
+
+long TSerialLine::WriteSome(const void* data, std::size_t size) {
+  if (FHandle < 0) return -1;
+  for (;;) {
+    const ssize_t n = ::write(FHandle, data, size);
     if (n >= 0) return long(n);
     if (errno == EINTR) continue;
     return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include "AfComPort.h"
 #include "Assertion.h"
 #include "IdeFixture.h"
 
@@ -106,7 +107,7 @@ TEST_F(MainFormTest, ZeroWidthKeepsTheDesignedSize) {
 }
 
 TEST_F(MainFormTest, PortSettingsReadAsTheyWereWritten) {
-  using C = TComPortConfig;
+  using C = TComPortSettings;
   const struct {
     const char* ini;
     int baud, dataBits;
@@ -126,7 +127,7 @@ TEST_F(MainFormTest, PortSettingsReadAsTheyWereWritten) {
     // Port number 0: the settings are read, no port is opened.
     WriteSettledIni(QByteArray("[COM PORT]\nEnableCOMPort=1\nCOM Number=0\n") + c.ini);
     Start();
-    const C& port = Form->FComPort;
+    const C& port = Form->AfComPort1->GetSettings();
     EXPECT_EQ(port.BaudRate, c.baud) << c.ini;
     EXPECT_EQ(port.DataBits, c.dataBits) << c.ini;
     EXPECT_EQ(port.StopBits, c.stop) << c.ini;
