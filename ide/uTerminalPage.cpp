@@ -38,12 +38,6 @@ bool AskYes(QWidget* parent, const QString& caption, const QString& text) {
   return SystemDialogs::Message(parent, {caption, text, TButtons::YesNo, TIcon::None}) == TResult::Yes;
 }
 
-// The name with its extension replaced, as the class library's ChangeFileExt does.
-QString WithExtension(const QString& fileName, const QString& extension) {
-  const qsizetype slash = fileName.lastIndexOf('/');
-  const qsizetype dot = fileName.lastIndexOf('.');
-  return (dot > slash ? fileName.left(dot) : fileName) + extension;
-}
 }  // namespace
 
 TTerminalPage::TTerminalPage(TMainForm& form) : QObject(&form), FForm(form) {
@@ -72,14 +66,14 @@ TTerminalPage::TTerminalPage(TMainForm& form) : QObject(&form), FForm(form) {
 }
 
 void TTerminalPage::actDownloadUpdate() {
-  const bool offered = !FForm.FDownloading && FForm.FTerminalEnabled;
+  const bool offered = !FForm.Downloading() && FForm.TerminalEnabled();
   // One action is the menu item and the tool button.
   FForm.actDownload->setEnabled(offered);
   FForm.actDownload->setVisible(offered);
   FForm.DownloadSeparator1->setVisible(offered);
 }
 
-void TTerminalPage::AfDataDispatcher1WriteStreamDone() { FForm.FDownloading = false; }
+void TTerminalPage::AfDataDispatcher1WriteStreamDone() { FForm.SetDownloading(false); }
 
 bool TTerminalPage::SaveAndAssemble() {
   if (!CommandsDataModule || CommandsDataModule->NothingToSave()) return true;
@@ -109,7 +103,7 @@ void TTerminalPage::actDownloadExecute() {
 
   SystemDialogs::TFileRequest OpenDialog1;
   OpenDialog1.Caption = QStringLiteral("Open");
-  OpenDialog1.Directory = WithExtension(FForm.FCurrentFile, ".s19");
+  OpenDialog1.Directory = ChangeFileExt(FForm.CurrentFile(), ".s19");
   OpenDialog1.Filter = QtFilterFromPipes("Motorola S19 File|*.s19|All Files|*.*");
   const QString chosen = SystemDialogs::ChooseFile(&FForm, OpenDialog1);
   if (chosen.isEmpty()) return;
@@ -119,12 +113,12 @@ void TTerminalPage::actDownloadExecute() {
         QStringLiteral("Cannot open file \"%1\". %2").arg(chosen, file->errorString()).toStdString());
   // Linux cannot deny writers; the lock tells those that ask.
   flock(file->handle(), LOCK_SH | LOCK_NB);
-  FForm.FDownloading = true;
+  FForm.SetDownloading(true);
   try {
     FForm.AfDataDispatcher1->WriteStream(file.release(), true);
   } catch (...) {
     // Refused: the running transfer, if any, still ends the downloading state.
-    if (!FForm.AfDataDispatcher1->IsWritingStream()) FForm.FDownloading = false;
+    if (!FForm.AfDataDispatcher1->IsWritingStream()) FForm.SetDownloading(false);
     throw;
   }
 }
@@ -152,7 +146,7 @@ void TTerminalPage::TerminalLogOnPopItemClick() {
   SystemDialogs::TFileRequest TerminalLogOpenDialog;
   TerminalLogOpenDialog.Save = true;
   TerminalLogOpenDialog.Caption = QStringLiteral("Log to File");
-  TerminalLogOpenDialog.Directory = FForm.FIniFile->ReadString(kOptions, "LogDir", QDir::homePath() + '/');
+  TerminalLogOpenDialog.Directory = FForm.IniFile().ReadString(kOptions, "LogDir", QDir::homePath() + '/');
   TerminalLogOpenDialog.Filter = QtFilterFromPipes("Log File|*.log|All Files|*.*");
   TerminalLogOpenDialog.DefaultSuffix = QStringLiteral("log");
   // The log is appended to: an existing file is not replaced, so there is nothing to confirm.
@@ -160,7 +154,7 @@ void TTerminalPage::TerminalLogOnPopItemClick() {
   const QString chosen = SystemDialogs::ChooseFile(&FForm, TerminalLogOpenDialog);
   if (chosen.isEmpty()) return;
   const QString folder = QFileInfo(chosen).absolutePath();
-  FForm.FIniFile->WriteString(kOptions, "LogDir", folder.endsWith('/') ? folder : folder + '/');
+  FForm.IniFile().WriteString(kOptions, "LogDir", folder.endsWith('/') ? folder : folder + '/');
   TAfDataTerminal* terminal = FForm.AfDataTerminal1;
   terminal->SetLogFileName(chosen);
   terminal->SetLogFlushTime(3000);

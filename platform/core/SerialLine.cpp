@@ -79,6 +79,9 @@ bool TSerialLine::IsSupportedBaud(unsigned baud) {
 
 int TSerialLine::MakeRawLine(termios& t, const TSerialSettings& settings) {
   cfmakeraw(&t);
+  // Reads never wait; an empty line then answers EAGAIN, so a read of 0 means a hang-up.
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
   t.c_iflag &= ~tcflag_t(IXON | IXOFF | IXANY);
   t.c_cflag &= ~tcflag_t(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
   t.c_cflag |= CLOCAL | CREAD;
@@ -131,11 +134,16 @@ bool TSerialLine::SetModemLines(bool dtr, bool rts) {
 
 long TSerialLine::Read(void* buffer, std::size_t size) {
   if (FHandle < 0) return -1;
+  if (size == 0) return 0;
   for (;;) {
     const ssize_t n = ::read(FHandle, buffer, size);
-    if (n >= 0) return long(n);
+    if (n > 0) return long(n);
+    // Non-blocking with VMIN 1, an empty line answers EAGAIN: end of file is a hang-up,
+    // and so is EIO once the far end of a pty has gone.
+    if (n == 0) return HungUp;
     if (errno == EINTR) continue;
-    return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    return errno == EIO ? HungUp : -1;
   }
 }
 
@@ -147,6 +155,14 @@ long TSerialLine::WriteSome(const void* data, std::size_t size) {
     if (errno == EINTR) continue;
     return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
   }
+}
+
+bool TSerialLine::HasHungUp() const {
+  if (FHandle < 0) return false;
+  pollfd pfd{FHandle, POLLIN, 0};
+  while (::poll(&pfd, 1, 0) < 0)
+    if (errno != EINTR) return false;
+  return pfd.revents & (POLLHUP | POLLERR | POLLNVAL);
 }
 
 bool TSerialLine::Write(const void* data, std::size_t size, int timeoutMs) {

@@ -183,6 +183,11 @@ void TAfComPort::ReadAvailable() {
   // A bounded helping: a partner that never pauses must not hold the user interface.
   for (int round = 0; round < 16; ++round) {
     const long n = FLine.Read(buffer, sizeof buffer);
+    if (n == TSerialLine::HungUp) {
+      if (!received.isEmpty()) emit DataReceived(received);
+      Fail(QStringLiteral("the line was hung up"));
+      return;
+    }
     if (n < 0) {
       const int error = errno;
       if (!received.isEmpty()) emit DataReceived(received);

@@ -74,7 +74,7 @@ TEST_F(DownloadTest, AFileArrivesWholeWhileTheCommandIsAway) {
   EXPECT_EQ(Dialogs.Files[0].Directory, Path("prog.s19"));
   EXPECT_TRUE(Dialogs.Files[0].Filter.contains("*.s19"));
   EXPECT_TRUE(Dialogs.Messages.empty()) << "nothing to save, nothing asked";
-  EXPECT_TRUE(Form->FDownloading);
+  EXPECT_TRUE(Form->Downloading());
   EXPECT_FALSE(DownloadOffered());
   EXPECT_EQ(Form->PageControl1->currentWidget(), Form->tsTerminal);
   EXPECT_EQ(QApplication::focusWidget(), Form->AfDataTerminal1);
@@ -83,7 +83,7 @@ TEST_F(DownloadTest, AFileArrivesWholeWhileTheCommandIsAway) {
   QTest::keyClick(Form->AfDataTerminal1, 'x');
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Write is not allowed when writing Stream is in progress"});
   EXPECT_EQ(Receive(records.size()), records);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->FDownloading; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Downloading(); }, 5000));
   EXPECT_TRUE(DownloadOffered());
 
   // The board's answer shows; a key now goes out.
@@ -102,7 +102,7 @@ TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
   Form->actDownload->trigger();  // Cancel
   ASSERT_EQ(Dialogs.Files.size(), 1u);
   EXPECT_EQ(Dialogs.Files[0].Directory, ".s19") << "no current file";
-  EXPECT_FALSE(Form->FDownloading);
+  EXPECT_FALSE(Form->Downloading());
   EXPECT_EQ(QApplication::focusWidget(), Form->AfDataTerminal1);
 
   Dialogs.Choices.push_back(Path("missing.s19"));
@@ -111,7 +111,7 @@ TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
   Form->actDownload->trigger();
   ASSERT_EQ(Dialogs.Messages.size(), 1u) << Dialogs.Texts().join('|').toStdString();
   EXPECT_TRUE(Dialogs.Messages[0].Text.startsWith("Cannot open file \"" + Path("missing.s19") + "\"."));
-  EXPECT_FALSE(Form->FDownloading);
+  EXPECT_FALSE(Form->Downloading());
   EXPECT_EQ(Receive(1, 100), QByteArray());
 
   Form->AfComPort1->Close();
@@ -167,7 +167,7 @@ TEST_F(DownloadTest, SaveAndAssembleQuestionsComeFirst) {
     if (c.answers.front() == TResult::Yes) {
       EXPECT_EQ(ReadFile(Source), "        ORG     $C100\n");
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !Form->FDownloading; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Form->Downloading(); }, 5000));
     Form.reset();
   }
 }
@@ -186,7 +186,7 @@ TEST_F(DownloadTest, OutsideTheEditorNothingIsAsked) {
 TEST_F(DownloadTest, PasteSendsTheTextAsItIsAndCopyAllTakesEveryLine) {
   Configure();
   StartShown();
-  TTerminalPage& page = *Form->FTerminalPage;
+  TTerminalPage& page = *Form->TerminalPage();
   QApplication::clipboard()->clear();
   page.TerminalPopupPopup();
   EXPECT_FALSE(page.TerminalPastePopItem->isEnabled());
@@ -197,7 +197,7 @@ TEST_F(DownloadTest, PasteSendsTheTextAsItIsAndCopyAllTakesEveryLine) {
   EXPECT_TRUE(page.TerminalPastePopItem->isEnabled());
   page.TerminalPastePopItem->trigger();
   EXPECT_EQ(Receive(text.size()), text.toLatin1());
-  EXPECT_FALSE(Form->FDownloading) << "a paste is no download";
+  EXPECT_FALSE(Form->Downloading()) << "a paste is no download";
   EXPECT_TRUE(DownloadOffered());
 
   ASSERT_EQ(write(Pty.Master, "first\r\nsecond  \r\nthird", 22), 22);
@@ -211,7 +211,7 @@ TEST_F(DownloadTest, PasteSendsTheTextAsItIsAndCopyAllTakesEveryLine) {
 TEST_F(DownloadTest, LogFolderIsRememberedAndTheLogAppended) {
   Configure();
   StartShown();
-  TTerminalPage& page = *Form->FTerminalPage;
+  TTerminalPage& page = *Form->TerminalPage();
   page.TerminalPopupPopup();
   EXPECT_TRUE(page.TerminalLogOnPopItem->isEnabled());
   EXPECT_FALSE(page.TerminalLogOffPopItem->isEnabled());
@@ -237,7 +237,7 @@ TEST_F(DownloadTest, LogFolderIsRememberedAndTheLogAppended) {
   Form.reset();
   Dialogs.Files.clear();
   StartShown();
-  Form->FTerminalPage->TerminalLogOnPopItem->trigger();
+  Form->TerminalPage()->TerminalLogOnPopItem->trigger();
   ASSERT_EQ(Dialogs.Files.size(), 1u);
   EXPECT_EQ(Dialogs.Files[0].Directory, Path("logs") + '/');
 }
@@ -258,7 +258,7 @@ TEST_F(DownloadTest, APortThatCannotBeOpenedAtStart) {
     Configure(c.comPort, c.device);
     Start();
     EXPECT_EQ(Dialogs.Texts(), QStringList{"Can not open COM port\r\n" + c.reason});
-    EXPECT_FALSE(Form->FTerminalEnabled);
+    EXPECT_FALSE(Form->TerminalEnabled());
     EXPECT_FALSE(Form->AfComPort1->IsOpen());
     EXPECT_TRUE(Form->PageControl1->isTabVisible(Form->PageControl1->indexOf(Form->tsTerminal)));
     EXPECT_FALSE(DownloadOffered());
