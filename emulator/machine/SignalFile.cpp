@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "MessageBox.h"
+#include "RegularFile.h"
 
 const TSignalFormat ParallelSignalFormat{
     "#Px7-Px0  Cx1 Cx2     Zeit", 26, {1, 2, 3, 4, 5, 6, 7, 8, 12, 16}, 10, false};
@@ -50,31 +51,6 @@ void AppendCount(std::string& text, std::uint32_t value) {
   char field[16];
   std::snprintf(field, sizeof field, "%10lu", static_cast<unsigned long>(value));
   text += field;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& contents) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-            std::uint64_t(info.st_size) <= MaxSignalFileSize;
-  if (ok) {
-    contents.assign(std::size_t(info.st_size), '\0');
-    std::size_t done = 0;
-    while (ok && done < contents.size()) {
-      const ssize_t n = ::read(fd, contents.data() + done, contents.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        // A file that shrank while read is taken as far as it goes.
-        ok = n == 0;
-        contents.resize(done);
-        break;
-      }
-      done += std::size_t(n);
-    }
-  }
-  ::close(fd);
-  return ok;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -221,7 +197,7 @@ bool TSignalFile::StartReading(const std::string& fileName) {
   if (FReading || FRecording) return false;
   Clear();
   std::string contents;
-  if (!ReadWholeFile(fileName, contents)) {
+  if (ReadRegularFile(fileName, contents, MaxSignalFileSize) != TFileRead::Ok) {
     ShowMessageBox("Fehler beim Laden!", "Beim Laden der Signaldatei '" + fileName +
                                              "' ist ein Fehler aufgetreten! Der Inhalt der "
                                              "Datei konnte nicht gelesen werden.");
