@@ -32,8 +32,11 @@ int main(int argc, char** argv) {
   decoder->SetMaxMemoLines(1000);
   std::printf("%10s %12s\n", "messages", "resident KB");
   for (long sent = 0; sent < total;) {
-    for (long i = 0; i < total / 10 && sent < total; ++i, ++sent)
+    for (long i = 0; i < total / 10 && sent < total; ++i, ++sent) {
       decoder->ShowMessage("Fehlerhafter Schreibversuch auf ROM-Speicherzelle $E000;");
+      // The program's event loop runs between idle calls of 100 steps.
+      if (i % 100 == 0) QCoreApplication::processEvents();
+    }
     std::printf("%10ld %12ld\n", sent, ResidentKB());
   }
   return 0;

@@ -271,7 +271,7 @@ void TMainForm::FormCreate(const QStringList& arguments, const QString& iniPath)
   if (!FIniFile->IsReadable()) {
     // Its settings would be lost if the defaults were written over it.
     ShowError("Cannot read the settings file \"" + QDir::toNativeSeparators(iniPath) +
-              "\". Norbex starts with its default settings and leaves that file as it is.");
+                        "\". Norbex starts with its default settings and leaves that file as it is.");
     FIniFile = std::make_unique<TIniFile>(QString());
   }
   ReadPortMap();

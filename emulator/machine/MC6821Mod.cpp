@@ -2,6 +2,8 @@
 
 #include "AddrDecoder.h"
 
+#include <algorithm>
+
 using namespace PIAControl;
 
 TMC6821Module::TMC6821Module(TComponent* owner) : TMemoryModule(owner) {
@@ -14,6 +16,9 @@ TMC6821Module::TMC6821Module(TComponent* owner) : TMemoryModule(owner) {
 }
 
 TMC6821Module::~TMC6821Module() {
+  // A running recording is saved.
+  StopSignals(FPortA);
+  StopSignals(FPortB);
   // Windows go while the ports they read still exist.
   FPortA.Wnd.Destroy();
   FPortB.Wnd.Destroy();
@@ -38,6 +43,8 @@ void TMC6821Module::Loaded() {
 }
 
 void TMC6821Module::Reset() {
+  StopSignals(FPortA);
+  StopSignals(FPortB);
   for (TPort* port : {&FPortA, &FPortB}) {
     SetRegDDR(*port, 0);
     SetRegDR(*port, 0);
@@ -119,6 +126,7 @@ void TMC6821Module::SetRegDDR(TPort& port, std::uint8_t value) {
 }
 
 void TMC6821Module::SetRegDR(TPort& port, std::uint8_t value) {
+  SavePortStatus(port);
   port.DR = value;
   TAddressDecoder* decoder = GetAddressDecoder();
   if (decoder && DataRegSelected(port.CR)) decoder->ValueHasChanged(DataAddress(port), ReadValue(port));
@@ -126,6 +134,8 @@ void TMC6821Module::SetRegDR(TPort& port, std::uint8_t value) {
 }
 
 void TMC6821Module::SetRegCR(TPort& port, std::uint8_t value) {
+  // In set/reset mode a control write may change CA2/CB2.
+  if (C2SetResetMode(value)) SavePortStatus(port);
   port.CR = value;
   // Sent on every write, changed or not.
   port.IRQ.Send(!IRQAsserted(value));
@@ -165,8 +175,14 @@ std::uint8_t TMC6821Module::Run(std::uint8_t cycles) {
   // Nothing inside a step changes the lines an ending strobe depends on, so the first cycle
   // decides for all of them.
   if (cycles == 0) return 0;
+  ReplayCycles(FPortA, cycles);
+  ReplayCycles(FPortB, cycles);
+  // A strobe ending on the C1 flag may end in any cycle, but the flag only goes up within Run,
+  // so whether it ends is the same looked at once after the replays.
   EndStrobe(FPortA);
   EndStrobe(FPortB);
+  for (TPort* port : {&FPortA, &FPortB})
+    if (port->Signals.IsRecording()) port->Signals.AddCycles(cycles);
   return cycles;
 }
 
@@ -181,4 +197,74 @@ void TMC6821Module::EndStrobe(TPort& port) {
     // Handshake: the C1 flag is tested as a level, so a flag left from before ends it at once.
     port.State.SetCX2Led(true);
   }
+}
+
+std::string TMC6821Module::SaveValue(const TPort& port) {
+  std::string text(8, '-');
+  for (int bit = 7; bit >= 0; --bit)
+    if (port.DDR & (1u << bit)) text[7 - bit] = (port.DR & (1u << bit)) ? '1' : '0';
+  return text;
+}
+
+void TMC6821Module::SavePortStatus(TPort& port) {
+  if (!port.Signals.IsRecording()) return;
+  TSignalLine line;
+  const std::string lines = SaveValue(port);
+  std::copy(lines.begin(), lines.end(), line.Levels.begin());
+  line.Levels[8] = '-';
+  line.Levels[9] = !C2IsOutput(port.CR) ? '-' : (port.CR & C2Bit3) ? '1' : '0';
+  port.Signals.Record(line);
+}
+
+bool TMC6821Module::StartRecording(const std::string& fileName, std::uint8_t port) {
+  return PortOf(port).Signals.StartRecording(fileName);
+}
+
+bool TMC6821Module::StartReading(const std::string& fileName, std::uint8_t port) {
+  return PortOf(port).Signals.StartReading(fileName);
+}
+
+bool TMC6821Module::StopReadingAndRecording(std::uint8_t port) { return StopSignals(PortOf(port)); }
+
+bool TMC6821Module::StopSignals(TPort& port) {
+  SavePortStatus(port);
+  const bool result = port.Signals.Stop();
+  if (port.Wnd) port.Wnd->SignalFileStopped();
+  return result;
+}
+
+void TMC6821Module::ReplayCycles(TPort& port, std::uint8_t cycles) {
+  TSignalFile& signals = port.Signals;
+  unsigned remaining = cycles;
+  // Each cycle counts down a waiting line or applies the next ones.
+  while (signals.IsReading() && remaining > 0) {
+    if (signals.CycleCount >= remaining) {
+      signals.CycleCount -= remaining;
+      return;
+    }
+    remaining -= signals.CycleCount + 1;
+    signals.CycleCount = 0;
+    if (!ReadPortStatus(port)) StopSignals(port);
+  }
+}
+
+bool TMC6821Module::ReadPortStatus(TPort& port) {
+  TSignalFile& signals = port.Signals;
+  TParallelPortState& state = port.State;
+  // Lines with time 0 take effect together with the next one.
+  do {
+    const TSignalLine* line = signals.NextLine();
+    if (!line) return false;
+    std::uint8_t switches = state.GetInputSwitches();
+    for (int column = 0; column < 8; ++column) {
+      const std::uint8_t bit = std::uint8_t(0x80u >> column);
+      if (line->Levels[column] == '1') switches |= bit;
+      if (line->Levels[column] == '0') switches &= std::uint8_t(~bit);
+    }
+    state.SetInputSwitches(switches);
+    if (line->Levels[8] != '-') state.SetCX1Switch(line->Levels[8] == '1');
+    if (line->Levels[9] != '-') state.SetCX2Switch(line->Levels[9] == '1');
+    signals.CycleCount = line->Time;
+  } while (signals.CycleCount == 0);
+  return true;
 }

@@ -6,6 +6,7 @@
 #include "MachineViews.h"
 #include "MemoryModule.h"
 #include "ParallelPortState.h"
+#include "SignalFile.h"
 #include "WindowSlot.h"
 
 class TMC6821Module;
@@ -18,6 +19,8 @@ class IParallelPortWindow : public IDeviceWindow {
   virtual void UpdateDDRX() = 0;
   virtual void UpdateDRX() = 0;
   virtual void UpdateCRX() = 0;
+  // A signal file stopped: record and replay may start again.
+  virtual void SignalFileStopped() {}
 };
 
 // The bits of a control register, CRA and CRB alike (MC6821 data sheet, control word format).
@@ -150,6 +153,21 @@ class TMC6821Module : public TMemoryModule {
   // Told by a port state after its input switches changed: port 1 = A, any other value = B.
   void InputSwitchesChanged(std::uint8_t port);
 
+  // Signal files of one port (1 = A, any other value = B); a port records or replays, not both.
+  bool StartRecording(const std::string& fileName, std::uint8_t port);
+  bool StartReading(const std::string& fileName, std::uint8_t port);
+  // A recording is saved first; false when nothing ran or the save failed.
+  bool StopReadingAndRecording(std::uint8_t port);
+  bool GetRecording(std::uint8_t port) { return PortOf(port).Signals.IsRecording(); }
+  bool GetReading(std::uint8_t port) { return PortOf(port).Signals.IsReading(); }
+  // The lines recorded so far.
+  const TSignalLines& GetSignalLines(std::uint8_t port) {
+    return PortOf(port).Signals.GetLines();
+  }
+  // Port lines 7 to 0 as a signal file shows them: the output bits, "-" for inputs.
+  std::string GetDRASaveValue() const { return SaveValue(FPortA); }
+  std::string GetDRBSaveValue() const { return SaveValue(FPortB); }
+
   // Port 1 = A, any other value = B.
   TParallelPortState& GetPortState(std::uint8_t port) { return PortOf(port).State; }
 
@@ -175,6 +193,7 @@ class TMC6821Module : public TMemoryModule {
     bool LastC2Input = false;
     TParallelPortState State;
     TWindowSlot<IParallelPortWindow> Wnd;
+    TSignalFile Signals{ParallelSignalFormat};
   };
 
   TPort& PortOf(std::uint8_t port) { return port == 1 ? FPortA : FPortB; }
@@ -194,6 +213,14 @@ class TMC6821Module : public TMemoryModule {
   void SetC1Input(TPort& port, bool level);
   void SetC2Input(TPort& port, bool level);
   void EndStrobe(TPort& port);
+  static std::string SaveValue(const TPort& port);
+  // Recording: one line for the state before a change.
+  void SavePortStatus(TPort& port);
+  // Replay over cycles E cycles.
+  void ReplayCycles(TPort& port, std::uint8_t cycles);
+  // Applies the lines due now; false when none was left.
+  bool ReadPortStatus(TPort& port);
+  bool StopSignals(TPort& port);
   void SetIRQDest(TPort& port, TMemoryModule* dest);
   void WirePortState(TPort& port);
 

@@ -86,7 +86,10 @@ TR6551Module::TR6551Module(TComponent* owner) : TMemoryModule(owner) {
   FDCDSwitch.OnChanged = [this] { SetRegSR(FRegSR | SRDCD); };
 }
 
-TR6551Module::~TR6551Module() = default;
+TR6551Module::~TR6551Module() {
+  // A running recording is saved.
+  FSignals.Stop();
+}
 
 void TR6551Module::Notification(TComponent* component, TOperation operation) {
   TMemoryModule::Notification(component, operation);
@@ -273,6 +276,7 @@ void TR6551Module::SetRegCON(std::uint8_t value) {
   FRegCON = value;
   calcPulseWidth();
   Report(3, value);
+  SaveStatus();
   if (FSerialWnd) FSerialWnd->UpdateCON();
   Reschedule();
 }
@@ -298,6 +302,7 @@ void TR6551Module::Reset() {
   FTransmitting = false;
   FReceiving = false;
   FIdleTime = 0;
+  StopReadingAndRecording();
   // The frame timing stays as it was until the next COM or CON write: CON 0 would mean the
   // external clock, which this board does not have, and a zero bit time sends in one cycle.
   // The cleared interrupt bit must not leave the output asserted.
@@ -431,6 +436,11 @@ void TR6551Module::SyncRxC() {
 }
 
 void TR6551Module::SetCycleExact(bool exact) {
+  FCycleExactWanted = exact;
+  UpdateCycleExact();
+}
+
+void TR6551Module::SetCycleExactMode(bool exact) {
   SyncRxC();
   FCycleExact = exact;
   Reschedule();
@@ -508,11 +518,80 @@ void TR6551Module::IdleEvent() {
 void TR6551Module::StepCycle() {
   SyncRxC();
   SyncTicks();
+  if (FSignals.IsReading()) ReplayStep();
   ReceiveStep();
   TransmitStep();
   if (!FTransmitting && FTicks >= FIdleTime) IdleEvent();
   ++FCycleCount;
   if (FGraphActive) TraceStep();
+  if (FSignals.IsRecording()) {
+    FSignals.AddCycles(1);
+    SaveStatus();
+  }
+}
+
+bool TR6551Module::StartRecording(const std::string& fileName) {
+  if (!FSignals.StartRecording(fileName)) return false;
+  FSignalLastLevels = {2, 2, 2, 2};
+  UpdateCycleExact();
+  return true;
+}
+
+bool TR6551Module::StartReading(const std::string& fileName) {
+  if (!FSignals.StartReading(fileName)) return false;
+  FSignalPrevLine = {'1', '1', '1', '1'};
+  UpdateCycleExact();
+  return true;
+}
+
+bool TR6551Module::StopReadingAndRecording() {
+  const bool result = FSignals.Stop();
+  UpdateCycleExact();
+  if (FSerialWnd) FSerialWnd->SignalFileStopped();
+  return result;
+}
+
+void TR6551Module::SaveStatus() {
+  if (!FSignals.IsRecording()) return;
+  const std::array<std::uint8_t, 4> levels{
+      std::uint8_t(FCTSSwitch.GetChecked() ? FRegTSR & 1 : 1), std::uint8_t(GetRxCCount() & 1),
+      std::uint8_t(DTRActive(FRegCOM) ? 0 : 1),
+      std::uint8_t(TransmitterControl(FRegCOM) != 0 ? 0 : 1)};
+  if (levels == FSignalLastLevels) return;
+  FSignalLastLevels = levels;
+  TSignalLine line;
+  for (int i = 0; i < 4; ++i) line.Levels[i] = char('0' + levels[i]);
+  line.Stamp = std::uint32_t(FCycleCount);
+  FSignals.Record(line);
+}
+
+void TR6551Module::ReplayStep() {
+  if (FSignals.CycleCount != 0) {
+    --FSignals.CycleCount;
+  } else if (!ReadStatus()) {
+    StopReadingAndRecording();
+  }
+}
+
+bool TR6551Module::ReadStatus() {
+  // Each line's levels hold for the time written in the next one, exactly as recorded; a
+  // time of 0 passes them on within the same cycle.
+  for (;;) {
+    const TSignalLine* line = FSignals.NextLine();
+    if (!line) return false;
+    FPrevRxDLevel = FRxDLevel;
+    const std::array<char, 4> levels = FSignalPrevLine;
+    if (levels[0] != '-') FRxDLevel = levels[0] == '1';
+    if (levels[1] != '-') FRxCInput = levels[1] == '1';
+    // A low /DTR or /RTS of the partner is an active DSR or CTS here.
+    if (levels[2] != '-') FDSRSwitch.SetChecked(levels[2] == '0');
+    if (levels[3] != '-') FCTSSwitch.SetChecked(levels[3] == '0');
+    std::copy_n(line->Levels.begin(), 4, FSignalPrevLine.begin());
+    if (line->Time != 0) {
+      FSignals.CycleCount = line->Time - 1;
+      return true;
+    }
+  }
 }
 
 void TR6551Module::ReceiveStep() {

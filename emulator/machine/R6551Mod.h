@@ -9,6 +9,7 @@
 #include "MachineViews.h"
 #include "MemoryModule.h"
 #include "SerialLine.h"
+#include "SignalFile.h"
 #include "SignalTrace.h"
 #include "SwitchState.h"
 #include "WindowSlot.h"
@@ -28,6 +29,8 @@ class ISerialWindow : public IDeviceWindow {
   virtual void UpdateSR() = 0;
   virtual void UpdateCOM() = 0;
   virtual void UpdateCON() = 0;
+  // A signal file stopped: record and replay may start again.
+  virtual void SignalFileStopped() {}
 };
 
 // The GUI installs one before the ACIA is loaded; without it the ACIA has no window.
@@ -108,9 +111,19 @@ class TR6551Module : public TMemoryModule {
     SyncRxC();
     return FRxCCount;
   }
-  // Every E cycle runs every step, as signal-file recording and replay need; the result
-  // is the same as with the skipping between events.
+  // Every E cycle runs every step; the result is the same as with the skipping between
+  // events. Signal files always run so.
   void SetCycleExact(bool exact);
+
+  // Signal files: TxD, RxC, /DTR and /RTS recorded, or RxD, RxC, DSR and CTS replayed.
+  bool StartRecording(const std::string& fileName);
+  bool StartReading(const std::string& fileName);
+  // False when nothing ran or the recording could not be saved.
+  bool StopReadingAndRecording();
+  bool GetRecording() const { return FSignals.IsRecording(); }
+  bool GetReading() const { return FSignals.IsReading(); }
+  // The lines recorded so far.
+  const TSignalLines& GetSignalLines() const { return FSignals.GetLines(); }
 
   // The inputs and outputs that the serial window shows.
   TSwitchState& GetDSRSwitch() { return FDSRSwitch; }
@@ -180,6 +193,15 @@ class TR6551Module : public TMemoryModule {
   }
   void IdleEvent();
   void StatusRead();
+  // Recording: a line when a level changed since the last one.
+  void SaveStatus();
+  // Replay: applies the levels due now; false when no line was left.
+  bool ReadStatus();
+  void ReplayStep();
+  void UpdateCycleExact() {
+    SetCycleExactMode(FCycleExactWanted || FSignals.IsReading() || FSignals.IsRecording());
+  }
+  void SetCycleExactMode(bool exact);
 
   void calcPulseWidth();
   void calcTransmitEvents();
@@ -234,6 +256,7 @@ class TR6551Module : public TMemoryModule {
   // Run may skip cycles while FCycleCount stays at or below this.
   std::uint64_t FQuietUntil = 0;
   bool FCycleExact = false;
+  bool FCycleExactWanted = false;
   // With a frame time of 0 the idle event comes every cycle; once it changes nothing more
   // it sleeps until something else happens.
   bool FIdleSettled = false;
@@ -244,6 +267,12 @@ class TR6551Module : public TMemoryModule {
   TSwitchState FDSRSwitch{true}, FDCDSwitch{true}, FCTSSwitch{true};
   TLampState FTxDLed, FRxCLed, FDTRLed, FRTSLed;
   TSignalTrace FTxDGraph, FRTSGraph, FDTRGraph;
+
+  TSignalFile FSignals{SerialSignalFormat};
+  // The levels of the line replayed last, applied when the next one is due.
+  std::array<char, 4> FSignalPrevLine{'1', '1', '1', '1'};
+  // TxD, RxC, DTR, RTS as last recorded; 2 = nothing recorded yet.
+  std::array<std::uint8_t, 4> FSignalLastLevels{2, 2, 2, 2};
 
   TSerialLine FPort;
   const TSerialPortMap* FPortMap = nullptr;

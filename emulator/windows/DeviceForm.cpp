@@ -1,5 +1,7 @@
 #include "DeviceForm.h"
 
+#include <QFile>
+
 #include <QCloseEvent>
 #include <QFont>
 #include <QShowEvent>
@@ -7,6 +9,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "SystemDialogs.h"
 #include "ALed.h"
 #include "GSwitch.h"
 #include "SpeedBar.h"
@@ -82,7 +85,10 @@ void TDeviceForm::closeEvent(QCloseEvent* event) {
   FormClose();
 }
 
-void TDeviceForm::AddSignalButtons(const TSpeedBar& bar) {
+void TDeviceForm::AddSignalButtons(const TSpeedBar& bar, const QString& filter,
+                                   const QString& suffix) {
+  FSignalFilter = filter;
+  FSignalSuffix = suffix;
   const auto add = [&](QStyle::StandardPixmap icon, const char* hint) {
     auto* b = new QToolButton(bar.Panel);
     b->setIcon(style()->standardIcon(icon));
@@ -97,12 +103,34 @@ void TDeviceForm::AddSignalButtons(const TSpeedBar& bar) {
   SignaleAbspeichernSpeedButton = add(QStyle::SP_DialogSaveButton, "Signale in Datei abspeichern");
   SignaleAbbrechenSpeedButton = add(QStyle::SP_MediaStop, "Signalaufzeichnung/-einspielung anhalten");
   bar.Bar->addStretch();
+  connect(SignaleEinlesenSpeedButton, &QToolButton::clicked, this,
+          [this] { SignaleEinlesenSpeedButtonClick(); });
+  connect(SignaleAbspeichernSpeedButton, &QToolButton::clicked, this,
+          [this] { SignaleAbspeichernSpeedButtonClick(); });
+  connect(SignaleAbbrechenSpeedButton, &QToolButton::clicked, this,
+          [this] { SignaleAbbrechenSpeedButtonClick(); });
+}
+
+void TDeviceForm::StartSignals(bool record) {
+  SystemDialogs::TFileRequest request;
+  request.Save = record;
+  request.Caption = record ? "Speichern unter" : QString::fromUtf8("Öffnen");
+  request.Filter = FSignalFilter;
+  request.DefaultSuffix = FSignalSuffix;
+  const QString name = SystemDialogs::ChooseFile(this, request);
+  if (name.isEmpty()) return;
+  const std::string path = QFile::encodeName(name).toStdString();
+  if (!(record ? StartSignalRecording(path) : StartSignalReading(path))) return;
+  SignaleEinlesenSpeedButton->setEnabled(false);
+  SignaleAbspeichernSpeedButton->setEnabled(false);
+  SignaleAbbrechenSpeedButton->setEnabled(true);
+  StatusBar->showMessage(record ? "Signale werden in Datei abgespeichert..."
+                                : "Signale werden aus Datei eingespielt...");
 }
 
 void TDeviceForm::ResetSignalButtons() {
-  // Recording and replay are not there yet: the buttons stay off.
-  SignaleEinlesenSpeedButton->setEnabled(false);
-  SignaleAbspeichernSpeedButton->setEnabled(false);
+  SignaleEinlesenSpeedButton->setEnabled(true);
+  SignaleAbspeichernSpeedButton->setEnabled(true);
   SignaleAbbrechenSpeedButton->setEnabled(false);
   StatusBar->clearMessage();
 }

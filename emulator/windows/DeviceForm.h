@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <string>
 
 class QColor;
 class QStatusBar;
@@ -63,10 +64,15 @@ class TDeviceForm : public QWidget {
   // and unchecks the menu item. A window without a device frees itself on closing.
   virtual void FormClose() = 0;
 
-  // The record, replay and stop buttons of a signal-file window, on `bar`. Until the
-  // windows record and replay signal files all three stay disabled.
-  void AddSignalButtons(const TSpeedBar& bar);
+  // The record, replay and stop buttons of a signal-file window, on `bar`; `filter` (a file
+  // dialog filter) and `suffix` name the window's kind of signal file.
+  void AddSignalButtons(const TSpeedBar& bar, const QString& filter, const QString& suffix);
+  // Replay and record enabled, stop disabled, no status text.
   void ResetSignalButtons();
+  // The device's side of the buttons; a start that fails has told the user why.
+  virtual bool StartSignalReading(const std::string&) { return false; }
+  virtual bool StartSignalRecording(const std::string&) { return false; }
+  virtual void StopSignals() {}
   QStatusBar* NewStatusBar();
   // A label in the fixed-pitch font of the register panels.
   QLabel* NewCourierLabel(const QString& text, QWidget* parent);
@@ -75,6 +81,12 @@ class TDeviceForm : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void SignaleEinlesenSpeedButtonClick() { StartSignals(false); }
+  void SignaleAbspeichernSpeedButtonClick() { StartSignals(true); }
+  void SignaleAbbrechenSpeedButtonClick() { StopSignals(); }
+  void StartSignals(bool record);
+
+  QString FSignalFilter, FSignalSuffix;
   unsigned FDirty = ~0u;
   QTimer FRefresh;
 };

@@ -35,7 +35,7 @@ TParallelForm::~TParallelForm() {
 void TParallelForm::Build() {
   TSpeedBar bar = NewSpeedBar(this);
   bar.Panel->setObjectName("ParallelSpeedBarPanel");
-  AddSignalButtons(bar);
+  AddSignalButtons(bar, QString::fromUtf8("Signaldatei parallele Schnittstelle (*.pia)"), "pia");
 
   auto* switchPanel = new QWidget(this);
   switchPanel->setObjectName("SwitchPanel");

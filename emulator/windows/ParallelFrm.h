@@ -27,6 +27,7 @@ class TParallelForm : public TDeviceForm, public IParallelPortWindow {
   void UpdateDRX() override { Note(DRPart); }
   void UpdateCRX() override { Note(CRPart); }
   void ShowWindow() override { ShowForm(); }
+  void SignalFileStopped() override { ResetSignalButtons(); }
   void HideWindow() override { HideForm(); }
 
   std::uint8_t GetInputSwitches() const;
@@ -61,6 +62,19 @@ class TParallelForm : public TDeviceForm, public IParallelPortWindow {
 
  protected:
   void Redraw(unsigned parts) override;
+  bool StartSignalReading(const std::string& fileName) override {
+    return Module && Module->StartReading(fileName, Port);
+  }
+  bool StartSignalRecording(const std::string& fileName) override {
+    return Module && Module->StartRecording(fileName, Port);
+  }
+  // The device resets the buttons.
+  void StopSignals() override {
+    if (Module)
+      Module->StopReadingAndRecording(Port);
+    else
+      ResetSignalButtons();
+  }
   void FormClose() override;
 
  private:

@@ -81,7 +81,7 @@ void TSeriellForm::Build() {
   setWindowTitle("Serielle Schnittstelle (R6551)");
   TSpeedBar bar = NewSpeedBar(this);
   bar.Panel->setObjectName("SeriellSpeedBarPanel");
-  AddSignalButtons(bar);
+  AddSignalButtons(bar, QString::fromUtf8("Signaldatei serielle Schnittstelle (*.sia)"), "sia");
   PageControl1 = new QTabWidget(this);
   PageControl1->addTab(BuildRegisterPage(), "Register");
   PageControl1->addTab(BuildGraphPage(), "Oszilloskop");

@@ -33,6 +33,7 @@ class TSeriellForm : public TDeviceForm, public ISerialWindow {
   void UpdateCOM() override { Note(COMPart); }
   void UpdateCON() override { Note(CONPart); }
   void ShowWindow() override { ShowForm(); }
+  void SignalFileStopped() override { ResetSignalButtons(); }
   void HideWindow() override { HideForm(); }
 
   // Line levels (1) or ACIA levels (0) on the graphs.
@@ -73,6 +74,19 @@ class TSeriellForm : public TDeviceForm, public ISerialWindow {
 
  protected:
   void Redraw(unsigned parts) override;
+  bool StartSignalReading(const std::string& fileName) override {
+    return Module && Module->StartReading(fileName);
+  }
+  bool StartSignalRecording(const std::string& fileName) override {
+    return Module && Module->StartRecording(fileName);
+  }
+  // The device resets the buttons.
+  void StopSignals() override {
+    if (Module)
+      Module->StopReadingAndRecording();
+    else
+      ResetSignalButtons();
+  }
   void FormShow() override;
   void FormHide() override;
   void FormClose() override;

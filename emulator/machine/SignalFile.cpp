@@ -1,0 +1,244 @@
+#include "SignalFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "MessageBox.h"
+#include "RegularFile.h"
+
+const TSignalFormat ParallelSignalFormat{
+    "#Px7-Px0  Cx1 Cx2     Zeit", 26, {1, 2, 3, 4, 5, 6, 7, 8, 12, 16}, 10, false};
+const TSignalFormat SerialSignalFormat{"TxD RxC DTR RTS      Zeit", 25, {1, 5, 9, 13}, 4, true};
+
+namespace {
+
+// The time field, columns 17-26.
+constexpr std::size_t TimeColumn = 16;
+constexpr std::size_t TimeWidth = 10;
+// Larger files are refused rather than read: a recording this long is no lab exercise.
+constexpr std::size_t MaxSignalFileSize = std::size_t(1) << 30;
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool IsLevel(char c) { return c == '0' || c == '1' || c == '-'; }
+
+// Leading decimal digits; false without one.
+bool ParseTime(std::string_view text, std::uint32_t& time) {
+  if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    value = value * 10 + unsigned(c - '0');
+    // At most ten digits fit the field, so this cannot overflow.
+    if (value > UINT32_MAX) value = UINT32_MAX + std::uint64_t(1);
+  }
+  time = value > UINT32_MAX ? UINT32_MAX : std::uint32_t(value);
+  return true;
+}
+
+void AppendCount(std::string& text, std::uint32_t value) {
+  char field[16];
+  std::snprintf(field, sizeof field, "%10lu", static_cast<unsigned long>(value));
+  text += field;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A new file beside path, open for writing; its name in name.
+int CreateTempBeside(const std::string& path, std::string& name) {
+  name = path + ".XXXXXX";
+  return ::mkostemp(name.data(), O_CLOEXEC);
+}
+
+void ShowSaveError(const std::string& fileName) {
+  ShowMessageBox("Fehler beim Speichern!", "Beim Speichern der Datei '" + fileName +
+                                               "' ist ein Fehler aufgetreten! Der Speichervorgang "
+                                               "wurde nicht ordnungsgemäß abgeschlossen.");
+}
+
+}  // namespace
+
+std::string FormatSignalLine(const TSignalFormat& format, const TSignalLine& line) {
+  std::string text(TimeColumn, ' ');
+  for (std::uint8_t i = 0; i < format.LevelCount; ++i)
+    text[format.LevelColumns[i] - 1u] = line.Levels[i];
+  AppendCount(text, line.Time);
+  if (format.HasStamp) {
+    text += " # ";
+    AppendCount(text, line.Stamp);
+  }
+  return text;
+}
+
+std::string FormatSignalFile(const TSignalFormat& format, const TSignalLines& lines) {
+  std::string text;
+  const std::size_t width = format.HasStamp ? 39 : 26;
+  text.reserve((lines.size() + 1) * (width + 2));
+  text += format.Header;
+  text += "\r\n";
+  for (const TSignalLine& line : lines) {
+    text += FormatSignalLine(format, line);
+    text += "\r\n";
+  }
+  return text;
+}
+
+std::vector<std::string_view> SplitSignalText(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+bool ProcessInputFile(const std::vector<std::string_view>& lines, const TSignalFormat& format,
+                      TSignalLines& result) {
+  result.clear();
+  std::size_t i = 0;
+  while (i < lines.size() && Trim(lines[i]) != format.Header) ++i;
+  // Past the header.
+  ++i;
+  if (i >= lines.size()) return false;
+  for (; i < lines.size(); ++i) {
+    const std::string_view text = Trim(lines[i]);
+    if (text.size() < format.MinLength) continue;
+    TSignalLine line;
+    for (std::uint8_t k = 0; k < format.LevelCount; ++k) {
+      const char c = text[format.LevelColumns[k] - 1u];
+      if (!IsLevel(c)) return false;
+      line.Levels[k] = c;
+    }
+    if (!ParseTime(Trim(text.substr(TimeColumn, TimeWidth)), line.Time)) return false;
+    result.push_back(line);
+  }
+  return !result.empty();
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view contents) {
+  std::string temp;
+  const int fd = CreateTempBeside(path, temp);
+  if (fd < 0) return false;
+  bool ok = true;
+  std::size_t done = 0;
+  while (ok && done < contents.size()) {
+    const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += std::size_t(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  // The new file gets the usual permissions, not the temporary file's private ones.
+  if (ok) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(temp.c_str(), 0666 & ~mask);
+  }
+  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // The rename itself reaches the disk with the folder.
+  const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+bool CanWriteFile(const std::string& path) {
+  if (path.empty()) return false;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
+  std::string temp;
+  const int fd = CreateTempBeside(path, temp);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(temp.c_str());
+  return true;
+}
+
+bool TSignalFile::StartRecording(const std::string& fileName) {
+  if (FReading || FRecording) return false;
+  if (!CanWriteFile(fileName)) {
+    ShowSaveError(fileName);
+    return false;
+  }
+  Clear();
+  FRecording = true;
+  CycleCount = 0;
+  FFileName = fileName;
+  return true;
+}
+
+bool TSignalFile::StartReading(const std::string& fileName) {
+  if (FReading || FRecording) return false;
+  Clear();
+  std::string contents;
+  if (ReadRegularFile(fileName, contents, MaxSignalFileSize) != TFileRead::Ok) {
+    ShowMessageBox("Fehler beim Laden!", "Beim Laden der Signaldatei '" + fileName +
+                                             "' ist ein Fehler aufgetreten! Der Inhalt der "
+                                             "Datei konnte nicht gelesen werden.");
+    return false;
+  }
+  if (!ProcessInputFile(SplitSignalText(contents), FFormat, FLines)) {
+    Clear();
+    ShowMessageBox("Fehler beim Parsen des Dateiinhalts!",
+                   "Der Inhalt der Signaldatei '" + fileName +
+                       "' ist entweder beschädigt oder liegt nicht "
+                       "im erwarteten Format vor.");
+    return false;
+  }
+  FReading = true;
+  CycleCount = 0;
+  FFileName = fileName;
+  return true;
+}
+
+bool TSignalFile::Stop() {
+  if (FReading) {
+    FReading = false;
+    Clear();
+    return true;
+  }
+  if (!FRecording) return false;
+  FRecording = false;
+  const bool saved = WriteFileAtomically(FFileName, FormatSignalFile(FFormat, FLines));
+  if (!saved) ShowSaveError(FFileName);
+  Clear();
+  return saved;
+}
+
+void TSignalFile::Record(TSignalLine line) {
+  line.Time = CycleCount;
+  CycleCount = 0;
+  FLines.push_back(line);
+}
+
+void TSignalFile::Clear() {
+  FLines = {};
+  FNext = 0;
+  FFileName.clear();
+}

@@ -1,0 +1,103 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The layout of one kind of signal file: text lines, a header line, then one line per state
+// with its level characters at fixed columns and its time in columns 17-26.
+struct TSignalFormat {
+  const char* Header;
+  // Data lines shorter than this (after trimming) are skipped when reading.
+  std::size_t MinLength;
+  // 1-based columns of the level characters, in the order they are kept.
+  std::array<std::uint8_t, 10> LevelColumns;
+  std::uint8_t LevelCount;
+  // Serial lines end with " # " and the running E-cycle count.
+  bool HasStamp;
+};
+
+// Port lines 7-0, Cx1, Cx2.
+extern const TSignalFormat ParallelSignalFormat;
+// TxD, RxC, /DTR, /RTS.
+extern const TSignalFormat SerialSignalFormat;
+
+// One line of a signal file, kept compactly while recording and replaying. Levels are
+// '1', '0' or '-'; the first LevelCount of the format are used.
+struct TSignalLine {
+  std::array<char, 10> Levels{};
+  std::uint32_t Time = 0;
+  std::uint32_t Stamp = 0;
+};
+
+// A recording grows line by line without copying what it holds.
+using TSignalLines = std::deque<TSignalLine>;
+
+// The text of one line, without its line end.
+std::string FormatSignalLine(const TSignalFormat& format, const TSignalLine& line);
+// Header, lines, CR LF after each.
+std::string FormatSignalFile(const TSignalFormat& format, const TSignalLines& lines);
+
+// The lines of a file's text; CR, LF and CR LF each end a line.
+std::vector<std::string_view> SplitSignalText(std::string_view text);
+// Finds the header, skips short lines, checks the level characters and times of the others
+// and gives their short form. False when the text is no signal file of this format. A time
+// above 4294967295 is taken as 4294967295.
+bool ProcessInputFile(const std::vector<std::string_view>& lines, const TSignalFormat& format,
+                      TSignalLines& result);
+
+// Replaces the file as a whole or not at all: a temporary file beside it is written, flushed
+// to disk and renamed over it.
+bool WriteFileAtomically(const std::string& path, std::string_view contents);
+// Whether WriteFileAtomically can be expected to succeed: the folder takes a new file and the
+// name is no folder. Leaves nothing behind.
+bool CanWriteFile(const std::string& path);
+
+// The recorder and player of one device (one PIA port, the ACIA): the lines, the file and
+// what runs. The device builds the lines and applies them; this keeps them and reports
+// failures through the message-box seam.
+class TSignalFile {
+ public:
+  explicit TSignalFile(const TSignalFormat& format) : FFormat(format) {}
+
+  bool IsReading() const { return FReading; }
+  bool IsRecording() const { return FRecording; }
+  const std::string& GetFileName() const { return FFileName; }
+  const TSignalLines& GetLines() const { return FLines; }
+
+  // Only while idle. Fails with the save message when the file could not be written later.
+  bool StartRecording(const std::string& fileName);
+  // Only while idle. Load and format errors give their messages and leave it idle.
+  bool StartReading(const std::string& fileName);
+  // Replay: ends it, true. Recording: saves (the save message on failure), true when saved.
+  // Idle: false.
+  bool Stop();
+
+  // Recording: a line is added, the count starts again.
+  void Record(TSignalLine line);
+  // Replay: the next line, or null when none is left.
+  const TSignalLine* NextLine() {
+    return FNext < FLines.size() ? &FLines[FNext++] : nullptr;
+  }
+
+  // E cycles since the last recorded line, or still to wait before the next replayed one.
+  std::uint32_t CycleCount = 0;
+  // A recording longer than the count can say stays at its largest value.
+  void AddCycles(std::uint64_t cycles) {
+    const std::uint64_t sum = std::uint64_t(CycleCount) + cycles;
+    CycleCount = sum > UINT32_MAX ? UINT32_MAX : std::uint32_t(sum);
+  }
+
+ private:
+  void Clear();
+
+  const TSignalFormat& FFormat;
+  TSignalLines FLines;
+  std::size_t FNext = 0;
+  std::string FFileName;
+  bool FReading = false;
+  bool FRecording = false;
+};

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "MessageBox.h"
+#include "ScratchFolder.h"
+#include "SignalFile.h"
+
+namespace {
+
+// Catches the message boxes while alive.
+struct TBoxes {
+  std::vector<std::pair<std::string, std::string>> Shown;
+  TMessageBoxHandler Previous;
+  TBoxes()
+      : Previous(SetMessageBoxHandler(
+            [this](const std::string& caption, const std::string& text) { Shown.emplace_back(caption, text); })) {}
+  ~TBoxes() { SetMessageBoxHandler(std::move(Previous)); }
+};
+
+TSignalLines Parse(const std::string& text, const TSignalFormat& format, bool* ok = nullptr) {
+  TSignalLines lines;
+  const bool valid = ProcessInputFile(SplitSignalText(text), format, lines);
+  if (ok) *ok = valid;
+  return lines;
+}
+
+std::string Levels(const TSignalLine& line, int count) { return std::string(line.Levels.data(), count); }
+
+TEST(SignalFile, LinesHaveTheirColumnsAndFields) {
+  TSignalLine pia;
+  for (int i = 0; i < 10; ++i) pia.Levels[i] = "----0101-0"[i];
+  pia.Time = 42;
+  EXPECT_EQ(FormatSignalLine(ParallelSignalFormat, pia), "----0101   -   0        42");
+  TSignalLine acia;
+  for (int i = 0; i < 4; ++i) acia.Levels[i] = "0111"[i];
+  acia.Time = 16;
+  acia.Stamp = 4294967295u;
+  EXPECT_EQ(FormatSignalLine(SerialSignalFormat, acia), "0   1   1   1           16 # 4294967295");
+  EXPECT_EQ(FormatSignalFile(SerialSignalFormat, {acia}),
+            "TxD RxC DTR RTS      Zeit\r\n0   1   1   1           16 # 4294967295\r\n");
+  EXPECT_EQ(std::string(ParallelSignalFormat.Header).size(), 26u);
+  EXPECT_EQ(std::string(SerialSignalFormat.Header).size(), 25u);
+}
+
+TEST(SignalFile, ReadingFindsTheHeaderAndTakesEveryLineEnd) {
+  // Junk before the header, a header with blanks around it, all three line ends, a short
+  // line and a blank one that are skipped, a last line without its end.
+  const std::string text =
+      "junk\n  #Px7-Px0  Cx1 Cx2     Zeit  \r\n"
+      "10-1--0-   -   1         5\r"
+      "10-1--0-   -   1        \n"
+      "\n"
+      "\t--------   1   -         0  trailing text\r\n"
+      "11111111   0   0        12x";
+  bool ok = false;
+  const auto lines = Parse(text, ParallelSignalFormat, &ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(Levels(lines[0], 10), "10-1--0--1");
+  EXPECT_EQ(lines[0].Time, 5u);
+  EXPECT_EQ(Levels(lines[1], 10), "--------1-");
+  EXPECT_EQ(lines[1].Time, 0u);
+  EXPECT_EQ(Levels(lines[2], 10), "1111111100");
+  EXPECT_EQ(lines[2].Time, 12u);
+
+  const auto serial = Parse("TxD RxC DTR RTS      Zeit\n0   1   -   1        1000 #        7\n",
+                            SerialSignalFormat, &ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(serial.size(), 1u);
+  EXPECT_EQ(Levels(serial[0], 4), "01-1");
+  EXPECT_EQ(serial[0].Time, 1000u);
+}
+
+TEST(SignalFile, MalformedFilesAreRejected) {
+  const std::string header = "#Px7-Px0  Cx1 Cx2     Zeit\r\n";
+  struct TCase {
+    const char* Name;
+    std::string Text;
+  } cases[] = {
+      {"empty", ""},
+      {"no header", "10-1--0-   -   1         5\r\n"},
+      {"header only", header},
+      {"only short lines", header + "10-1--0-   -   1        \r\n"},
+      {"x in column 3", header + "10x1--0-   -   1         5\r\n"},
+      {"bad Cx1", header + "10-1--0-   2   1         5\r\n"},
+      {"no time", header + "10-1--0-   -   1          \r\n"},
+      {"time not a number", header + "10-1--0-   -   1      -  5\r\n"},
+      {"binary", header + std::string("10-1\0-0-   -   1         5\r\n", 28)},
+      {"the serial header", "TxD RxC DTR RTS      Zeit\r\n10-1--0-   -   1         5\r\n"},
+  };
+  for (const TCase& c : cases) {
+    bool ok = true;
+    Parse(c.Text, ParallelSignalFormat, &ok);
+    EXPECT_FALSE(ok) << c.Name;
+  }
+  // An overlong line is just a line; NUL bytes outside the used columns do no harm.
+  bool ok = false;
+  const std::string nul(3, '\0');
+  const auto lines = Parse(header + "10-1--0-" + nul + "-" + nul + "14294967296" + std::string(100000, 'z'),
+                           ParallelSignalFormat, &ok);
+  ASSERT_TRUE(ok);
+  // A time above 32 bits is taken as the largest.
+  EXPECT_EQ(lines.at(0).Time, 4294967295u);
+}
+
+TEST(SignalFile, FilesAreReplacedWholeOrNotAtAll) {
+  TScratchFolder scratch;
+  const std::string path = scratch.Path("a.sia");
+  EXPECT_TRUE(CanWriteFile(path));
+  ASSERT_TRUE(WriteFileAtomically(path, "old"));
+  ASSERT_TRUE(WriteFileAtomically(path, "new\r\n"));
+  EXPECT_EQ(scratch.Read("a.sia"), "new\r\n");
+  // A folder of that name, a missing folder: nothing can be written, nothing is left behind.
+  ::mkdir(scratch.Path("dir").c_str(), 0755);
+  for (const std::string& bad : {scratch.Path("dir"), scratch.Path("missing/x.sia"), std::string()}) {
+    EXPECT_FALSE(CanWriteFile(bad)) << bad;
+    EXPECT_FALSE(WriteFileAtomically(bad, "text")) << bad;
+  }
+  std::system(("ls -A '" + scratch.Dir + "' > '" + scratch.Path("dir/listing") + "'").c_str());
+  EXPECT_EQ(scratch.Read("dir/listing"), "a.sia\ndir\n");
+}
+
+TEST(SignalFile, RecorderAndPlayerStates) {
+  TScratchFolder scratch;
+  TBoxes boxes;
+  TSignalFile file(SerialSignalFormat);
+  EXPECT_FALSE(file.Stop());
+
+  const std::string path = scratch.Path("rec.sia");
+  ASSERT_TRUE(file.StartRecording(path));
+  EXPECT_FALSE(file.StartRecording(path));
+  EXPECT_FALSE(file.StartReading(path));
+  // Nothing reaches the file before the stop.
+  EXPECT_EQ(::access(path.c_str(), F_OK), -1);
+  TSignalLine line;
+  for (int i = 0; i < 4; ++i) line.Levels[i] = '1';
+  file.AddCycles(7);
+  file.Record(line);
+  EXPECT_EQ(file.CycleCount, 0u);
+  EXPECT_TRUE(file.Stop());
+  EXPECT_TRUE(file.GetLines().empty());
+  EXPECT_EQ(file.GetFileName(), "");
+  EXPECT_EQ(scratch.Read("rec.sia"), "TxD RxC DTR RTS      Zeit\r\n1   1   1   1            7 #          0\r\n");
+
+  ASSERT_TRUE(file.StartReading(path));
+  EXPECT_TRUE(file.IsReading());
+  ASSERT_NE(file.NextLine(), nullptr);
+  EXPECT_EQ(file.NextLine(), nullptr);
+  EXPECT_TRUE(file.Stop());
+  EXPECT_FALSE(file.IsReading());
+  EXPECT_TRUE(boxes.Shown.empty());
+
+  // A long recording keeps its largest count rather than wrapping.
+  ASSERT_TRUE(file.StartRecording(path));
+  file.AddCycles(4294967290u);
+  file.AddCycles(100);
+  EXPECT_EQ(file.CycleCount, 4294967295u);
+  file.Stop();
+}
+
+TEST(SignalFile, FailuresShowTheirMessageAndLeaveItIdle) {
+  TScratchFolder scratch;
+  TBoxes boxes;
+  TSignalFile file(ParallelSignalFormat);
+  const std::string missing = scratch.Path("none.pia");
+  EXPECT_FALSE(file.StartReading(missing));
+  scratch.Write("bad.pia", "#Px7-Px0  Cx1 Cx2     Zeit\r\n10x1--0-   -   1         5\r\n");
+  EXPECT_FALSE(file.StartReading(scratch.Path("bad.pia")));
+  // The name goes into the text as it is, never as a format.
+  const std::string folder = scratch.Path("%s%n");
+  ::mkdir(folder.c_str(), 0755);
+  EXPECT_FALSE(file.StartRecording(folder));
+  EXPECT_FALSE(file.IsReading() || file.IsRecording());
+  ASSERT_EQ(boxes.Shown.size(), 3u);
+  EXPECT_EQ(boxes.Shown[0].first, "Fehler beim Laden!");
+  EXPECT_EQ(boxes.Shown[0].second, "Beim Laden der Signaldatei '" + missing +
+                                       "' ist ein Fehler aufgetreten! Der Inhalt der Datei konnte "
+                                       "nicht gelesen werden.");
+  EXPECT_EQ(boxes.Shown[1].first, "Fehler beim Parsen des Dateiinhalts!");
+  EXPECT_EQ(boxes.Shown[1].second, "Der Inhalt der Signaldatei '" + scratch.Path("bad.pia") +
+                                       "' ist entweder beschädigt oder liegt nicht im erwarteten "
+                                       "Format vor.");
+  EXPECT_EQ(boxes.Shown[2].first, "Fehler beim Speichern!");
+  EXPECT_EQ(boxes.Shown[2].second, "Beim Speichern der Datei '" + folder +
+                                       "' ist ein Fehler aufgetreten! Der Speichervorgang wurde "
+                                       "nicht ordnungsgemäß abgeschlossen.");
+
+  // A save that fails at the stop keeps the old file and says so.
+  scratch.Write("keep.pia", "old contents");
+  const std::string keep = scratch.Path("keep.pia");
+  ASSERT_TRUE(file.StartRecording(keep));
+  ::chmod(scratch.Dir.c_str(), 0555);
+  const bool saved = file.Stop();
+  ::chmod(scratch.Dir.c_str(), 0755);
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(boxes.Shown.back().first, "Fehler beim Speichern!");
+  }
+  EXPECT_FALSE(file.IsRecording());
+  EXPECT_EQ(scratch.Read("keep.pia"), saved ? "#Px7-Px0  Cx1 Cx2     Zeit\r\n" : "old contents");
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <QStatusBar>
+#include <QToolButton>
+#include <string>
+#include <vector>
+
+#include "GSwitch.h"
+#include "MessageBox.h"
+#include "ParallelFrm.h"
+#include "ScratchFolder.h"
+#include "SeriellFrm.h"
+#include "SystemDialogs.h"
+#include "WindowFakes.h"
+
+namespace {
+
+// Answers the file dialogs with a queued name (empty = cancelled) and notes what was asked.
+struct TDialogAnswers {
+  std::vector<QString> Names;
+  std::vector<SystemDialogs::TFileRequest> Asked;
+  std::vector<QString> Messages;
+  TDialogAnswers() {
+    SystemDialogs::SetFileAnswer([this](SystemDialogs::TFileRequest& request) {
+      Asked.push_back(request);
+      if (Names.empty()) return QString();
+      const QString name = Names.front();
+      Names.erase(Names.begin());
+      return name;
+    });
+    // The machine's message boxes, as the program shows them.
+    Previous = SetMessageBoxHandler([](const std::string& caption, const std::string& text) {
+      SystemDialogs::Message(nullptr, {QString::fromStdString(caption), QString::fromStdString(text)});
+    });
+    SystemDialogs::SetMessageAnswer([this](const SystemDialogs::TMessage& message) {
+      Messages.push_back(message.Caption);
+      return SystemDialogs::TResult::Ok;
+    });
+  }
+  ~TDialogAnswers() {
+    SystemDialogs::SetFileAnswer(nullptr);
+    SystemDialogs::SetMessageAnswer(nullptr);
+    SetMessageBoxHandler(std::move(Previous));
+  }
+  TMessageBoxHandler Previous;
+};
+
+struct SignalButtons : ::testing::Test, TWindowedMachine {
+  TDialogAnswers dialogs;
+  TScratchFolder scratch;
+  TParallelForm* portA = static_cast<TParallelForm*>(machine.MC6821Module->GetPortAWnd());
+  TSeriellForm* serial = static_cast<TSeriellForm*>(machine.R6551Module->GetSerialWnd());
+
+  // Replay, record, stop enabled; the status text.
+  static std::string State(TDeviceForm* w) {
+    return std::string(w->SignaleEinlesenSpeedButton->isEnabled() ? "R" : "-") +
+           (w->SignaleAbspeichernSpeedButton->isEnabled() ? "S" : "-") +
+           (w->SignaleAbbrechenSpeedButton->isEnabled() ? "X" : "-") + " " +
+           w->StatusBar->currentMessage().toStdString();
+  }
+};
+
+TEST_F(SignalButtons, RecordThenReplayAPortFromTheWindow) {
+  ASSERT_NE(portA, nullptr);
+  EXPECT_EQ(State(portA), "RS- ");
+  // A cancelled dialog changes nothing.
+  portA->SignaleAbspeichernSpeedButton->click();
+  EXPECT_EQ(State(portA), "RS- ");
+  ASSERT_EQ(dialogs.Asked.size(), 1u);
+  EXPECT_TRUE(dialogs.Asked[0].Save);
+  EXPECT_EQ(dialogs.Asked[0].Filter, "Signaldatei parallele Schnittstelle (*.pia)");
+  EXPECT_EQ(dialogs.Asked[0].DefaultSuffix, "pia");
+
+  TMC6821Module* pia = machine.MC6821Module;
+  pia->SetValue(0xF000, 0xFF);
+  pia->SetValue(0xF001, 0x04);
+  dialogs.Names.push_back(QString::fromStdString(scratch.Path("port.pia")));
+  portA->SignaleAbspeichernSpeedButton->click();
+  EXPECT_EQ(State(portA), "--X Signale werden in Datei abgespeichert...");
+  pia->Run(9);
+  pia->SetValue(0xF000, 0xA5);
+  pia->Run(4);
+  portA->SignaleAbbrechenSpeedButton->click();
+  EXPECT_EQ(State(portA), "RS- ");
+  EXPECT_EQ(scratch.Read("port.pia"),
+            "#Px7-Px0  Cx1 Cx2     Zeit\r\n00000000   -   -         9\r\n10100101   -   -         4\r\n");
+
+  // Port B replays it into its switches, and ends by itself.
+  auto* portB = static_cast<TParallelForm*>(pia->GetPortBWnd());
+  dialogs.Names.push_back(QString::fromStdString(scratch.Path("port.pia")));
+  portB->SignaleEinlesenSpeedButton->click();
+  EXPECT_FALSE(dialogs.Asked.back().Save);
+  EXPECT_EQ(State(portB), "--X Signale werden aus Datei eingespielt...");
+  pia->Run(11);
+  EXPECT_EQ(pia->GetPortState(2).GetInputSwitches(), 0xA5);
+  portB->Flush();
+  EXPECT_TRUE(portB->SwitchTable[7]->GetChecked());
+  pia->Run(5);
+  EXPECT_EQ(State(portB), "RS- ");
+  EXPECT_TRUE(dialogs.Messages.empty());
+}
+
+TEST_F(SignalButtons, SerialWindowRecordsReplaysAndReportsABadFile) {
+  ASSERT_NE(serial, nullptr);
+  EXPECT_EQ(State(serial), "RS- ");
+  scratch.Write("bad.sia", "no signal file\r\n");
+  dialogs.Names.push_back(QString::fromStdString(scratch.Path("bad.sia")));
+  serial->SignaleEinlesenSpeedButton->click();
+  EXPECT_EQ(dialogs.Asked.back().Filter, "Signaldatei serielle Schnittstelle (*.sia)");
+  EXPECT_EQ(dialogs.Asked.back().DefaultSuffix, "sia");
+  EXPECT_EQ(dialogs.Messages, std::vector<QString>{"Fehler beim Parsen des Dateiinhalts!"});
+  EXPECT_EQ(State(serial), "RS- ");
+
+  TR6551Module* acia = machine.R6551Module;
+  acia->SetValue(0xF00B, 0x1F);
+  acia->SetValue(0xF00A, 0x0B);
+  dialogs.Names.push_back(QString::fromStdString(scratch.Path("tx.sia")));
+  serial->SignaleAbspeichernSpeedButton->click();
+  EXPECT_EQ(State(serial), "--X Signale werden in Datei abgespeichert...");
+  acia->SetValue(0xF008, 0x55);
+  for (int i = 0; i < 100; ++i) acia->Run(7);
+  // A reset stops the recording, saves it and frees the buttons.
+  acia->Reset();
+  EXPECT_EQ(State(serial), "RS- ");
+  EXPECT_GT(scratch.Read("tx.sia").size(), 1000u);
+
+  dialogs.Names.push_back(QString::fromStdString(scratch.Path("tx.sia")));
+  serial->SignaleEinlesenSpeedButton->click();
+  EXPECT_EQ(State(serial), "--X Signale werden aus Datei eingespielt...");
+  serial->SignaleAbbrechenSpeedButton->click();
+  EXPECT_EQ(State(serial), "RS- ");
+  EXPECT_FALSE(acia->GetReading());
+}
+
+}  // namespace
