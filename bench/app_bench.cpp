@@ -37,7 +37,8 @@ double Measure(QApplication& app, zelto::TMainForm& form, int seconds, const cha
     const double elapsed = double(clock.nsecsElapsed()) / 1e9;
     const double rate = double(form.GetRunLoop().GetTotalCycles() - before) / elapsed;
     if (rate > best) best = rate;
-    std::printf("%s, round %d: %.1f million E cycles/s over %.2f s\n", name, round, rate / 1e6, elapsed);
+    std::printf("%s, round %d: %.1f million E cycles/s over %.2f s\n", name, round, rate / 1e6,
+                elapsed);
   }
   return best;
 }
@@ -70,17 +71,21 @@ int main(int argc, char** argv) {
 
   form.MC6809Module->SetRegPC(DeviceWorkloadStart);
   const double closed = Measure(app, form, seconds, "devices, windows closed");
-  for (QAction* item : {form.ParallelerPortAMenuItem, form.ParallelerPortBMenuItem, form.ACIAMenuItem,
-                        form.Timer1MenuItem, form.Timer2MenuItem, form.Timer3MenuItem})
+  for (QAction* item :
+       {form.ParallelerPortAMenuItem, form.ParallelerPortBMenuItem, form.ACIAMenuItem,
+        form.Timer1MenuItem, form.Timer2MenuItem, form.Timer3MenuItem})
     item->trigger();
   form.MC6809Module->SetRegPC(DeviceWorkloadStart);
   const double open = Measure(app, form, seconds, "devices, all device windows open");
 
-  std::printf("best: %.1f million E cycles per wall-clock second (target 100); %d status messages\n",
-              mixed / 1e6, messages);
+  std::printf(
+      "best: %.1f million E cycles per wall-clock second (target 100); %d status messages\n",
+      mixed / 1e6, messages);
   std::printf("memory window open on a changing counter: %.1f million (%.0f %%)\n", counter / 1e6,
               100 * counter / mixed);
-  std::printf("devices: %.1f million with the windows closed, %.1f million with all open (%.0f %%, at least 50)\n",
-              closed / 1e6, open / 1e6, 100 * open / closed);
+  std::printf(
+      "devices: %.1f million with the windows closed, %.1f million with all open (%.0f %%, at "
+      "least 50)\n",
+      closed / 1e6, open / 1e6, 100 * open / closed);
   return messages == 0 && open >= closed / 2 ? 0 : 1;
 }

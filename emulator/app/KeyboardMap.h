@@ -3,6 +3,7 @@
 #include <vector>
 
 // The 30 keys of the main window's keypad.
+// clang-format off
 enum class TKeypadKey : std::uint8_t {
   Data0, Data1, Data2, Data3, Data4, Data5, Data6, Data7,
   Data8, Data9, DataA, DataB, DataC, DataD, DataE, DataF,
@@ -11,6 +12,7 @@ enum class TKeypadKey : std::uint8_t {
   SpezF4,  // Break
   SpezC,   // Clear
 };
+// clang-format on
 constexpr int KeypadKeyCount = 30;
 
 // Keypad keys a PC key (a Qt::Key; the number block gives the same keys) presses; none while

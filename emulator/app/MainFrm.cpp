@@ -7,16 +7,16 @@
 #include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
-#include <QTextDocument>
 #include <QTcpSocket>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -443,12 +443,18 @@ void TMainForm::CreateSpeedButtons() {
 }
 
 std::vector<QToolButton*> TMainForm::GetSpeedButtons() const {
-  return {OeffnenSpeedButton,          SpeichernUnterSpeedButton,
-          SystemStartenSpeedButton,    SystemAnhaltenSpeedButton,
-          SpeicherAnzeigenSpeedButton, DisassemblerAnzeigenSpeedButton,
-          CPUFensterAnzeigenSpeedButton, ParallelenPortAAnzSpeedButton,
-          ParallelenPortBAnzSpeedButton, Timer1AnzeigenSpeedButton,
-          Timer2AnzeigenSpeedButton,   Timer3AnzeigenSpeedButton};
+  return {OeffnenSpeedButton,
+          SpeichernUnterSpeedButton,
+          SystemStartenSpeedButton,
+          SystemAnhaltenSpeedButton,
+          SpeicherAnzeigenSpeedButton,
+          DisassemblerAnzeigenSpeedButton,
+          CPUFensterAnzeigenSpeedButton,
+          ParallelenPortAAnzSpeedButton,
+          ParallelenPortBAnzSpeedButton,
+          Timer1AnzeigenSpeedButton,
+          Timer2AnzeigenSpeedButton,
+          Timer3AnzeigenSpeedButton};
 }
 
 void TMainForm::CreateMachine() {
@@ -475,9 +481,9 @@ void TMainForm::CreateMachine() {
   owner->LoadOwnedComponents();
 
   const auto clocked = ClockedModules();
-  FRunLoop = std::make_unique<TRunLoop>(
-      *AddressDecoder, std::vector<TMemoryModule*>(clocked.begin(), clocked.end()),
-      MC6809Module->RegPC);
+  FRunLoop = std::make_unique<TRunLoop>(*AddressDecoder,
+                                        std::vector<TMemoryModule*>(clocked.begin(), clocked.end()),
+                                        MC6809Module->RegPC);
   FRunLoop->OnReleaseBreak = [this] { MC6821Module->SetCA1Input(true); };
   FRunLoop->OnRunningChanged = [this](bool running) {
     FRunButtonGroup->button(running ? 1 : 2)->setChecked(true);
@@ -501,31 +507,38 @@ void TMainForm::WireDeviceWindowCommands() {
       }
   };
   TMC6821Module* pia = MC6821Module;
-  wire(ParallelerPortAMenuItem, [pia](IMenuItem* i) { pia->ShowPortAWnd(i); },
-       [pia] { pia->HidePortAWnd(); },
-       [pia] { return static_cast<const void*>(pia->GetPortAWnd()); });
-  wire(ParallelerPortBMenuItem, [pia](IMenuItem* i) { pia->ShowPortBWnd(i); },
-       [pia] { pia->HidePortBWnd(); },
-       [pia] { return static_cast<const void*>(pia->GetPortBWnd()); });
+  wire(
+      ParallelerPortAMenuItem, [pia](IMenuItem* i) { pia->ShowPortAWnd(i); },
+      [pia] { pia->HidePortAWnd(); },
+      [pia] { return static_cast<const void*>(pia->GetPortAWnd()); });
+  wire(
+      ParallelerPortBMenuItem, [pia](IMenuItem* i) { pia->ShowPortBWnd(i); },
+      [pia] { pia->HidePortBWnd(); },
+      [pia] { return static_cast<const void*>(pia->GetPortBWnd()); });
   TMC6809Module* cpu = MC6809Module;
   // Closing the processor window destroys it.
-  wire(CPUFensterMenuItem, [cpu](IMenuItem* i) { cpu->ShowStateWnd(i); },
-       [cpu] { cpu->CloseStateWnd(); },
-       [cpu] { return static_cast<const void*>(cpu->GetCPUWnd()); });
+  wire(
+      CPUFensterMenuItem, [cpu](IMenuItem* i) { cpu->ShowStateWnd(i); },
+      [cpu] { cpu->CloseStateWnd(); },
+      [cpu] { return static_cast<const void*>(cpu->GetCPUWnd()); });
   TR6551Module* acia = R6551Module;
-  wire(ACIAMenuItem, [acia](IMenuItem* i) { acia->ShowSerialWnd(i); },
-       [acia] { acia->HideSerialWnd(); },
-       [acia] { return static_cast<const void*>(acia->GetSerialWnd()); });
+  wire(
+      ACIAMenuItem, [acia](IMenuItem* i) { acia->ShowSerialWnd(i); },
+      [acia] { acia->HideSerialWnd(); },
+      [acia] { return static_cast<const void*>(acia->GetSerialWnd()); });
   TMC6840Module* ptm = MC6840Module;
-  wire(Timer1MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer1Wnd(i); },
-       [ptm] { ptm->HideTimer1Wnd(); },
-       [ptm] { return static_cast<const void*>(ptm->GetTimer1Wnd()); });
-  wire(Timer2MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer2Wnd(i); },
-       [ptm] { ptm->HideTimer2Wnd(); },
-       [ptm] { return static_cast<const void*>(ptm->GetTimer2Wnd()); });
-  wire(Timer3MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer3Wnd(i); },
-       [ptm] { ptm->HideTimer3Wnd(); },
-       [ptm] { return static_cast<const void*>(ptm->GetTimer3Wnd()); });
+  wire(
+      Timer1MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer1Wnd(i); },
+      [ptm] { ptm->HideTimer1Wnd(); },
+      [ptm] { return static_cast<const void*>(ptm->GetTimer1Wnd()); });
+  wire(
+      Timer2MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer2Wnd(i); },
+      [ptm] { ptm->HideTimer2Wnd(); },
+      [ptm] { return static_cast<const void*>(ptm->GetTimer2Wnd()); });
+  wire(
+      Timer3MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer3Wnd(i); },
+      [ptm] { ptm->HideTimer3Wnd(); },
+      [ptm] { return static_cast<const void*>(ptm->GetTimer3Wnd()); });
 }
 
 void TMainForm::CreateDisplay() {

@@ -56,7 +56,8 @@ TMemForm::TMemForm(QWidget* owner) : QWidget(owner, Qt::Window) {
 TMemForm::TMemForm(TAddressDecoder* decoder, const std::string& caption, std::uint16_t first,
                    std::uint16_t last, bool binaryAllowed)
     : QWidget(nullptr, Qt::Window), Decoder(decoder) {
-  Init(QString::fromStdString(caption), std::min(first, last), std::max(first, last), binaryAllowed);
+  Init(QString::fromStdString(caption), std::min(first, last), std::max(first, last),
+       binaryAllowed);
 }
 
 void TMemForm::Init(const QString& caption, std::uint16_t first, std::uint16_t last,
@@ -83,9 +84,10 @@ void TMemForm::Init(const QString& caption, std::uint16_t first, std::uint16_t l
   GeheZuLabel->setBuddy(GeheZuMaskEdit);
   GeheZuLabel->setToolTip("Adresse in Speichertabelle fokussieren");
   GeheZuMaskEdit->setToolTip("Adresse in Speichertabelle fokussieren");
-  for (QWidget* w : {static_cast<QWidget*>(BinaerSpeedButton), static_cast<QWidget*>(HexadezimalSpeedButton),
-                     static_cast<QWidget*>(BreakpointSpeedButton), static_cast<QWidget*>(GeheZuLabel),
-                     static_cast<QWidget*>(GeheZuMaskEdit)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(BinaerSpeedButton), static_cast<QWidget*>(HexadezimalSpeedButton),
+        static_cast<QWidget*>(BreakpointSpeedButton), static_cast<QWidget*>(GeheZuLabel),
+        static_cast<QWidget*>(GeheZuMaskEdit)})
     bar->addWidget(w);
   bar->addStretch();
   MemStringGrid = new TStringGrid(this);
@@ -94,22 +96,24 @@ void TMemForm::Init(const QString& caption, std::uint16_t first, std::uint16_t l
   MemStringGrid->SetFixedRows(1);
   // The form's width assumes a narrower font: the widest cell, a byte with its breakpoint mark,
   // must fit whatever font the desktop gives.
-  FColWidth = std::max(DefaultColWidth, MemStringGrid->fontMetrics().horizontalAdvance("DD*") + TextMargin);
+  FColWidth =
+      std::max(DefaultColWidth, MemStringGrid->fontMetrics().horizontalAdvance("DD*") + TextMargin);
   MemStringGrid->SetDefaultColWidth(FColWidth);
   MemStringGrid->SetDefaultRowHeight(20);
   MemStringGrid->SetEditing(true);
   MemStringGrid->setShowGrid(false);
   auto* status = new QStatusBar(this);
   status->setSizeGripEnabled(false);
-  status->setToolTip("fokussierte Adresse, deren Hex-Wert, deren Binärwert, deren Dezimalwert und "
-                     "deren Dezimalwert im Zweierkomplement");
+  status->setToolTip(
+      "fokussierte Adresse, deren Hex-Wert, deren Binärwert, deren Dezimalwert und "
+      "deren Dezimalwert im Zweierkomplement");
   const int widths[5] = {55, 33, 73, 43, 50};
   const char* texts[5] = {"$0000", "$00", "00000000b", "0d", "+0 (2er-K.)"};
   const char* widest[5] = {"$DDDD", "$DD", "00000000b", "255d", "-128 (2er-K.)"};
   for (int i = 0; i < 5; ++i) {
     MemStatusBar[i] = new QLabel(texts[i], status);
-    MemStatusBar[i]->setMinimumWidth(
-        std::max(widths[i], MemStatusBar[i]->fontMetrics().horizontalAdvance(widest[i]) + TextMargin));
+    MemStatusBar[i]->setMinimumWidth(std::max(
+        widths[i], MemStatusBar[i]->fontMetrics().horizontalAdvance(widest[i]) + TextMargin));
     status->addWidget(MemStatusBar[i]);
   }
   layout->addWidget(MemStringGrid);
@@ -129,8 +133,11 @@ void TMemForm::Init(const QString& caption, std::uint16_t first, std::uint16_t l
 
   connect(BinaerSpeedButton, &QToolButton::clicked, this, [this] { SetHexMode(false); });
   connect(HexadezimalSpeedButton, &QToolButton::clicked, this, [this] { SetHexMode(true); });
-  connect(BreakpointSpeedButton, &QToolButton::clicked, this, [this] { BreakpointSpeedButtonClick(); });
-  GeheZuMaskEdit->OnAddress = [this](std::uint16_t a, const QString& t) { GeheZuMaskEditChange(a, t); };
+  connect(BreakpointSpeedButton, &QToolButton::clicked, this,
+          [this] { BreakpointSpeedButtonClick(); });
+  GeheZuMaskEdit->OnAddress = [this](std::uint16_t a, const QString& t) {
+    GeheZuMaskEditChange(a, t);
+  };
   MemStringGrid->OnGetEditMask = [this](int, int) { return QString(HexMode ? ">AA" : "0"); };
   MemStringGrid->OnSelectCell = [this](int col, int row) {
     if (MemStringGrid->GetCell(col, row).isEmpty()) return false;
@@ -143,7 +150,8 @@ void TMemForm::Init(const QString& caption, std::uint16_t first, std::uint16_t l
   FillGrid();
   ShowStatus(FirstAddress);
   // Wide enough for eight bytes a row without a horizontal scroll bar.
-  const int gridWidth = 2 * (3 * (FColWidth / 2)) + 7 * FColWidth + 2 * MemStringGrid->frameWidth() +
+  const int gridWidth = 2 * (3 * (FColWidth / 2)) + 7 * FColWidth +
+                        2 * MemStringGrid->frameWidth() +
                         MemStringGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   resize(std::max(width(), gridWidth), height());
 }
@@ -170,7 +178,8 @@ void TMemForm::WriteByteCells(int address, std::uint8_t value, bool breakpoint) 
   const int row = AddressToRow(address);
   if (HexMode) {
     const int col = AddressToCol(address);
-    if (!MemStringGrid->IsEditing(col, row)) MemStringGrid->SetCell(col, row, HexCellText(value, breakpoint));
+    if (!MemStringGrid->IsEditing(col, row))
+      MemStringGrid->SetCell(col, row, HexCellText(value, breakpoint));
     return;
   }
   for (int col = 1; col <= 8; ++col)
@@ -185,7 +194,8 @@ void TMemForm::FillGrid() {
   g->SetColWidth(0, 3 * (FColWidth / 2));
   g->SetColWidth(4, 3 * (FColWidth / 2));
   g->SetCell(0, 0, HexMode ? "Byte" : "Bit");
-  for (int col = 1; col <= 8; ++col) g->SetCell(col, 0, QString::number(HexMode ? col - 1 : 8 - col));
+  for (int col = 1; col <= 8; ++col)
+    g->SetCell(col, 0, QString::number(HexMode ? col - 1 : 8 - col));
   for (int row = 1; row < g->GetRowCount(); ++row)
     g->SetCell(0, row, HexWord(FirstAddress + (HexMode ? 8 * (row - 1) : row - 1)));
   for (int a = FirstAddress; a <= LastAddress; ++a) {
@@ -217,7 +227,8 @@ void TMemForm::ShowStatus(int address) {
   for (int bit = 7; bit >= 0; --bit) bits += (v >> bit) & 1 ? '1' : '0';
   MemStatusBar[2]->setText(bits + "b");
   MemStatusBar[3]->setText(QString::number(v) + "d");
-  const QString signedText = v & 0x80 ? "-" + QString::number(std::uint8_t(~v + 1)) : "+" + QString::number(v);
+  const QString signedText =
+      v & 0x80 ? "-" + QString::number(std::uint8_t(~v + 1)) : "+" + QString::number(v);
   MemStatusBar[4]->setText(signedText + " (2er-K.)");
 }
 
@@ -270,16 +281,18 @@ void TMemForm::Commit(int col, int row, const QString& text) {
 
 void TMemForm::BreakpointSpeedButtonClick() {
   const int address = CellToAddress(MemStringGrid->GetCol(), MemStringGrid->GetRow());
-  if (Decoder) Decoder->SetBreakpoint(std::uint16_t(address), !Decoder->GetBreakpoint(std::uint16_t(address)));
+  if (Decoder)
+    Decoder->SetBreakpoint(std::uint16_t(address), !Decoder->GetBreakpoint(std::uint16_t(address)));
 }
 
 void TMemForm::GeheZuMaskEditChange(std::uint16_t address, const QString& text) {
   if (address < FirstAddress || address > LastAddress) {
-    SystemDialogs::Message(this, {"Fehlerhafter Eingabewert!",
-                                  "Die von Ihnen eingegebene Adresse ($" + text +
-                                      ") liegt außerhalb des von diesem Speicherfenster "
-                                      "dargestellten Speicherbereichs ($" + HexWord(FirstAddress) +
-                                      " - $" + HexWord(LastAddress) + ")!"});
+    SystemDialogs::Message(
+        this, {"Fehlerhafter Eingabewert!", "Die von Ihnen eingegebene Adresse ($" + text +
+                                                ") liegt außerhalb des von diesem Speicherfenster "
+                                                "dargestellten Speicherbereichs ($" +
+                                                HexWord(FirstAddress) + " - $" +
+                                                HexWord(LastAddress) + ")!"});
     return;
   }
   // One move to the cell: column first could land on an empty cell of the last row.

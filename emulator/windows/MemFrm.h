@@ -18,7 +18,6 @@ class TStringGrid;
 // The bus's changes only note the new values; their cells are rewritten once per pass of the
 // event loop, so a program storing in a loop costs the window one update per idle call.
 class TMemForm : public QWidget, public IMemoryWindow {
-
  public:
   // Without a decoder: $0000-$FFFF, "FF" everywhere, writes nothing.
   explicit TMemForm(QWidget* owner = nullptr);

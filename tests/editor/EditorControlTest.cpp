@@ -22,8 +22,12 @@ TEST(EditorControlTest, FilesComeBackWithEveryLineEnded) {
   // A last line without its break gets one, in the file's own convention.
   const struct {
     QByteArray content, saved;
-  } cases[] = {{"a\r\nb\r\n", "a\r\nb\r\n"}, {"caf\xE9\n", "caf\xE9\n"}, {"x\ny", "x\ny\n"},
-               {"a\r\nb", "a\r\nb\r\n"},     {"\n", "\n"},                 {"", ""}};
+  } cases[] = {{"a\r\nb\r\n", "a\r\nb\r\n"},
+               {"caf\xE9\n", "caf\xE9\n"},
+               {"x\ny", "x\ny\n"},
+               {"a\r\nb", "a\r\nb\r\n"},
+               {"\n", "\n"},
+               {"", ""}};
   for (const auto& c : cases) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -84,7 +88,9 @@ TEST(EditorControlTest, LinesAsAStringList) {
 
 TEST(EditorControlTest, TheLineNumberMarginFitsTheLargestNumber) {
   TEditorControl control;
-  auto marginWidth = [&] { return int(control.SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, 0)); };
+  auto marginWidth = [&] {
+    return int(control.SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, 0));
+  };
   auto numberWidth = [&](int number) {
     const QByteArray digits = QByteArray::number(number);
     return int(control.SendScintilla(QsciScintilla::SCI_TEXTWIDTH, QsciScintilla::STYLE_LINENUMBER,
@@ -148,14 +154,15 @@ TEST_P(SearchTest, FindsAndSelects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SearchTest,
-    ::testing::Values(TSearchCase{"Whole", "one", ssoEntireScope, {5, 2}, 1, {1, 1}, {4, 1}},
-                      TSearchCase{"FromCaret", "one", 0, {2, 1}, 1, {9, 1}, {12, 1}},
-                      TSearchCase{"Backwards", "one", ssoBackwards | ssoEntireScope, {1, 1}, 1, {12, 2}, {15, 2}},
-                      TSearchCase{"BackFromCaret", "one", ssoBackwards, {8, 1}, 1, {1, 1}, {4, 1}},
-                      TSearchCase{"CaseIgnored", "two", 0, {12, 1}, 1, {1, 2}, {4, 2}},
-                      TSearchCase{"MatchCase", "two", ssoMatchCase, {12, 1}, 1, {8, 2}, {11, 2}},
-                      TSearchCase{"WholeWord", "one", ssoWholeWord, {12, 1}, 1, {12, 2}, {15, 2}},
-                      TSearchCase{"Missing", "three", ssoEntireScope, {1, 1}, 0, {}, {}}),
+    ::testing::Values(
+        TSearchCase{"Whole", "one", ssoEntireScope, {5, 2}, 1, {1, 1}, {4, 1}},
+        TSearchCase{"FromCaret", "one", 0, {2, 1}, 1, {9, 1}, {12, 1}},
+        TSearchCase{"Backwards", "one", ssoBackwards | ssoEntireScope, {1, 1}, 1, {12, 2}, {15, 2}},
+        TSearchCase{"BackFromCaret", "one", ssoBackwards, {8, 1}, 1, {1, 1}, {4, 1}},
+        TSearchCase{"CaseIgnored", "two", 0, {12, 1}, 1, {1, 2}, {4, 2}},
+        TSearchCase{"MatchCase", "two", ssoMatchCase, {12, 1}, 1, {8, 2}, {11, 2}},
+        TSearchCase{"WholeWord", "one", ssoWholeWord, {12, 1}, 1, {12, 2}, {15, 2}},
+        TSearchCase{"Missing", "three", ssoEntireScope, {1, 1}, 0, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EditorControlTest, ReplaceAllAsksForEachOccurrence) {
@@ -200,17 +207,46 @@ TEST(EditorControlTest, ReplaceAllWithoutQuestionsReplacesEachOccurrenceInTurn) 
     QPoint begin, end;  // the selection afterwards
   } cases[] = {
       {"a1 a2\na3", "a", "bb", ssoEntireScope, {}, {}, 3, "bb1 bb2\nbb3", {1, 2}, {3, 2}},
-      {"a1 a2\na3", "a", "bb", ssoEntireScope | ssoBackwards, {}, {}, 3, "bb1 bb2\nbb3", {1, 1}, {3, 1}},
+      {"a1 a2\na3",
+       "a",
+       "bb",
+       ssoEntireScope | ssoBackwards,
+       {},
+       {},
+       3,
+       "bb1 bb2\nbb3",
+       {1, 1},
+       {3, 1}},
       {"ab ab ab", "ab", "abab", ssoEntireScope, {}, {}, 3, "abab abab abab", {11, 1}, {15, 1}},
-      {"ldaa LDAA ldaab", "ldaa", "", ssoEntireScope | ssoWholeWord, {}, {}, 2, "  ldaab", {2, 1}, {2, 1}},
-      {"ldaa LDAA", "ldaa", "x", ssoEntireScope | ssoMatchCase, {}, {}, 1, "x LDAA", {1, 1}, {2, 1}},
+      {"ldaa LDAA ldaab",
+       "ldaa",
+       "",
+       ssoEntireScope | ssoWholeWord,
+       {},
+       {},
+       2,
+       "  ldaab",
+       {2, 1},
+       {2, 1}},
+      {"ldaa LDAA",
+       "ldaa",
+       "x",
+       ssoEntireScope | ssoMatchCase,
+       {},
+       {},
+       1,
+       "x LDAA",
+       {1, 1},
+       {2, 1}},
       {"a a a a", "a", "b", ssoSelectedOnly, {3, 1}, {6, 1}, 2, "a b b a", {5, 1}, {6, 1}},
   };
   for (const auto& c : cases) {
     TEditorControl control;
     control.setText(c.text);
     if (c.selectFrom != c.selectTo) control.SetBlock(c.selectFrom, c.selectTo);
-    EXPECT_EQ(control.SearchReplace(c.search, c.replace, c.options | ssoReplace | ssoReplaceAll), c.found) << c.text;
+    EXPECT_EQ(control.SearchReplace(c.search, c.replace, c.options | ssoReplace | ssoReplaceAll),
+              c.found)
+        << c.text;
     EXPECT_EQ(control.text(), c.result);
     EXPECT_EQ(control.BlockBegin(), c.begin) << c.result;
     EXPECT_EQ(control.BlockEnd(), c.end) << c.result;

@@ -50,13 +50,14 @@ class SearchTest : public TEmbeddedEditorTest {
       search.SetSearchFromCaret(entry.FromCaret);
       search.SetSearchSelectedOnly(entry.SelectedOnly);
       search.SetSearchBackwards(entry.Backwards);
-      if (auto* replace = dynamic_cast<TTextReplaceDialog*>(&dialog)) replace->SetReplaceText(entry.Replace);
+      if (auto* replace = dynamic_cast<TTextReplaceDialog*>(&dialog))
+        replace->SetReplaceText(entry.Replace);
       search.btnOK->click();
       return search.result();
     });
   }
   // Answers the next confirmations by clicking these buttons (null closes the window).
-  void Confirm(std::initializer_list<QPushButton* TConfirmReplaceDialog::*> buttons) {
+  void Confirm(std::initializer_list<QPushButton * TConfirmReplaceDialog::*> buttons) {
     for (auto button : buttons)
       Modal.Steps.push_back([this, button](QDialog& dialog) {
         auto& confirm = dynamic_cast<TConfirmReplaceDialog&>(dialog);
@@ -77,7 +78,9 @@ class SearchTest : public TEmbeddedEditorTest {
     Enter(entry);
     Impl().PerformReplace();
   }
-  std::pair<QPoint, QPoint> Selection() const { return {Control()->BlockBegin(), Control()->BlockEnd()}; }
+  std::pair<QPoint, QPoint> Selection() const {
+    return {Control()->BlockBegin(), Control()->BlockEnd()};
+  }
 
   TModalScript Modal;
   TBeepCounter Beeps;
@@ -99,7 +102,8 @@ TEST_F(SearchTest, TheDialogShowsTheStateAndStoresItOnOK) {
     EXPECT_TRUE(search.GetSearchBackwards());
     EXPECT_TRUE(search.rgSearchDirectionItems->button(1)->isChecked());
     EXPECT_TRUE(search.GetSearchWholeWords());
-    EXPECT_FALSE(search.GetSearchCaseSensitive() || search.GetSearchFromCaret() || search.GetSearchSelectedOnly());
+    EXPECT_FALSE(search.GetSearchCaseSensitive() || search.GetSearchFromCaret() ||
+                 search.GetSearchSelectedOnly());
     search.SetSearchText("two");
     search.SetSearchBackwards(false);
     search.SetSearchCaseSensitive(true);
@@ -190,8 +194,10 @@ class FindOptionsTest : public SearchTest, public ::testing::WithParamInterface<
 TEST_P(FindOptionsTest, FindsTheOccurrenceTheOptionsAskFor) {
   const TFindCase& c = GetParam();
   SetText("Alpha alphabet alpha\nALPHA alpha");
-  if (c.selectFrom != c.selectTo) Control()->SetBlock(c.selectFrom, c.selectTo);
-  else Control()->SetCaretXY({8, 1});  // a first search covers the whole text whatever the caret
+  if (c.selectFrom != c.selectTo)
+    Control()->SetBlock(c.selectFrom, c.selectTo);
+  else
+    Control()->SetCaretXY({8, 1});  // a first search covers the whole text whatever the caret
   Find(c.entry);
   EXPECT_EQ(Selection(), std::make_pair(c.begin, c.end));
 }
@@ -201,10 +207,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TFindCase{"Plain", {.Search = "alpha"}, {}, {}, {1, 1}, {6, 1}},
         TFindCase{"MatchCase", {.Search = "alpha", .CaseSensitive = true}, {}, {}, {7, 1}, {12, 1}},
-        TFindCase{"WholeWord", {.Search = "alpha", .CaseSensitive = true, .WholeWords = true}, {}, {}, {16, 1}, {21, 1}},
+        TFindCase{"WholeWord",
+                  {.Search = "alpha", .CaseSensitive = true, .WholeWords = true},
+                  {},
+                  {},
+                  {16, 1},
+                  {21, 1}},
         TFindCase{"Backward", {.Search = "alpha", .Backwards = true}, {}, {}, {7, 2}, {12, 2}},
         TFindCase{"FromCaret", {.Search = "alpha", .FromCaret = true}, {}, {}, {16, 1}, {21, 1}},
-        TFindCase{"SelectedOnly", {.Search = "alpha", .SelectedOnly = true}, {3, 2}, {12, 2}, {7, 2}, {12, 2}}),
+        TFindCase{"SelectedOnly",
+                  {.Search = "alpha", .SelectedOnly = true},
+                  {3, 2},
+                  {12, 2},
+                  {7, 2},
+                  {12, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SearchTest, FindNextGoesForwardAndFindPreviousBackwardFromTheCaret) {
@@ -247,7 +263,7 @@ TEST_F(SearchTest, NothingFoundBeepsAndCollapsesTheSelection) {
 
 struct TReplaceCase {
   const char* name;
-  std::vector<QPushButton* TConfirmReplaceDialog::*> answers;
+  std::vector<QPushButton * TConfirmReplaceDialog::*> answers;
   const char* result;
 };
 
@@ -272,7 +288,9 @@ using D = TConfirmReplaceDialog;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplaceAnswersTest,
     ::testing::Values(
-        TReplaceCase{"YesNoYesNo", {&D::btnReplace, &D::btnSkip, &D::btnReplace, &D::btnSkip}, "aa1 a2 aa3 a4"},
+        TReplaceCase{"YesNoYesNo",
+                     {&D::btnReplace, &D::btnSkip, &D::btnReplace, &D::btnSkip},
+                     "aa1 a2 aa3 a4"},
         TReplaceCase{"YesToAllAtOnce", {&D::btnReplaceAll}, "aa1 aa2 aa3 aa4"},
         TReplaceCase{"NoThenYesToAll", {&D::btnSkip, &D::btnReplaceAll}, "a1 aa2 aa3 aa4"},
         TReplaceCase{"CancelKeepsWhatWasDone", {&D::btnReplace, &D::btnCancel}, "aa1 a2 a3 a4"},

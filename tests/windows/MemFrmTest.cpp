@@ -17,8 +17,8 @@
 #include "MemDisasmFrm.h"
 #include "MemFrm.h"
 #include "StringGrid.h"
-#include "WindowFakes.h"
 #include "SystemDialogs.h"
+#include "WindowFakes.h"
 
 namespace {
 
@@ -206,7 +206,8 @@ TEST_F(MemWindow, CellsAndStatusPanelsFitTheirWidestTexts) {
   ASSERT_EQ(w->GetStatusText(4), "-96 (2er-K.)");
   for (QLabel* panel : w->MemStatusBar) {
     panel->setText(panel == w->MemStatusBar[4] ? "-128 (2er-K.)" : panel->text());
-    EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance(panel->text())) << panel->text().toStdString();
+    EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance(panel->text()))
+        << panel->text().toStdString();
   }
   // The corner above the addresses shows "Byte": drawn with the text, it differs from blank.
   EXPECT_EQ(Cell(w, 0, 0), "Byte");
@@ -297,10 +298,12 @@ TEST_F(MemWindow, GoToFieldChecksFormatAndRange) {
   QTest::keyClicks(w->GeheZuMaskEdit, "041b");
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0].Caption, "Fehlerhafter Eingabewert!");
-  EXPECT_EQ(messages[0].Text, "Bei dem von Ihnen eingegebenen Wert (XYZ1) handelt es sich nicht um "
-                              "eine vierstellige Speicheradresse im hexadezimalen Format!");
-  EXPECT_EQ(messages[1].Text, "Die von Ihnen eingegebene Adresse ($E000) liegt außerhalb des von "
-                              "diesem Speicherfenster dargestellten Speicherbereichs ($0400 - $1FFF)!");
+  EXPECT_EQ(messages[0].Text,
+            "Bei dem von Ihnen eingegebenen Wert (XYZ1) handelt es sich nicht um "
+            "eine vierstellige Speicheradresse im hexadezimalen Format!");
+  EXPECT_EQ(messages[1].Text,
+            "Die von Ihnen eingegebene Adresse ($E000) liegt außerhalb des von "
+            "diesem Speicherfenster dargestellten Speicherbereichs ($0400 - $1FFF)!");
   EXPECT_EQ(w->MemStringGrid->GetRow(), 4);
   EXPECT_EQ(w->MemStringGrid->GetCol(), 4);
   EXPECT_EQ(w->GetStatusText(0), "$041B");
