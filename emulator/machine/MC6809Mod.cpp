@@ -16,26 +16,26 @@ constexpr std::uint8_t FullState = 0xFF;  // push/pull postbyte of every registe
 
 // Tables.
 
-#define MC6809_TABLE_ENTRY(op) t[0x##op & 0xFF] = &C::Opcode##op;
+#define MC6809_TABLE_ENTRY(op) t[0x##op & 0xFF] = [](C& c) { c.Opcode##op(); };
 
 const std::array<C::THandler, 256> C::Page1Handlers = [] {
   std::array<THandler, 256> t;
-  t.fill(&C::IllegalOpcode);
+  t.fill([](C& c) { c.IllegalOpcode(); });
   MC6809_PAGE1_OPCODES(MC6809_TABLE_ENTRY)
-  t[0x10] = t[0x11] = &C::FetchOpcode2;
+  t[0x10] = t[0x11] = [](C& c) { c.FetchOpcode2(); };
   return t;
 }();
 
 const std::array<C::THandler, 256> C::Page2Handlers = [] {
   std::array<THandler, 256> t;
-  t.fill(&C::IllegalPrefixedOpcode);
+  t.fill([](C& c) { c.IllegalPrefixedOpcode(); });
   MC6809_PAGE2_OPCODES(MC6809_TABLE_ENTRY)
   return t;
 }();
 
 const std::array<C::THandler, 256> C::Page3Handlers = [] {
   std::array<THandler, 256> t;
-  t.fill(&C::IllegalPrefixedOpcode);
+  t.fill([](C& c) { c.IllegalPrefixedOpcode(); });
   MC6809_PAGE3_OPCODES(MC6809_TABLE_ENTRY)
   return t;
 }();
@@ -236,7 +236,7 @@ std::uint8_t TMC6809Module::Run(std::uint8_t) {
   if ((FWaiting | FNMIPending | !FIRQInputLevel | !IRQInputLevel) && ServeWaitOrInterrupt())
     return InstructionCycles;
   OpcodeByte = Fetch();
-  (this->*Page1Handlers[OpcodeByte])();
+  Page1Handlers[OpcodeByte](*this);
   return InstructionCycles;
 }
 
@@ -409,7 +409,7 @@ void TMC6809Module::FetchOpcode2() {
     ++InstructionCycles;
   }
   const auto& table = OpcodeByte == 0x10 ? Page2Handlers : Page3Handlers;
-  (this->*table[PrefixedOpcodeByte])();
+  table[PrefixedOpcodeByte](*this);
 }
 
 void TMC6809Module::IllegalOpcode() {
@@ -471,7 +471,7 @@ inline void C::AddCycles(int extra) {
   InstructionCycles = std::uint8_t(InstructionCycles + base + extra - 1);
 }
 
-bool TMC6809Module::VerifyPostbyte(std::uint8_t postbyte) {
+constexpr bool TMC6809Module::VerifyPostbyte(std::uint8_t postbyte) {
   if (!(postbyte & 0x80)) return true;
   constexpr std::uint16_t invalidDirect = 1u << 0x7 | 1u << 0xA | 1u << 0xE | 1u << 0xF;
   constexpr std::uint16_t invalidIndirect =
@@ -480,118 +480,112 @@ bool TMC6809Module::VerifyPostbyte(std::uint8_t postbyte) {
   return !(invalid >> (postbyte & 0x0F) & 1);
 }
 
-inline std::uint16_t C::GetRegValueFromPostbyte(std::uint8_t postbyte) const {
-  return *FIndexRegisters[postbyte >> 5 & 3];
+// Selected by bits 6-5 of an indexed postbyte.
+template <std::uint8_t P>
+[[gnu::always_inline]] inline std::uint16_t& C::IndexRegister() {
+  constexpr unsigned selected = P >> 5 & 3;
+  if constexpr (selected == 0) return RegX;
+  if constexpr (selected == 1) return RegY;
+  if constexpr (selected == 2) return RegU;
+  if constexpr (selected == 3) return RegS;
 }
 
-inline void C::ModifyRegValueFromPostbyte(std::uint8_t postbyte) {
-  int delta;
-  switch (postbyte & 0x9F) {
-    case 0x80:
-      delta = 1;
-      break;
-    case 0x81:
-    case 0x91:
-      delta = 2;
-      break;
-    case 0x82:
-      delta = -1;
-      break;
-    case 0x83:
-    case 0x93:
-      delta = -2;
-      break;
-    default:
-      return;
-  }
-  const unsigned selected = postbyte >> 5 & 3;
-  *FIndexRegisters[selected] = std::uint16_t(*FIndexRegisters[selected] + delta);
-  if (FIndexRegisters[selected] == &RegS) FNMIArmed = true;
+[[gnu::always_inline]] inline bool C::CalcOperandAddr() {
+  OperandByte1 = Fetch();
+  return IndexedModes[OperandByte1](*this);
+}
+
+bool TMC6809Module::InvalidPostbyte() {
+  ReportError(std::uint16_t(RegPC - 1), ": $", OperandByte1, 2, " ist ungültiges Postbyte;");
+  ++InstructionCycles;
+  return false;
 }
 
 // Indexed extras: MC6809 data sheet, indexed addressing postbyte table.
-bool TMC6809Module::CalcOperandAddr() {
-  const std::uint8_t postbyte = OperandByte1 = Fetch();
-  if (!VerifyPostbyte(postbyte)) {
-    ReportError(std::uint16_t(RegPC - 1), ": $", postbyte, 2, " ist ungültiges Postbyte;");
-    ++InstructionCycles;
-    return false;
-  }
-  if (!(postbyte & 0x80)) {
-    const int offset = (postbyte & 0x1F) - (postbyte & 0x10 ? 32 : 0);
-    EffectiveAddress = std::uint16_t(GetRegValueFromPostbyte(postbyte) + offset);
+template <std::uint8_t P>
+[[gnu::always_inline]] inline bool C::IndexedAddress() {
+  static_assert(VerifyPostbyte(P));
+  std::uint16_t& reg = IndexRegister<P>();
+  if constexpr (!(P & 0x80)) {
+    constexpr int offset = (P & 0x1F) - (P & 0x10 ? 32 : 0);
+    EffectiveAddress = std::uint16_t(reg + offset);
     ++InstructionCycles;
     return true;
-  }
-  std::uint16_t address;
-  int extra;
-  switch (postbyte & 0x0F) {
-    case 0x0:  // ,R+
-    case 0x1:  // ,R++
-      address = GetRegValueFromPostbyte(postbyte);
-      ModifyRegValueFromPostbyte(postbyte);
-      extra = 2 + (postbyte & 1);
-      break;
-    case 0x2:  // ,-R
-    case 0x3:  // ,--R
-      ModifyRegValueFromPostbyte(postbyte);
-      address = GetRegValueFromPostbyte(postbyte);
-      extra = 2 + (postbyte & 1);
-      break;
-    case 0x4:
-      address = GetRegValueFromPostbyte(postbyte);
+  } else {
+    constexpr unsigned mode = P & 0x0F;
+    // ,R+ ,R++ ,-R ,--R
+    constexpr int step = mode == 0x0 ? 1 : mode == 0x1 ? 2 : mode == 0x2 ? -1 : mode == 0x3 ? -2 : 0;
+    std::uint16_t address;
+    int extra;
+    if constexpr (mode <= 0x1) {
+      address = reg;
+      reg = std::uint16_t(reg + step);
+      if constexpr ((P >> 5 & 3) == 3) FNMIArmed = true;
+      extra = 2 + (P & 1);
+    } else if constexpr (mode <= 0x3) {
+      reg = std::uint16_t(reg + step);
+      if constexpr ((P >> 5 & 3) == 3) FNMIArmed = true;
+      address = reg;
+      extra = 2 + (P & 1);
+    } else if constexpr (mode == 0x4) {
+      address = reg;
       extra = 0;
-      break;
-    case 0x5:
-      address = std::uint16_t(GetRegValueFromPostbyte(postbyte) + std::int8_t(GetRegB()));
+    } else if constexpr (mode == 0x5) {
+      address = std::uint16_t(reg + std::int8_t(GetRegB()));
       extra = 1;
-      break;
-    case 0x6:
-      address = std::uint16_t(GetRegValueFromPostbyte(postbyte) + std::int8_t(GetRegA()));
+    } else if constexpr (mode == 0x6) {
+      address = std::uint16_t(reg + std::int8_t(GetRegA()));
       extra = 1;
-      break;
-    case 0x8:
+    } else if constexpr (mode == 0x8) {
       OperandByte2 = Fetch();
-      address = std::uint16_t(GetRegValueFromPostbyte(postbyte) + std::int8_t(OperandByte2));
+      address = std::uint16_t(reg + std::int8_t(OperandByte2));
       extra = 1;
-      break;
-    case 0x9:
+    } else if constexpr (mode == 0x9) {
       OperandByte2 = Fetch();
       OperandByte3 = Fetch();
-      address =
-          std::uint16_t(GetRegValueFromPostbyte(postbyte) + (OperandByte2 << 8 | OperandByte3));
+      address = std::uint16_t(reg + (OperandByte2 << 8 | OperandByte3));
       extra = 4;
-      break;
-    case 0xB:
-      address = std::uint16_t(GetRegValueFromPostbyte(postbyte) + RegD);
+    } else if constexpr (mode == 0xB) {
+      address = std::uint16_t(reg + RegD);
       extra = 4;
-      break;
-    case 0xC:
+    } else if constexpr (mode == 0xC) {
       OperandByte2 = Fetch();
       address = std::uint16_t(RegPC + std::int8_t(OperandByte2));
       extra = 1;
-      break;
-    case 0xD:
+    } else if constexpr (mode == 0xD) {
       OperandByte2 = Fetch();
       OperandByte3 = Fetch();
       address = std::uint16_t(RegPC + (OperandByte2 << 8 | OperandByte3));
       extra = 5;
-      break;
-    default:  // 0xF, [d16]: VerifyPostbyte lets only the indirect form through
+    } else {
+      static_assert(mode == 0xF);  // [d16]: the only valid form is indirect
       OperandByte2 = Fetch();
       OperandByte3 = Fetch();
       address = std::uint16_t(OperandByte2 << 8 | OperandByte3);
       extra = 2;
-      break;
+    }
+    if constexpr (P & 0x10) {
+      address = Read16(address);
+      extra += 3;
+    }
+    EffectiveAddress = address;
+    InstructionCycles = std::uint8_t(InstructionCycles + extra);
+    return true;
   }
-  if (postbyte & 0x10) {
-    address = Read16(address);
-    extra += 3;
-  }
-  EffectiveAddress = address;
-  InstructionCycles = std::uint8_t(InstructionCycles + extra);
-  return true;
 }
+
+template <std::uint8_t P>
+constexpr C::TIndexedMode C::IndexedModeFor() {
+  if constexpr (VerifyPostbyte(P))
+    return [](C& c) { return c.IndexedAddress<P>(); };
+  else
+    return [](C& c) { return c.InvalidPostbyte(); };
+}
+
+const std::array<C::TIndexedMode, 256> C::IndexedModes =
+    []<std::size_t... P>(std::index_sequence<P...>) {
+      return std::array<TIndexedMode, 256>{IndexedModeFor<std::uint8_t(P)>()...};
+    }(std::make_index_sequence<256>());
 
 // Registers by name.
 
