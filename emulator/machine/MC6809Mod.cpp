@@ -77,6 +77,7 @@ void TMC6809Module::Reset() {
   FSyncStep = 0;
   FSyncSource = 0;
   FCWAIFrameStacked = false;
+  UpdateServiceDue();
 }
 
 void TMC6809Module::SetIRQInput(TMemoryModule* source, std::uint16_t sourceLine,
@@ -112,6 +113,7 @@ void TMC6809Module::SetIRQInput(TMemoryModule* source, std::uint16_t sourceLine,
   if (combined == *stored) return;
   *stored = combined;
   if (input == iiNMI && combined == 0) FNMIPending = true;
+  UpdateServiceDue();
   if (!FCPUWnd) return;
   if (input == iiIRQ)
     FCPUWnd->UpdateIRQInput(combined);
@@ -233,7 +235,7 @@ std::uint8_t TMC6809Module::Run(std::uint8_t) {
 
 [[gnu::always_inline]] inline std::uint8_t C::Step() {
   InstructionCycles = 1;
-  if ((FWaiting | FNMIPending | !FIRQInputLevel | !IRQInputLevel) && ServeWaitOrInterrupt())
+  if (FServiceDue && ServeWaitOrInterrupt())
     return InstructionCycles;
   OpcodeByte = Fetch();
   Page1Handlers[OpcodeByte](*this);
@@ -268,6 +270,12 @@ std::uint8_t TMC6809Module::StepReported() {
 }
 
 bool TMC6809Module::ServeWaitOrInterrupt() {
+  const bool served = ServeWaitOrInterruptNow();
+  UpdateServiceDue();
+  return served;
+}
+
+bool TMC6809Module::ServeWaitOrInterruptNow() {
   // A PC moved from outside ends the wait, so the interrupts are tested again.
   if (FWaiting && RegPC != FWaitPC) LeaveWait();
   if (!FWaiting) return TakeInterrupt();
@@ -307,6 +315,7 @@ bool TMC6809Module::TakeInterrupt() {
 
 void TMC6809Module::EnterWait(TWait kind, std::uint16_t at) {
   FWaiting = true;
+  FServiceDue = true;
   FWaitKind = kind;
   FWaitPC = at;
   RegPC = at;

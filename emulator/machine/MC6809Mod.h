@@ -172,6 +172,11 @@ class TMC6809Module : public TMemoryModule {
   std::uint8_t StepReported();
   // The slow part of a step: the wait states and the interrupt tests.
   bool ServeWaitOrInterrupt();
+  // Its work, without refreshing FServiceDue afterwards.
+  bool ServeWaitOrInterruptNow();
+  void UpdateServiceDue() {
+    FServiceDue = FWaiting | FNMIPending | !FIRQInputLevel | !IRQInputLevel;
+  }
   // The input whose interrupt a step would serve now, or 0.
   std::uint16_t ServableInterrupt() const;
   bool TakeInterrupt();
@@ -360,6 +365,9 @@ class TMC6809Module : public TMemoryModule {
   bool FNMIArmed = false;
   bool FNMIPending = false;
   bool FWaiting = false;
+  // Set whenever a step may have to wait or serve an interrupt; a spare true costs only the
+  // test in the slow path, which finds nothing to do.
+  bool FServiceDue = false;
   TWait FWaitKind = TWait::None;
   // The address of the waiting SYNC or CWAI; a PC moved elsewhere ends the wait.
   std::uint16_t FWaitPC = 0;
