@@ -1214,8 +1214,9 @@ void C::Opcode35() { Pull<S>(); }                         // PULS
 void C::Opcode36() { Push<U>(); }                         // PSHU
 void C::Opcode37() { Pull<U>(); }                         // PULU
 
-void C::Opcode39() {  // RTS, 5 E cycles
-  PullRegisters<S>(0x80);
+void C::Opcode39() {  // RTS, 5 E cycles; PULS PC without the mask walk
+  RegPC = Read16(RegS);
+  WriteS(std::uint16_t(RegS + 2));
   InstructionCycles += 4;
 }
 
