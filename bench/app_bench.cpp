@@ -1,6 +1,9 @@
 // Emulated E cycles per wall-clock second of the running emulator: the main window with its
-// whole machine, driven by the idle handler of the event loop, no other window; counting off
-// unless the second argument is "count".
+// whole machine, driven by the idle handler of the event loop. Three measurements: the mixed
+// workload with no other window, then a program driving the PIA, timer 1 and the ACIA, first
+// with every device window closed, then with all of them open (both ports, the ACIA and the
+// three timers). Counting is off unless the second argument is "count".
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -18,6 +21,27 @@
 #include "Registry.h"
 #include "RunLoop.h"
 
+namespace {
+// The best of three rounds, in E cycles per second.
+double Measure(QApplication& app, zelto::TMainForm& form, int seconds, const char* name) {
+  double best = 0;
+  for (int round = 1; round <= 3; ++round) {
+    const std::uint64_t before = form.GetRunLoop().GetTotalCycles();
+    QElapsedTimer clock;
+    clock.start();
+    form.SetRunning(true);
+    QTimer::singleShot(seconds * 1000, &app, [&] { app.quit(); });
+    app.exec();
+    form.SetRunning(false);
+    const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+    const double rate = double(form.GetRunLoop().GetTotalCycles() - before) / elapsed;
+    if (rate > best) best = rate;
+    std::printf("%s, round %d: %.1f million E cycles/s over %.2f s\n", name, round, rate / 1e6, elapsed);
+  }
+  return best;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
@@ -32,25 +56,23 @@ int main(int argc, char** argv) {
   form.show();
   form.SetCycleCounting(counting);
   LoadMixedWorkload(*form.AddressDecoder);
+  LoadDeviceWorkload(*form.AddressDecoder);
   form.MC6809Module->SetRegPC(MixedWorkloadStart);
   const int linesBefore = form.GetMessageMemo().GetLineCount();
-
-  double best = 0;
-  for (int round = 1; round <= 3; ++round) {
-    const std::uint64_t before = form.GetRunLoop().GetTotalCycles();
-    QElapsedTimer clock;
-    clock.start();
-    form.SetRunning(true);
-    QTimer::singleShot(seconds * 1000, &app, [&] { app.quit(); });
-    app.exec();
-    form.SetRunning(false);
-    const double elapsed = double(clock.nsecsElapsed()) / 1e9;
-    const double rate = double(form.GetRunLoop().GetTotalCycles() - before) / elapsed;
-    if (rate > best) best = rate;
-    std::printf("round %d: %.1f million E cycles/s over %.2f s\n", round, rate / 1e6, elapsed);
-  }
+  const double mixed = Measure(app, form, seconds, "mixed, no window");
   const int messages = form.GetMessageMemo().GetLineCount() - linesBefore;
+
+  form.MC6809Module->SetRegPC(DeviceWorkloadStart);
+  const double closed = Measure(app, form, seconds, "devices, windows closed");
+  for (QAction* item : {form.ParallelerPortAMenuItem, form.ParallelerPortBMenuItem, form.ACIAMenuItem,
+                        form.Timer1MenuItem, form.Timer2MenuItem, form.Timer3MenuItem})
+    item->trigger();
+  form.MC6809Module->SetRegPC(DeviceWorkloadStart);
+  const double open = Measure(app, form, seconds, "devices, all device windows open");
+
   std::printf("best: %.1f million E cycles per wall-clock second (target 100); %d status messages\n",
-              best / 1e6, messages);
-  return messages == 0 ? 0 : 1;
+              mixed / 1e6, messages);
+  std::printf("devices: %.1f million with the windows closed, %.1f million with all open (%.0f %%, at least 50)\n",
+              closed / 1e6, open / 1e6, 100 * open / closed);
+  return messages == 0 && open >= closed / 2 ? 0 : 1;
 }

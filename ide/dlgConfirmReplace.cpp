@@ -1,6 +1,7 @@
 #include "dlgConfirmReplace.h"
 
 #include <QHBoxLayout>
+#include <QMargins>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -46,7 +47,14 @@ TConfirmReplaceDialog::~TConfirmReplaceDialog() {
 
 void TConfirmReplaceDialog::PrepareShow(const QRect& editorRect, int X, int Y1, int Y2, const QString& searchText) {
   lblConfirmation->setText(QStringLiteral("Replace this occurence of \"%1\"?").arg(searchText));
-  const QSize outer = frameGeometry().size();
+  // Before its first showing the layout has not yet grown the dialog to fit, and no frame
+  // has been put around it: both are settled here, so the first prompt is placed as well
+  // as the later ones.
+  ensurePolished();
+  if (layout()) layout()->activate();
+  resize(size().expandedTo(minimumSizeHint()));
+  const QMargins frame = FrameMargins();
+  const QSize outer = size().grownBy(frame);
   const int W = outer.width(), H = outer.height();
   const int w = editorRect.width(), h = editorRect.height();
   const int right = editorRect.x() + w;  // the first pixel beyond the rectangle
@@ -58,7 +66,19 @@ void TConfirmReplaceDialog::PrepareShow(const QRect& editorRect, int X, int Y1, 
   // Two thirds of the height, rounded to the nearest pixel.
   const int lowerThird = editorRect.y() + (2 * h + 1) / 3;
   const int top = Y2 > lowerThird ? Y1 - H - 4 : Y2 + 4;
-  move(left, top);
+  // The bounds are the frame's; the geometry set is the client area inside it.
+  setGeometry(QRect(left, top, W, H).marginsRemoved(frame));
+}
+
+QMargins TConfirmReplaceDialog::FrameMargins() const {
+  const auto marginsOf = [](const QWidget* window) {
+    const QRect outer = window->frameGeometry(), inner = window->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+  };
+  if (testAttribute(Qt::WA_WState_ExplicitShowHide) || !parentWidget()) return marginsOf(this);
+  // Not yet shown: the window manager will frame it like the window it belongs to.
+  return marginsOf(parentWidget()->window());
 }
 
 }  // namespace Norbex

@@ -25,6 +25,10 @@ class TConfirmReplaceDialog : public QDialog {
   // Places the dialog beside the occurrence at (X, Y1..Y2) within `editorRect`, all in
   // screen coordinates, clear of the occurrence's line.
   void PrepareShow(const QRect& editorRect, int X, int Y1, int Y2, const QString& searchText);
+
+ private:
+  // The window frame around the client area, or the owner window's while none is known yet.
+  QMargins FrameMargins() const;
 };
 
 // The dialog of the replace run in progress, else null.

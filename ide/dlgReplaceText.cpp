@@ -5,10 +5,7 @@ namespace Norbex {
 TTextReplaceDialog::TTextReplaceDialog(QWidget* owner) : TTextSearchDialog(owner) {
   setWindowTitle(QStringLiteral("Replace text"));
   lblReplaceText = new QLabel(QStringLiteral("&Replace with:"));
-  cbReplaceText = new QComboBox;
-  cbReplaceText->setEditable(true);
-  cbReplaceText->setInsertPolicy(QComboBox::NoInsert);
-  cbReplaceText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  cbReplaceText = NewHistoryCombo();
   lblReplaceText->setBuddy(cbReplaceText);
   FTextRows->addWidget(lblReplaceText, 1, 0);
   FTextRows->addWidget(cbReplaceText, 1, 1);

@@ -1,5 +1,6 @@
 #include "dlgSearchText.h"
 
+#include <QCompleter>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -35,16 +36,24 @@ void MoveTextToTop(QComboBox& box) {
   box.setEditText(text);
 }
 
+QComboBox* NewHistoryCombo() {
+  auto* box = new QComboBox;
+  box->setEditable(true);
+  // The list is kept by the close handler, not by Enter.
+  box->setInsertPolicy(QComboBox::NoInsert);
+  // The text is used as typed: a listed text in another letter case must not take its
+  // place when Enter is pressed.
+  box->completer()->setCaseSensitivity(Qt::CaseSensitive);
+  box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  return box;
+}
+
 TTextSearchDialog::TTextSearchDialog(QWidget* owner) : QDialog(owner) {
   setWindowTitle(QStringLiteral("Search Text"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
   lblSearchText = new QLabel(QStringLiteral("&Search for:"));
-  cbSearchText = new QComboBox;
-  cbSearchText->setEditable(true);
-  // The list is kept by the close handler, not by Enter.
-  cbSearchText->setInsertPolicy(QComboBox::NoInsert);
-  cbSearchText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  cbSearchText = NewHistoryCombo();
   lblSearchText->setBuddy(cbSearchText);
 
   gbSearchOptions = new QGroupBox(QStringLiteral("Options"));

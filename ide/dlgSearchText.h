@@ -17,6 +17,8 @@ QString ComboHistory(const QComboBox& box, int maxItems);
 void SetComboHistory(QComboBox& box, const QString& history);
 // The entered text becomes the first item; an item equal to it ignoring case goes.
 void MoveTextToTop(QComboBox& box);
+// An editable combo box for typed texts with their history below.
+QComboBox* NewHistoryCombo();
 
 // "Search Text": what to find, the options and the direction.
 class TTextSearchDialog : public QDialog {

@@ -3,6 +3,7 @@
 #include <Qsci/qscilexercpp.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 
@@ -10,7 +11,6 @@
 #include "FileFilter.h"
 #include "SynHighlighterHC11Lexer.h"
 #include "SystemDialogs.h"
-#include "frmMain.h"
 #include "uEditAppIntfs.h"
 
 namespace Norbex {
@@ -78,6 +78,9 @@ TCommandsDataModule::TCommandsDataModule(QObject* owner) : QObject(owner) {
   on(actSearchFindPrev, [] { if (ActiveSearchCommands) ActiveSearchCommands->PerformFindPrev(); });
   on(actSearchReplace, [] { if (ActiveSearchCommands) ActiveSearchCommands->PerformReplace(); });
 
+  // Paste follows the clipboard at once, not only at the next idle update.
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TCommandsDataModule::UpdateActions);
+
   CollectHighlighters(this, &FHighlighters, false);
   FOpenFilter = BuildHighlighterFilter(FHighlighters) + kAllFilesFilter;
 }
@@ -91,8 +94,8 @@ QAction* TCommandsDataModule::NewAction(const QString& category, const QString& 
   auto* action = new QAction(caption, this);
   action->setProperty("category", category);
   action->setShortcut(shortcut);
+  // A hint shows as a tool tip, never in the status bar.
   action->setToolTip(hint);
-  action->setStatusTip(hint);
   action->setEnabled(false);
   return action;
 }
@@ -128,7 +131,7 @@ void TCommandsDataModule::actFileSaveAsExecute() {
   QString name;
   ActiveFileCommands->PerformSaveAs(name);
   // A cancelled Save As of an unnamed editor keeps the current file the main window had.
-  if (!name.isEmpty() && MainForm) MainForm->SetCurrentFile(name);
+  if (IMainWindow* window = MainWindowOf(this); window && !name.isEmpty()) window->SetCurrentFile(name);
 }
 
 void TCommandsDataModule::SaveActiveAs() { actFileSaveAsExecute(); }

@@ -1,7 +1,6 @@
 #include "frmEditor.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <utility>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -15,7 +14,6 @@
 #include "dlgConfirmReplace.h"
 #include "dlgReplaceText.h"
 #include "dmCommands.h"
-#include "frmMain.h"
 
 namespace Norbex {
 
@@ -73,7 +71,10 @@ TEditorForm::TEditorForm(QWidget* owner) : QWidget(owner) {
 }
 
 TEditorForm::~TEditorForm() {
-  // The control's own focus-out no longer reaches us while we are torn down.
+  // ~QWidget clears the focus after this body has run; the control's focus-out must not
+  // reach a form that is half gone.
+  disconnect(SynEditor, nullptr, this, nullptr);
+  SynEditor->OnReplaceText = nullptr;
   PublishCommands(false);
   const auto editor = FEditor.lock();
   if (!editor || !EditorFactory) return;
@@ -106,7 +107,7 @@ bool TEditorForm::AskSaveChanges() {
     case SystemDialogs::TResult::Yes: {
       QString name;
       const bool saved = DoSave(name);
-      if (!name.isEmpty() && MainForm) MainForm->SetCurrentFile(name);
+      if (IMainWindow* window = MainWindowOf(this); window && !name.isEmpty()) window->SetCurrentFile(name);
       // Only a save that really happened lets the text go.
       return saved;
     }
@@ -259,9 +260,15 @@ bool TEditorForm::CloseForm() {
 }
 
 void TEditorForm::SynEditorChange() {
-  const auto editor = Editor();
-  const QStringList lines = SynEditor->Lines();
-  editor->FIsEmpty = std::all_of(lines.begin(), lines.end(), [](const QString& l) { return l.isEmpty(); });
+  // Walking the text on every change would make a replace run or its undo quadratic: the
+  // flag is worked out when it is next asked for.
+  Editor()->FIsEmptyKnown = false;
+}
+
+void TEditor::SettleIsEmpty() const {
+  if (FIsEmptyKnown || !FForm) return;
+  FIsEmpty = FForm->SynEditor->AllLinesEmpty();
+  FIsEmptyKnown = true;
 }
 
 void TEditorForm::SynEditorStatusChange(TStatusChanges changes) {
@@ -348,7 +355,7 @@ void TEditor::PerformSave() {
   }
   QString name;
   FForm->DoSaveAs(name);
-  if (MainForm) MainForm->SetCurrentFile(name);
+  if (IMainWindow* window = MainWindowOf(FForm)) window->SetCurrentFile(name);
 }
 
 void TEditor::PerformSaveAs(QString& name) {
@@ -372,7 +379,9 @@ void TEditor::PerformRedo() { if (FForm) FForm->SynEditor->Redo(); }
 void TEditor::PerformSelectAll() { if (FForm) FForm->SynEditor->SelectAll(); }
 void TEditor::PerformUndo() { if (FForm) FForm->SynEditor->Undo(); }
 
-bool TEditor::CanFindNext() const { return HasWindow() && !FIsEmpty && !SearchState.SearchText.isEmpty(); }
+bool TEditor::CanFind() const { return HasWindow() && !IsEmptyText(); }
+bool TEditor::CanFindNext() const { return CanFind() && !SearchState.SearchText.isEmpty(); }
+bool TEditor::CanReplace() const { return HasWindow() && !FIsReadOnly && !IsEmptyText(); }
 void TEditor::PerformFind() { if (FForm) FForm->ShowSearchDialog(false); }
 void TEditor::PerformFindNext() { if (FForm) FForm->DoSearch(false, false); }
 void TEditor::PerformFindPrev() { if (FForm) FForm->DoSearch(false, true); }

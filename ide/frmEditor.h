@@ -118,10 +118,10 @@ class TEditor : public IEditor,
   void PerformUndo() override;
 
   // ISearchCommands
-  bool CanFind() const override { return HasWindow() && !FIsEmpty; }
+  bool CanFind() const override;
   bool CanFindNext() const override;
   bool CanFindPrev() const override { return CanFindNext(); }
-  bool CanReplace() const override { return HasWindow() && !FIsReadOnly && !FIsEmpty; }
+  bool CanReplace() const override;
   void PerformFind() override;
   void PerformFindNext() override;
   void PerformFindPrev() override;
@@ -133,11 +133,18 @@ class TEditor : public IEditor,
  private:
   friend class TEditorForm;
   void ReleaseUntitled();
+  // Every line of the text is empty; worked out after a change only when asked.
+  bool IsEmptyText() const {
+    SettleIsEmpty();
+    return FIsEmpty;
+  }
+  void SettleIsEmpty() const;
 
   QString FFileName;
   QPointer<TEditorForm> FForm;
   bool FHasSelection = false;
-  bool FIsEmpty = false;
+  mutable bool FIsEmpty = false;
+  mutable bool FIsEmptyKnown = false;
   bool FIsReadOnly = false;
   bool FModified = false;
   int FUntitledNumber = -1;

@@ -234,8 +234,10 @@ THelp6812::THelp6812(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSWindows
   setAttribute(Qt::WA_QuitOnClose, false);
   Memo1 = new QPlainTextEdit;
   Memo1->setReadOnly(true);
+  // A memo with a vertical scroll bar only: long descriptions wrap.
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1->setPlainText(InstructionLines().join('\n'));
   // Tab stops every eight average characters, as in a plain edit control.
   Memo1->setTabStopDistance(Memo1->fontMetrics().averageCharWidth() * 8);

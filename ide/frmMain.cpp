@@ -7,28 +7,33 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QScreen>
-#include <QSerialPort>
 #include <QStatusBar>
-#include <QStringDecoder>
 #include <QStyle>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
-#include <cstring>
 
+#include "AfComPort.h"
+#include "AfDataDispatcher.h"
+#include "AfDataTerminal.h"
 #include "Assertion.h"
 #include "DesktopDocuments.h"
 #include "ErrorHandler.h"
 #include "FileFilter.h"
 #include "ModalDialogs.h"
+#include "SerialPortMap.h"
 #include "SystemDialogs.h"
+#include "ToolBarImages.h"
+#include "Wytecu.h"
 #include "dmCommands.h"
 #include "frmAbout.h"
 #include "frmEditor.h"
 #include "frmHelp6812.h"
+#include "frmOptions.h"
+#include "uIniSections.h"
+#include "uMessages.h"
+#include "uTerminalPage.h"
 
 namespace Norbex {
 
-TMainForm* MainForm = nullptr;
 QString HelpFile;
 
 namespace {
@@ -36,75 +41,11 @@ using SystemDialogs::TButtons;
 using SystemDialogs::TIcon;
 using SystemDialogs::TResult;
 
-const QString kMain = QStringLiteral("Main");
-const QString kMRUFiles = QStringLiteral("MRUFiles");
-const QString kAssembler = QStringLiteral("Assembler");
-const QString kCommandLine = QStringLiteral("CommandLine");
-const QString kWytec = QStringLiteral("Wytec");
-const QString kComPort = QStringLiteral("COM PORT");
-const QString kCurrentFile = QStringLiteral("Current File");
-
-const TFamilyKeys kFamilies[] = {
-    {"6809", "6809AssemblerPath", "6809HelpPath", "6809CommandLine", "6809BatchFile", "-lo -s %"},
-    {"68hc11", "hc11AssemblerPath", "hc11HelpPath", "as11CommandLine", "as11BatchFile", "-lo -s %"},
-    {"68hc12", "hc12AssemblerPath", "hc12HelpPath", "as12CommandLine", "as12BatchFile", "% -o@.s19 -L@.lst"},
-};
-
-// The class library's message dialogs name their kind in the caption.
-TResult Ask(QWidget* parent, const QString& text, TIcon icon, TButtons buttons, QString caption = {}) {
-  if (caption.isEmpty()) {
-    switch (icon) {
-      case TIcon::Question: caption = QStringLiteral("Confirm"); break;
-      case TIcon::Information: caption = QStringLiteral("Information"); break;
-      case TIcon::Warning: caption = QStringLiteral("Warning"); break;
-      case TIcon::Error: caption = QStringLiteral("Error"); break;
-      case TIcon::None: caption = QCoreApplication::applicationName(); break;
-    }
-  }
-  return SystemDialogs::Message(parent, {caption, text, buttons, icon});
-}
-
-void ShowError(QWidget* parent, const QString& text) { Ask(parent, text, TIcon::Error, TButtons::Ok); }
-
-QStringList SplitTemplate(const QString& commandTemplate) {
-  QStringList tokens;
-  QString current;
-  bool quoted = false, inToken = false;
-  for (const QChar c : commandTemplate) {
-    if (c == '"') {
-      quoted = !quoted;
-      inToken = true;
-    } else if (c.isSpace() && !quoted) {
-      if (inToken) tokens << current;
-      current.clear();
-      inToken = false;
-    } else {
-      current += c;
-      inToken = true;
-    }
-  }
-  if (inToken) tokens << current;
-  return tokens;
-}
-
-QString ExpandPlaceholders(const QString& token, const QString& name, const QString& nameNoExt) {
-  QString out;
-  for (const QChar c : token) {
-    if (c == '%')
-      out += name;
-    else if (c == '@')
-      out += nameNoExt;
-    else
-      out += c;
-  }
-  return out;
-}
-
-QString DecodeOutput(const QByteArray& data) {
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  const QString text = utf8.decode(data);
-  return utf8.hasError() ? QString::fromLatin1(data) : text;
-}
+const QString& kMain = IniSection::Main;
+const QString& kMRUFiles = IniSection::MRUFiles;
+const QString& kAssembler = IniSection::Assembler;
+const QString& kWytec = IniSection::Wytec;
+const QString& kComPort = IniSection::ComPort;
 
 QString FirstRunPath(const QString& exeFolder, const QString& fileName) {
   return QFileInfo(exeFolder + fileName).isFile() ? exeFolder + fileName : fileName;
@@ -125,32 +66,10 @@ void Choose(const QString& text, std::initializer_list<std::pair<const char*, E>
   for (const auto& [name, choice] : names)
     if (text == QLatin1String(name)) value = choice;
 }
-
-// COM1..COM9 are the first serial devices until the port mapping can be chosen.
-QString ComPortDevice(int number) { return QStringLiteral("/dev/ttyS%1").arg(number - 1); }
 }  // namespace
-
-const TFamilyKeys* FamilyKeysOf(const QString& family) {
-  for (const TFamilyKeys& keys : kFamilies)
-    if (family == QLatin1String(keys.Family)) return &keys;
-  return nullptr;
-}
-
-TAssemblerCommand BuildAssemblerCommand(const QString& assemblerPath, const QString& commandTemplate,
-                                        const QString& sourceName) {
-  const QFileInfo info(sourceName);
-  const QString name = info.fileName();
-  const QString nameNoExt = name.contains('.') ? name.left(name.lastIndexOf('.')) : name;
-  TAssemblerCommand command;
-  command.Program = assemblerPath;
-  for (const QString& token : SplitTemplate(commandTemplate))
-    command.Arguments << ExpandPlaceholders(token, name, nameNoExt);
-  return command;
-}
 
 TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidget* parent)
     : QMainWindow(parent) {
-  MainForm = this;
   setWindowTitle(QStringLiteral("Norbex"));
   resize(760, 580);
 
@@ -165,8 +84,13 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
   (new QVBoxLayout(tsMessages))->addWidget(RichEdit1);
   tsMessages->layout()->setContentsMargins(0, 0, 0, 0);
   tsTerminal = new QWidget;
-  AfDataTerminal1 = new QPlainTextEdit;
-  AfDataTerminal1->setReadOnly(true);
+  AfComPort1 = new TAfComPort(this);
+  AfComPort1->SetBaudRate(9600);
+  AfDataDispatcher1 = new TAfDataDispatcher(this);
+  AfDataDispatcher1->SetDataProvider(AfComPort1);
+  AfDataTerminal1 = new TAfDataTerminal;
+  AfDataTerminal1->SetDispatcher(AfDataDispatcher1);
+  AfDataTerminal1->SetCaretBlinkTime(530);
   (new QVBoxLayout(tsTerminal))->addWidget(AfDataTerminal1);
   tsTerminal->layout()->setContentsMargins(0, 0, 0, 0);
   PageControl1->addTab(tsMessages, QStringLiteral("Messages"));
@@ -190,7 +114,6 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
     StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statusBar()->addWidget(StatusPanels[i]);
   }
-  AfComPort1 = new QSerialPort(this);
 
   CreateActions();
   CreateMenus();
@@ -200,9 +123,11 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
   ClearPopItem = PopupMenu->addAction(QStringLiteral("&Clear"));
   PopupMenu->addSeparator();
   CopyPopItem = PopupMenu->addAction(QStringLiteral("Co&py"));
+  FTerminalPage = new TTerminalPage(*this);
 
   FIdleTimer = new QTimer(this);
   FIdleTimer->setInterval(100);
+  frmWytec = new TfrmWytec(*this);
 
   // Handlers last, so that setting up fires none of them.
   connect(ClearPopItem, &QAction::triggered, this, &TMainForm::ClearPopItemClick);
@@ -210,6 +135,11 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
   connect(RichEdit1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu->popup(RichEdit1->mapToGlobal(at)); });
   connect(FIdleTimer, &QTimer::timeout, this, &TMainForm::UpdateActions);
+  connect(actDownload, &QAction::triggered, this,
+          [this] { Guarded(this, [&] { FTerminalPage->actDownloadExecute(); }); });
+  // A line that breaks while in use is the port's error, shown as the pack shows its errors.
+  connect(AfComPort1, &TAfComPort::LineFailed, this,
+          [this](const QString& message) { ShowException(this, EComPortError(message.toStdString())); });
   connect(qApp, &QApplication::focusChanged, this, &TMainForm::UpdateActions);
 
   FormCreate(arguments, iniPath);
@@ -237,8 +167,6 @@ void TMainForm::CreateActions() {
   actHelpAbout = NewAction("About", "Help", {});
   actWytecTools = NewAction("Wytec hc11 Tools", "Build", {});
   actHelpMain = NewAction("Norbex Help", "Help", QKeySequence("F1"));
-  actFileNew->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-  actFileOpen->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
 
   auto on = [this](QAction* action, void (TMainForm::*handler)()) {
     connect(action, &QAction::triggered, this, [this, handler] { Guarded(this, [&] { (this->*handler)(); }); });
@@ -250,8 +178,9 @@ void TMainForm::CreateActions() {
   on(actHelpMain, &TMainForm::actHelpMainExecute);
   on(actHelp6812, &TMainForm::actHelp6812Execute);
   on(actHelpAbout, &TMainForm::actHelpAboutExecute);
+  on(actViewOptions, &TMainForm::actViewOptionsExecute);
+  on(actWytecTools, &TMainForm::actWytecToolsExecute);
   connect(actFileExit, &QAction::triggered, this, &QWidget::close);
-  // Options, download and board tools come later; until then they do nothing.
 }
 
 void TMainForm::CreateMenus() {
@@ -309,10 +238,15 @@ void TMainForm::CreateToolBar() {
   auto* m = FCommands;
   ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
   ToolBar1->setMovable(false);
-  m->actFileSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-  m->actEditUndo->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-  m->actEditRedo->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
-  actAssemble->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  using I = TToolBarImage;
+  const std::pair<QAction*, I> images[] = {
+      {actFileNew, I::New},          {actFileOpen, I::Open},       {m->actFileSave, I::Save},
+      {m->actEditCut, I::Cut},       {m->actEditCopy, I::Copy},    {m->actEditPaste, I::Paste},
+      {m->actSearchFind, I::Find},   {m->actSearchFindNext, I::FindNext}, {m->actEditUndo, I::Undo},
+      {m->actEditRedo, I::Redo},     {actAssemble, I::Assemble},   {actDownload, I::Download},
+      {actWytecTools, I::Wytec},
+  };
+  for (const auto& [action, image] : images) action->setIcon(ToolBarImage(image));
   ToolBar1->addActions({actFileNew, actFileOpen, m->actFileSave});
   ToolBar1->addSeparator();
   ToolBar1->addActions({m->actEditCut, m->actEditCopy, m->actEditPaste});
@@ -334,6 +268,13 @@ void TMainForm::CreateToolBar() {
 
 void TMainForm::FormCreate(const QStringList& arguments, const QString& iniPath) {
   FIniFile = std::make_unique<TIniFile>(iniPath);
+  if (!FIniFile->IsReadable()) {
+    // Its settings would be lost if the defaults were written over it.
+    ShowError(this, "Cannot read the settings file \"" + QDir::toNativeSeparators(iniPath) +
+                        "\". Norbex starts with its default settings and leaves that file as it is.");
+    FIniFile = std::make_unique<TIniFile>(QString());
+  }
+  ReadPortMap();
   PageControl1->setCurrentWidget(tsMessages);
   FAssembling = false;
   FDownloading = false;
@@ -341,7 +282,9 @@ void TMainForm::FormCreate(const QStringList& arguments, const QString& iniPath)
   LoadSettings();
   if (FFirstRun) {
     if (Ask(this, "Your COM port has not been set up. Do you want to do that now?", TIcon::Question,
-            TButtons::YesNo) == TResult::No) {
+            TButtons::YesNo) == TResult::Yes) {
+      Guarded(this, [&] { actViewOptionsExecute(); });
+    } else {
       FTerminalEnabled = false;
       FIniFile->WriteBool(kComPort, "EnableCOMPort", false);
       if (!FWytecEnabled)
@@ -357,19 +300,27 @@ void TMainForm::FormCreate(const QStringList& arguments, const QString& iniPath)
 
 void TMainForm::OpenTerminalPort() {
   const int tab = PageControl1->indexOf(tsTerminal);
-  if (FTerminalEnabled && FComPort.PortNumber != 0) {
+  if (FTerminalEnabled && AfComPort1->GetComNumber() != 0) {
     AfDataTerminal1->setEnabled(true);
     PageControl1->setTabVisible(tab, true);
-    AfComPort1->setPortName(ComPortDevice(FComPort.PortNumber));
-    if (!AfComPort1->open(QIODevice::ReadWrite)) {
-      ShowError(this, "Can not open COM port");
+    QString why;
+    if (!OpenComPort(&why)) {
+      // The reason on a line of its own: on Linux it is often a missing device or right.
+      ShowError("Can not open COM port\r\n" + why);
       FTerminalEnabled = false;
       return;
     }
-    AfDataTerminal1->clear();
+    AfDataDispatcher1->SignalClear();
   } else {
     AfDataTerminal1->setEnabled(false);
     PageControl1->setTabVisible(tab, false);
+  }
+}
+
+void TMainForm::ReadPortMap() {
+  for (int n = 1; n <= 9; ++n) {
+    const QString name = QStringLiteral("COM%1").arg(n);
+    TSerialPortMap::Program().SetPath(name.toStdString(), FIniFile->ReadString("Ports", name, {}).toStdString());
   }
 }
 
@@ -385,7 +336,6 @@ TMainForm::~TMainForm() {
   delete FCommands;
   FCommands = nullptr;
   FIniFile.reset();
-  if (MainForm == this) MainForm = nullptr;
 }
 
 void TMainForm::LoadSettings() {
@@ -433,11 +383,10 @@ void TMainForm::LoadSettings() {
 }
 
 void TMainForm::WriteFirstRunDefaults() {
-  const std::pair<const char*, const char*> paths[] = {
-      {"6809AssemblerPath", "as9"}, {"6809HelpPath", "as9.txt"},  {"hc11AssemblerPath", "as11"},
-      {"hc11HelpPath", "as11.txt"}, {"hc12AssemblerPath", "as12"}, {"hc12HelpPath", "as12.htm"},
-  };
-  for (const auto& [key, file] : paths) FIniFile->WriteString(kAssembler, key, FirstRunPath(FExeFolder, file));
+  for (const TFamilyKeys& keys : AllFamilies()) {
+    FIniFile->WriteString(kAssembler, keys.AssemblerKey, FirstRunPath(FExeFolder, keys.AssemblerFile));
+    FIniFile->WriteString(kAssembler, keys.HelpKey, FirstRunPath(FExeFolder, keys.HelpFile));
+  }
   const QString debugger = WytecFolder() + "mydebug.sh";
   if (QFileInfo(debugger).isFile()) {
     FWytecEnabled = true;
@@ -473,38 +422,66 @@ bool TMainForm::WytecPortConflict() const {
 }
 
 void TMainForm::ApplyComPortSettings() {
-  using C = TComPortConfig;
-  FComPort.PortNumber = FIniFile->ReadInteger(kComPort, "COM Number", 1);
+  using C = TComPortSettings;
+  SetComPortNumber(FIniFile->ReadInteger(kComPort, "COM Number", 1));
   FBaudRate = FIniFile->ReadString(kComPort, "Baud Rate", "9600");
   FDatabits = FIniFile->ReadInteger(kComPort, "Databits", 8);
   FStopbits = FIniFile->ReadString(kComPort, "Stopbits", "1");
   FParity = FIniFile->ReadString(kComPort, "Parity", "None");
   FFlowControl = FIniFile->ReadString(kComPort, "FlowControl", "XOnXOff");
+  C port = AfComPort1->GetSettings();
   static const QStringList rates = {"300", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
-  FComPort.BaudRate = rates.contains(FBaudRate) ? FBaudRate.toInt() : 9600;
-  if (FDatabits >= 4 && FDatabits <= 8) FComPort.DataBits = FDatabits;
+  port.BaudRate = rates.contains(FBaudRate) ? FBaudRate.toInt() : 9600;
+  if (FDatabits >= 4 && FDatabits <= 8) port.DataBits = FDatabits;
   Choose(FStopbits, {{"1", C::TStopBits::One}, {"1.5", C::TStopBits::OneAndHalf}, {"2", C::TStopBits::Two}},
-         FComPort.StopBits);
+         port.StopBits);
   Choose(FParity.toUpper(),
          {{"NONE", C::TParity::None}, {"ODD", C::TParity::Odd}, {"EVEN", C::TParity::Even},
           {"MARK", C::TParity::Mark}, {"SPACE", C::TParity::Space}},
-         FComPort.Parity);
+         port.Parity);
   Choose(FFlowControl.toUpper(),
          {{"NONE", C::TFlowControl::None}, {"XONXOFF", C::TFlowControl::XOnXOff},
           {"RTSCTS", C::TFlowControl::RtsCts}, {"DTRDSR", C::TFlowControl::DtrDsr}},
-         FComPort.FlowControl);
+         port.FlowControl);
+  // All at once: a setting the line cannot take is refused, naming it, and changes nothing.
+  SetComPortSettings(port);
+}
 
-  AfComPort1->setBaudRate(FComPort.BaudRate);
-  if (FComPort.DataBits >= 5) AfComPort1->setDataBits(static_cast<QSerialPort::DataBits>(FComPort.DataBits));
-  const QSerialPort::StopBits stops[] = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop, QSerialPort::TwoStop};
-  AfComPort1->setStopBits(stops[int(FComPort.StopBits)]);
-  const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity, QSerialPort::EvenParity,
-                                          QSerialPort::MarkParity, QSerialPort::SpaceParity};
-  AfComPort1->setParity(parities[int(FComPort.Parity)]);
-  // DTR/DSR handshake has no Qt counterpart; the port then runs without flow control.
-  AfComPort1->setFlowControl(FComPort.FlowControl == C::TFlowControl::XOnXOff ? QSerialPort::SoftwareControl
-                             : FComPort.FlowControl == C::TFlowControl::RtsCts ? QSerialPort::HardwareControl
-                                                                                : QSerialPort::NoFlowControl);
+void TMainForm::SetComPortSettings(const TComPortSettings& settings) { AfComPort1->SetSettings(settings); }
+
+void TMainForm::SetComPortNumber(int number) { AfComPort1->SetComNumber(number); }
+
+bool TMainForm::OpenComPort(QString* why) {
+  try {
+    AfComPort1->Open();
+    return true;
+  } catch (const EComPortError& error) {
+    if (why) *why = QString::fromUtf8(error.what());
+    return false;
+  }
+}
+
+void TMainForm::CloseComPort() { AfComPort1->Close(); }
+
+bool TMainForm::ComPortIsOpen() const { return AfComPort1->IsOpen(); }
+
+void TMainForm::ShowTerminal(bool on) {
+  AfDataTerminal1->setEnabled(on);
+  PageControl1->setTabVisible(PageControl1->indexOf(tsTerminal), on);
+  if (on) AfDataDispatcher1->SignalClear();
+}
+
+TWytecSettings TMainForm::Wytec() const {
+  return {FWytecEnabled, FWytecComPort, FWytecDebuggerPath, FWytecProgrammerPath, FWytecBoard, FWytecMPU};
+}
+
+void TMainForm::SetWytec(const TWytecSettings& settings) {
+  FWytecEnabled = settings.Enabled;
+  FWytecComPort = settings.ComPort;
+  FWytecDebuggerPath = settings.DebuggerPath;
+  FWytecProgrammerPath = settings.ProgrammerPath;
+  FWytecBoard = settings.Board;
+  FWytecMPU = settings.MPU;
 }
 
 void TMainForm::SaveSettings() {
@@ -588,6 +565,12 @@ void TMainForm::SetCurrentFile(const QString& fileName) {
   UpdateCaption();
 }
 
+bool TMainForm::event(QEvent* event) {
+  // Hints show beside the pointer; the status bar's panels keep their texts.
+  if (event->type() == QEvent::StatusTip) return true;
+  return QMainWindow::event(event);
+}
+
 void TMainForm::closeEvent(QCloseEvent* event) {
   // While the assembler runs the window stays; the run ends by itself.
   if (FAssembling) {
@@ -607,10 +590,7 @@ void TMainForm::UpdateActions() {
   actFileNew->setEnabled(EditorFactory != nullptr);
   actFileOpen->setEnabled(EditorFactory != nullptr);
   actAssemble->setEnabled(!FAssembling);
-  const bool download = !FDownloading && FTerminalEnabled;
-  actDownload->setEnabled(download);
-  actDownload->setVisible(download);
-  DownloadSeparator1->setVisible(download);
+  FTerminalPage->actDownloadUpdate();
   actWytecTools->setEnabled(FWytecEnabled);
   actWytecTools->setVisible(FWytecEnabled);
   WytecSeparator1->setVisible(FWytecEnabled);
@@ -670,6 +650,8 @@ void TMainForm::AddMessage(const QString& line) {
   RichEdit1->ensureCursorVisible();
 }
 
+void TMainForm::ShowError(const QString& text) { Ask(this, text, TIcon::Error, TButtons::Ok); }
+
 bool TMainForm::SaveBeforeAssembling() {
   // The question is about the editor's text, wherever the focus is.
   const auto editor = GetEditor();
@@ -689,10 +671,12 @@ bool TMainForm::SaveBeforeAssembling() {
   return !editor->IsModified();
 }
 
-void TMainForm::actAssembleExecute() {
-  if (FAssembling) return;
+void TMainForm::actAssembleExecute() { Assemble(); }
+
+bool TMainForm::Assemble() {
+  if (FAssembling) return false;
   // A save that failed or was cancelled stops here: the old file on disk is not assembled.
-  if (!SaveBeforeAssembling()) return;
+  if (!SaveBeforeAssembling()) return false;
   if (FCurrentFile.isEmpty()) {
     SystemDialogs::TFileRequest request;
     request.Caption = QStringLiteral("Open");
@@ -700,7 +684,7 @@ void TMainForm::actAssembleExecute() {
     request.Filter = QtFilterFromPipes(
         "Assembler Source (.asm)|*.asm|Assembler Source (*.s)|*.s|Asm Header file (*.h)|*.h|All files|*.*");
     const QString chosen = SystemDialogs::ChooseFile(this, request);
-    if (chosen.isEmpty()) return;
+    if (chosen.isEmpty()) return false;
     FCurrentFile = QFileInfo(chosen).absoluteFilePath();
   }
   PageControl1->setCurrentWidget(tsMessages);
@@ -708,8 +692,8 @@ void TMainForm::actAssembleExecute() {
   const TFamilyKeys* keys = FamilyKeysOf(FSelectedFamily);
   if (keys) FAssemblerPath = FIniFile->ReadString(kAssembler, keys->AssemblerKey, QString());
   if (!QFileInfo(FAssemblerPath).isFile()) {
-    ShowError(this, "Can not find the Assembler - Please check View..Options\r\n" + FAssemblerPath);
-    return;
+    ShowError("Can not find the Assembler - Please check View..Options\r\n" + FAssemblerPath);
+    return false;
   }
   FAssembling = true;
   struct TReset {
@@ -717,82 +701,23 @@ void TMainForm::actAssembleExecute() {
     ~TReset() {
       Form->FAssembling = false;
       if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+      // The idle update may have come while the run held the commands back.
+      Form->UpdateActions();
     }
   } reset{this};
   QCoreApplication::processEvents();
 
-  const QFileInfo source(FCurrentFile);
-  const QString folder = FolderOf(FCurrentFile);
-  const QString name = source.fileName();
-  const QString nameNoExt = name.contains('.') ? name.left(name.lastIndexOf('.')) : name;
-  FIniFile->WriteString(kCurrentFile, "CurrentFullPathName", folder + name);
-  FIniFile->WriteString(kCurrentFile, "CurrentFilename", name);
-  FIniFile->WriteString(kCurrentFile, "CurrentFilenameNoExt", nameNoExt);
-  FIniFile->WriteString(kCurrentFile, "CurrentBuildDir", source.absolutePath());
-
-  const QString commandTemplate =
-      keys ? FIniFile->ReadString(kCommandLine, keys->TemplateKey, keys->DefaultTemplate) : QString();
-  const QString batch = keys ? FIniFile->ReadString(kCommandLine, keys->BatchKey, QString()) : QString();
-  const TAssemblerCommand command = BuildAssemblerCommand(FAssemblerPath, commandTemplate, name);
-
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  QStringList lines;
-  TProcessResult result;
-  const unsigned code = RunCaptured(command, source.absolutePath(), lines, result);
-  for (const QString& line : lines) RichEdit1->appendPlainText(line);
-  RichEdit1->ensureCursorVisible();
-
-  QString resultLine;
-  if (code == kTempFileForStdout)
-    resultLine = "Error creating tempfile for stdout";
-  else if (code == kTempFileForStderr)
-    resultLine = "Error creating tempfile for stderr";
-  else if (code != 0)
-    resultLine = SystemErrorText(int(code));
-  else if (result.End == TProcessResult::TEnd::Crashed)
-    resultLine = QStringLiteral("The assembler ended abnormally: signal %1 (%2)")
-                     .arg(result.Signal)
-                     .arg(QString::fromLocal8Bit(strsignal(result.Signal)));
-  else
-    resultLine = "Exitcode = " + QString::number(unsigned(result.ExitCode));
-  AddMessage(resultLine);
-
-  // Only an assembler that really ran, ended normally and answered 0 leads to the batch file.
-  if (code != 0 || !result.Succeeded() || batch.isEmpty()) return;
-  if (!QFileInfo(batch).isFile()) {
-    ShowError(this, "Can not find: " + batch + " See View..Options..Asm Command Lines");
-    return;
-  }
-  AddMessage("Running batch file: " + batch);
-  StartShellScript(QFileInfo(batch).absoluteFilePath(), {name}, source.absolutePath());
-}
-
-unsigned TMainForm::RunCaptured(const TAssemblerCommand& command, const QString& workingFolder,
-                                QStringList& lines, TProcessResult& result) {
-  lines.clear();
-  QTemporaryFile output(QDir::tempPath() + "/~ZQXXXXXX");
-  if (!output.open()) return kTempFileForStdout;
-  result = RunToFile(command.Program, command.Arguments, workingFolder, output.handle());
-  QCoreApplication::processEvents();
-  if (result.End == TProcessResult::TEnd::StartFailed) return unsigned(result.Error);
-  output.seek(0);
-  QString text = DecodeOutput(output.readAll());
-  if (text.endsWith('\n')) text.chop(1);
-  if (!text.isEmpty()) {
-    lines = text.split('\n');
-    for (QString& line : lines)
-      if (line.endsWith('\r')) line.chop(1);
-  }
-  return 0;
+  return RunAssembler(*FIniFile, keys, FAssemblerPath, FCurrentFile, *this);
 }
 
 bool TMainForm::OpenHelpDocument(const QString& path, const QString& missingText) {
   if (!QFileInfo(path).isFile()) {
-    ShowError(this, missingText + "\r\n" + path);
+    ShowError(missingText + "\r\n" + path);
     return false;
   }
   if (DesktopDocuments::Open(path)) return true;
-  ShowError(this, "Can not start xdg-open to show the Help file\r\n" + path);
+  ShowError("Can not start xdg-open to show the Help file\r\n" + path);
   return false;
 }
 
@@ -814,6 +739,24 @@ void TMainForm::actHelpAssemExecute() {
 void TMainForm::actHelpAboutExecute() {
   TAboutBox box(this);
   ModalDialogs::Execute(box);
+}
+
+void TMainForm::actViewOptionsExecute() {
+  {
+    TOptionsForm options(*this);
+    ModalDialogs::Execute(options);
+  }
+  UpdateActions();
+}
+
+void TMainForm::actWytecToolsExecute() {
+  if (!QFileInfo(FWytecDebuggerPath).isFile()) {
+    Ask(this, "Can not find Wytec debugger file: " + FWytecDebuggerPath + "  Please check View..Options",
+        TIcon::Warning, TButtons::Ok);
+    return;
+  }
+  frmWytec->FS19File = FCurrentFile.isEmpty() ? QString() : ChangeFileExt(FCurrentFile, ".s19");
+  ModalDialogs::Execute(*frmWytec);
 }
 
 }  // namespace Norbex

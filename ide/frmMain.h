@@ -12,73 +12,44 @@
 #include <array>
 #include <memory>
 
+#include "AfComPort.h"
 #include "IniFile.h"
-#include "ProcessRunner.h"
+#include "uAssemblerRun.h"
 #include "uEditAppIntfs.h"
 
-class QSerialPort;
+class TAfDataDispatcher;
+class TAfDataTerminal;
 
 namespace Norbex {
 
 class TCommandsDataModule;
+class TTerminalPage;
+class TfrmWytec;
 
-// The serial port settings as read from [COM PORT]; unrecognised texts leave a value as it was.
-struct TComPortConfig {
-  enum class TStopBits { One, OneAndHalf, Two };
-  enum class TParity { None, Odd, Even, Mark, Space };
-  enum class TFlowControl { None, XOnXOff, RtsCts, DtrDsr };
-  int PortNumber = 0;
-  int BaudRate = 9600;
-  int DataBits = 8;
-  TStopBits StopBits = TStopBits::One;
-  TParity Parity = TParity::None;
-  TFlowControl FlowControl = TFlowControl::None;
+// The board tools' settings, as [Wytec] holds them.
+struct TWytecSettings {
+  bool Enabled = false;
+  QString ComPort;  // "COM 1" or "COM 2"
+  QString DebuggerPath;
+  QString ProgrammerPath;
+  QString Board;
+  QString MPU;
 };
-
-// The ini keys of one processor family.
-struct TFamilyKeys {
-  const char* Family;
-  const char* AssemblerKey;
-  const char* HelpKey;
-  const char* TemplateKey;
-  const char* BatchKey;
-  const char* DefaultTemplate;
-};
-// None for a family value other than "6809", "68hc11" and "68hc12" (compared exactly).
-const TFamilyKeys* FamilyKeysOf(const QString& family);
-
-// The assembler's start: its program and the argument list made from the family's template.
-struct TAssemblerCommand {
-  QString Program;
-  QStringList Arguments;
-};
-// The template is split into arguments at blanks (double quotes group), then "%" becomes the
-// source name and "@" the name without extension, in one pass: an "@" or blank inside the
-// inserted name stays as it is and the name stays one argument.
-TAssemblerCommand BuildAssemblerCommand(const QString& assemblerPath, const QString& commandTemplate,
-                                        const QString& sourceName);
 
 // The main window of Norbex.
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutput {
   Q_OBJECT
  public:
   // `arguments` are the program's arguments without its own name; the ini file is `iniPath`.
   TMainForm(const QStringList& arguments, const QString& iniPath, QWidget* parent = nullptr);
   ~TMainForm() override;
 
-  // Result codes of RunCaptured besides the system's error numbers.
-  static constexpr unsigned kTempFileForStdout = 0x20000001;
-  static constexpr unsigned kTempFileForStderr = 0x20000002;
-
   std::shared_ptr<IEditor> GetEditor();
   void OpenSourceFile(const QString& fileName);
   void UpdateCaption();
-  void SetCurrentFile(const QString& fileName);
+  void SetCurrentFile(const QString& fileName) override;
   void ApplyComPortSettings();
   bool WytecPortConflict() const;
-  // Runs the assembler with its output captured into `lines`; 0 when it ran (see `result`).
-  unsigned RunCaptured(const TAssemblerCommand& command, const QString& workingFolder, QStringList& lines,
-                       TProcessResult& result);
   // The idle-time update of every action and the status bar.
   void UpdateActions();
   int PageControlHeight() const;
@@ -86,14 +57,112 @@ class TMainForm : public QMainWindow {
   void actFileNewExecute();
   void actFileOpenExecute();
   void actAssembleExecute();
+  // The Assemble command; true when the assembler ran and answered 0.
+  bool Assemble();
   void actHelpAssemExecute();
   void actHelpMainExecute();
   void actHelp6812Execute();
   void actHelpAboutExecute();
+  void actViewOptionsExecute();
+  void actWytecToolsExecute();
   void OnOpenMRUFile(int index);
   void mRecentFilesPopup();
   void ClearPopItemClick();
   void CopyPopItemClick();
+
+  const QString& CurrentFile() const { return FCurrentFile; }
+  const QString& LastFolder() const { return FLastFolder; }
+  bool Assembling() const { return FAssembling; }
+  bool Downloading() const { return FDownloading; }
+  void SetDownloading(bool on) { FDownloading = on; }
+  bool FirstRun() const { return FFirstRun; }
+  bool TerminalEnabled() const { return FTerminalEnabled; }
+  bool WytecEnabled() const { return FWytecEnabled; }
+  // The Recent Files menu's items, 0 to 4.
+  QAction* MRUItem(int index) const { return FMRUItems.at(index); }
+  TIniFile& IniFile() const { return *FIniFile; }
+  const QString& ExeFolder() const { return FExeFolder; }
+  const QString& SelectedFamily() const { return FSelectedFamily; }
+  void SetSelectedFamily(const QString& family) { FSelectedFamily = family; }
+  void SetTerminalEnabled(bool on) { FTerminalEnabled = on; }
+  TWytecSettings Wytec() const;
+  void SetWytec(const TWytecSettings& settings);
+  void SetWytecEnabled(bool on) { FWytecEnabled = on; }
+  void SetWytecComPort(const QString& port) { FWytecComPort = port; }
+
+  // The terminal's serial port, as the options dialog and the board tools use it.
+  // A new number reopens a port that is open.
+  void SetComPortNumber(int number);
+  // Applied to the port at once.
+  void SetComPortSettings(const TComPortSettings& settings);
+  // True when the port is open afterwards; an open port stays open. `why` gets the reason of a failure.
+  bool OpenComPort(QString* why = nullptr);
+  void CloseComPort();
+  bool ComPortIsOpen() const;
+  // The terminal view and its page: shown, enabled and cleared, or hidden and disabled.
+  void ShowTerminal(bool on);
+  TTerminalPage* TerminalPage() const { return FTerminalPage; }
+
+  QToolBar* ToolBar1;
+  QWidget* EditorHost;
+  QSplitter* Splitter1;
+  QTabWidget* PageControl1;
+  QWidget* tsMessages;
+  QPlainTextEdit* RichEdit1;
+  QWidget* tsTerminal;
+  TAfDataTerminal* AfDataTerminal1;
+  std::array<QLabel*, 4> StatusPanels{};
+  TAfComPort* AfComPort1;
+  TAfDataDispatcher* AfDataDispatcher1;
+  QMenu* mFile;
+  QMenu* mRecentFiles;
+  QMenu* PopupMenu;
+  QAction* ClearPopItem;
+  QAction* CopyPopItem;
+
+  QAction* actFileNew;
+  QAction* actFileOpen;
+  QAction* actFileExit;
+  QAction* actViewOptions;
+  QAction* actAssemble;
+  QAction* actHelp6812;
+  QAction* actDownload;
+  QAction* actHelpAssem;
+  QAction* actHelpAbout;
+  QAction* actWytecTools;
+  QAction* actHelpMain;
+  QAction* DownloadSeparator1;
+  QAction* WytecSeparator1;
+  QAction* tbDownload;
+  QAction* tbWytecSeparator;
+  QAction* tbWytec;
+  TfrmWytec* frmWytec;
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void FormCreate(const QStringList& arguments, const QString& iniPath);
+  void LoadSettings();
+  void SaveSettings();
+  void WriteFirstRunDefaults();
+  void OpenTerminalPort();
+  // [Ports] COM1..COM9: the device each COM number stands for.
+  void ReadPortMap();
+  void actUpdateStatusBarPanelsUpdate();
+  void AddMessage(const QString& line) override;
+  void ShowError(const QString& text) override;
+  bool SaveBeforeAssembling();
+  // Opens a help document through the desktop, or tells what is missing.
+  bool OpenHelpDocument(const QString& path, const QString& missingText);
+  QAction* NewAction(const QString& caption, const QString& category, const QKeySequence& shortcut);
 
   std::shared_ptr<IEditor> FEditor;
   bool FAssembling = false;
@@ -119,63 +188,8 @@ class TMainForm : public QMainWindow {
   QString FStopbits;
   QString FParity;
   QString FFlowControl;
-  TComPortConfig FComPort;
 
-  QToolBar* ToolBar1;
-  QWidget* EditorHost;
-  QSplitter* Splitter1;
-  QTabWidget* PageControl1;
-  QWidget* tsMessages;
-  QPlainTextEdit* RichEdit1;
-  QWidget* tsTerminal;
-  QPlainTextEdit* AfDataTerminal1;
-  std::array<QLabel*, 4> StatusPanels{};
-  QSerialPort* AfComPort1;
-  QMenu* mFile;
-  QMenu* mRecentFiles;
-  QMenu* PopupMenu;
-  QAction* ClearPopItem;
-  QAction* CopyPopItem;
-
-  QAction* actFileNew;
-  QAction* actFileOpen;
-  QAction* actFileExit;
-  QAction* actViewOptions;
-  QAction* actAssemble;
-  QAction* actHelp6812;
-  QAction* actDownload;
-  QAction* actHelpAssem;
-  QAction* actHelpAbout;
-  QAction* actWytecTools;
-  QAction* actHelpMain;
-  QAction* DownloadSeparator1;
-  QAction* WytecSeparator1;
-  QAction* tbDownload;
-  QAction* tbWytecSeparator;
-  QAction* tbWytec;
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-
- private:
-  void CreateActions();
-  void CreateMenus();
-  void CreateToolBar();
-  void FormCreate(const QStringList& arguments, const QString& iniPath);
-  void LoadSettings();
-  void SaveSettings();
-  void WriteFirstRunDefaults();
-  void OpenTerminalPort();
-  void actUpdateStatusBarPanelsUpdate();
-  void AddMessage(const QString& line);
-  bool SaveBeforeAssembling();
-  // Opens a help document through the desktop, or tells what is missing.
-  bool OpenHelpDocument(const QString& path, const QString& missingText);
-  QAction* NewAction(const QString& caption, const QString& category, const QKeySequence& shortcut);
-
+  TTerminalPage* FTerminalPage = nullptr;
   TCommandsDataModule* FCommands = nullptr;
   QTimer* FIdleTimer;
   int FPageControlHeight = 137;
@@ -184,8 +198,6 @@ class TMainForm : public QMainWindow {
   bool FCenterOnShow = true;
 };
 
-// The program's main window, while it exists.
-extern TMainForm* MainForm;
 // The IDE's own help file, set at program start.
 extern QString HelpFile;
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+class QObject;
 class QWidget;
 
 namespace Norbex {
@@ -82,6 +83,16 @@ class ISearchCommands {
   virtual void PerformFindPrev() = 0;
   virtual void PerformReplace() = 0;
 };
+
+// The main window as the editors and the commands module see it.
+class IMainWindow {
+ public:
+  virtual ~IMainWindow() = default;
+  // The file the window names in its caption and assembles.
+  virtual void SetCurrentFile(const QString& fileName) = 0;
+};
+// The main window among `object` and its owners, if there is one.
+IMainWindow* MainWindowOf(const QObject* object);
 
 // The program's factory, and the editor whose control has the keyboard focus (empty otherwise).
 extern std::shared_ptr<IEditorFactory> EditorFactory;

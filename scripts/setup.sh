@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both programs, then runs the tests or starts a program.
 #   scripts/setup.sh test          the whole test suite
+#   scripts/setup.sh sanitize      the whole test suite built with AddressSanitizer and
+#                                  UndefinedBehaviorSanitizer (in build-asan); any finding fails
 #   scripts/setup.sh zelto         start the emulator
 #   scripts/setup.sh norbex [FILE] start the assembler IDE
 set -euo pipefail
@@ -28,11 +30,25 @@ if ((${#missing[@]})); then
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+what=${1:-}
+shift || true
+
+if [ "$what" = sanitize ]; then
+  flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+  cmake --build build-asan
+  cd build-asan
+  # Leaks are not findings here: Qt and fontconfig keep their caches until the process ends.
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} ctest --output-on-failure -j"$(nproc)"
+  exit
+fi
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 
-what=${1:-}
-shift || true
 case "$what" in
   test)
     cd build
@@ -47,7 +63,7 @@ case "$what" in
     exec build/ide/norbex "$@"
     ;;
   *)
-    echo "usage: scripts/setup.sh test | zelto | norbex [FILE]" >&2
+    echo "usage: scripts/setup.sh test | sanitize | zelto | norbex [FILE]" >&2
     exit 2
     ;;
 esac

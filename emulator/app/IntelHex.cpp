@@ -1,9 +1,11 @@
 #include "IntelHex.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "AddrDecoder.h"
+#include "RegularFile.h"
 
 namespace {
 int HexDigit(char c) {
@@ -14,7 +16,7 @@ int HexDigit(char c) {
 }
 
 // Reads `digits` hexadecimal characters at `pos` and moves past them.
-std::optional<unsigned> ReadHex(const std::string& line, std::size_t& pos, int digits) {
+std::optional<unsigned> ReadHex(std::string_view line, std::size_t& pos, int digits) {
   if (line.size() < pos + digits) return std::nullopt;
   unsigned value = 0;
   for (int i = 0; i < digits; ++i) {
@@ -27,36 +29,85 @@ std::optional<unsigned> ReadHex(const std::string& line, std::size_t& pos, int d
 }
 }  // namespace
 
-bool ReadIntelHex(const std::vector<std::string>& lines, TAddressDecoder& decoder) {
-  std::vector<std::pair<std::uint16_t, std::uint8_t>> staged;
-  for (const std::string& line : lines) {
+namespace {
+// Records line by line; the staged bytes reach memory only at a valid end record.
+class TRecordReader {
+ public:
+  enum class TState { Reading, Invalid, Ended };
+
+  TState Line(const std::string_view line) {
     std::size_t pos = line.find(':');
-    if (pos == std::string::npos) continue;
+    if (pos == std::string::npos) return TState::Reading;
     ++pos;
     const auto count = ReadHex(line, pos, 2);
     const auto address = ReadHex(line, pos, 4);
     const auto type = ReadHex(line, pos, 2);
-    if (!count || !address || !type) return false;
+    if (!count || !address || !type) return TState::Invalid;
     std::uint8_t sum = std::uint8_t(*count + (*address >> 8) + *address + *type);
     if (*type == 0) {
       std::uint16_t at = std::uint16_t(*address);
       for (unsigned i = 0; i < *count; ++i) {
         const auto byte = ReadHex(line, pos, 2);
-        if (!byte) return false;
+        if (!byte) return TState::Invalid;
         sum = std::uint8_t(sum + *byte);
-        staged.emplace_back(at++, std::uint8_t(*byte));
+        FStaged.emplace_back(at++, std::uint8_t(*byte));
       }
     } else if (*type != 1) {
-      return false;
+      return TState::Invalid;
     }
     const auto checksum = ReadHex(line, pos, 2);
-    if (!checksum || std::uint8_t(sum + *checksum) != 0) return false;
-    if (*type == 1) {
-      for (const auto& [at, value] : staged) decoder.SetValue(at, value);
+    if (!checksum || std::uint8_t(sum + *checksum) != 0) return TState::Invalid;
+    return *type == 1 ? TState::Ended : TState::Reading;
+  }
+
+  void Write(TAddressDecoder& decoder) const {
+    for (const auto& [at, value] : FStaged) decoder.SetValue(at, value);
+  }
+
+ private:
+  std::vector<std::pair<std::uint16_t, std::uint8_t>> FStaged;
+};
+}  // namespace
+
+bool ReadIntelHex(const std::vector<std::string>& lines, TAddressDecoder& decoder) {
+  TRecordReader reader;
+  for (const std::string& line : lines) {
+    const TRecordReader::TState state = reader.Line(line);
+    if (state == TRecordReader::TState::Invalid) return false;
+    if (state == TRecordReader::TState::Ended) {
+      reader.Write(decoder);
       return true;
     }
   }
   return false;
+}
+
+bool ReadIntelHexText(std::string_view text, TAddressDecoder& decoder) {
+  TRecordReader reader;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+    const TRecordReader::TState state = reader.Line(text.substr(0, end));
+    if (state == TRecordReader::TState::Invalid) return false;
+    if (state == TRecordReader::TState::Ended) {
+      reader.Write(decoder);
+      return true;
+    }
+    text.remove_prefix(end);
+    if (text.starts_with("\r\n"))
+      text.remove_prefix(2);
+    else if (!text.empty())
+      text.remove_prefix(1);
+  }
+  return false;
+}
+
+THexFileLoad LoadIntelHexFile(const std::string& path, TAddressDecoder& decoder) {
+  std::string text;
+  switch (ReadRegularFile(path, text, MaxHexFileSize)) {
+    case TFileRead::Ok: return ReadIntelHexText(text, decoder) ? THexFileLoad::Loaded : THexFileLoad::Invalid;
+    case TFileRead::TooLarge: return THexFileLoad::Invalid;
+    default: return THexFileLoad::Unreadable;
+  }
 }
 
 std::vector<std::string> WriteIntelHex(TAddressDecoder& decoder, std::uint16_t first,

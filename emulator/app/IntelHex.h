@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TAddressDecoder;
@@ -10,6 +12,15 @@ class TAddressDecoder;
 // Writes the data to memory only when the whole text is valid up to its end record;
 // lines without ":" are skipped, lines after the end record are not read.
 bool ReadIntelHex(const std::vector<std::string>& lines, TAddressDecoder& decoder);
+// The same on a whole text, line ends CR LF, LF or CR, without splitting it first.
+bool ReadIntelHexText(std::string_view text, TAddressDecoder& decoder);
+
+// A full 64 KB image takes under 200 KB; anything far larger is no image.
+constexpr std::size_t MaxHexFileSize = 1 << 20;
+enum class THexFileLoad { Loaded, Unreadable, Invalid };
+// Only a regular file is read (a FIFO cannot hang the load); a larger file than
+// MaxHexFileSize is Invalid.
+THexFileLoad LoadIntelHexFile(const std::string& path, TAddressDecoder& decoder);
 
 // Records of 16 bytes (the last holds the rest) for first..last inclusive, read with peek,
 // followed by the end record.

@@ -1,6 +1,7 @@
 #include "MainFrm.h"
 
 #include "DebugWindowFactory.h"
+#include "DeviceWindowFactory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,12 +15,12 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTextDocument>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 
@@ -36,6 +37,7 @@
 #include "Registry.h"
 #include "RemoteConnection.h"
 #include "RunLoop.h"
+#include "SafeSave.h"
 #include "SerialPortMap.h"
 #include "SevenSegmFig.h"
 #include "SpeichernUnterFrm.h"
@@ -472,11 +474,19 @@ void TMainForm::CreateMachine() {
     if (TKeypadKey(i) != TKeypadKey::SpezF4 && TKeypadKey(i) != TKeypadKey::SpezC)
       KeyboardButtons[i]->SetKeyboardModule(KeyboardModule);
   R6551Module->SetPortMap(&TSerialPortMap::Program());
+  // The ACIA reads nothing from its port, so a partner that hangs up is looked for here.
+  auto* portWatch = new QTimer(this);
+  connect(portWatch, &QTimer::timeout, this, [this] { R6551Module->CheckPortLine(); });
+  portWatch->start(500);
   // The window factories have to be set before this: the devices make their windows while
   // they load. The factory holds no state, so one serves every machine.
   static TDebugWindowFactory debugWindows;
   AddressDecoder->SetWindowFactory(&debugWindows);
   MC6809Module->SetWindowFactory(&debugWindows);
+  static TDeviceWindowFactory deviceWindows;
+  MC6821Module->SetPortWindowFactory(&deviceWindows);
+  MC6840Module->SetTimerWindowFactory(&deviceWindows);
+  R6551Module->SetSerialWindowFactory(&deviceWindows);
   owner->LoadOwnedComponents();
 
   const auto clocked = ClockedModules();
@@ -739,8 +749,7 @@ QString TMainForm::ChooseHexFileToSave() { return SystemDialogs::ChooseFile(this
 bool TMainForm::SaveHexLines(const QString& fileName, const std::vector<std::string>& lines) {
   QByteArray text;
   for (const std::string& line : lines) text += QByteArray::fromStdString(line) + "\r\n";
-  QSaveFile file(fileName);
-  return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+  return SaveFileSafely(fileName, text);
 }
 
 void TMainForm::ShowSaveError(const QString& fileName) {
@@ -752,16 +761,12 @@ void TMainForm::ShowSaveError(const QString& fileName) {
 void TMainForm::OeffnenMenuItemClick() {
   const QString fileName = ChooseHexFileToOpen();
   if (fileName.isEmpty()) return;
-  QFile file(fileName);
-  QByteArray text;
-  if (file.open(QIODevice::ReadOnly)) text = file.readAll();
-  if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+  const THexFileLoad load = LoadIntelHexFile(QFile::encodeName(fileName).toStdString(), *AddressDecoder);
+  if (load == THexFileLoad::Unreadable)
     ShowError("Fehler beim Laden!", "Beim Laden der Datei '" + fileName +
                                         "' ist ein Fehler aufgetreten! Der Inhalt des "
                                         "Systemspeichers wurde nicht verändert.");
-    return;
-  }
-  if (!ReadIntelHex(SplitLines(text.toStdString()), *AddressDecoder))
+  else if (load == THexFileLoad::Invalid)
     ShowError("Fehler beim Laden!", "Beim Laden der Datei '" + fileName +
                                         "' ist ein Fehler aufgetreten: Die Datei hat "
                                         "kein gültiges Intel Hex-Format! Der Inhalt des "

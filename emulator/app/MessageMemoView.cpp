@@ -8,6 +8,8 @@
 
 TMessageMemoView::TMessageMemoView(TComponent* owner, QPlainTextEdit* edit)
     : TMessageMemo(owner), FEdit(edit) {
+  // Every append and every dropped first line would stay on the undo stack for ever.
+  FEdit->setUndoRedoEnabled(false);
   FLineCount = FEdit->document()->isEmpty() ? 0 : FEdit->document()->blockCount();
 }
 

@@ -688,3 +688,13 @@ void TR6551Module::SetConnectedPort(std::uint8_t port) {
   }
   FConnectedPort = port;
 }
+
+void TR6551Module::CheckPortLine() {
+  if (!FPort.IsOpen() || !FPort.HasHungUp()) return;
+  const std::string name = "COM" + std::to_string(FConnectedPort), path = FPort.GetPath();
+  FPort.Close();
+  FConnectedPort = 0;
+  if (TAddressDecoder* decoder = GetAddressDecoder())
+    decoder->ShowMessage("Serielle Schnittstelle " + name + " (" + path +
+                         ") ist nicht mehr verbunden: Gegenstelle hat aufgelegt;");
+}

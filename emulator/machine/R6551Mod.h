@@ -133,6 +133,9 @@ class TR6551Module : public TMemoryModule {
   // Where COM names lead; the program-wide map unless set.
   void SetPortMap(const TSerialPortMap* map) { FPortMap = map; }
   const TSerialLine& GetPortLine() const { return FPort; }
+  // Called now and then: a port whose partner hung up is closed and reported, as one that
+  // could not be opened.
+  void CheckPortLine();
   // The line format and modem levels of the current COM and CON.
   TSerialSettings updateDCB() const;
 

@@ -48,6 +48,7 @@ void TFloatingGraph::Initialize() {
     FPicture = QImage(size(), QImage::Format_RGB32);
     FPicture.fill(ButtonFace());
   }
+  if (FPicture.isNull()) return;
   QPainter p(&FPicture);
   p.fillRect(QRect(FLeftMargin, 0, width() - FLeftMargin, height() - FBottomMargin), FColorBackground);
 }
@@ -118,7 +119,7 @@ bool TFloatingGraph::DrawValue(std::uint16_t mul, std::uint16_t div) {
 
 void TFloatingGraph::DrawNewest(std::uint16_t mul, std::uint16_t div) {
   TFloatingGraph::Initialize();
-  if (!FTrace || FTrace->GetSavedCycles() == 0) return;
+  if (!FTrace || FTrace->GetSavedCycles() == 0 || PlotAreaTooSmall()) return;
   QPainter painter(&FPicture);
   TPen pen(painter, FColorForeground);
   const std::uint32_t start = FTrace->GetCurrentIndex();
@@ -137,7 +138,7 @@ void TFloatingGraph::DrawSavedValues(std::uint32_t endCycle, std::uint16_t mul, 
   TFloatingGraph::Initialize();
   FPictureFont.setPixelSize(std::max(1, height() / 4));
   endCycle = std::min(endCycle, GetSavedCycles());
-  if (endCycle != 0) {
+  if (endCycle != 0 && !PlotAreaTooSmall()) {
     std::uint32_t start, rest;
     FindRun(endCycle, start, rest);
     QPainter painter(&FPicture);

@@ -107,6 +107,8 @@ class TFloatingGraph : public QWidget {
   // The line of the run before `index`.
   int OlderRunLine(std::uint32_t index) const;
   bool PictureSizeWrong() const { return FPicture.size() != size(); }
+  // A plot area less than two pixels wide or high holds no trace: such a graph draws nothing.
+  bool PlotAreaTooSmall() const { return width() - FLeftMargin < 2 || height() - FBottomMargin < 2; }
   // Whether the refresh has anything to draw, and that it drew it.
   bool NeedsRedraw() const;
   void MarkDrawn();

@@ -27,6 +27,7 @@ void TFloatingScaledGraph::SetLabel(QString& field, const QString& text) {
 
 void TFloatingScaledGraph::Initialize() {
   if (PictureSizeWrong()) TFloatingGraph::Initialize();
+  if (FPicture.isNull()) return;
   {
     QPainter p(&FPicture);
     const int right = std::min(FLeftMargin - 1, width()), bottom = std::max(0, height() - FBottomMargin - 1);

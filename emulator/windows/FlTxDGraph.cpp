@@ -24,6 +24,7 @@ TFloatingTxDGraph::TFloatingTxDGraph(QWidget* parent) : TFloatingScaledGraph(par
 
 void TFloatingTxDGraph::Initialize() {
   if (PictureSizeWrong()) TFloatingGraph::Initialize();
+  if (FPicture.isNull()) return;
   QPainter(&FPicture).fillRect(QRect(0, height() - 32, width(), 32), ButtonFace());
   TFloatingScaledGraph::Initialize();
   PaintText(0, std::max(0, height() - 24), "Bit:");
@@ -34,7 +35,7 @@ bool TFloatingTxDGraph::DrawValue(std::uint16_t mul, std::uint16_t div) {
   SetScale(mul, div);
   if (!isEnabled() || !NeedsRedraw()) return false;
   Initialize();
-  if (GetTrace() && GetSavedCycles() != 0) DrawRuns(GetTrace()->GetCurrentIndex(), mul, div, false);
+  if (GetTrace() && GetSavedCycles() != 0 && !PlotAreaTooSmall()) DrawRuns(GetTrace()->GetCurrentIndex(), mul, div, false);
   MarkDrawn();
   update();
   return true;
@@ -43,7 +44,7 @@ bool TFloatingTxDGraph::DrawValue(std::uint16_t mul, std::uint16_t div) {
 void TFloatingTxDGraph::DrawSavedValues(std::uint32_t endCycle, std::uint16_t mul, std::uint16_t div) {
   Initialize();
   endCycle = std::min(endCycle, GetSavedCycles());
-  if (endCycle != 0) {
+  if (endCycle != 0 && !PlotAreaTooSmall()) {
     std::uint32_t start, rest;
     FindRun(endCycle, start, rest);
     DrawRuns(start, mul, div, true);

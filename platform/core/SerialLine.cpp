@@ -79,6 +79,9 @@ bool TSerialLine::IsSupportedBaud(unsigned baud) {
 
 int TSerialLine::MakeRawLine(termios& t, const TSerialSettings& settings) {
   cfmakeraw(&t);
+  // Reads never wait; an empty line then answers EAGAIN, so a read of 0 means a hang-up.
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
   t.c_iflag &= ~tcflag_t(IXON | IXOFF | IXANY);
   t.c_cflag &= ~tcflag_t(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
   t.c_cflag |= CLOCAL | CREAD;
@@ -97,6 +100,11 @@ int TSerialLine::MakeRawLine(termios& t, const TSerialSettings& settings) {
     case TSerialParity::Space: t.c_cflag |= PARENB | CMSPAR; break;
   }
   if (settings.StopBits != TSerialStopBits::One) t.c_cflag |= CSTOPB;
+  switch (settings.FlowControl) {
+    case TSerialFlowControl::None: break;
+    case TSerialFlowControl::XOnXOff: t.c_iflag |= IXON | IXOFF; break;
+    case TSerialFlowControl::RtsCts: t.c_cflag |= CRTSCTS; break;
+  }
   if (settings.Baud != 0) {
     speed_t speed;
     if (!SpeedFor(settings.Baud, speed)) return EINVAL;
@@ -126,12 +134,35 @@ bool TSerialLine::SetModemLines(bool dtr, bool rts) {
 
 long TSerialLine::Read(void* buffer, std::size_t size) {
   if (FHandle < 0) return -1;
+  if (size == 0) return 0;
   for (;;) {
     const ssize_t n = ::read(FHandle, buffer, size);
+    if (n > 0) return long(n);
+    // Non-blocking with VMIN 1, an empty line answers EAGAIN: end of file is a hang-up,
+    // and so is EIO once the far end of a pty has gone.
+    if (n == 0) return HungUp;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    return errno == EIO ? HungUp : -1;
+  }
+}
+
+long TSerialLine::WriteSome(const void* data, std::size_t size) {
+  if (FHandle < 0) return -1;
+  for (;;) {
+    const ssize_t n = ::write(FHandle, data, size);
     if (n >= 0) return long(n);
     if (errno == EINTR) continue;
     return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
   }
+}
+
+bool TSerialLine::HasHungUp() const {
+  if (FHandle < 0) return false;
+  pollfd pfd{FHandle, POLLIN, 0};
+  while (::poll(&pfd, 1, 0) < 0)
+    if (errno != EINTR) return false;
+  return pfd.revents & (POLLHUP | POLLERR | POLLNVAL);
 }
 
 bool TSerialLine::Write(const void* data, std::size_t size, int timeoutMs) {

@@ -6,6 +6,7 @@ struct termios;
 
 enum class TSerialParity { None, Odd, Even, Mark, Space };
 enum class TSerialStopBits { One, OneAndHalf, Two };
+enum class TSerialFlowControl { None, XOnXOff, RtsCts };
 
 struct TSerialSettings {
   // 0 keeps the rate the port has: a rate of 0 would hang the line up.
@@ -16,10 +17,12 @@ struct TSerialSettings {
   TSerialStopBits StopBits = TSerialStopBits::One;
   bool DTR = false;  // true: the line is asserted
   bool RTS = false;
+  // With RtsCts the driver moves RTS itself.
+  TSerialFlowControl FlowControl = TSerialFlowControl::None;
 };
 
-// One serial device, opened exclusively: raw 8-bit line, no flow control, so the modem
-// lines stay where they are set.
+// One serial device, opened exclusively: raw 8-bit line, without flow control unless the
+// settings ask for it, so the modem lines stay where they are set.
 class TSerialLine {
  public:
   TSerialLine() = default;
@@ -41,8 +44,14 @@ class TSerialLine {
   // False when the device has no modem lines; the line stays usable.
   bool SetModemLines(bool dtr, bool rts);
 
-  // What has arrived, without waiting: the count, or -1 on an error.
+  // What has arrived, without waiting: the count (0: nothing yet), -1 on an error, or
+  // HungUp once the partner has hung up (the device is then of no further use).
+  static constexpr long HungUp = -2;
   long Read(void* buffer, std::size_t size);
+  // As much as the port takes now, without waiting: the count (0 when it is full), or -1.
+  long WriteSome(const void* data, std::size_t size);
+  // Whether the partner has hung up, without reading anything.
+  bool HasHungUp() const;
   // All of it, waiting at most timeoutMs each time the port is full.
   bool Write(const void* data, std::size_t size, int timeoutMs);
   // Bytes that have arrived and wait to be read; -1 when the port cannot tell.

@@ -4,17 +4,37 @@
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexer.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFocusEvent>
-#include <QSaveFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QStringDecoder>
+#include <algorithm>
+#include <vector>
+
+namespace {
+// The busy cursor while a replacement runs on without questions.
+struct TWaitCursor {
+  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+// A menu takes the focus for as long as it is open and gives it back.
+bool IsMenu(const QWidget* widget) { return qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QMenu*>(widget); }
+}  // namespace
+
+#include "SafeSave.h"
 
 TEditorControl::TEditorControl(QWidget* parent) : QsciScintilla(parent) {
   setUtf8(true);
   ApplyDefaultFont();
   setMarginType(0, NumberMargin);
   setMarginLineNumbers(0, true);
-  setMarginWidth(0, QStringLiteral("0000"));
   setMarginWidth(1, 0);
   setAutoIndent(true);
   setTabWidth(8);
@@ -29,11 +49,46 @@ TEditorControl::TEditorControl(QWidget* parent) : QsciScintilla(parent) {
       if (command->alternateKey() == key) command->setAlternateKey(0);
     }
   }
-  connect(this, &QsciScintilla::textChanged, this, &TEditorControl::Changed);
-  connect(this, &QsciScintilla::selectionChanged, this, [this] { emit StatusChanged(scSelection); });
+  connect(this, &QsciScintilla::textChanged, this, [this] {
+    emit Changed();
+    // Typing over a selection takes it away without a selection notice of its own.
+    NoteSelection();
+  });
+  connect(this, &QsciScintilla::linesChanged, this, &TEditorControl::FitLineNumberMargin);
+  connect(this, &QsciScintilla::selectionChanged, this, [this] {
+    FHadSelection = SelAvail();
+    emit StatusChanged(scSelection);
+  });
   connect(this, &QsciScintilla::modificationChanged, this, [this] { emit StatusChanged(scModified); });
-  connect(this, &QsciScintilla::cursorPositionChanged, this,
-          [this] { emit StatusChanged(scCaretX | scCaretY); });
+  connect(this, &QsciScintilla::cursorPositionChanged, this, [this] {
+    emit StatusChanged(scCaretX | scCaretY);
+    NoteSelection();
+  });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    // The focus lent to a menu came back, or went on from the menu to somewhere else.
+    if (!FFocusLent || now == this || !now || IsMenu(now)) return;
+    LeaveFocus();
+  });
+}
+
+bool TEditorControl::SelAvail() const {
+  return const_cast<TEditorControl*>(this)->SendScintilla(SCI_GETSELECTIONEMPTY) == 0;
+}
+
+void TEditorControl::NoteSelection() {
+  if (SelAvail() == FHadSelection) return;
+  FHadSelection = !FHadSelection;
+  emit StatusChanged(scSelection);
+}
+
+void TEditorControl::FitLineNumberMargin() {
+  int digits = 1;
+  for (int n = lines(); n >= 10; n /= 10) ++digits;
+  digits = std::max(3, digits);
+  if (digits == FMarginDigits) return;
+  FMarginDigits = digits;
+  // One digit more than needed gives the numbers room from the text.
+  setMarginWidth(0, QString(digits + 1, QLatin1Char('0')));
 }
 
 void TEditorControl::ApplyDefaultFont() {
@@ -42,12 +97,24 @@ void TEditorControl::ApplyDefaultFont() {
   // Scintilla sizes fonts by points: 13 and 11 pixels at 96 dpi.
   font.setPointSize(10);
   setFont(font);
-  QFont gutter(font);
+  ApplyGutterFont();
+}
+
+QFont TEditorControl::GutterFont() const {
+  QFont gutter(font());
   gutter.setPointSize(8);
-  setMarginsFont(gutter);
+  return gutter;
+}
+
+void TEditorControl::ApplyGutterFont() {
+  setMarginsFont(GutterFont());
+  // The margin's width depends on its font.
+  FMarginDigits = 0;
+  FitLineNumberMargin();
 }
 
 QStringList TEditorControl::Lines() const {
+  ++FWholeTextPasses;
   QString all = text();
   if (all.isEmpty()) return {};
   if (all.endsWith('\n')) all.chop(1);
@@ -59,6 +126,16 @@ QStringList TEditorControl::Lines() const {
 }
 
 int TEditorControl::LineCount() const { return static_cast<int>(Lines().size()); }
+
+bool TEditorControl::AllLinesEmpty() const {
+  auto* self = const_cast<TEditorControl*>(this);
+  ++FWholeTextPasses;
+  const long count = self->SendScintilla(SCI_GETLINECOUNT);
+  for (long line = 0; line < count; ++line)
+    if (self->SendScintilla(SCI_POSITIONFROMLINE, line) != self->SendScintilla(SCI_GETLINEENDPOSITION, line))
+      return false;
+  return true;
+}
 
 void TEditorControl::ClearLines() {
   clear();
@@ -87,11 +164,15 @@ void TEditorControl::LoadFromFile(const QString& fileName) {
 }
 
 void TEditorControl::SaveToFile(const QString& fileName) {
-  const QString content = text();
+  ++FWholeTextPasses;
+  QString content = text();
+  // The last line ends with its line break like every other, as assemblers expect.
+  if (!content.isEmpty() && !content.endsWith('\n') && !content.endsWith('\r'))
+    content += eolMode() == EolWindows ? QStringLiteral("\r\n") : eolMode() == EolMac ? QStringLiteral("\r") : QStringLiteral("\n");
   const QByteArray data = FLatin1 ? content.toLatin1() : content.toUtf8();
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-    throw EFileError(("Cannot create file \"" + fileName + "\". " + file.errorString()).toStdString());
+  QString reason;
+  if (!SaveFileSafely(fileName, data, &reason))
+    throw EFileError(("Cannot create file \"" + fileName + "\". " + reason).toStdString());
 }
 
 void TEditorControl::SetReadOnly(bool value) {
@@ -137,7 +218,10 @@ void TEditorControl::SetBlock(QPoint begin, QPoint end) {
 }
 
 bool TEditorControl::CanPaste() const {
-  return const_cast<TEditorControl*>(this)->SendScintilla(SCI_CANPASTE) != 0;
+  // Scintilla answers for the document alone; the clipboard must hold text as well.
+  if (const_cast<TEditorControl*>(this)->SendScintilla(SCI_CANPASTE) == 0) return false;
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  return data && data->hasText() && !data->text().isEmpty();
 }
 
 void TEditorControl::SetHighlighter(QsciLexer* highlighter) {
@@ -155,8 +239,12 @@ void TEditorControl::SetHighlighter(QsciLexer* highlighter) {
     }
   }
   setLexer(highlighter);
-  // Without a highlighter the control falls back to its plain default font.
-  if (!highlighter) ApplyDefaultFont();
+  // Without a highlighter the control falls back to its plain default font; with one the
+  // margin took the highlighter's font.
+  if (!highlighter)
+    ApplyDefaultFont();
+  else
+    ApplyGutterFont();
 }
 
 int TEditorControl::SearchReplace(const QString& search, const QString& replace, TSearchOptions options) {
@@ -170,7 +258,7 @@ int TEditorControl::SearchReplace(const QString& search, const QString& replace,
   const bool backwards = options & ssoBackwards;
   const long length = SendScintilla(SCI_GETLENGTH);
   long scopeStart = 0, scopeEnd = length;
-  if ((options & ssoSelectedOnly) && hasSelectedText()) {
+  if ((options & ssoSelectedOnly) && SelAvail()) {
     scopeStart = SendScintilla(SCI_GETSELECTIONSTART);
     scopeEnd = SendScintilla(SCI_GETSELECTIONEND);
   } else if (!(options & ssoEntireScope)) {
@@ -178,28 +266,41 @@ int TEditorControl::SearchReplace(const QString& search, const QString& replace,
     (backwards ? scopeEnd : scopeStart) = caret;
   }
   const bool replacing = options & ssoReplace;
+  bool all = options & ssoReplaceAll;
   bool prompt = replacing && (options & ssoPrompt) && OnReplaceText;
   int found = 0;
   long pos = backwards ? scopeEnd : scopeStart;
+  // The occurrence last found or its replacement, selected when the run ends. Only a
+  // question needs each occurrence selected on its way.
+  long selAnchor = -1, selCaret = -1;
+  auto select = [&](long begin, long end) {
+    selAnchor = backwards ? end : begin;
+    selCaret = backwards ? begin : end;
+  };
   if (replacing) beginUndoAction();
   for (;;) {
-    if (backwards)
-      SendScintilla(SCI_SETTARGETRANGE, pos, scopeStart);
-    else
-      SendScintilla(SCI_SETTARGETRANGE, pos, scopeEnd);
+    if (replacing && all && !prompt) {
+      found += ReplaceRest(needle, replacement, pos, backwards ? scopeStart : scopeEnd, backwards, selAnchor, selCaret);
+      break;
+    }
+    SendScintilla(SCI_SETTARGETRANGE, pos, backwards ? scopeStart : scopeEnd);
     const long at = SendScintilla(SCI_SEARCHINTARGET, needle.size(), needle.constData());
     if (at < 0) break;
     const long end = SendScintilla(SCI_GETTARGETEND);
     ++found;
-    SendScintilla(SCI_SETSEL, backwards ? end : at, backwards ? at : end);
+    select(at, end);
     if (!replacing) break;
     TReplaceAction action = TReplaceAction::raReplace;
     if (prompt) {
+      SendScintilla(SCI_SETSEL, selAnchor, selCaret);
       const QPoint where = CaretOf(at);
       action = OnReplaceText(search, replace, where.y(), where.x());
     }
     if (action == TReplaceAction::raCancel) break;
-    if (action == TReplaceAction::raReplaceAll) prompt = false;
+    if (action == TReplaceAction::raReplaceAll) {
+      prompt = false;
+      all = true;
+    }
     if (action == TReplaceAction::raSkip) {
       pos = backwards ? at : end;
       continue;
@@ -207,18 +308,49 @@ int TEditorControl::SearchReplace(const QString& search, const QString& replace,
     SendScintilla(SCI_SETTARGETRANGE, at, end);
     SendScintilla(SCI_REPLACETARGET, replacement.size(), replacement.constData());
     const long delta = replacement.size() - (end - at);
-    if (!backwards) {
-      scopeEnd += delta;
-      pos = end + delta;
-    } else {
-      pos = at;
-      scopeEnd += delta;
-    }
-    SendScintilla(SCI_SETSEL, backwards ? at : at + replacement.size(), backwards ? at + replacement.size() : at);
-    if (!(options & ssoReplaceAll) && action != TReplaceAction::raReplaceAll) break;
+    scopeEnd += delta;
+    pos = backwards ? at : end + delta;
+    select(at, at + replacement.size());
+    if (!all) break;
   }
   if (replacing) endUndoAction();
+  if (selAnchor >= 0) SendScintilla(SCI_SETSEL, selAnchor, selCaret);
   return found;
+}
+
+int TEditorControl::ReplaceRest(const QByteArray& needle, const QByteArray& replacement, long pos, long limit,
+                                bool backwards, long& selAnchor, long& selCaret) {
+  TWaitCursor busy;
+  // Every change costs Scintilla and QScintilla work in proportion to the text, so the
+  // occurrences are found first and replaced in one change of the span they cover.
+  std::vector<std::pair<long, long>> hits;
+  for (;;) {
+    SendScintilla(SCI_SETTARGETRANGE, pos, limit);
+    const long at = SendScintilla(SCI_SEARCHINTARGET, needle.size(), needle.constData());
+    if (at < 0) break;
+    const long end = SendScintilla(SCI_GETTARGETEND);
+    hits.emplace_back(at, end);
+    pos = backwards ? at : end;
+  }
+  if (hits.empty()) return 0;
+  if (backwards) std::reverse(hits.begin(), hits.end());
+  const long from = hits.front().first, to = hits.back().second;
+  const char* original = reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, from, to - from));
+  QByteArray text;
+  text.reserve(to - from + qsizetype(hits.size()) * std::max<qsizetype>(0, replacement.size() - needle.size()));
+  long copied = from;
+  for (const auto& [at, end] : hits) {
+    text.append(original + (copied - from), at - copied);
+    text.append(replacement);
+    copied = end;
+  }
+  SendScintilla(SCI_SETTARGETRANGE, from, to);
+  SendScintilla(SCI_REPLACETARGET, text.size(), text.constData());
+  // The run ends on the replacement it made last: the lowest one going backward.
+  const long last = backwards ? from : from + text.size() - replacement.size();
+  selAnchor = backwards ? last + replacement.size() : last;
+  selCaret = backwards ? last : last + replacement.size();
+  return int(hits.size());
 }
 
 QPoint TEditorControl::RowColumnToPixels(QPoint caret) const {
@@ -234,16 +366,34 @@ int TEditorControl::LineHeight() const {
 
 void TEditorControl::focusInEvent(QFocusEvent* event) {
   QsciScintilla::focusInEvent(event);
+  FFocusLent = false;
   emit Entered();
 }
 
 void TEditorControl::focusOutEvent(QFocusEvent* event) {
   QsciScintilla::focusOutEvent(event);
-  // Opening a menu keeps the control the window's focus; only a real move leaves it.
-  if (event->reason() != Qt::PopupFocusReason) emit Exited();
+  // A menu, opened by mouse or from the keyboard, only borrows the focus; only a real move
+  // to another control leaves the editor.
+  if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason) {
+    FFocusLent = true;
+    return;
+  }
+  LeaveFocus();
+}
+
+void TEditorControl::LeaveFocus() {
+  FFocusLent = false;
+  emit Exited();
 }
 
 void TEditorControl::keyPressEvent(QKeyEvent* event) {
+  // Alt with a letter that no menu takes is no typing: the letter stays out of the text.
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !event->text().isEmpty() &&
+      event->text().at(0).isPrint()) {
+    event->ignore();
+    return;
+  }
   const bool toggles = event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier;
   QsciScintilla::keyPressEvent(event);
   if (toggles) emit StatusChanged(scInsertMode);

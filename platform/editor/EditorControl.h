@@ -49,10 +49,13 @@ class TEditorControl : public QsciScintilla {
 
   QStringList Lines() const;
   int LineCount() const;
+  // True when every line is empty (also for no text); stops at the first character.
+  bool AllLinesEmpty() const;
   void ClearLines();
   // Keeps the file's encoding (UTF-8, else Latin-1) and line ends for the next save.
   void LoadFromFile(const QString& fileName);
-  // Writes the whole text to a temporary file beside the target, then renames it.
+  // Writes every line followed by its line break (the loaded file's CR LF or LF) to a
+  // temporary file beside the target, then renames it.
   void SaveToFile(const QString& fileName);
 
   bool GetModified() const { return isModified(); }
@@ -63,7 +66,8 @@ class TEditorControl : public QsciScintilla {
   void SetInsertMode(bool value);
   QPoint CaretXY() const;
   void SetCaretXY(QPoint caret);
-  bool SelAvail() const { return hasSelectedText(); }
+  // Asks Scintilla itself: the flag QScintilla keeps misses a selection typed over.
+  bool SelAvail() const;
   QPoint BlockBegin() const;
   QPoint BlockEnd() const;
   void SetBlock(QPoint begin, QPoint end);
@@ -88,6 +92,9 @@ class TEditorControl : public QsciScintilla {
   int LineHeight() const;
   // Asked for each occurrence while ssoPrompt is set: search text, replacement, line, column.
   std::function<TReplaceAction(const QString&, const QString&, int, int)> OnReplaceText;
+  // How often the whole text was walked or copied (lines, emptiness, saving): work that must
+  // never be done once per edit.
+  long WholeTextPasses() const { return FWholeTextPasses; }
 
  signals:
   void Entered();
@@ -103,7 +110,23 @@ class TEditorControl : public QsciScintilla {
  private:
   long PositionOf(QPoint caret) const;
   QPoint CaretOf(long position) const;
+  // Replaces every further occurrence from `pos` to `limit` without asking; answers how
+  // many, and leaves the selection to set for the last one.
+  int ReplaceRest(const QByteArray& needle, const QByteArray& replacement, long pos, long limit, bool backwards,
+                  long& selAnchor, long& selCaret);
   void ApplyDefaultFont();
+  QFont GutterFont() const;
+  void ApplyGutterFont();
+  // The line-number margin fits the largest line number, with room for three digits at least.
+  void FitLineNumberMargin();
+  // Reports a selection that appeared or went, whatever made it do so.
+  void NoteSelection();
+  void LeaveFocus();
 
   bool FLatin1 = false;
+  int FMarginDigits = 0;
+  bool FHadSelection = false;
+  // The focus went to a menu (by mouse, Alt or F10), which gives it back.
+  bool FFocusLent = false;
+  mutable long FWholeTextPasses = 0;
 };

@@ -4,10 +4,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
+#include "RegularFile.h"
+#include "SafeSave.h"
+
 namespace {
+// Far more than any profile holds; a larger file is not taken as one.
+constexpr std::size_t MaxFileSize = 4 << 20;
+
 // A value that held a line break would split into two lines and break the file.
 QString Clean(QString text) {
   text.remove(QChar('\r'));
@@ -39,19 +44,22 @@ bool SplitKey(const QString& line, QString& key, QString& value) {
 TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) { Refresh(); }
 
 void TIniFile::Refresh() const {
+  if (FFileName.isEmpty()) return;
   const QFileInfo info(FFileName);
   if (!info.exists()) {
     FLines.clear();
     FStamp = {};
     FSize = -1;
+    FUnreadable = false;
     return;
   }
   if (info.lastModified() == FStamp && info.size() == FSize) return;
   FLines.clear();
-  QFile file(FFileName);
-  if (file.open(QIODevice::ReadOnly)) {
-    const QString text = QString::fromUtf8(file.readAll());
-    FLines = text.split('\n');
+  std::string data;
+  const TFileRead read = ReadRegularFile(QFile::encodeName(FFileName).toStdString(), data, MaxFileSize);
+  FUnreadable = read != TFileRead::Ok && read != TFileRead::Missing;
+  if (!FUnreadable) {
+    FLines = QString::fromUtf8(data.data(), qsizetype(data.size())).split('\n');
     for (QString& line : FLines)
       if (line.endsWith('\r')) line.chop(1);
     if (!FLines.isEmpty() && FLines.last().isEmpty()) FLines.removeLast();
@@ -181,12 +189,17 @@ void TIniFile::DeleteKey(const QString& section, const QString& key) {
 }
 
 void TIniFile::Store(const QStringList& lines) {
+  if (FFileName.isEmpty()) {
+    FLines = lines;
+    return;
+  }
+  // What could not be read would be lost by writing over it.
+  if (FUnreadable) throw EIniFileException(("Unable to read " + FFileName + "; it is left as it is").toStdString());
   const QFileInfo info(FFileName);
   QDir().mkpath(info.absolutePath());
-  QSaveFile file(FFileName);
   QByteArray data;
   for (const QString& line : lines) data += line.toUtf8() + '\n';
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+  if (!SaveFileSafely(FFileName, data))
     throw EIniFileException(("Unable to write to " + FFileName).toStdString());
   FLines = lines;
   const QFileInfo written(FFileName);

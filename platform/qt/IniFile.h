@@ -14,12 +14,19 @@ class EIniFileException : public std::runtime_error {
 // "Key=Value" lines. Section and key names are kept as first written and looked up
 // ignoring case; integers are decimal (a "0x" or "$" prefix reads as hexadecimal) and
 // booleans "1"/"0". Every write goes straight to the file, replacing it atomically;
-// lines the class does not understand are kept as they are.
+// lines the class does not understand are kept as they are. With an empty file name the
+// profile lives in memory only.
 class TIniFile {
  public:
   explicit TIniFile(QString fileName);
 
   const QString& FileName() const { return FFileName; }
+  // False when the file exists but cannot be read (no rights, no regular file): it then
+  // reads as empty and every write throws rather than replace it.
+  bool IsReadable() const {
+    Refresh();
+    return !FUnreadable;
+  }
 
   QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
   int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
@@ -47,6 +54,7 @@ class TIniFile {
   mutable QStringList FLines;
   mutable QDateTime FStamp;
   mutable qint64 FSize = -1;
+  mutable bool FUnreadable = false;
 };
 
 // Where a program keeps its ini file: beside the executable, named like it with ".ini", when

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
+
+#include "RegularFile.h"
+#include "SafeSave.h"
 
 namespace {
 QString& RootOverride() {
@@ -68,40 +70,71 @@ QString TRegistry::FileForKey(const QString& key) {
   return GetRootFolder() + '/' + parts.join('/') + ".conf";
 }
 
+namespace {
+void SkipBlanks(const QString& line, int& pos) {
+  while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+}
+
+// One `"name" = type:value  # comment` line, blanks allowed around '=' and ':'; the
+// comment is kept so that a rewritten value keeps it.
+bool ParseLine(const QString& line, QString& name, TRegistry::TDataType& type, QString& text, qint32& number,
+               QString& comment) {
+  int pos = 0;
+  SkipBlanks(line, pos);
+  const std::optional<QString> quoted = Unquote(line, pos);
+  if (!quoted) return false;
+  SkipBlanks(line, pos);
+  if (pos >= line.size() || line[pos] != '=') return false;
+  ++pos;
+  const int colon = line.indexOf(':', pos);
+  if (colon < 0) return false;
+  const QString typeName = line.mid(pos, colon - pos).trimmed();
+  pos = colon + 1;
+  SkipBlanks(line, pos);
+  if (typeName == "string") {
+    const std::optional<QString> value = Unquote(line, pos);
+    if (!value) return false;
+    type = TRegistry::TDataType::String;
+    text = *value;
+  } else if (typeName == "integer") {
+    const int start = pos;
+    if (pos < line.size() && (line[pos] == '-' || line[pos] == '+')) ++pos;
+    while (pos < line.size() && line[pos].isDigit()) ++pos;
+    bool ok = false;
+    number = line.mid(start, pos - start).toInt(&ok);
+    if (!ok) return false;
+    type = TRegistry::TDataType::Integer;
+  } else {
+    return false;
+  }
+  SkipBlanks(line, pos);
+  if (pos < line.size() && line[pos] != '#') return false;
+  comment = line.mid(pos);
+  name = *quoted;
+  return true;
+}
+
+// Far more than any key holds; a larger file is not taken as settings.
+constexpr std::size_t MaxKeyFileSize = 4 << 20;
+}  // namespace
+
 bool TRegistry::Load(const QString& file, bool& exists) {
   FValues.clear();
-  FOrder.clear();
-  QFile f(file);
-  exists = f.exists();
-  if (!exists) return false;
-  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
-  const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
-  for (const QString& raw : lines) {
-    const QString line = raw.trimmed();
-    if (line.isEmpty() || line.startsWith('#')) continue;
-    int pos = 0;
-    const std::optional<QString> name = Unquote(line, pos);
-    if (!name || pos >= line.size() || line[pos] != '=') continue;
-    const int colon = line.indexOf(':', pos + 1);
-    if (colon < 0) continue;
-    const QString type = line.mid(pos + 1, colon - pos - 1);
+  FLines.clear();
+  std::string data;
+  const TFileRead read = ReadRegularFile(QFile::encodeName(file).toStdString(), data, MaxKeyFileSize);
+  exists = read != TFileRead::Missing;
+  if (read != TFileRead::Ok) return false;
+  FLines = QString::fromUtf8(data.data(), qsizetype(data.size())).split('\n');
+  if (!FLines.isEmpty() && FLines.last().isEmpty()) FLines.removeLast();
+  for (int i = 0; i < FLines.size(); ++i) {
+    QString& line = FLines[i];
+    if (line.endsWith('\r')) line.chop(1);
     TValue value;
-    if (type == "string") {
-      int p = colon + 1;
-      const std::optional<QString> text = Unquote(line, p);
-      if (!text) continue;
-      value.Type = TDataType::String;
-      value.Text = *text;
-    } else if (type == "integer") {
-      bool ok = false;
-      value.Number = line.mid(colon + 1).toInt(&ok);
-      if (!ok) continue;
-      value.Type = TDataType::Integer;
-    } else {
-      continue;
-    }
-    if (!FValues.contains(*name)) FOrder.append(*name);
-    FValues.insert(*name, value);
+    QString name;
+    if (!ParseLine(line, name, value.Type, value.Text, value.Number, value.Comment)) continue;
+    value.Line = i;
+    FValues.insert(name, value);
   }
   return true;
 }
@@ -132,15 +165,17 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate) {
   return true;
 }
 
+QString TRegistry::Format(const QString& name, const TValue& value) {
+  QString line = Quote(name) + '=';
+  line += value.Type == TDataType::String ? "string:" + Quote(value.Text)
+                                          : "integer:" + QString::number(value.Number);
+  if (!value.Comment.isEmpty()) line += ' ' + value.Comment;
+  return line;
+}
+
 QString TRegistry::Serialise() const {
   QString out;
-  for (const QString& name : FOrder) {
-    const TValue& v = FValues[name];
-    out += Quote(name) + '=';
-    out += v.Type == TDataType::String ? "string:" + Quote(v.Text)
-                                       : "integer:" + QString::number(v.Number);
-    out += '\n';
-  }
+  for (const QString& line : FLines) out += line + '\n';
   return out;
 }
 
@@ -148,17 +183,12 @@ bool TRegistry::CloseKey() {
   bool ok = true;
   if (FOpen && FWritable && FChanged) {
     ok = QDir().mkpath(QFileInfo(FFile).absolutePath());
-    if (ok) {
-      // QSaveFile replaces the file only once everything is written.
-      QSaveFile f(FFile);
-      ok = f.open(QIODevice::WriteOnly | QIODevice::Text) && f.write(Serialise().toUtf8()) >= 0 &&
-           f.commit();
-    }
+    if (ok) ok = SaveFileSafely(FFile, Serialise().toUtf8());
   }
   FOpen = FWritable = FChanged = false;
   FFile.clear();
   FValues.clear();
-  FOrder.clear();
+  FLines.clear();
   return ok;
 }
 
@@ -186,17 +216,26 @@ std::optional<bool> TRegistry::ReadBool(const QString& name) const {
   return *n != 0;
 }
 
-void TRegistry::Store(const QString& name, const TValue& value) {
+void TRegistry::Store(const QString& name, TValue value) {
   if (!FOpen || !FWritable) return;
-  if (!FValues.contains(name)) FOrder.append(name);
+  // Only this value's own line changes; every other line stays as it was written.
+  const auto old = FValues.constFind(name);
+  if (old != FValues.constEnd()) {
+    value.Line = old->Line;
+    value.Comment = old->Comment;
+    FLines[value.Line] = Format(name, value);
+  } else {
+    value.Line = int(FLines.size());
+    FLines.append(Format(name, value));
+  }
   FValues.insert(name, value);
   FChanged = true;
 }
 
 void TRegistry::WriteString(const QString& name, const QString& value) {
-  Store(name, TValue{TDataType::String, value, 0});
+  Store(name, TValue{TDataType::String, value, 0, -1, {}});
 }
 
 void TRegistry::WriteInteger(const QString& name, qint32 value) {
-  Store(name, TValue{TDataType::Integer, {}, value});
+  Store(name, TValue{TDataType::Integer, {}, value, -1, {}});
 }

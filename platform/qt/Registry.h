@@ -1,10 +1,12 @@
 #pragma once
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // A key of the current user's registry, kept as one typed settings file per key path under
-// the user's configuration folder, written atomically when the key is closed.
+// the user's configuration folder, written atomically when the key is closed. A person may
+// edit the file: comments ("#"), blank lines and lines the key does not understand stay.
 class TRegistry {
  public:
   enum class TDataType { None, String, Integer };
@@ -43,9 +45,12 @@ class TRegistry {
     TDataType Type = TDataType::None;
     QString Text;
     qint32 Number = 0;
+    int Line = -1;    // in FLines
+    QString Comment;  // "# ..." after the value
   };
   bool Load(const QString& file, bool& exists);
-  void Store(const QString& name, const TValue& value);
+  void Store(const QString& name, TValue value);
+  static QString Format(const QString& name, const TValue& value);
   QString Serialise() const;
 
   QString FFile;
@@ -53,5 +58,6 @@ class TRegistry {
   bool FWritable = false;
   bool FChanged = false;
   QMap<QString, TValue> FValues;
-  QStringList FOrder;
+  // The file as read; lines the key does not understand are written back unchanged.
+  QStringList FLines;
 };

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <utility>
 
 class TStringGridModel : public QAbstractTableModel {
  public:
@@ -184,6 +185,7 @@ void TStringGrid::ShowEditor() {
   FEditCol = FCol;
   FEditRow = FRow;
   FOriginalText = GetCell(FCol, FRow);
+  FEditorTouched = false;
   FEditor->SetEditMask(OnGetEditMask ? OnGetEditMask(FCol, FRow) : QString());
   FEditor->setText(FOriginalText);
   PlaceEditor();
@@ -202,11 +204,14 @@ void TStringGrid::HideEditor() {
   if (hadFocus) setFocus();
   FEditor->hide();
   SetCell(col, row, text);
-  if (OnSetEditText) OnSetEditText(col, row, text);
+  // An editor the user typed nothing into commits nothing: behind a cell may sit an I/O
+  // register, where a write transmits, loads a latch or clears a flag.
+  if (OnSetEditText && std::exchange(FEditorTouched, false)) OnSetEditText(col, row, text);
 }
 
 void TStringGrid::EditorChanged() {
   if (!FEditorMode) return;
+  FEditorTouched = true;
   const QString text = FEditor->GetText();
   SetCell(FEditCol, FEditRow, text);
   if (OnSetEditText) OnSetEditText(FEditCol, FEditRow, text);
@@ -276,6 +281,7 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
     switch (key->key()) {
       case Qt::Key_Escape:
         FEditor->setText(FOriginalText);
+        FEditorTouched = false;
         HideEditor();
         return true;
       case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Tab: case Qt::Key_Backtab:

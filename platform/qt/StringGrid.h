@@ -12,7 +12,8 @@ class TStringGridModel;
 // The class library's string grid: cells addressed (column, row) with fixed rows and columns
 // among them, a current cell, and an in-place cell editor with an edit mask. The edit handler
 // runs on every change of the editor's text while it is open (GetEditorMode true) and once
-// more when it closes (GetEditorMode false); closing stores the editor's text in the cell.
+// more when it closes (GetEditorMode false), unless the user changed nothing in it (or
+// pressed Escape); closing stores the editor's text in the cell.
 // A single fixed row or column is shown as the view's header, so it stays in sight.
 class TStringGrid : public QTableView {
 
@@ -90,4 +91,6 @@ class TStringGrid : public QTableView {
   bool FEditing = false;
   bool FEditorMode = false;
   QString FOriginalText;
+  // The user changed the editor's text since it opened.
+  bool FEditorTouched = false;
 };

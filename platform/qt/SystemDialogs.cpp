@@ -26,6 +26,10 @@ QMessageBox::Icon ToQt(TIcon icon) {
   return QMessageBox::NoIcon;
 }
 
+// A dialog for a window that is not shown yet (a question at start-up) is centred on the
+// screen rather than on the place the hidden window happens to have.
+QWidget* OwnerShown(QWidget* parent) { return parent && parent->window()->isVisible() ? parent : nullptr; }
+
 QMessageBox::StandardButtons ToQt(TButtons buttons) {
   switch (buttons) {
     case TButtons::Ok: return QMessageBox::Ok;
@@ -40,7 +44,7 @@ QMessageBox::StandardButtons ToQt(TButtons buttons) {
 TResult Message(QWidget* parent, const TMessage& message) {
   TPauseGuard open;
   if (MessageAnswer()) return MessageAnswer()(message);
-  QMessageBox box(ToQt(message.Icon), message.Caption, message.Text, ToQt(message.Buttons), parent);
+  QMessageBox box(ToQt(message.Icon), message.Caption, message.Text, ToQt(message.Buttons), OwnerShown(parent));
   switch (box.exec()) {
     case QMessageBox::Ok: return TResult::Ok;
     case QMessageBox::Yes: return TResult::Yes;
@@ -59,7 +63,7 @@ QString ChooseFile(QWidget* parent, TFileRequest& request) {
   if (FileAnswer()) {
     chosen = FileAnswer()(request);
   } else {
-    QFileDialog dialog(parent, request.Caption, request.Directory, request.Filter);
+    QFileDialog dialog(OwnerShown(parent), request.Caption, request.Directory, request.Filter);
     dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.ConfirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);

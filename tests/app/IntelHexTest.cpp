@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QTemporaryDir>
+#include <fstream>
 
 #include "AddrDecoder.h"
 #include "DummyRegMod.h"
@@ -132,4 +136,39 @@ TEST(IntelHexWriter, ReadsWithPeekAndChangesNothing) {
 TEST(IntelHexText, SplitsAtEveryKindOfLineEnd) {
   EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
   EXPECT_EQ(SplitLines("a\n\nb\r\n"), (std::vector<std::string>{"a", "", "b"}));
+}
+
+TEST(IntelHexFile, LoadsEveryKindOfLineEndAndRefusesWhatIsNoImage) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString();
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(folder + "/" + name, std::ios::binary) << text;
+    return folder + "/" + name;
+  };
+  {
+    THexRig rig;
+    const std::string mixed = "; note\r:0104000012E9\r\n:0104010034C6\n" + EndRecord + "\r";
+    EXPECT_EQ(LoadIntelHexFile(write("mixed.hex", mixed), *rig.Decoder), THexFileLoad::Loaded);
+    EXPECT_EQ(rig.At(0x0400), 0x12);
+    EXPECT_EQ(rig.At(0x0401), 0x34);
+  }
+  // Valid records throughout, but far more of them than any image holds.
+  std::string huge;
+  while (huge.size() <= MaxHexFileSize) huge += ":0104000012E9\r\n";
+  const std::string fifo = folder + "/fifo.hex";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string Path;
+    THexFileLoad Expected;
+  } cases[] = {
+      {write("huge.hex", huge + EndRecord), THexFileLoad::Invalid},
+      {folder + "/missing.hex", THexFileLoad::Unreadable},
+      {folder, THexFileLoad::Unreadable},
+      {fifo, THexFileLoad::Unreadable},  // would block for ever when opened for reading
+  };
+  for (const auto& c : cases) {
+    THexRig rig;
+    EXPECT_EQ(LoadIntelHexFile(c.Path, *rig.Decoder), c.Expected) << c.Path;
+    EXPECT_EQ(rig.At(0x0400), 0x00) << c.Path;
+  }
 }

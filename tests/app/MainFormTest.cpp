@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include "SevenSegmFig.h"
 #include "SevenSegmMod.h"
 #include "AppFixtures.h"
+#include "FileSizeLimit.h"
 #include "MachineFakes.h"
 #include "MainFrm.h"
 #include "MessageMemoView.h"
@@ -273,6 +275,36 @@ TEST(MainForm, SaveRejectsBadRangesAndReportsUnwritableFiles) {
             "Beim Speichern der Datei '" + unwritable +
                 "' ist ein Fehler aufgetreten! Der Speichervorgang wurde nicht ordnungsgemäß "
                 "abgeschlossen.");
+}
+
+TEST(MainForm, AFullDiskKeepsTheOldHexFileAndSaysSo) {
+  TFormRig rig;
+  const QString path = rig.Scope.Config.filePath("old.hex");
+  {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(":00000001FF\r\n");
+  }
+  rig.AnswerRange("0400", "07FF");  // about 3 KB, well inside QSaveFile's buffer
+  rig.Scope.FileAnswer = path;
+  {
+    TFileSizeLimit full(64);
+    rig.Form.SpeichernUnterMenuItem->trigger();
+  }
+  ASSERT_EQ(rig.Scope.Messages.size(), 1u);
+  EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehler beim Speichern!");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray(":00000001FF\r\n"));
+}
+
+TEST(MainForm, TheMemoKeepsNoUndoHistory) {
+  TFormRig rig;
+  rig.Form.AddressDecoder->SetMaxMemoLines(10);
+  for (int i = 0; i < 200; ++i) rig.Form.AddressDecoder->ShowMessage("Fehlerhafter Schreibversuch;");
+  EXPECT_EQ(rig.Form.GetMessageMemo().GetLineCount(), 10);
+  // The undo stack is what grew without bound: every append and deleted line added steps.
+  EXPECT_EQ(rig.Form.MessageMemo->document()->availableUndoSteps(), 0);
 }
 
 TEST(MainForm, TheMemoKeepsItsLinesAsTheDecoderCountsThem) {

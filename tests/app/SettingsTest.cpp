@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QToolButton>
 #include <memory>
 
@@ -45,6 +47,46 @@ TEST(Registry, KeyPathsStayInsideTheConfigurationFolder) {
   EXPECT_TRUE(TRegistry::FileForKey("\\Software\\a/b").isEmpty());
   TRegistry reg;
   EXPECT_FALSE(reg.OpenKey("\\Software\\..", true));
+}
+
+TEST(Registry, LinesWrittenByHandStayAndTheirSpacingReads) {
+  TAppTestScope scope;
+  const QString key = "\\Software\\Firm\\Tool";
+  const QString path = TRegistry::FileForKey(key);
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  const QByteArray written =
+      "# my adapters\n"
+      "\n"
+      "\"COM2\" = string:\"/dev/ttyACM0\"   # the board\n"
+      "  \"Speed\" =integer: 12\n"
+      "\"Left\"=integer:3\n"
+      "something a person wrote\n"
+      "\"Top\" = integer : 4 # top edge\n";
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(written);
+  }
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(key, true));
+  EXPECT_EQ(reg.ReadString("COM2"), QString("/dev/ttyACM0"));
+  EXPECT_EQ(reg.ReadInteger("Speed"), 12);
+  EXPECT_EQ(reg.ReadInteger("Top"), 4);
+  reg.WriteInteger("Left", 5);
+  reg.WriteInteger("Top", 6);
+  reg.WriteString("New", "n");
+  ASSERT_TRUE(reg.CloseKey());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().toStdString(),
+            "# my adapters\n"
+            "\n"
+            "\"COM2\" = string:\"/dev/ttyACM0\"   # the board\n"
+            "  \"Speed\" =integer: 12\n"
+            "\"Left\"=integer:5\n"
+            "something a person wrote\n"
+            "\"Top\"=integer:6 # top edge\n"
+            "\"New\"=string:\"n\"\n");
 }
 
 namespace {

@@ -4,7 +4,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <Qsci/qscilexercpp.h>
+
 #include "EditorControl.h"
+#include "FileSizeLimit.h"
 
 namespace {
 QByteArray ReadAll(const QString& path) {
@@ -13,24 +16,58 @@ QByteArray ReadAll(const QString& path) {
   return file.readAll();
 }
 
-TEST(EditorControlTest, FilesComeBackByteForByte) {
+TEST(EditorControlTest, FilesComeBackWithEveryLineEnded) {
   QTemporaryDir dir;
-  for (const QByteArray& content : {QByteArray("a\r\nb\r\n"), QByteArray("caf\xE9\n"), QByteArray("x\ny")}) {
-    const QString path = dir.filePath("f.asm");
+  const QString path = dir.filePath("f.asm");
+  // A last line without its break gets one, in the file's own convention.
+  const struct {
+    QByteArray content, saved;
+  } cases[] = {{"a\r\nb\r\n", "a\r\nb\r\n"}, {"caf\xE9\n", "caf\xE9\n"}, {"x\ny", "x\ny\n"},
+               {"a\r\nb", "a\r\nb\r\n"},     {"\n", "\n"},                 {"", ""}};
+  for (const auto& c : cases) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    file.write(c.content);
     file.close();
     TEditorControl control;
     control.LoadFromFile(path);
     EXPECT_FALSE(control.GetModified());
     EXPECT_FALSE(control.CanUndo());
     control.SaveToFile(path);
-    EXPECT_EQ(ReadAll(path), content);
+    EXPECT_EQ(ReadAll(path), c.saved);
   }
   TEditorControl control;
   EXPECT_THROW(control.LoadFromFile(dir.filePath("missing.asm")), EFileError);
   EXPECT_THROW(control.SaveToFile(dir.filePath("no/such/folder.asm")), EFileError);
+}
+
+TEST(EditorControlTest, ATypedTextIsSavedWithItsFinalLineBreak) {
+  QTemporaryDir dir;
+  TEditorControl control;
+  control.show();
+  QTest::keyClicks(&control, "start\tldaa #1");
+  QTest::keyClick(&control, Qt::Key_Return);
+  QTest::keyClicks(&control, "\tend");
+  control.SaveToFile(dir.filePath("typed.s"));
+  EXPECT_EQ(ReadAll(dir.filePath("typed.s")), "start\tldaa #1\n\tend\n");
+  EXPECT_EQ(control.text(), "start\tldaa #1\n\tend");  // the editor's text stays as typed
+}
+
+TEST(EditorControlTest, AFullDiskKeepsTheOldFileAndThrows) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("f.asm");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old\n");
+  }
+  TEditorControl control;
+  control.setText(QString(1000, 'x'));
+  {
+    TFileSizeLimit full(64);  // far inside QSaveFile's buffer: the flush is what fails
+    EXPECT_THROW(control.SaveToFile(path), EFileError);
+  }
+  EXPECT_EQ(ReadAll(path), "old\n");
 }
 
 TEST(EditorControlTest, LinesAsAStringList) {
@@ -45,12 +82,38 @@ TEST(EditorControlTest, LinesAsAStringList) {
   }
 }
 
+TEST(EditorControlTest, TheLineNumberMarginFitsTheLargestNumber) {
+  TEditorControl control;
+  auto marginWidth = [&] { return int(control.SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, 0)); };
+  auto numberWidth = [&](int number) {
+    const QByteArray digits = QByteArray::number(number);
+    return int(control.SendScintilla(QsciScintilla::SCI_TEXTWIDTH, QsciScintilla::STYLE_LINENUMBER,
+                                     digits.constData()));
+  };
+  const int threeDigits = marginWidth();
+  EXPECT_GT(threeDigits, numberWidth(999));
+  for (const int lines : {9999, 10000, 49505, 123456}) {
+    control.setText(QString("x\n").repeated(lines - 1) + "x");
+    ASSERT_EQ(control.lines(), lines);
+    EXPECT_GT(marginWidth(), numberWidth(lines)) << lines;
+  }
+  // A highlighter brings its own margin font; the margin still fits.
+  QsciLexerCPP cpp;
+  control.SetHighlighter(&cpp);
+  EXPECT_GT(marginWidth(), numberWidth(123456));
+  control.SetHighlighter(nullptr);
+  control.setText("short");
+  EXPECT_EQ(marginWidth(), threeDigits);
+}
+
 TEST(EditorControlTest, KeysLeftToTheWindowDoNothing) {
   TEditorControl control;
   control.setText("ab");
   control.SetCaretXY({2, 1});
   QTest::keyClick(&control, Qt::Key_Return, Qt::ShiftModifier);
   QTest::keyClick(&control, Qt::Key_Backspace, Qt::ShiftModifier);
+  // Alt with a letter is a menu key ("Help" has none), never typing.
+  QTest::keyClick(&control, Qt::Key_H, Qt::AltModifier);
   EXPECT_EQ(control.text(), "ab");
   QTest::keyClick(&control, Qt::Key_Return);
   EXPECT_EQ(control.text(), "a\nb");
@@ -118,5 +181,38 @@ TEST(EditorControlTest, ReplaceAllAsksForEachOccurrence) {
   EXPECT_EQ(control.text(), "one! 1 one! one!");
   control.Undo();
   EXPECT_EQ(control.text(), "one 1 one one");
+}
+// Replacing all without questions works in one change; it must give what replacing each
+// occurrence in turn gives, and end on the last replacement.
+TEST(EditorControlTest, ReplaceAllWithoutQuestionsReplacesEachOccurrenceInTurn) {
+  const struct {
+    const char* text;
+    const char* search;
+    const char* replace;
+    TSearchOptions options;
+    QPoint selectFrom, selectTo;  // a selection made first (for ssoSelectedOnly)
+    int found;
+    const char* result;
+    QPoint begin, end;  // the selection afterwards
+  } cases[] = {
+      {"a1 a2\na3", "a", "bb", ssoEntireScope, {}, {}, 3, "bb1 bb2\nbb3", {1, 2}, {3, 2}},
+      {"a1 a2\na3", "a", "bb", ssoEntireScope | ssoBackwards, {}, {}, 3, "bb1 bb2\nbb3", {1, 1}, {3, 1}},
+      {"ab ab ab", "ab", "abab", ssoEntireScope, {}, {}, 3, "abab abab abab", {11, 1}, {15, 1}},
+      {"ldaa LDAA ldaab", "ldaa", "", ssoEntireScope | ssoWholeWord, {}, {}, 2, "  ldaab", {2, 1}, {2, 1}},
+      {"ldaa LDAA", "ldaa", "x", ssoEntireScope | ssoMatchCase, {}, {}, 1, "x LDAA", {1, 1}, {2, 1}},
+      {"a a a a", "a", "b", ssoSelectedOnly, {3, 1}, {6, 1}, 2, "a b b a", {5, 1}, {6, 1}},
+  };
+  for (const auto& c : cases) {
+    TEditorControl control;
+    control.setText(c.text);
+    if (c.selectFrom != c.selectTo) control.SetBlock(c.selectFrom, c.selectTo);
+    EXPECT_EQ(control.SearchReplace(c.search, c.replace, c.options | ssoReplace | ssoReplaceAll), c.found) << c.text;
+    EXPECT_EQ(control.text(), c.result);
+    EXPECT_EQ(control.BlockBegin(), c.begin) << c.result;
+    EXPECT_EQ(control.BlockEnd(), c.end) << c.result;
+    control.Undo();
+    EXPECT_EQ(control.text(), c.text);
+    EXPECT_FALSE(control.CanUndo());
+  }
 }
 }  // namespace

@@ -81,6 +81,8 @@ TEST_F(AssembleTest, RealAssemblerRunsInTheSourceFolder) {
   const QString broken = Path("src dir/broken.asm");
   WriteFile(broken, "        ldaa    #0x55\n        bogus   1\n");
   Form->OpenSourceFile(broken);
+  // An idle update during the run disabled the command; the next one enables it again.
+  Form->UpdateActions();
   ASSERT_TRUE(Form->actAssemble->isEnabled());
   Form->actAssemble->trigger();
   EXPECT_TRUE(Form->RichEdit1->toPlainText().contains("Opcode `bogus' is not recognized"));
@@ -99,7 +101,7 @@ TEST_F(AssembleTest, OutputKeepsItsOrderAndTheBatchFollowsSuccess) {
   EXPECT_EQ(Ini("Current File", "CurrentFilename"), "prog.asm");
   EXPECT_EQ(Ini("Current File", "CurrentFilenameNoExt"), "prog");
   EXPECT_EQ(Ini("Current File", "CurrentBuildDir"), Path("src dir"));
-  EXPECT_FALSE(Form->FAssembling);
+  EXPECT_FALSE(Form->Assembling());
   EXPECT_EQ(QDir(Path("tmp")).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
@@ -175,10 +177,10 @@ TEST_F(AssembleTest, UntitledSourceAssemblesTheChosenFile) {
   Form->RichEdit1->setPlainText("kept");
   Form->actAssemble->trigger();  // the source dialog is cancelled
   EXPECT_EQ(Form->RichEdit1->toPlainText(), "kept");
-  EXPECT_EQ(Form->FCurrentFile, "");
+  EXPECT_EQ(Form->CurrentFile(), "");
   Dialogs.Choices.push_back(Source);
   Form->actAssemble->trigger();
-  EXPECT_EQ(Form->FCurrentFile, Source);
+  EXPECT_EQ(Form->CurrentFile(), Source);
   EXPECT_EQ(Form->windowTitle(), "Norbex - <no filename>");
   EXPECT_TRUE(Messages().contains("file=prog.asm"));
 }

@@ -1,5 +1,6 @@
 #include <Qsci/qscilexercpp.h>
 
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QTest>
 
@@ -104,6 +105,28 @@ TEST_F(EditorTest, SelectionFlagsFollowStatusChangesOnly) {
   EXPECT_FALSE(Impl().CanCopy());
   Impl().PerformUndo();
   EXPECT_EQ(Control()->text(), "abc def");
+}
+
+TEST_F(EditorTest, EditCommandsFollowTheSelectionAndTheClipboardAtOnce) {
+  FocusEditor();
+  Control()->setText("abc def");
+  Control()->setSelection(0, 0, 0, 3);
+  Module->UpdateActions();
+  EXPECT_TRUE(Module->actEditCut->isEnabled());
+  // Typing over the selection takes it away, with nothing else moving.
+  QTest::keyClicks(Control(), "x");
+  ASSERT_EQ(Control()->text(), "x def");
+  Module->UpdateActions();
+  EXPECT_FALSE(Module->actEditCut->isEnabled());
+  EXPECT_FALSE(Module->actEditCopy->isEnabled());
+  EXPECT_FALSE(Module->actEditDelete->isEnabled());
+
+  QApplication::clipboard()->clear();
+  EXPECT_FALSE(Module->actEditPaste->isEnabled());
+  QApplication::clipboard()->setText("ldaa");
+  EXPECT_TRUE(Module->actEditPaste->isEnabled());
+  QApplication::clipboard()->clear();
+  EXPECT_FALSE(Module->actEditPaste->isEnabled());
 }
 
 struct TSaveCase {

@@ -1,3 +1,4 @@
+#include <QScrollBar>
 #include <set>
 
 #include "DesktopDocuments.h"
@@ -84,6 +85,15 @@ TEST_F(HelpTest, TheInstructionWindowShowsAndKeepsItsStayOnTopChoice) {
   EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(window.Memo1->toPlainText().split('\n'), THelp6812::InstructionLines());
   EXPECT_TRUE(window.Memo1->isReadOnly());
+}
+
+TEST(InstructionListTest, LongDescriptionsWrapInsteadOfScrollingSideways) {
+  THelp6812 window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(window.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(window.Memo1->horizontalScrollBar()->maximum(), 0);
+  EXPECT_TRUE(window.Memo1->verticalScrollBar()->isVisible());
 }
 
 TEST(InstructionListTest, OneLinePerMnemonicWithTheNewOnesMarked) {

@@ -1,9 +1,16 @@
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QEnterEvent>
+#include <QMenu>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTest>
 
+#include "AfComPort.h"
 #include "Assertion.h"
 #include "IdeFixture.h"
+#include "ToolBarImages.h"
+#include "WithoutFileRights.h"
 
 using namespace Norbex;
 
@@ -28,8 +35,8 @@ TEST_F(MainFormTest, FirstRunWritesTheDefaultsAndAsksAboutThePort) {
     EXPECT_EQ(Ini("Wytec", key), "") << key;
   EXPECT_EQ(Ini("Main", "LastFolder"), Exe());
   EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "0");
-  EXPECT_FALSE(Form->FFirstRun);
-  EXPECT_FALSE(Form->FTerminalEnabled);
+  EXPECT_FALSE(Form->FirstRun());
+  EXPECT_FALSE(Form->TerminalEnabled());
   EXPECT_EQ(Form->windowTitle(), "Norbex - <no filename>");
   EXPECT_EQ(Form->size(), QSize(760, 580));
 
@@ -56,7 +63,7 @@ TEST_F(MainFormTest, SettingsRoundTrip) {
   Start({Path("a.asm")});
   EXPECT_EQ(Form->geometry(), QRect(30, 40, 500, 400));
   EXPECT_EQ(Form->PageControlHeight(), 20);
-  EXPECT_EQ(Form->FLastFolder, "/src/");
+  EXPECT_EQ(Form->LastFolder(), "/src/");
   EXPECT_EQ(CommandsDataModule->MRUCount(), 2);
   EXPECT_EQ(CommandsDataModule->MRUFile(0), "/r/one.asm");
   Form.reset();
@@ -69,6 +76,22 @@ TEST_F(MainFormTest, SettingsRoundTrip) {
   EXPECT_EQ(Ini("MRUFiles", "MRUFile2"), "/r/one.asm");
   EXPECT_EQ(Ini("MRUFiles", "MRUFile3"), "/r/two.asm");
   EXPECT_EQ(Ini("MRUFiles", "MRUFile4"), "<missing>");
+}
+
+TEST_F(MainFormTest, AnUnreadableIniIsReportedAndNeverOverwritten) {
+  WriteSettledIni("[Main]\nLeft=7\n");
+  const QByteArray before = ReadFile(IniPath);
+  ASSERT_TRUE(QFile::setPermissions(IniPath, QFile::WriteOwner));
+  {
+    TWithoutFileRights asAnotherUser;
+    Start();
+    Form.reset();  // the exit saves the settings
+  }
+  ASSERT_FALSE(Dialogs.Messages.empty());
+  EXPECT_TRUE(Dialogs.Messages.front().Text.contains("Cannot read the settings file"))
+      << Dialogs.Messages.front().Text.toStdString();
+  QFile::setPermissions(IniPath, QFile::ReadOwner | QFile::WriteOwner);
+  EXPECT_EQ(ReadFile(IniPath), before);
 }
 
 TEST_F(MainFormTest, MaximizedWindowKeepsItsRestoredSize) {
@@ -106,7 +129,7 @@ TEST_F(MainFormTest, ZeroWidthKeepsTheDesignedSize) {
 }
 
 TEST_F(MainFormTest, PortSettingsReadAsTheyWereWritten) {
-  using C = TComPortConfig;
+  using C = TComPortSettings;
   const struct {
     const char* ini;
     int baud, dataBits;
@@ -126,7 +149,7 @@ TEST_F(MainFormTest, PortSettingsReadAsTheyWereWritten) {
     // Port number 0: the settings are read, no port is opened.
     WriteSettledIni(QByteArray("[COM PORT]\nEnableCOMPort=1\nCOM Number=0\n") + c.ini);
     Start();
-    const C& port = Form->FComPort;
+    const C& port = Form->AfComPort1->GetSettings();
     EXPECT_EQ(port.BaudRate, c.baud) << c.ini;
     EXPECT_EQ(port.DataBits, c.dataBits) << c.ini;
     EXPECT_EQ(port.StopBits, c.stop) << c.ini;
@@ -147,7 +170,7 @@ TEST_F(MainFormTest, BoardToolsOnTheTerminalPortTurnTheTerminalOff) {
     const bool warned = Dialogs.Texts().contains("Disabling Terminal Window to allow Wytec tools to work");
     EXPECT_EQ(warned, QString(number) == "1");
     EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), QString(number) == "1" ? "0" : "1");
-    EXPECT_TRUE(Form->FWytecEnabled);
+    EXPECT_TRUE(Form->WytecEnabled());
     Form.reset();
   }
 }
@@ -157,7 +180,7 @@ TEST_F(MainFormTest, OpeningAnotherFileAsksFirst) {
   WriteFile(Path("b.asm"), "B\n");
   WriteSettledIni();
   Start({Path("a.asm"), Path("b.asm")});
-  EXPECT_EQ(Form->FCurrentFile, Path("a.asm"));
+  EXPECT_EQ(Form->CurrentFile(), Path("a.asm"));
   EXPECT_EQ(Form->windowTitle(), "Norbex - " + Path("a.asm"));
   Control()->setText("A changed\n");
 
@@ -165,8 +188,8 @@ TEST_F(MainFormTest, OpeningAnotherFileAsksFirst) {
   Dialogs.Answers.push_back(SystemDialogs::TResult::Cancel);
   Form->actFileOpenExecute();
   EXPECT_EQ(Control()->text(), "A changed\n");
-  EXPECT_EQ(Form->FCurrentFile, Path("a.asm"));
-  EXPECT_EQ(Form->FLastFolder, Dir.path() + '/');
+  EXPECT_EQ(Form->CurrentFile(), Path("a.asm"));
+  EXPECT_EQ(Form->LastFolder(), Dir.path() + '/');
 
   // The file already in the editor is neither reloaded nor asked about.
   Dialogs.Messages.clear();
@@ -177,7 +200,7 @@ TEST_F(MainFormTest, OpeningAnotherFileAsksFirst) {
   Dialogs.Answers.push_back(SystemDialogs::TResult::No);
   Form->OpenSourceFile(Path("b.asm"));
   EXPECT_EQ(Control()->text(), "B\n");
-  EXPECT_EQ(Form->FCurrentFile, Path("b.asm"));
+  EXPECT_EQ(Form->CurrentFile(), Path("b.asm"));
   EXPECT_EQ(ReadFile(Path("a.asm")), "A\n");
 
   // Names that differ in letter case are other files.
@@ -199,7 +222,7 @@ TEST_F(MainFormTest, NewAsksTwiceAndCancelKeepsTheText) {
   Dialogs.Answers = {SystemDialogs::TResult::Yes, SystemDialogs::TResult::No};
   Form->actFileNewExecute();
   EXPECT_EQ(Control()->text(), "");
-  EXPECT_EQ(Form->FCurrentFile, "");
+  EXPECT_EQ(Form->CurrentFile(), "");
 }
 
 TEST_F(MainFormTest, RecentFileIsOpenedAndLeavesTheList) {
@@ -209,10 +232,10 @@ TEST_F(MainFormTest, RecentFileIsOpenedAndLeavesTheList) {
   emit Form->mFile->aboutToShow();
   EXPECT_TRUE(Form->mRecentFiles->isEnabled());
   emit Form->mRecentFiles->aboutToShow();
-  EXPECT_TRUE(Form->FMRUItems[0]->isVisible());
-  EXPECT_EQ(Form->FMRUItems[0]->text(), Path("r.asm"));
-  EXPECT_FALSE(Form->FMRUItems[1]->isVisible());
-  Form->FMRUItems[0]->trigger();
+  EXPECT_TRUE(Form->MRUItem(0)->isVisible());
+  EXPECT_EQ(Form->MRUItem(0)->text(), Path("r.asm"));
+  EXPECT_FALSE(Form->MRUItem(1)->isVisible());
+  Form->MRUItem(0)->trigger();
   EXPECT_EQ(Control()->text(), "R\n");
   EXPECT_EQ(CommandsDataModule->MRUCount(), 0);
   emit Form->mFile->aboutToShow();
@@ -233,13 +256,21 @@ TEST_F(MainFormTest, ExitAsksAndCancelKeepsTheProgramOpen) {
   EXPECT_TRUE(Dialogs.Messages.empty());
 }
 
-TEST_F(MainFormTest, StatusBarShowsTheFocusedEditor) {
-  WriteSettledIni();
-  Start();
-  Form->show();
-  QApplication::setActiveWindow(Form.get());
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-  Control()->setFocus(Qt::MouseFocusReason);
+class ShownMainFormTest : public MainFormTest {
+ protected:
+  void SetUp() override {
+    MainFormTest::SetUp();
+    WriteSettledIni();
+    Start();
+    Form->show();
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Control()->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(ShownMainFormTest, StatusBarShowsTheFocusedEditor) {
   Control()->setText("abc\ndef");
   Control()->setCursorPosition(1, 2);
   Form->UpdateActions();
@@ -251,6 +282,76 @@ TEST_F(MainFormTest, StatusBarShowsTheFocusedEditor) {
   Form->UpdateActions();
   EXPECT_EQ(Form->StatusPanels[0]->text(), "");
   EXPECT_FALSE(CommandsDataModule->actEditCopy->isEnabled());
+}
+
+TEST_F(ShownMainFormTest, MenusOpenedFromTheKeyboardKeepTheEditorsCommands) {
+  QTest::keyClicks(Control(), "loop\tbra loop");
+  Control()->setSelection(0, 0, 0, 4);
+  QApplication::clipboard()->setText("nop");
+  auto* m = CommandsDataModule;
+  const struct {
+    Qt::Key key;
+    std::vector<QAction*> enabled;
+  } menus[] = {
+      {Qt::Key_E,
+       {m->actEditUndo, m->actEditCut, m->actEditCopy, m->actEditPaste, m->actEditDelete, m->actEditSelectAll,
+        m->actSearchFind, m->actSearchReplace}},
+      {Qt::Key_F, {m->actFileSave, m->actFileSaveAs}},
+  };
+  for (const auto& menu : menus) {
+    QTest::keyClick(QApplication::focusWidget(), menu.key, Qt::AltModifier);
+    QApplication::processEvents();
+    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(open, nullptr) << "Alt+" << char(menu.key);
+    for (QAction* action : menu.enabled) EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    // Escape closes the menu, a second one leaves the menu bar.
+    QTest::keyClick(open, Qt::Key_Escape);
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), Control());
+  }
+  // Alt alone puts the menu bar in keyboard mode; the editor's commands stay as well.
+  QTest::keyClick(Control(), Qt::Key_Alt);
+  QApplication::processEvents();
+  Form->UpdateActions();
+  EXPECT_TRUE(m->actEditCopy->isEnabled());
+  EXPECT_EQ(ActiveEditor, Form->FEditor);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QApplication::processEvents();
+  // Moving on to another control still empties the slots.
+  Form->RichEdit1->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  EXPECT_EQ(ActiveEditor, nullptr);
+}
+
+TEST_F(ShownMainFormTest, EveryToolBarButtonShowsAPictureAndItsHintOnlyAsATip) {
+  for (QAction* action : Form->ToolBar1->actions()) {
+    if (action->isSeparator()) continue;
+    EXPECT_FALSE(action->icon().pixmap(16, 16).isNull()) << action->text().toStdString();
+    EXPECT_TRUE(action->statusTip().isEmpty()) << action->text().toStdString();
+  }
+  EXPECT_EQ(CommandsDataModule->actEditCut->toolTip(), "Cut");
+  // A machine without an icon theme gets the drawn pictures.
+  const QString theme = QIcon::themeName();
+  QIcon::setThemeName("no-such-theme");
+  for (int image = 0; image <= int(TToolBarImage::Wytec); ++image)
+    EXPECT_FALSE(ToolBarImage(TToolBarImage(image)).pixmap(24, 24).isNull()) << image;
+  QIcon::setThemeName(theme);
+
+  Form->UpdateActions();
+  const QString caret = Form->StatusPanels[0]->text();
+  ASSERT_FALSE(caret.isEmpty());
+  // Pointing at a button or a menu item leaves the panels as they are.
+  QWidget* cut = Form->ToolBar1->widgetForAction(CommandsDataModule->actEditCut);
+  QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), cut->mapToGlobal(QPointF(2, 2)));
+  QApplication::sendEvent(cut, &enter);
+  CommandsDataModule->actEditCopy->showStatusText(Form.get());
+  QStatusTipEvent tip("a hint");
+  QApplication::sendEvent(Form.get(), &tip);
+  EXPECT_TRUE(Form->statusBar()->currentMessage().isEmpty());
+  for (QLabel* panel : Form->StatusPanels) EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(Form->StatusPanels[0]->text(), caret);
 }
 
 TEST_F(MainFormTest, MessagesPopupCopiesWithoutTheMarkerPairs) {

@@ -1,3 +1,4 @@
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include "IdeFixture.h"
@@ -157,6 +158,26 @@ TEST_F(SearchTest, TheHistoryKeepsTenTextsNewestFirstAndOneSpellingEach) {
   EXPECT_EQ(SearchState.SearchText, "T5");
 }
 
+TEST_F(SearchTest, ATypedTextInAnotherLetterCaseIsSearchedAsTyped) {
+  SetText("loop LOOP");
+  SearchState.SearchHistory = "loop\r\nother";
+  Modal.Steps.push_back([](QDialog& dialog) {
+    auto& search = dynamic_cast<TTextSearchDialog&>(dialog);
+    search.SetSearchCaseSensitive(true);
+    search.show();
+    QLineEdit* edit = search.cbSearchText->lineEdit();
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, "LOOP");
+    QTest::keyClick(edit, Qt::Key_Return);
+    return search.result();
+  });
+  Impl().PerformFind();
+  EXPECT_EQ(SearchState.SearchText, "LOOP");
+  EXPECT_EQ(SearchState.SearchHistory, "LOOP\r\nother");
+  EXPECT_EQ(Selection(), std::make_pair(QPoint(6, 1), QPoint(10, 1)));
+}
+
 struct TFindCase {
   const char* name;
   TEntry entry;
@@ -258,6 +279,53 @@ INSTANTIATE_TEST_SUITE_P(
         TReplaceCase{"ClosingCancels", {&D::btnReplace, nullptr}, "aa1 a2 a3 a4"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Work per replacement must not grow with the text: the run and its undo walk the whole
+// text a fixed number of times, however many occurrences there are.
+TEST_F(SearchTest, ReplaceAllAndItsUndoDoNoWholeTextWorkPerOccurrence) {
+  QString text;
+  for (int line = 0; line < 20000; ++line) text += line % 4 == 0 ? "\tldaa #1\n" : "\tnop\n";
+  SetText(text);
+  const long before = Control()->WholeTextPasses();
+  Confirm({&D::btnReplaceAll});
+  Replace({.Search = "ldaa", .Replace = "ldab"});
+  EXPECT_EQ(Questions.size(), 1);
+  EXPECT_EQ(Control()->text().count("ldab"), 5000);
+  Module->UpdateActions();
+  EXPECT_TRUE(Impl().CanFind());
+  // One undo group takes the whole run back.
+  Impl().PerformUndo();
+  EXPECT_EQ(Control()->text(), text);
+  EXPECT_FALSE(Impl().CanUndo());
+  Module->UpdateActions();
+  EXPECT_TRUE(Impl().CanReplace());
+  EXPECT_LE(Control()->WholeTextPasses() - before, 4);
+}
+
+TEST_F(SearchTest, TheFirstConfirmationIsAlreadyClearOfItsLine) {
+  Window.resize(700, 500);
+  QApplication::processEvents();
+  QString text;
+  for (int line = 1; line <= 40; ++line) text += line == 3 || line == 30 ? "target\n" : "other\n";
+  SetText(text);
+  QList<std::pair<QRect, int>> seen;  // the dialog's frame and the line asked about
+  for (int prompt = 0; prompt < 2; ++prompt)
+    Modal.Steps.push_back([&](QDialog& dialog) {
+      auto& confirm = dynamic_cast<TConfirmReplaceDialog&>(dialog);
+      confirm.show();
+      QApplication::processEvents();
+      seen.append({confirm.frameGeometry(), Control()->CaretXY().y()});
+      confirm.hide();
+      return int(TConfirmReplaceDialog::mrNo);
+    });
+  Replace({.Search = "target", .Replace = "hit"});
+  ASSERT_EQ(seen.size(), 2);
+  for (const auto& [frame, line] : seen) {
+    const QPoint at = Control()->viewport()->mapToGlobal(Control()->RowColumnToPixels({1, line}));
+    const QRect occurrence(at, QSize(Control()->viewport()->width(), Control()->LineHeight()));
+    EXPECT_FALSE(frame.intersects(occurrence)) << "line " << line;
+  }
+}
+
 TEST_F(SearchTest, TheReplaceDialogKeepsItsOwnHistory) {
   SetText("ab");
   SearchState.ReplaceText = "old";
@@ -305,9 +373,9 @@ class ConfirmPlacementTest : public ::testing::TestWithParam<TPlaceCase> {};
 TEST_P(ConfirmPlacementTest, StaysInTheEditorAndClearOfTheLine) {
   const TPlaceCase& c = GetParam();
   TConfirmReplaceDialog dialog(nullptr);
-  dialog.resize(300, 100);
-  ASSERT_EQ(dialog.frameGeometry().size(), QSize(300, 100));
+  dialog.resize(400, 120);
   dialog.PrepareShow(c.editor, c.x, c.y1, c.y2, "x");
+  ASSERT_EQ(dialog.frameGeometry().size(), QSize(400, 120));
   EXPECT_EQ(dialog.frameGeometry().topLeft(), c.topLeft);
   EXPECT_EQ(dialog.lblConfirmation->text(), "Replace this occurence of \"x\"?");
 }
@@ -316,16 +384,33 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ConfirmPlacementTest,
     ::testing::Values(
         // Not wider than the dialog: centred on the editor, the odd pixel dropped.
-        TPlaceCase{"NarrowEditor", {100, 100, 199, 600}, 150, 130, 146, {50, 150}},
-        TPlaceCase{"AsWideAsTheDialog", {100, 100, 300, 600}, 150, 130, 146, {100, 150}},
+        TPlaceCase{"NarrowEditor", {100, 100, 199, 600}, 150, 130, 146, {0, 150}},
+        TPlaceCase{"AsWideAsTheDialog", {100, 100, 400, 600}, 150, 130, 146, {100, 150}},
         TPlaceCase{"AtTheOccurrence", {0, 0, 800, 600}, 120, 200, 216, {120, 220}},
-        TPlaceCase{"HeldInsideOnTheRight", {0, 0, 800, 600}, 600, 200, 216, {500, 220}},
+        TPlaceCase{"HeldInsideOnTheRight", {0, 0, 800, 600}, 600, 200, 216, {400, 220}},
         // In the lowest third the dialog goes above the line.
-        TPlaceCase{"LowestThird", {0, 0, 800, 600}, 120, 430, 446, {120, 326}},
+        TPlaceCase{"LowestThird", {0, 0, 800, 600}, 120, 430, 446, {120, 306}},
         // Two thirds of 601 round to 401: a line ending there is not below it.
         TPlaceCase{"TwoThirdsRounded", {0, 0, 800, 601}, 120, 385, 401, {120, 405}},
-        TPlaceCase{"JustBelowTwoThirds", {0, 0, 800, 601}, 120, 386, 402, {120, 282}}),
+        TPlaceCase{"JustBelowTwoThirds", {0, 0, 800, 601}, 120, 386, 402, {120, 262}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The designed size is smaller than the four buttons need: the first placement must already
+// use the size the dialog will show with, or it reaches past the editor and over the line.
+TEST(ConfirmReplaceDialogTest, AFreshDialogIsPlacedAtTheSizeItShowsWith) {
+  // Its frame is not known before it shows; the window it belongs to has one like it.
+  QWidget owner;
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  TConfirmReplaceDialog dialog(&owner);
+  const QRect editor(0, 0, 800, 600);
+  dialog.PrepareShow(editor, 790, 500, 516, "ldaa");
+  dialog.show();
+  QApplication::processEvents();
+  const QRect frame = dialog.frameGeometry();
+  EXPECT_LE(frame.right(), editor.right()) << frame.width();
+  EXPECT_LT(frame.bottom(), 500) << frame.height();
+}
 
 TEST(ConfirmReplaceDialogTest, ButtonsAndIcon) {
   TConfirmReplaceDialog dialog(nullptr);

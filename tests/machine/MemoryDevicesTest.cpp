@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -216,7 +218,10 @@ TEST_F(RomImage, LongFileIsCutAt8192Bytes) {
 }
 
 TEST_F(RomImage, MissingOrUnreadableFileGivesTheBuiltInImage) {
-  for (const std::string& name : {(dir / "missing.rom").string(), dir.string()}) {
+  // A FIFO with no writer would block the start for ever.
+  const std::string fifo = (dir / "6809.rom").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {(dir / "missing.rom").string(), dir.string(), fifo}) {
     TAddressDecoder decoder(nullptr);
     TRomModule rom(nullptr);
     Load(rom, decoder, name);

@@ -12,6 +12,7 @@
 #include "PtyPair.h"
 #include "R6551Mod.h"
 #include "SerialPortMap.h"
+#include "WithoutFileRights.h"
 
 namespace {
 
@@ -118,6 +119,44 @@ TEST_F(AciaPort, PortThatCannotBeOpenedLeavesTheACIAUnconnected) {
   ASSERT_EQ(memo->Lines.size(), 2u);
   EXPECT_EQ(memo->Lines[1], "Serielle Schnittstelle COM2 (" + com2.Path +
                                 ") konnte nicht geöffnet werden: wird bereits benutzt;");
+}
+
+TEST_F(AciaPort, APartnerThatHangsUpLeavesTheACIAUnconnected) {
+  acia->SetConnectedPort(1);
+  ASSERT_EQ(acia->GetConnectedPort(), 1);
+  acia->CheckPortLine();
+  EXPECT_EQ(acia->GetConnectedPort(), 1) << "nothing happened yet";
+  EXPECT_TRUE(memo->Lines.empty());
+  close(com1.Master);
+  com1.Master = -1;
+  acia->CheckPortLine();
+  EXPECT_EQ(acia->GetConnectedPort(), 0);
+  EXPECT_FALSE(acia->GetPortLine().IsOpen());
+  ASSERT_EQ(memo->Lines.size(), 1u);
+  EXPECT_EQ(memo->Lines[0], "Serielle Schnittstelle COM1 (" + com1.Path +
+                                ") ist nicht mehr verbunden: Gegenstelle hat aufgelegt;");
+}
+
+TEST_F(AciaPort, CommonReasonsAreToldInGerman) {
+  const std::string locked = dir + "/locked";
+  close(open(locked.c_str(), O_CREAT | O_WRONLY, 0000));
+  const struct {
+    std::string Path;
+    const char* Reason;
+  } cases[] = {{dir + "/missing", "nicht vorhanden"}, {locked, "keine Zugriffsberechtigung"}};
+  for (const auto& c : cases) {
+    memo->Lines.clear();
+    map.SetPath("COM4", c.Path);
+    {
+      TWithoutFileRights asAnyUser;
+      acia->SetConnectedPort(4);
+    }
+    acia->SetConnectedPort(0);
+    ASSERT_EQ(memo->Lines.size(), 1u) << c.Path;
+    EXPECT_EQ(memo->Lines[0],
+              "Serielle Schnittstelle COM4 (" + c.Path + ") konnte nicht geöffnet werden: " + c.Reason + ";");
+  }
+  unlink(locked.c_str());
 }
 
 }  // namespace

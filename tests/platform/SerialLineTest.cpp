@@ -103,6 +103,20 @@ TEST(SerialLine, PtyWithoutModemLinesStaysUsable) {
   EXPECT_EQ(line.Read(buffer, sizeof buffer), 0) << "nothing more: no waiting";
 }
 
+TEST(SerialLine, APartnerThatHangsUpIsReported) {
+  TPtyPair pty;
+  TSerialLine line;
+  ASSERT_EQ(line.Open(pty.Path), 0);
+  ASSERT_EQ(line.Configure({9600}), 0);
+  char buffer[8];
+  EXPECT_EQ(line.Read(buffer, sizeof buffer), 0);
+  EXPECT_FALSE(line.HasHungUp());
+  close(pty.Master);
+  pty.Master = -1;
+  EXPECT_TRUE(line.HasHungUp());
+  EXPECT_EQ(line.Read(buffer, sizeof buffer), TSerialLine::HungUp) << "not 'nothing arrived'";
+}
+
 TEST(SerialLine, RefusesWhatIsNoTerminalAndWhatIsTaken) {
   char dir[] = "/tmp/serialXXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);

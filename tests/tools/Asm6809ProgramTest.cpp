@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "FileSizeLimit.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,6 +64,30 @@ TEST_F(Asm6809Program, ErrorsFailTheRunAndWriteNothing) {
   EXPECT_EQ(Run("missing.asm"), 1);
   EXPECT_NE(Read("stderr.txt").find("missing.asm:0: cannot read the source file"), std::string::npos);
   EXPECT_EQ(Run("--range 2000-1000 ok.asm"), 2);  // usage
+
+  // No fixed buffer cuts a long path short.
+  const std::string deep = std::string(150, 'd') + "/" + std::string(100, 'e');
+  fs::create_directories(folder / deep);
+  Write(deep + "/outside.asm", " ORG $0FFF\n FCB 1,2\n");
+  EXPECT_EQ(Run("--range 1000-10FF -o outside.bin " + deep + "/outside.asm"), 1);
+  EXPECT_NE(Read("stderr.txt").find(deep + "/outside.asm: code at $0FFF lies outside the image range\n"),
+            std::string::npos)
+      << Read("stderr.txt");
+}
+
+TEST_F(Asm6809Program, OutputThatCannotBeWrittenFailsTheRunAndKeepsTheOldFile) {
+  Write("ok.asm", " ORG $1000\n FCB 1\n");
+  // A device that is always full: the bytes only fail when the stream flushes.
+  EXPECT_EQ(Run("--range 1000-1FFF -o /dev/full ok.asm"), 1);
+  EXPECT_NE(Read("stderr.txt").find("cannot write the output"), std::string::npos) << Read("stderr.txt");
+
+  Write("ok.bin", "old");
+  {
+    TFileSizeLimit full(64);
+    EXPECT_EQ(Run("--range 1000-1FFF -o ok.bin ok.asm"), 1);
+  }
+  EXPECT_EQ(Read("ok.bin"), "old");
+  EXPECT_FALSE(fs::exists(folder / "ok.bin.tmp"));
 }
 
 }  // namespace

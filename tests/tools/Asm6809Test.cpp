@@ -154,7 +154,7 @@ TEST(Asm6809, EncodesEveryAddressingModeAsTheDataSheet) {
 }
 
 struct TFailure {
-  const char* Source;
+  std::string Source;
   int Line;
   const char* Message;
 };
@@ -178,12 +178,24 @@ const TFailure Failures[] = {
     {" LDA 200,PCR\n LDA <200,PCR", 3, "offset out of 8-bit range"},
     {" LDA (1+2", 2, "')' missing"},
     {" FCB $1G", 2, "bad digit"},
+    // Arithmetic beyond 32 bits and a location counter pushed past $FFFF.
+    {" FCB $80000000/-1", 2, "value out of range in expression"},
+    {" FCB $7FFFFFFF+1", 2, "value out of range in expression"},
+    {" FDB -$7FFFFFFF-2", 2, "value out of range in expression"},
+    {" FCB $10000*$10000", 2, "value out of range in expression"},
+    {" FCB -$80000000", 2, "value out of range in expression"},
+    {" ORG 1\n RMB $7FFFFFFF\n FCB 1", 3, "RMB count out of range"},
+    {" ORG $FFFF\n FDB 1", 3, "code runs beyond $FFFF"},
+    {" LDA $80000000,PCR", 2, "offset out of range"},
+    {" BRA -$7FFFFFFF", 2, "branch out of range"},
+    {" FCB " + std::string(20000, '(') + "1" + std::string(20000, ')'), 2, "nested too deeply"},
+    {" FCB " + std::string(20000, '-') + "1", 2, "nested too deeply"},
 };
 
 TEST(Asm6809, ErrorsNameFileAndLine) {
   for (const TFailure& f : Failures) {
     TAsm6809 assembler;
-    EXPECT_FALSE(assembler.Assemble(std::string(" ORG $1000\n") + f.Source + "\n", "case.asm")) << f.Source;
+    EXPECT_FALSE(assembler.Assemble(" ORG $1000\n" + f.Source + "\n", "case.asm")) << f.Source;
     ASSERT_FALSE(assembler.GetErrors().empty()) << f.Source;
     const TAsm6809::TError& first = assembler.GetErrors().front();
     EXPECT_EQ(first.Line, f.Line) << f.Source;

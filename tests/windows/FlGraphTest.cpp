@@ -206,4 +206,27 @@ TEST_F(TxDGraph, ShortRunGetsNoCellAndClearLeavesOnlyTheRowLabels) {
   EXPECT_GT(ink, 20);  // "Bit:" and "Hex:"
 }
 
+// A plot area of zero or one pixel holds no trace: nothing is drawn, and nothing breaks.
+TEST_F(Graph, TinyGraphsDrawNothing) {
+  TFloatingScaledGraph scaled;
+  TFloatingTxDGraph txd;
+  scaled.SetTrace(&trace);
+  txd.SetTrace(&trace);
+  for (QSize size : {QSize(0, 0), QSize(1, 40), QSize(340, 1), QSize(48, 40), QSize(49, 40)}) {
+    for (TFloatingGraph* g : std::initializer_list<TFloatingGraph*>{&graph, &scaled, &txd}) {
+      g->resize(size);
+      g->Clear();
+      g->DrawValue(1, 1);
+      g->DrawSavedValues(100, 4, 1);
+      const QImage& picture = g->GetPicture();
+      const int left = g == &graph ? 0 : 48;
+      // The trace's ink would be foreground black inside the plot area.
+      if (size.width() - left >= 2 && size.height() >= 2) continue;
+      for (int x = left; x < picture.width(); ++x)
+        for (int y = 0; y < picture.height(); ++y)
+          ASSERT_FALSE(Ink(picture, x, y)) << size.width() << "x" << size.height() << " at " << x << "," << y;
+    }
+  }
+}
+
 }  // namespace

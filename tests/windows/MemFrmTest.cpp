@@ -59,6 +59,27 @@ TEST_F(MemWindow, ShowsBytesAndFollowsTheBusOnlyInItsRange) {
   EXPECT_EQ(Cell(w, 2, 2), "77");
 }
 
+// Behind a cell may sit an I/O register: a write to the ACIA's data register transmits.
+TEST_F(MemWindow, AnEditorClosedUntouchedWritesNothing) {
+  TR6551Module* acia = machine.R6551Module;
+  TMemForm* w = Open(0xF008, 0xF00B);
+  const std::uint8_t status = acia->PeekSR();
+  w->MemStringGrid->FocusCell(1, 1);
+  w->MemStringGrid->SetEditorMode(true);
+  w->MemStringGrid->SetEditorMode(false);  // opened and closed with Enter or F2
+  w->MemStringGrid->SetEditorMode(true);
+  w->MemStringGrid->FocusCell(2, 1);  // or left for another cell
+  w->MemStringGrid->FocusCell(1, 1);
+  Type(w, "5");
+  QTest::keyClick(w->MemStringGrid->GetInplaceEditor(), Qt::Key_Escape);  // typed, then dropped
+  EXPECT_EQ(acia->PeekSR(), status);
+  EXPECT_FALSE(acia->GetTransmitting());
+  EXPECT_EQ(acia->PeekTDR(), 0x00);
+  EXPECT_EQ(Cell(w, 1, 1), "00");
+  Type(w, "7E");  // typed in full: written
+  EXPECT_EQ(acia->PeekTDR(), 0x7E);
+}
+
 TEST_F(MemWindow, TypingEditsThroughTheBusAndMovesOn) {
   TMemForm* w = Open(0xF000, 0xF003);  // one short row: PIA registers
   TMemForm* ram = Open(0x0000, 0x0010);

@@ -30,18 +30,24 @@ struct TFlatBus {
 };
 
 #include "DebugWindowFactory.h"
+#include "DeviceWindowFactory.h"
 #include "LabComputer.h"
 #include "MachineFakes.h"
 
-// The whole machine with the debugger windows' factory installed, loaded and counting beeps.
+// The whole machine with the debugger and device windows' factories installed, loaded and
+// counting beeps.
 struct TWindowedMachine {
   TWindowedMachine() {
     machine.AddressDecoder->SetWindowFactory(&factory);
     machine.MC6809Module->SetWindowFactory(&factory);
+    machine.MC6821Module->SetPortWindowFactory(&devices);
+    machine.MC6840Module->SetTimerWindowFactory(&devices);
+    machine.R6551Module->SetSerialWindowFactory(&devices);
     owner.LoadOwnedComponents();
   }
   TComponent owner{nullptr};
   TDebugWindowFactory factory;
+  TDeviceWindowFactory devices;
   TLabComputer machine{&owner, ""};
   TBeepCounter beeps;
 };

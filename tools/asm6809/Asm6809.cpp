@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -159,7 +160,8 @@ std::string TAsm6809::ErrorText() const {
   return text;
 }
 
-// Recursive descent over | & + - * / with the usual precedence.
+// Recursive descent over | & + - * / with the usual precedence. Values are 32-bit; a result
+// that does not fit is an error, never a wrap.
 class TAsm6809::TExprParser {
  public:
   TExprParser(TAsm6809& owner, const std::string& text) : FOwner(owner), FText(text) {}
@@ -172,9 +174,24 @@ class TAsm6809::TExprParser {
   }
 
  private:
-  static TValue Combine(const TValue& a, const TValue& b, std::int32_t value) {
-    return {value, a.Known && b.Known, a.Forward || b.Forward};
+  // Deep enough for any real source, shallow enough for the stack.
+  static constexpr int MaxDepth = 256;
+
+  TValue Combine(const TValue& a, const TValue& b, std::int64_t value) {
+    return {Checked(value), a.Known && b.Known, a.Forward || b.Forward};
   }
+  std::int32_t Checked(std::int64_t value) {
+    if (value < INT32_MIN || value > INT32_MAX) FOwner.Error("value out of range in expression");
+    return std::int32_t(value);
+  }
+  // Counts the nesting of unary operators and parentheses while it lives.
+  struct TNesting {
+    explicit TNesting(TExprParser& parser) : Parser(parser) {
+      if (++Parser.FDepth > MaxDepth) Parser.FOwner.Error("expression nested too deeply");
+    }
+    ~TNesting() { --Parser.FDepth; }
+    TExprParser& Parser;
+  };
   bool Accept(char c) {
     if (FPos < FText.size() && FText[FPos] == c) {
       ++FPos;
@@ -203,10 +220,10 @@ class TAsm6809::TExprParser {
     for (;;) {
       if (Accept('+')) {
         TValue r = Product();
-        v = Combine(v, r, v.Value + r.Value);
+        v = Combine(v, r, std::int64_t(v.Value) + r.Value);
       } else if (Accept('-')) {
         TValue r = Product();
-        v = Combine(v, r, v.Value - r.Value);
+        v = Combine(v, r, std::int64_t(v.Value) - r.Value);
       } else {
         return v;
       }
@@ -217,20 +234,21 @@ class TAsm6809::TExprParser {
     for (;;) {
       if (Accept('*')) {
         TValue r = Unary();
-        v = Combine(v, r, v.Value * r.Value);
+        v = Combine(v, r, std::int64_t(v.Value) * r.Value);
       } else if (Accept('/')) {
         TValue r = Unary();
         if (r.Known && r.Value == 0) FOwner.Error("division by zero");
-        v = Combine(v, r, r.Value == 0 ? 0 : v.Value / r.Value);
+        v = Combine(v, r, r.Value == 0 ? 0 : std::int64_t(v.Value) / r.Value);
       } else {
         return v;
       }
     }
   }
   TValue Unary() {
+    const TNesting nesting(*this);
     if (Accept('-')) {
       TValue v = Unary();
-      v.Value = -v.Value;
+      v.Value = Checked(-std::int64_t(v.Value));
       return v;
     }
     if (Accept('+')) return Unary();
@@ -281,6 +299,7 @@ class TAsm6809::TExprParser {
   TAsm6809& FOwner;
   const std::string& FText;
   std::size_t FPos = 0;
+  int FDepth = 0;
 };
 
 bool TAsm6809::AssembleFile(const std::string& path) {
@@ -434,7 +453,7 @@ void TAsm6809::Directive(const std::string& op, const TLine& line) {
   } else if (op == "RMB") {
     TValue v = Evaluate(line.Operand);
     if (!v.Known || v.Forward) Error("RMB needs a count defined above it");
-    if (v.Value < 0 || FPC + v.Value > 0x10000) Error("RMB count out of range");
+    if (v.Value < 0 || std::int64_t(FPC) + v.Value > 0x10000) Error("RMB count out of range");
     FPC += v.Value;
   } else if (op == "SETDP") {
     TValue v = Evaluate(line.Operand);
@@ -502,8 +521,8 @@ bool TAsm6809::Instruction(const std::string& op, const std::string& operand) {
       emitOpcode(info.Opcode);
       TValue target = Evaluate(operand);
       bool isShort = info.Kind == TKind::Branch;
-      std::int32_t next = FPC + (isShort ? 1 : 2);
-      std::int32_t offset = target.Value - next;
+      const std::int64_t next = FPC + (isShort ? 1 : 2);
+      const std::int64_t offset = target.Value - next;
       if (isShort) {
         if (target.Known && (offset < -128 || offset > 127))
           Report("branch out of range (" + std::to_string(offset) + " bytes)");
@@ -591,6 +610,7 @@ void TAsm6809::Indexed(const std::string& operand) {
     if (offset.empty()) Error("offset missing before ," + reg);
     char force = (offset[0] == '<' || offset[0] == '>') ? offset[0] : 0;
     TValue v = Evaluate(force ? offset.substr(1) : offset);
+    if (v.Known && (v.Value < -32768 || v.Value > 0xFFFF)) Error("offset out of range");
     bool relative = reg == "PCR";
     std::int32_t short8 = relative ? v.Value - (FPC + 2) : v.Value;
     bool small = force == '<' || (!force && v.Small() && short8 >= -128 && short8 <= 127);
@@ -673,7 +693,7 @@ TAsm6809::TValue TAsm6809::LookUp(const std::string& name) {
 TAsm6809::TValue TAsm6809::Evaluate(const std::string& text) { return TExprParser(*this, text).Parse(); }
 
 void TAsm6809::Emit(std::uint8_t byte) {
-  if (FPC > 0xFFFF) Error("code runs beyond $FFFF");
+  if (FPC < 0 || FPC > 0xFFFF) Error("code runs beyond $FFFF");
   if (FPass == 2) {
     if (FMemory[FPC] >= 0) Error("code at " + HexWord(FPC) + " overlaps earlier code");
     FMemory[FPC] = byte;

@@ -1,5 +1,4 @@
 // asm6809: assembles one MC6809 source into a raw image and/or a C++ definition of it.
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,22 +25,36 @@ bool ParseHex(std::string text, unsigned long limit, unsigned long& value) {
   return *end == 0 && value <= limit;
 }
 
+// Writes and closes; the close flushes, and only a clean close means the bytes are out.
+bool WriteStream(const std::string& path, const std::string& data, std::ios::openmode mode) {
+  std::ofstream out(path, std::ios::binary | mode);
+  if (!out) return false;
+  out.write(data.data(), std::streamsize(data.size()));
+  out.close();
+  return !out.fail();
+}
+
 // A regular file is written beside the target and renamed, so a failed run leaves no
 // half-written output; anything else (a link, a pipe, a terminal) is written in place.
 bool WriteFile(const std::string& path, const std::string& data) {
   std::error_code error;
   auto status = std::filesystem::symlink_status(path, error);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    return out && out.write(data.data(), std::streamsize(data.size()));
-  }
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    return WriteStream(path, data, std::ios::app);
   std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(data.data(), std::streamsize(data.size()))) return false;
+  if (!WriteStream(temporary, data, std::ios::trunc)) {
+    std::filesystem::remove(temporary, error);
+    return false;
   }
   std::filesystem::rename(temporary, path, error);
   return !error;
+}
+
+std::string Hex4(std::uint32_t value) {
+  const char* digits = "0123456789ABCDEF";
+  std::string text = "$0000";
+  for (int i = 4; i > 0; --i, value >>= 4) text[std::size_t(i)] = digits[value & 15];
+  return text;
 }
 
 }  // namespace
@@ -95,9 +108,7 @@ int main(int argc, char** argv) {
   if (ok && rangeGiven && any) {
     for (std::uint32_t a = 0; a < 65536; ++a)
       if (assembler.IsUsed(std::uint16_t(a)) && (a < first || a > last)) {
-        char text[96];
-        std::snprintf(text, sizeof text, "%s: code at $%04X lies outside the image range\n", source.c_str(), a);
-        errors += text;
+        errors += source + ": code at " + Hex4(a) + " lies outside the image range\n";
         ok = false;
         break;
       }

@@ -1,0 +1,123 @@
+#include "DeviceForm.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
+
+#include "ALed.h"
+#include "GSwitch.h"
+#include "SpeedBar.h"
+
+QString Hex2Bin(std::uint8_t value, const QString& separator) {
+  QString text;
+  for (int bit = 7; bit >= 0; --bit) {
+    text += (value >> bit) & 1 ? '1' : '0';
+    if (bit) text += separator;
+  }
+  return text;
+}
+
+QString HexByte(std::uint8_t value) { return QString::asprintf("%02X", unsigned(value)); }
+
+QString HexWord(std::uint16_t value) { return QString::asprintf("%04X", unsigned(value)); }
+
+TALed* NewLineLed(QWidget* parent, const QColor& on, const QColor& off) {
+  auto* led = new TALed(parent);
+  led->SetLEDStyle(LEDLarge);
+  led->setFixedSize(TALed::StyleSize(LEDLarge));
+  led->SetTrueColor(on);
+  led->SetFalseColor(off);
+  led->SetBlink(false);
+  return led;
+}
+
+TSwitch* NewLineSwitch(QWidget* parent, QSize size, bool tabStop) {
+  auto* s = new TSwitch(parent);
+  s->setFixedSize(size);
+  s->SetTabStop(tabStop);
+  return s;
+}
+
+TDeviceForm::TDeviceForm(QWidget* owner) : QWidget(owner, Qt::Window | Qt::MSWindowsFixedSizeDialogHint) {
+  // Closing the main window ends the program, however many device windows are open.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  FRefresh.setSingleShot(true);
+  FRefresh.setInterval(0);
+  connect(&FRefresh, &QTimer::timeout, this, [this] { Flush(); });
+}
+
+void TDeviceForm::Flush() {
+  FRefresh.stop();
+  const unsigned parts = FDirty;
+  FDirty = 0;
+  if (parts) Redraw(parts);
+}
+
+void TDeviceForm::ShowForm() {
+  const bool wasHidden = !isVisible();
+  show();
+  if (wasHidden) FormShow();
+}
+
+void TDeviceForm::HideForm() {
+  if (!isVisible()) return;
+  hide();
+  FormHide();
+}
+
+void TDeviceForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Changes noted while hidden were not drawn.
+  FDirty = ~0u;
+  Flush();
+}
+
+void TDeviceForm::closeEvent(QCloseEvent* event) {
+  // Accepted, so that the program can always end; closing only hides a device's window,
+  // and FormClose tells the device, which unchecks the menu item.
+  event->accept();
+  FormClose();
+}
+
+void TDeviceForm::AddSignalButtons(const TSpeedBar& bar) {
+  const auto add = [&](QStyle::StandardPixmap icon, const char* hint) {
+    auto* b = new QToolButton(bar.Panel);
+    b->setIcon(style()->standardIcon(icon));
+    b->setIconSize(QSize(22, 22));
+    b->setAutoRaise(true);
+    b->setToolTip(QString::fromUtf8(hint));
+    b->setEnabled(false);
+    bar.Bar->addWidget(b);
+    return b;
+  };
+  SignaleEinlesenSpeedButton = add(QStyle::SP_DialogOpenButton, "Signale aus Datei einspielen");
+  SignaleAbspeichernSpeedButton = add(QStyle::SP_DialogSaveButton, "Signale in Datei abspeichern");
+  SignaleAbbrechenSpeedButton = add(QStyle::SP_MediaStop, "Signalaufzeichnung/-einspielung anhalten");
+  bar.Bar->addStretch();
+}
+
+void TDeviceForm::ResetSignalButtons() {
+  // Recording and replay are not there yet: the buttons stay off.
+  SignaleEinlesenSpeedButton->setEnabled(false);
+  SignaleAbspeichernSpeedButton->setEnabled(false);
+  SignaleAbbrechenSpeedButton->setEnabled(false);
+  StatusBar->clearMessage();
+}
+
+QStatusBar* TDeviceForm::NewStatusBar() {
+  StatusBar = new QStatusBar(this);
+  StatusBar->setSizeGripEnabled(false);
+  StatusBar->setToolTip("Statuszeile");
+  return StatusBar;
+}
+
+QLabel* TDeviceForm::NewCourierLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  QFont font("Courier");
+  font.setStyleHint(QFont::TypeWriter);
+  label->setFont(font);
+  return label;
+}

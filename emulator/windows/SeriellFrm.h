@@ -1,0 +1,94 @@
+#pragma once
+#include <QTimer>
+#include <cstdint>
+
+#include "DeviceForm.h"
+#include "R6551Mod.h"
+
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class TALed;
+class TFloatingScaledGraph;
+class TFloatingTxDGraph;
+class TSwitch;
+
+// The ACIA's window: the five registers in hex and binary with their bit names, the line
+// format in words, the modem-control switches (the ACIA's inputs, held by the ACIA) and the
+// line LEDs, and on a second page the traces of the data line, /RTS and /DTR.
+class TSeriellForm : public TDeviceForm, public ISerialWindow {
+  Q_OBJECT
+
+ public:
+  // No device: base $F008; the window frees itself when closed.
+  explicit TSeriellForm(QWidget* owner = nullptr);
+  TSeriellForm(TR6551Module* module, std::uint16_t base);
+  ~TSeriellForm() override;
+
+  void Reset() override;
+  void UpdateTDR() override { Note(TDRPart); }
+  void UpdateRDR() override { Note(RDRPart); }
+  void UpdateSR() override { Note(SRPart); }
+  void UpdateCOM() override { Note(COMPart); }
+  void UpdateCON() override { Note(CONPart); }
+  void ShowWindow() override { ShowForm(); }
+  void HideWindow() override { HideForm(); }
+
+  // Line levels (1) or ACIA levels (0) on the graphs.
+  std::uint8_t GetLevelMode() const { return LevelMode; }
+  void RadioGroupPegelClick();
+  // What the shown window does every few milliseconds: the LEDs take the lamps' levels.
+  void PollLamps();
+
+  QTabWidget* PageControl1;
+  QLabel* TDRHexValueLabel;
+  QLabel* RDRHexValueLabel;
+  QLabel* SRHexValueLabel;
+  QLabel* COMHexValueLabel;
+  QLabel* CONHexValueLabel;
+  QLabel* TDRBinValueLabel;
+  QLabel* RDRBinValueLabel;
+  QLabel* SRBinValueLabel;
+  QLabel* COMBinValueLabel;
+  QLabel* CONBinValueLabel;
+  QLabel* BaudrateLabel;
+  QLabel* StartbitLabel;
+  QLabel* WordLenLabel;
+  QLabel* ParityLabel;
+  QLabel* StopBitLabel;
+  TSwitch* DSRSwitch;
+  TSwitch* DCDSwitch;
+  TSwitch* CTSSwitch;
+  TSwitch* RxCSwitch;
+  TALed* RxCLed;
+  TALed* TxDLed;
+  TALed* DTRLed;
+  TALed* RTSLed;
+  TFloatingTxDGraph* FloatingTxDGraph;
+  TFloatingScaledGraph* RTSFloatingScaledGraph;
+  TFloatingScaledGraph* DTRFloatingScaledGraph;
+  QButtonGroup* RadioGroupPegel;
+  QPushButton* Button1;
+
+ protected:
+  void Redraw(unsigned parts) override;
+  void FormShow() override;
+  void FormHide() override;
+  void FormClose() override;
+
+ private:
+  enum : unsigned { TDRPart = 1, RDRPart = 2, SRPart = 4, COMPart = 8, CONPart = 16 };
+
+  void Build();
+  QWidget* BuildRegisterPage();
+  QWidget* BuildGraphPage();
+  void UpdateGraph(TFloatingScaledGraph* graph, bool lineLevels);
+
+  TR6551Module* Module = nullptr;
+  std::uint16_t Base = 0xF008;
+  std::uint8_t LevelMode = 0;
+  // While shown: the lamps are looked at, not listened to, so a lamp that the ACIA brings
+  // up to date only when asked (the receive clock) shows what stepping every cycle would.
+  QTimer FLampPoll;
+};

@@ -1,0 +1,55 @@
+#pragma once
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace Norbex {
+
+class TMainForm;
+
+// "Wytec 68hc11 Tools": starts the board vendor's debugger and programmer scripts after
+// writing the hand-off file "re2dar.txt" beside the debugger script.
+class TfrmWytec : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TfrmWytec(TMainForm& mainForm);
+
+  QLabel* Label1;
+  QLineEdit* edtDownload;
+  QPushButton* BtnBrowse;
+  QPushButton* BtnSelectFile;
+  QPushButton* BtnDebug;
+  QPushButton* BtnProgrammer;
+  QPushButton* BtnClose;
+
+  // The S-record file the dialog works with.
+  QString FS19File;
+
+  // Each time the dialog becomes active: the file to show.
+  void FormActivate();
+  void BtnBrowseClick();
+  void BtnSelectFileClick();
+  void BtnDebugClick();
+  void BtnProgrammerClick();
+
+  // The hand-off file's place: beside the debugger script.
+  QString HandOffFile() const;
+  // Writes the five lines for FS19File when that file exists; false (and the user told why)
+  // when it could not be written. Written whole or not at all.
+  bool WriteHandOffFile();
+  // The S-record file an earlier hand-off file names, when it still exists; else empty.
+  QString ReadHandOffFile() const;
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  // Checks, hand-off file, port closed, then the script; false when something stopped it.
+  bool StartTool(const QString& script, const QString& missingText);
+  void ShowError(const QString& text);
+
+  TMainForm& FMainForm;
+};
+
+}  // namespace Norbex

@@ -1,0 +1,163 @@
+#include "uAssemblerRun.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QTemporaryFile>
+#include <cstring>
+
+#include "IniFile.h"
+#include "uIniSections.h"
+
+namespace Norbex {
+
+namespace {
+const TFamilyKeys kFamilies[] = {
+    {"6809", "6809AssemblerPath", "6809HelpPath", "6809CommandLine", "6809BatchFile", "-lo -s %", "6809", "as9",
+     "as9.txt"},
+    {"68hc11", "hc11AssemblerPath", "hc11HelpPath", "as11CommandLine", "as11BatchFile", "-lo -s %", "6811", "as11",
+     "as11.txt"},
+    {"68hc12", "hc12AssemblerPath", "hc12HelpPath", "as12CommandLine", "as12BatchFile", "% -o@.s19 -L@.lst", "6812",
+     "as12", "as12.htm"},
+};
+
+QStringList SplitTemplate(const QString& commandTemplate) {
+  QStringList tokens;
+  QString current;
+  bool quoted = false, inToken = false;
+  for (const QChar c : commandTemplate) {
+    if (c == '"') {
+      quoted = !quoted;
+      inToken = true;
+    } else if (c.isSpace() && !quoted) {
+      if (inToken) tokens << current;
+      current.clear();
+      inToken = false;
+    } else {
+      current += c;
+      inToken = true;
+    }
+  }
+  if (inToken) tokens << current;
+  return tokens;
+}
+
+QString ExpandPlaceholders(const QString& token, const QString& name, const QString& nameNoExt) {
+  QString out;
+  for (const QChar c : token) {
+    if (c == '%')
+      out += name;
+    else if (c == '@')
+      out += nameNoExt;
+    else
+      out += c;
+  }
+  return out;
+}
+
+QString DecodeOutput(const QByteArray& data) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8.decode(data);
+  return utf8.hasError() ? QString::fromLatin1(data) : text;
+}
+
+QString NameWithoutExtension(const QString& name) {
+  return name.contains('.') ? name.left(name.lastIndexOf('.')) : name;
+}
+}  // namespace
+
+std::span<const TFamilyKeys> AllFamilies() { return kFamilies; }
+
+QString ChangeFileExt(const QString& path, const QString& extension) {
+  const qsizetype slash = path.lastIndexOf('/');
+  const qsizetype dot = path.lastIndexOf('.');
+  return (dot > slash ? path.left(dot) : path) + extension;
+}
+
+const TFamilyKeys* FamilyKeysOf(const QString& family) {
+  for (const TFamilyKeys& keys : kFamilies)
+    if (family == QLatin1String(keys.Family)) return &keys;
+  return nullptr;
+}
+
+TAssemblerCommand BuildAssemblerCommand(const QString& assemblerPath, const QString& commandTemplate,
+                                        const QString& sourceName) {
+  const QString name = QFileInfo(sourceName).fileName();
+  const QString nameNoExt = NameWithoutExtension(name);
+  TAssemblerCommand command;
+  command.Program = assemblerPath;
+  for (const QString& token : SplitTemplate(commandTemplate))
+    command.Arguments << ExpandPlaceholders(token, name, nameNoExt);
+  return command;
+}
+
+TCapturedRun RunCaptured(const TAssemblerCommand& command, const QString& workingFolder) {
+  TCapturedRun run;
+  QTemporaryFile output(QDir::tempPath() + "/~ZQXXXXXX");
+  if (!output.open()) {
+    run.Error = TCaptureError::TempFileForStdout;
+    return run;
+  }
+  run.Result = RunToFile(command.Program, command.Arguments, workingFolder, output.handle());
+  QCoreApplication::processEvents();
+  if (run.Result.End == TProcessResult::TEnd::StartFailed) {
+    run.Error = TCaptureError::StartFailed;
+    return run;
+  }
+  output.seek(0);
+  QString text = DecodeOutput(output.readAll());
+  if (text.endsWith('\n')) text.chop(1);
+  if (!text.isEmpty()) {
+    run.Lines = text.split('\n');
+    for (QString& line : run.Lines)
+      if (line.endsWith('\r')) line.chop(1);
+  }
+  return run;
+}
+
+QString ResultLine(const TCapturedRun& run) {
+  switch (run.Error) {
+    case TCaptureError::TempFileForStdout: return QStringLiteral("Error creating tempfile for stdout");
+    case TCaptureError::StartFailed: return SystemErrorText(run.Result.Error);
+    case TCaptureError::None: break;
+  }
+  if (run.Result.End == TProcessResult::TEnd::Crashed)
+    return QStringLiteral("The assembler ended abnormally: signal %1 (%2)")
+        .arg(run.Result.Signal)
+        .arg(QString::fromLocal8Bit(strsignal(run.Result.Signal)));
+  return "Exitcode = " + QString::number(unsigned(run.Result.ExitCode));
+}
+
+bool RunAssembler(TIniFile& ini, const TFamilyKeys* keys, const QString& assemblerPath,
+                  const QString& sourceFile, IAssemblerOutput& output) {
+  const QFileInfo source(sourceFile);
+  const QString folder = source.absolutePath();
+  const QString name = source.fileName();
+  const QString nameNoExt = NameWithoutExtension(name);
+  ini.WriteString(IniSection::CurrentFile, "CurrentFullPathName",
+                  (folder.endsWith('/') ? folder : folder + '/') + name);
+  ini.WriteString(IniSection::CurrentFile, "CurrentFilename", name);
+  ini.WriteString(IniSection::CurrentFile, "CurrentFilenameNoExt", nameNoExt);
+  ini.WriteString(IniSection::CurrentFile, "CurrentBuildDir", folder);
+
+  const QString commandTemplate =
+      keys ? ini.ReadString(IniSection::CommandLine, keys->TemplateKey, keys->DefaultTemplate) : QString();
+  const QString batch = keys ? ini.ReadString(IniSection::CommandLine, keys->BatchKey, QString()) : QString();
+  const TCapturedRun run = RunCaptured(BuildAssemblerCommand(assemblerPath, commandTemplate, name), folder);
+  for (const QString& line : run.Lines) output.AddMessage(line);
+  output.AddMessage(ResultLine(run));
+
+  // Only an assembler that really ran, ended normally and answered 0 leads to the batch file.
+  const bool assembled = run.Error == TCaptureError::None && run.Result.Succeeded();
+  if (!assembled || batch.isEmpty()) return assembled;
+  if (!QFileInfo(batch).isFile()) {
+    output.ShowError("Can not find: " + batch + " See View..Options..Asm Command Lines");
+    return true;
+  }
+  output.AddMessage("Running batch file: " + batch);
+  StartShellScript(QFileInfo(batch).absoluteFilePath(), {name}, folder);
+  return true;
+}
+
+}  // namespace Norbex

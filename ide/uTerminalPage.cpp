@@ -1,0 +1,174 @@
+#include "uTerminalPage.h"
+
+#include <sys/file.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <stdexcept>
+
+#include "AfComPort.h"
+#include "AfDataDispatcher.h"
+#include "AfDataTerminal.h"
+#include "ErrorHandler.h"
+#include "FileFilter.h"
+#include "SystemDialogs.h"
+#include "dmCommands.h"
+#include "frmMain.h"
+
+namespace Norbex {
+
+namespace {
+using SystemDialogs::TButtons;
+using SystemDialogs::TIcon;
+using SystemDialogs::TResult;
+
+const QString kOptions = QStringLiteral("Options");
+
+void ShowError(QWidget* parent, const QString& text) {
+  SystemDialogs::Message(parent, {QStringLiteral("Error"), text, TButtons::Ok, TIcon::Error});
+}
+
+bool AskYes(QWidget* parent, const QString& caption, const QString& text) {
+  return SystemDialogs::Message(parent, {caption, text, TButtons::YesNo, TIcon::None}) == TResult::Yes;
+}
+
+}  // namespace
+
+TTerminalPage::TTerminalPage(TMainForm& form) : QObject(&form), FForm(form) {
+  TerminalPopup = new QMenu(&form);
+  TerminalClearPopItem = TerminalPopup->addAction(QStringLiteral("Clear"));
+  TerminalCopyPopItem = TerminalPopup->addAction(QStringLiteral("Copy All"));
+  TerminalPastePopItem = TerminalPopup->addAction(QStringLiteral("Paste"));
+  TerminalLogOnPopItem = TerminalPopup->addAction(QStringLiteral("Log to File"));
+  TerminalLogOffPopItem = TerminalPopup->addAction(QStringLiteral("Stop Logging"));
+
+  auto on = [this](QAction* item, void (TTerminalPage::*handler)()) {
+    connect(item, &QAction::triggered, this, [this, handler] { Guarded(&FForm, [&] { (this->*handler)(); }); });
+  };
+  on(TerminalClearPopItem, &TTerminalPage::TerminalClearPopItemClick);
+  on(TerminalCopyPopItem, &TTerminalPage::TerminalCopyPopItemClick);
+  on(TerminalPastePopItem, &TTerminalPage::TerminalPastePopItemClick);
+  on(TerminalLogOnPopItem, &TTerminalPage::TerminalLogOnPopItemClick);
+  on(TerminalLogOffPopItem, &TTerminalPage::TerminalLogOffPopItemClick);
+  connect(TerminalPopup, &QMenu::aboutToShow, this, &TTerminalPage::TerminalPopupPopup);
+  TAfDataTerminal* terminal = form.AfDataTerminal1;
+  terminal->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(terminal, &QWidget::customContextMenuRequested, this,
+          [this, terminal](const QPoint& at) { TerminalPopup->popup(terminal->mapToGlobal(at)); });
+  connect(form.AfDataDispatcher1, &TAfDataDispatcher::WriteStreamDone, this,
+          &TTerminalPage::AfDataDispatcher1WriteStreamDone);
+}
+
+void TTerminalPage::actDownloadUpdate() {
+  const bool offered = !FForm.Downloading() && FForm.TerminalEnabled();
+  // One action is the menu item and the tool button.
+  FForm.actDownload->setEnabled(offered);
+  FForm.actDownload->setVisible(offered);
+  FForm.DownloadSeparator1->setVisible(offered);
+}
+
+void TTerminalPage::AfDataDispatcher1WriteStreamDone() { FForm.SetDownloading(false); }
+
+bool TTerminalPage::SaveAndAssemble() {
+  if (!CommandsDataModule || CommandsDataModule->NothingToSave()) return true;
+  if (!AskYes(&FForm, "Save Changes", "Do you want to save your changes first?")) return true;
+  const auto editor = FForm.GetEditor();
+  CommandsDataModule->SaveActiveAs();
+  // A cancelled or failed save leaves nothing new to assemble or send.
+  if (editor && editor->IsModified()) return false;
+  if (!AskYes(&FForm, "Assemble Changes", "Do you want to assemble the file again?")) return true;
+  if (FForm.Assemble()) return true;
+  // The S-record file on disk is an earlier run's, not the text just saved.
+  ShowError(&FForm, "The assembly did not succeed, so nothing is downloaded - see the Messages page");
+  return false;
+}
+
+void TTerminalPage::actDownloadExecute() {
+  if (!FForm.AfComPort1->IsOpen()) {
+    ShowError(&FForm, "Error - please configure your COM port in View..Options");
+    return;
+  }
+  if (!SaveAndAssemble()) return;
+  FForm.PageControl1->setCurrentWidget(FForm.tsTerminal);
+  struct TFocusTerminal {
+    TAfDataTerminal* Terminal;
+    ~TFocusTerminal() { Terminal->setFocus(Qt::OtherFocusReason); }
+  } focus{FForm.AfDataTerminal1};
+
+  SystemDialogs::TFileRequest OpenDialog1;
+  OpenDialog1.Caption = QStringLiteral("Open");
+  OpenDialog1.Directory = ChangeFileExt(FForm.CurrentFile(), ".s19");
+  OpenDialog1.Filter = QtFilterFromPipes("Motorola S19 File|*.s19|All Files|*.*");
+  const QString chosen = SystemDialogs::ChooseFile(&FForm, OpenDialog1);
+  if (chosen.isEmpty()) return;
+  auto file = std::make_unique<QFile>(chosen);
+  if (!file->open(QIODevice::ReadOnly))
+    throw std::runtime_error(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(chosen, file->errorString()).toStdString());
+  // Linux cannot deny writers; the lock tells those that ask.
+  flock(file->handle(), LOCK_SH | LOCK_NB);
+  FForm.SetDownloading(true);
+  try {
+    FForm.AfDataDispatcher1->WriteStream(file.release(), true);
+  } catch (...) {
+    // Refused: the running transfer, if any, still ends the downloading state.
+    if (!FForm.AfDataDispatcher1->IsWritingStream()) FForm.SetDownloading(false);
+    throw;
+  }
+}
+
+void TTerminalPage::TerminalClearPopItemClick() { FForm.AfDataTerminal1->Clear(); }
+
+void TTerminalPage::TerminalCopyPopItemClick() {
+  const TAfDataTerminal* terminal = FForm.AfDataTerminal1;
+  QString text;
+  // Every line the terminal holds, the oldest too.
+  for (int i = 0; i < terminal->LineCount(); ++i) text += terminal->GetLine(i) + "\r\n";
+  QApplication::clipboard()->setText(text);
+}
+
+void TTerminalPage::TerminalPastePopItemClick() {
+  auto stream = std::make_unique<QBuffer>();
+  // The terminal's characters are bytes; line ends go as they are.
+  stream->setData(QApplication::clipboard()->text().toLatin1());
+  stream->open(QIODevice::ReadOnly);
+  stream->seek(0);
+  FForm.AfDataDispatcher1->WriteStream(stream.release(), true);
+}
+
+void TTerminalPage::TerminalLogOnPopItemClick() {
+  SystemDialogs::TFileRequest TerminalLogOpenDialog;
+  TerminalLogOpenDialog.Save = true;
+  TerminalLogOpenDialog.Caption = QStringLiteral("Log to File");
+  TerminalLogOpenDialog.Directory = FForm.IniFile().ReadString(kOptions, "LogDir", QDir::homePath() + '/');
+  TerminalLogOpenDialog.Filter = QtFilterFromPipes("Log File|*.log|All Files|*.*");
+  TerminalLogOpenDialog.DefaultSuffix = QStringLiteral("log");
+  // The log is appended to: an existing file is not replaced, so there is nothing to confirm.
+  TerminalLogOpenDialog.ConfirmOverwrite = false;
+  const QString chosen = SystemDialogs::ChooseFile(&FForm, TerminalLogOpenDialog);
+  if (chosen.isEmpty()) return;
+  const QString folder = QFileInfo(chosen).absolutePath();
+  FForm.IniFile().WriteString(kOptions, "LogDir", folder.endsWith('/') ? folder : folder + '/');
+  TAfDataTerminal* terminal = FForm.AfDataTerminal1;
+  terminal->SetLogFileName(chosen);
+  terminal->SetLogFlushTime(3000);
+  terminal->SetLogging(TAfDataTerminal::TLogging::Append);
+}
+
+void TTerminalPage::TerminalLogOffPopItemClick() { FForm.AfDataTerminal1->SetLogging(TAfDataTerminal::TLogging::None); }
+
+void TTerminalPage::TerminalPopupPopup() {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  TerminalPastePopItem->setEnabled(data && data->hasText() && !data->text().isEmpty());
+  const bool logging = FForm.AfDataTerminal1->GetLogging() != TAfDataTerminal::TLogging::None;
+  TerminalLogOnPopItem->setEnabled(!logging);
+  TerminalLogOffPopItem->setEnabled(logging);
+}
+
+}  // namespace Norbex

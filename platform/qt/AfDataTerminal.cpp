@@ -1,0 +1,197 @@
+#include "AfDataTerminal.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <stdexcept>
+
+#include "AfDataDispatcher.h"
+#include "ErrorHandler.h"
+
+TAfDataTerminal::TAfDataTerminal(QWidget* parent) : QAbstractScrollArea(parent) {
+  QFont font(QStringLiteral("Courier"));
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  font.setPixelSize(13);
+  setFont(font);
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setAutoFillBackground(true);
+  viewport()->setBackgroundRole(QPalette::Base);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  FLogTimer = new QTimer(this);
+  connect(FLogTimer, &QTimer::timeout, this, &TAfDataTerminal::FlushLog);
+  FCaretTimer = new QTimer(this);
+  FCaretTimer->setInterval(530);
+  connect(FCaretTimer, &QTimer::timeout, this, [this] {
+    FCaretShown = !FCaretShown;
+    viewport()->update();
+  });
+  UpdateScrollRange(false);
+}
+
+TAfDataTerminal::~TAfDataTerminal() { FlushLog(); }
+
+void TAfDataTerminal::SetDispatcher(TAfDataDispatcher* dispatcher) {
+  if (FDispatcher) disconnect(FDispatcher, nullptr, this, nullptr);
+  FDispatcher = dispatcher;
+  if (!dispatcher) return;
+  connect(dispatcher, &TAfDataDispatcher::DataReceived, this, &TAfDataTerminal::WriteReceived);
+  connect(dispatcher, &TAfDataDispatcher::ClearRequested, this, &TAfDataTerminal::Clear);
+}
+
+void TAfDataTerminal::Clear() {
+  FLines = QStringList{QString()};
+  FRow = FColumn = 0;
+  UpdateScrollRange(true);
+  viewport()->update();
+}
+
+QString TAfDataTerminal::GetLine(int index) const {
+  if (index < 0 || index >= FLines.size()) return {};
+  QString line = FLines[index];
+  while (line.endsWith(' ')) line.chop(1);
+  return line;
+}
+
+void TAfDataTerminal::WriteReceived(const QByteArray& data) {
+  for (const char c : data) Put(static_cast<unsigned char>(c));
+  if (FLogging == TLogging::Append) FLogBuffer += data;
+  UpdateScrollRange(true);
+  viewport()->update();
+}
+
+void TAfDataTerminal::Put(unsigned char c) {
+  switch (c) {
+    case '\r': FColumn = 0; return;
+    case '\n': NewLine(); return;
+    case '\b':
+      if (FColumn > 0) --FColumn;
+      return;
+    case '\t': FColumn = std::min(kColumns - 1, (FColumn / 8 + 1) * 8); return;
+    default: break;
+  }
+  if (c < 0x20 || c == 0x7F) return;  // other control characters move nothing
+  if (FColumn >= kColumns) {
+    NewLine();
+    FColumn = 0;
+  }
+  QString& line = FLines[FRow];
+  if (line.size() <= FColumn) line.append(QString(FColumn - line.size() + 1, ' '));
+  line[FColumn] = QChar(c);  // Latin-1: the byte is the code point
+  ++FColumn;
+}
+
+void TAfDataTerminal::NewLine() {
+  ++FRow;
+  if (FRow == FLines.size()) FLines.append(QString());
+  if (FLines.size() > kMaxLines) {
+    FLines.removeFirst();
+    --FRow;
+  }
+}
+
+void TAfDataTerminal::SetLogFlushTime(int ms) {
+  FLogFlushTime = ms;
+  if (ms > 0)
+    FLogTimer->setInterval(ms);
+  else
+    FLogTimer->stop();
+  if (ms > 0 && FLogging == TLogging::Append) FLogTimer->start();
+}
+
+void TAfDataTerminal::SetLogging(TLogging logging) {
+  if (logging == FLogging) return;
+  if (logging == TLogging::None) {
+    FlushLog();
+    FLogTimer->stop();
+    FLogFile.close();
+    FLogging = logging;
+    return;
+  }
+  FLogFile.setFileName(FLogFileName);
+  if (!FLogFile.open(QIODevice::WriteOnly | QIODevice::Append))
+    throw std::runtime_error(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(FLogFileName, FLogFile.errorString()).toStdString());
+  FLogging = logging;
+  if (FLogFlushTime > 0) FLogTimer->start(FLogFlushTime);
+}
+
+void TAfDataTerminal::FlushLog() {
+  if (FLogBuffer.isEmpty() || !FLogFile.isOpen()) return;
+  FLogFile.write(FLogBuffer);
+  FLogFile.flush();
+  FLogBuffer.clear();
+}
+
+void TAfDataTerminal::SetCaretBlinkTime(int ms) { FCaretTimer->setInterval(ms); }
+
+void TAfDataTerminal::keyPressEvent(QKeyEvent* event) {
+  QString text = event->text();
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) text = QStringLiteral("\r");
+  if (text.isEmpty() || !FDispatcher) {
+    QAbstractScrollArea::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  Guarded(this, [&] {
+    for (const QChar c : text)
+      if (c.unicode() <= 0xFF) FDispatcher->WriteChar(char(c.unicode()));
+  });
+}
+
+// Tab is a character for the partner, not a way out of the view.
+bool TAfDataTerminal::focusNextPrevChild(bool) { return false; }
+
+void TAfDataTerminal::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  FCaretShown = true;
+  FCaretTimer->start();
+  viewport()->update();
+}
+
+void TAfDataTerminal::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  FCaretTimer->stop();
+  FCaretShown = false;
+  viewport()->update();
+}
+
+void TAfDataTerminal::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollRange(false);
+}
+
+void TAfDataTerminal::UpdateScrollRange(bool follow) {
+  const int lineHeight = fontMetrics().height();
+  const int visible = std::max(1, viewport()->height() / std::max(1, lineHeight));
+  QScrollBar* bar = verticalScrollBar();
+  bar->setRange(0, std::max(0, int(FLines.size()) - visible));
+  bar->setPageStep(visible);
+  // New data brings the caret into view.
+  if (follow) bar->setValue(std::max(0, FRow - visible + 1));
+  const int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+  QScrollBar* across = horizontalScrollBar();
+  across->setRange(0, std::max(0, kColumns * charWidth + 2 * 2 - viewport()->width()));
+  across->setPageStep(viewport()->width());
+}
+
+void TAfDataTerminal::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  const QFontMetrics metrics = fontMetrics();
+  const int lineHeight = metrics.height();
+  const int charWidth = metrics.horizontalAdvance(QLatin1Char('M'));
+  const int first = verticalScrollBar()->value();
+  const int left = 2 - horizontalScrollBar()->value();
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+  for (int row = first; row < FLines.size(); ++row) {
+    const int top = (row - first) * lineHeight;
+    if (top > viewport()->height()) break;
+    painter.drawText(left, top + metrics.ascent(), FLines[row]);
+  }
+  if (FCaretShown && hasFocus() && FRow >= first) {
+    const int column = std::min(FColumn, kColumns - 1);
+    painter.fillRect(left + column * charWidth, (FRow - first) * lineHeight + lineHeight - 2, charWidth, 2,
+                     palette().color(QPalette::Text));
+  }
+}

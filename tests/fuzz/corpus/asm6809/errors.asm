@@ -1,0 +1,5 @@
+ ORG 1
+ RMB $7FFFFFFF
+ FCB $80000000/-1
+ FCB ((((1))))
+ BRA *+500

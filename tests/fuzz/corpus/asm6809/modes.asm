@@ -1,0 +1,9 @@
+ ORG $1000
+ LDA [$10,PCR]
+ LEAX -5,Y
+ PSHS A,B,X
+ TFR A,B
+ SETDP $10
+ LDA <$1010
+ LDD (1+2)*3/4|8&$F
+ FCB %1010,'a'

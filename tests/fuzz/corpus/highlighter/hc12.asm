@@ -1,0 +1,5 @@
+* star comment
+	ldd	#label+2
+	dbne	x,*
+	#include "file.h"
+"unterminated string

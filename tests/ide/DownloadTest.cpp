@@ -1,0 +1,270 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QClipboard>
+#include <QTest>
+
+#include "AfComPort.h"
+#include "AfDataDispatcher.h"
+#include "AfDataTerminal.h"
+#include "IdeFixture.h"
+#include "PtyPair.h"
+#include "PtyReceive.h"
+#include "uTerminalPage.h"
+
+using namespace Norbex;
+using SystemDialogs::TResult;
+
+namespace {
+
+// A terminal on COM4, which the ini file points at a pty; the test is the board.
+class DownloadTest : public TIdeTest {
+ protected:
+  void SetUp() override {
+    TIdeTest::SetUp();
+    ASSERT_FALSE(Pty.Path.empty());
+    fcntl(Pty.Master, F_SETFL, fcntl(Pty.Master, F_GETFL) | O_NONBLOCK);
+    Source = Path("prog.asm");
+    WriteFile(Source, "        ORG     $C000\n");
+    // Answers as its first argument says.
+    Assembler = Path("as11.sh");
+    WriteFile(Assembler, "#!/bin/sh\nexit \"$2\"\n");
+    QFile::setPermissions(Assembler, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  void Configure(const QByteArray& comPort = {}, const QString& device = {}, const char* exitCode = "0") {
+    WriteSettledIni("hc11AssemblerPath=" + Assembler.toUtf8() + "\n[CommandLine]\nas11CommandLine=% " + exitCode +
+                    "\n[COM PORT]\nEnableCOMPort=1\nCOM Number=4\n" + comPort + "[Ports]\nCOM4=" +
+                    (device.isEmpty() ? QString::fromStdString(Pty.Path) : device).toUtf8() + "\n");
+  }
+  void StartShown(const QStringList& arguments = {}) {
+    Start(arguments);
+    Form->show();
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  }
+  TEditorControl* Control() const { return Form->EditorHost->findChild<TEditorControl*>(); }
+  QByteArray Receive(qsizetype size, int timeoutMs = 10000) { return ReceiveFromPty(Pty.Master, size, timeoutMs); }
+  bool DownloadOffered() {
+    Form->UpdateActions();
+    return Form->actDownload->isVisible() && Form->actDownload->isEnabled() && Form->DownloadSeparator1->isVisible();
+  }
+  QByteArray SRecords(int lines) {
+    QByteArray data;
+    for (int i = 0; i < lines; ++i)
+      data += QByteArray("S113") + QByteArray::number(0xC000 + i * 16, 16).toUpper() +
+              QByteArray(32, char('0' + i % 10)) + "7F\r\n";
+    return data + "S9030000FC\r\n";
+  }
+
+  TPtyPair Pty;
+  QString Source, Assembler;
+};
+
+TEST_F(DownloadTest, AFileArrivesWholeWhileTheCommandIsAway) {
+  Configure();
+  StartShown({Source});
+  ASSERT_TRUE(Form->AfComPort1->IsOpen());
+  EXPECT_TRUE(DownloadOffered());
+  const QByteArray records = SRecords(500);  // about 22 KB
+  WriteFile(Path("prog.s19"), records);
+
+  Dialogs.Choices.push_back(Path("prog.s19"));
+  Form->actDownload->trigger();
+  ASSERT_EQ(Dialogs.Files.size(), 1u);
+  EXPECT_EQ(Dialogs.Files[0].Directory, Path("prog.s19"));
+  EXPECT_TRUE(Dialogs.Files[0].Filter.contains("*.s19"));
+  EXPECT_TRUE(Dialogs.Messages.empty()) << "nothing to save, nothing asked";
+  EXPECT_TRUE(Form->Downloading());
+  EXPECT_FALSE(DownloadOffered());
+  EXPECT_EQ(Form->PageControl1->currentWidget(), Form->tsTerminal);
+  EXPECT_EQ(QApplication::focusWidget(), Form->AfDataTerminal1);
+
+  // A key during the transfer is refused; the transfer does not notice.
+  QTest::keyClick(Form->AfDataTerminal1, 'x');
+  EXPECT_EQ(Dialogs.Texts(), QStringList{"Write is not allowed when writing Stream is in progress"});
+  EXPECT_EQ(Receive(records.size()), records);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Downloading(); }, 5000));
+  EXPECT_TRUE(DownloadOffered());
+
+  // The board's answer shows; a key now goes out.
+  ASSERT_EQ(write(Pty.Master, "OK\r\n", 4), 4);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->AfDataTerminal1->GetLine(0) == "OK"; }, 5000));
+  QTest::keyClick(Form->AfDataTerminal1, 'g');
+  EXPECT_EQ(Receive(1), "g");
+}
+
+TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
+  Configure();
+  StartShown();
+  // An untitled text could be saved: the focus stays outside the editor here.
+  Form->RichEdit1->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  Form->actDownload->trigger();  // Cancel
+  ASSERT_EQ(Dialogs.Files.size(), 1u);
+  EXPECT_EQ(Dialogs.Files[0].Directory, ".s19") << "no current file";
+  EXPECT_FALSE(Form->Downloading());
+  EXPECT_EQ(QApplication::focusWidget(), Form->AfDataTerminal1);
+
+  Dialogs.Choices.push_back(Path("missing.s19"));
+  Form->RichEdit1->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  Form->actDownload->trigger();
+  ASSERT_EQ(Dialogs.Messages.size(), 1u) << Dialogs.Texts().join('|').toStdString();
+  EXPECT_TRUE(Dialogs.Messages[0].Text.startsWith("Cannot open file \"" + Path("missing.s19") + "\"."));
+  EXPECT_FALSE(Form->Downloading());
+  EXPECT_EQ(Receive(1, 100), QByteArray());
+
+  Form->AfComPort1->Close();
+  Dialogs.Messages.clear();
+  Form->actDownload->trigger();
+  EXPECT_EQ(Dialogs.Texts(), QStringList{"Error - please configure your COM port in View..Options"});
+  EXPECT_EQ(Dialogs.Files.size(), 2u) << "no file asked for";
+}
+
+TEST_F(DownloadTest, SaveAndAssembleQuestionsComeFirst) {
+  WriteFile(Path("prog.s19"), "S9030000FC\r\n");
+  const struct {
+    const char* exitCode;
+    std::deque<TResult> answers;
+    QStringList asked;
+    bool sent;
+  } cases[] = {
+      {"0", {TResult::No}, {"Do you want to save your changes first?"}, true},
+      {"0",
+       {TResult::Yes, TResult::No},
+       {"Do you want to save your changes first?", "Do you want to assemble the file again?"},
+       true},
+      {"0",
+       {TResult::Yes, TResult::Yes},
+       {"Do you want to save your changes first?", "Do you want to assemble the file again?"},
+       true},
+      // The S-record file on disk is the earlier run's: it is not sent.
+      {"1",
+       {TResult::Yes, TResult::Yes},
+       {"Do you want to save your changes first?", "Do you want to assemble the file again?",
+        "The assembly did not succeed, so nothing is downloaded - see the Messages page"},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exitCode + QString::number(c.answers.size()).toStdString());
+    Configure({}, {}, c.exitCode);
+    StartShown({Source});
+    Control()->setFocus(Qt::MouseFocusReason);
+    Control()->setText("        ORG     $C100\n");
+    QApplication::processEvents();
+    Dialogs.Messages.clear();
+    Dialogs.Files.clear();
+    Dialogs.Answers = c.answers;
+    Dialogs.Choices = {Path("prog.s19")};
+    if (c.answers.front() == TResult::Yes) Dialogs.Choices.push_front(Source);  // Save As comes first
+    Form->actDownload->trigger();
+    EXPECT_EQ(Dialogs.Texts(), c.asked);
+    EXPECT_EQ(Dialogs.Messages[0].Caption, "Save Changes");
+    if (c.answers.size() > 1) {
+      EXPECT_EQ(Dialogs.Messages[1].Caption, "Assemble Changes");
+    }
+    EXPECT_EQ(Receive(12, c.sent ? 5000 : 200), c.sent ? QByteArray("S9030000FC\r\n") : QByteArray());
+    if (c.answers.front() == TResult::Yes) {
+      EXPECT_EQ(ReadFile(Source), "        ORG     $C100\n");
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Form->Downloading(); }, 5000));
+    Form.reset();
+  }
+}
+
+TEST_F(DownloadTest, OutsideTheEditorNothingIsAsked) {
+  Configure();
+  StartShown({Source});
+  Control()->setText("changed\n");
+  Form->RichEdit1->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  Form->actDownload->trigger();
+  EXPECT_TRUE(Dialogs.Messages.empty());
+  EXPECT_EQ(Dialogs.Files.size(), 1u);
+}
+
+TEST_F(DownloadTest, PasteSendsTheTextAsItIsAndCopyAllTakesEveryLine) {
+  Configure();
+  StartShown();
+  TTerminalPage& page = *Form->TerminalPage();
+  QApplication::clipboard()->clear();
+  page.TerminalPopupPopup();
+  EXPECT_FALSE(page.TerminalPastePopItem->isEnabled());
+
+  const QString text = "load\nS9030000FC\r\nend";
+  QApplication::clipboard()->setText(text);
+  page.TerminalPopupPopup();
+  EXPECT_TRUE(page.TerminalPastePopItem->isEnabled());
+  page.TerminalPastePopItem->trigger();
+  EXPECT_EQ(Receive(text.size()), text.toLatin1());
+  EXPECT_FALSE(Form->Downloading()) << "a paste is no download";
+  EXPECT_TRUE(DownloadOffered());
+
+  ASSERT_EQ(write(Pty.Master, "first\r\nsecond  \r\nthird", 22), 22);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->AfDataTerminal1->GetLine(2) == "third"; }, 5000));
+  page.TerminalCopyPopItem->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "first\r\nsecond\r\nthird\r\n");
+  page.TerminalClearPopItem->trigger();
+  EXPECT_EQ(Form->AfDataTerminal1->LineCount(), 1);
+}
+
+TEST_F(DownloadTest, LogFolderIsRememberedAndTheLogAppended) {
+  Configure();
+  StartShown();
+  TTerminalPage& page = *Form->TerminalPage();
+  page.TerminalPopupPopup();
+  EXPECT_TRUE(page.TerminalLogOnPopItem->isEnabled());
+  EXPECT_FALSE(page.TerminalLogOffPopItem->isEnabled());
+  QDir().mkpath(Path("logs"));
+  WriteFile(Path("logs/board.log"), "old\n");
+  Dialogs.Choices.push_back(Path("logs/board.log"));
+  page.TerminalLogOnPopItem->trigger();
+  ASSERT_EQ(Dialogs.Files.size(), 1u);
+  EXPECT_EQ(Dialogs.Files[0].Directory, QDir::homePath() + '/');
+  EXPECT_FALSE(Dialogs.Files[0].ConfirmOverwrite) << "the file is appended to, not replaced";
+  EXPECT_EQ(Ini("Options", "LogDir"), Path("logs") + '/');
+  EXPECT_EQ(Form->AfDataTerminal1->GetLogFlushTime(), 3000);
+  page.TerminalPopupPopup();
+  EXPECT_FALSE(page.TerminalLogOnPopItem->isEnabled());
+  EXPECT_TRUE(page.TerminalLogOffPopItem->isEnabled());
+
+  ASSERT_EQ(write(Pty.Master, "S-record loaded\r\n", 17), 17);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->AfDataTerminal1->GetCurrentLine() == 1; }, 5000));
+  page.TerminalLogOffPopItem->trigger();
+  EXPECT_EQ(ReadFile(Path("logs/board.log")), "old\nS-record loaded\r\n");
+
+  // The folder outlives the run.
+  Form.reset();
+  Dialogs.Files.clear();
+  StartShown();
+  Form->TerminalPage()->TerminalLogOnPopItem->trigger();
+  ASSERT_EQ(Dialogs.Files.size(), 1u);
+  EXPECT_EQ(Dialogs.Files[0].Directory, Path("logs") + '/');
+}
+
+TEST_F(DownloadTest, APortThatCannotBeOpenedAtStart) {
+  const struct {
+    QByteArray comPort;
+    QString device;
+    QString reason;
+  } cases[] = {
+      {{}, Path("missing"), "COM4 (" + Path("missing") + "): No such file or directory"},
+      {"Databits=4\n", {}, "COM4 cannot be set to 4 data bits: Linux serial ports do not offer it"},
+      {"Databits=8\nStopbits=1.5\n", {}, "COM4 cannot be set to 1.5 stop bits with 8 data bits: Linux serial ports do not offer it"},
+      {"FlowControl=DtrDsr\n", {}, "COM4 cannot be set to DTR/DSR flow control: Linux serial ports do not offer it"},
+  };
+  for (const auto& c : cases) {
+    Dialogs.Messages.clear();
+    Configure(c.comPort, c.device);
+    Start();
+    EXPECT_EQ(Dialogs.Texts(), QStringList{"Can not open COM port\r\n" + c.reason});
+    EXPECT_FALSE(Form->TerminalEnabled());
+    EXPECT_FALSE(Form->AfComPort1->IsOpen());
+    EXPECT_TRUE(Form->PageControl1->isTabVisible(Form->PageControl1->indexOf(Form->tsTerminal)));
+    EXPECT_FALSE(DownloadOffered());
+    EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "1") << "the settings stay";
+    Form.reset();
+  }
+}
+
+}  // namespace

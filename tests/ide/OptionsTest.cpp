@@ -1,0 +1,252 @@
+#include <QCoreApplication>
+#include <QTest>
+
+#include "IdeFixture.h"
+#include "PtyPair.h"
+#include "dlgComPortSettings.h"
+#include "frmOptions.h"
+
+using namespace Norbex;
+
+namespace {
+// A main window whose COM1 is a pseudo-terminal and whose COM3 can not be opened.
+class OptionsTest : public TIdeTest {
+ protected:
+  void SetUp() override {
+    TIdeTest::SetUp();
+    ASSERT_FALSE(Pty.Path.empty());
+    WriteFile(Path("mydebug.sh"), "");
+  }
+  void TearDown() override {
+    Options.reset();
+    TIdeTest::TearDown();
+  }
+  // Board tools on "COM 1" (enabled or not) and the terminal as `comPort` says.
+  void StartWith(bool wytecEnabled, const QByteArray& comPort) {
+    WriteSettledIni(QByteArray("[Wytec]\nEnabled=") + (wytecEnabled ? "1" : "0") +
+                    "\nCOM Port=COM 1\nBoard=EVBplus\nDebuggerPath=" + Path("mydebug.sh").toUtf8() +
+                    "\n[Ports]\nCOM1=" + QByteArray(Pty.Path.c_str()) + "\nCOM3=" + Path("no-such-port").toUtf8() +
+                    "\n[COM PORT]\n" + comPort);
+    Start();
+    Options = std::make_unique<TOptionsForm>(*Form);
+  }
+  void ChoosePort(int number) {
+    Options->AfPortComboBox1->setCurrentIndex(number - 1);
+    emit Options->AfPortComboBox1->activated(number - 1);
+  }
+  bool TerminalTabShown() const { return Form->PageControl1->isTabVisible(1); }
+
+  TPtyPair Pty;
+  std::unique_ptr<TOptionsForm> Options;
+};
+
+TEST_F(OptionsTest, OpeningShowsTheSettingsWithTheDialogsOwnDefaults) {
+  WriteSettledIni("[Wytec]\nEnabled=1\nCOM Port=com 2\nDebuggerPath=/nowhere/mydebug.sh\nMPU=2 = 68hc11e0,e1,e9,e20\n"
+                  "[CommandLine]\nas11CommandLine=-x %\n");
+  Start();
+  TOptionsForm options(*Form);
+  EXPECT_EQ(options.lblComOptions->text(), "com options");
+  EXPECT_EQ(options.PageControl1->currentWidget(), options.tsTerminal);
+  EXPECT_EQ(options.rgSelectedFamilyItems->checkedId(), 1);
+  EXPECT_EQ(options.AsmPageControl->currentIndex(), 1);
+  const QString exe = Form->ExeFolder();
+  EXPECT_EQ(options.FamilyPages[0].AssemblerPath->text(), exe + "as9");
+  EXPECT_EQ(options.FamilyPages[2].HelpFilePath->text(), exe + "as12.htm");
+  EXPECT_EQ(options.FamilyPages[1].CommandLine->text(), "-x %");
+  EXPECT_EQ(options.FamilyPages[2].CommandLine->text(), "% -o@.s19 -L@.lst");
+  EXPECT_EQ(options.cboWytecCOMPort->currentText(), "COM 2");
+  EXPECT_EQ(options.cboMPUtype->currentIndex(), 1);
+  EXPECT_EQ(options.cboWytecBoard->currentText(), "");
+  // The debugger script is missing: the box is off, the main window's flag only changes by OK.
+  EXPECT_FALSE(options.cbWytecEnabled->isChecked());
+  EXPECT_EQ(options.edtExtension->text(), ".asm");
+  EXPECT_EQ(options.AfPortComboBox1->currentIndex(), -1);
+  EXPECT_TRUE(Dialogs.Messages.empty());
+}
+
+TEST_F(OptionsTest, EnablingTheTerminalNeedsAPortThatOpens) {
+  StartWith(false, "EnableCOMPort=0\n");
+  // No port chosen yet.
+  Options->cbEnableCOMPort->setChecked(true);
+  EXPECT_EQ(Dialogs.Texts(), QStringList{"Please select a COM port"});
+  EXPECT_FALSE(Options->cbEnableCOMPort->isChecked());
+  EXPECT_FALSE(Form->TerminalEnabled());
+  EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "0");
+
+  // A port that fails leaves the setting off.
+  Dialogs.Messages.clear();
+  ChoosePort(3);
+  Options->cbEnableCOMPort->setChecked(true);
+  ASSERT_EQ(Dialogs.Texts().size(), 1);
+  EXPECT_TRUE(Dialogs.Texts()[0].startsWith("Can not open COM port\r\n")) << Dialogs.Texts()[0].toStdString();
+  EXPECT_FALSE(Options->cbEnableCOMPort->isChecked());
+  EXPECT_FALSE(Form->TerminalEnabled());
+  EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "0");
+  EXPECT_FALSE(TerminalTabShown());
+
+  Dialogs.Messages.clear();
+  ChoosePort(1);
+  Options->cbEnableCOMPort->setChecked(true);
+  EXPECT_TRUE(Dialogs.Messages.empty());
+  EXPECT_TRUE(Form->TerminalEnabled());
+  EXPECT_TRUE(Form->ComPortIsOpen());
+  EXPECT_TRUE(TerminalTabShown());
+  EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "1");
+  EXPECT_EQ(Ini("COM PORT", "COM Number"), "1");
+  EXPECT_EQ(Options->lblComOptions->text(), "COM1: 9600,N,8,1");
+
+  // Cancel undoes none of the immediate steps.
+  Options->cbEnableCOMPort->setChecked(false);
+  Options->reject();
+  EXPECT_FALSE(Form->TerminalEnabled());
+  EXPECT_FALSE(Form->ComPortIsOpen());
+  EXPECT_FALSE(TerminalTabShown());
+  EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "0");
+}
+
+TEST_F(OptionsTest, TerminalAndBoardToolsDoNotShareAPort) {
+  StartWith(true, "EnableCOMPort=0\n");
+  ChoosePort(1);
+  Options->cbEnableCOMPort->setChecked(true);
+  EXPECT_EQ(Dialogs.Texts(), QStringList{"Disabling Wytec tools to allow Terminal Window to use COM port"});
+  EXPECT_FALSE(Options->cbWytecEnabled->isChecked());
+  EXPECT_FALSE(Form->WytecEnabled());
+  EXPECT_EQ(Ini("Wytec", "Enabled"), "0");
+  EXPECT_TRUE(Form->TerminalEnabled());
+
+  Dialogs.Messages.clear();
+  Options->cbWytecEnabled->setChecked(true);
+  EXPECT_EQ(Dialogs.Texts(), QStringList{"Disabling terminal window to allow Wytec tools to work"});
+  EXPECT_FALSE(Options->cbEnableCOMPort->isChecked());
+  EXPECT_FALSE(Form->TerminalEnabled());
+  EXPECT_FALSE(Form->ComPortIsOpen());
+  EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "0");
+  EXPECT_TRUE(Form->WytecEnabled());
+  EXPECT_EQ(Ini("Wytec", "Enabled"), "1");
+
+  // Moving the board tools onto the terminal's port turns the terminal off as well.
+  Options->cboWytecCOMPort->setCurrentIndex(1);
+  Options->cbEnableCOMPort->setChecked(true);
+  EXPECT_TRUE(Form->TerminalEnabled());
+  Dialogs.Messages.clear();
+  Options->cboWytecCOMPort->setCurrentIndex(0);
+  EXPECT_EQ(Dialogs.Texts(), QStringList{"Disabling terminal window to allow Wytec tools to work"});
+  EXPECT_FALSE(Form->TerminalEnabled());
+  EXPECT_EQ(Ini("Wytec", "COM Port"), "COM 1");
+}
+
+TEST_F(OptionsTest, BaudRatesOutsideTheKnownListComeBackAs9600) {
+  const struct {
+    int rate;
+    const char* stored;
+    int readBack;
+    speed_t speed;
+  } cases[] = {{300, "300", 300, B300}, {600, "", 9600, B600}, {115200, "115200", 115200, B115200}};
+  for (const auto& c : cases) {
+    StartWith(false, "EnableCOMPort=1\nCOM Number=1\n");
+    ASSERT_TRUE(Form->ComPortIsOpen());
+    TModalScript modal;
+    modal.Steps = {[&](QDialog& dialog) {
+      auto& settings = dynamic_cast<TComPortSettingsDlg&>(dialog);
+      settings.cboBaudRate->setCurrentIndex(settings.cboBaudRate->findData(c.rate));
+      settings.cboParity->setCurrentIndex(2);
+      settings.cboDataBits->setCurrentIndex(2);
+      return int(QDialog::Accepted);
+    }};
+    Options->BtnCOMClick();
+    EXPECT_EQ(Options->lblComOptions->text(), QStringLiteral("COM1: %1,E,7,1").arg(c.rate));
+    const termios line = Pty.Settings();
+    EXPECT_EQ(cfgetospeed(&line), c.speed);
+    Options->OKBtnClick();
+    EXPECT_EQ(Options->result(), QDialog::Accepted);
+    EXPECT_EQ(Ini("COM PORT", "Baud Rate"), c.stored);
+    EXPECT_EQ(Ini("COM PORT", "Parity"), "Even");
+    EXPECT_EQ(Ini("COM PORT", "Databits"), "7");
+    Options.reset();
+    Form.reset();
+    Start();
+    EXPECT_EQ(Form->AfComPort1->GetSettings().BaudRate, c.readBack);
+    Form.reset();
+  }
+}
+
+TEST_F(OptionsTest, OkWritesTheFieldsAndCancelDoesNot) {
+  StartWith(false, "EnableCOMPort=0\n");
+  Options->FamilyPages[0].AssemblerPath->setText("/opt/as9");
+  Options->FamilyPages[2].BatchFile->setText("/opt/after.sh");
+  Options->rgSelectedFamilyItems->button(2)->click();
+  Options->edtWytecProgrammer->setText("/opt/prog.sh");
+  Options->edtExtension->setText("s");
+  Options->reject();
+  EXPECT_EQ(Ini("Assembler", "6809AssemblerPath"), "<missing>");
+  EXPECT_EQ(Ini("Assembler", "SelectedFamily"), "68hc11");
+  EXPECT_EQ(Options->AsmPageControl->currentIndex(), 2);
+
+  // A line break would split an ini line: nothing is written, the dialog stays.
+  Options->edtWytecDebugger->setText("/opt/my\ndebug.sh");
+  Options->OKBtnClick();
+  EXPECT_EQ(Dialogs.Texts().size(), 1);
+  EXPECT_TRUE(Dialogs.Texts().value(0).startsWith("A setting can not hold a line break"));
+  EXPECT_EQ(Ini("Assembler", "6809AssemblerPath"), "<missing>");
+  EXPECT_NE(Options->result(), QDialog::Accepted);
+
+  Options->edtWytecDebugger->setText(Path("mydebug.sh"));
+  Options->cbWytecEnabled->setChecked(true);
+  Options->OKBtnClick();
+  EXPECT_EQ(Options->result(), QDialog::Accepted);
+  EXPECT_EQ(Ini("Assembler", "6809AssemblerPath"), "/opt/as9");
+  EXPECT_EQ(Ini("CommandLine", "as12BatchFile"), "/opt/after.sh");
+  EXPECT_EQ(Ini("CommandLine", "as11CommandLine"), "-lo -s %");
+  EXPECT_EQ(Ini("Assembler", "SelectedFamily"), "68hc12");
+  EXPECT_EQ(Form->SelectedFamily(), "68hc12");
+  EXPECT_EQ(Ini("Wytec", "ProgrammerPath"), "/opt/prog.sh");
+  EXPECT_EQ(Ini("Wytec", "Board"), "EVBplus");
+  EXPECT_EQ(Ini("Assembler Extension", "ext"), "s");
+  // The terminal is off, so its port settings are not written.
+  EXPECT_EQ(Ini("COM PORT", "Baud Rate"), "<missing>");
+  EXPECT_TRUE(Form->WytecEnabled());
+  EXPECT_EQ(Form->Wytec().ProgrammerPath, "/opt/prog.sh");
+}
+
+TEST_F(OptionsTest, ResetRestoresThePortAndTurnsTheBoardToolsOff) {
+  StartWith(true, "EnableCOMPort=0\nCOM Number=4\nBaud Rate=300\nParity=Odd\nFlowControl=None\n");
+  ASSERT_TRUE(Options->cbWytecEnabled->isChecked());
+  Options->BtnResetCOMPortClick();
+  EXPECT_EQ(Ini("COM PORT", "COM Number"), "1");
+  EXPECT_EQ(Ini("COM PORT", "Baud Rate"), "9600");
+  EXPECT_EQ(Ini("COM PORT", "Parity"), "None");
+  EXPECT_EQ(Ini("COM PORT", "FlowControl"), "XOnXOff");
+  EXPECT_EQ(Form->AfComPort1->GetSettings().BaudRate, 9600);
+  EXPECT_EQ(Options->lblComOptions->text(), "COM1: 9600,N,8,1");
+  EXPECT_FALSE(Options->cbWytecEnabled->isChecked());
+  EXPECT_FALSE(Form->WytecEnabled());
+  EXPECT_EQ(Ini("Wytec", "Enabled"), "0");
+}
+
+TEST_F(OptionsTest, TheViewCommandShowsTheDialogAndUpdatesTheCommands) {
+  StartWith(false, "EnableCOMPort=0\n");
+  Options.reset();
+  ASSERT_FALSE(Form->actWytecTools->isVisible());
+  TModalScript modal;
+  modal.Steps = {[](QDialog& dialog) {
+    auto& options = dynamic_cast<TOptionsForm&>(dialog);
+    EXPECT_EQ(options.windowTitle(), "Norbex Options");
+    options.cbWytecEnabled->setChecked(true);
+    return int(QDialog::Rejected);
+  }};
+  Form->actViewOptions->trigger();
+  EXPECT_EQ(modal.Shown, 1);
+  EXPECT_TRUE(Form->actWytecTools->isVisible());
+  EXPECT_TRUE(Form->actWytecTools->isEnabled());
+}
+}  // namespace
+
+namespace {
+TEST_F(OptionsTest, AYesAtTheFirstStartOpensTheDialog) {
+  TModalScript modal;
+  Dialogs.Answers = {SystemDialogs::TResult::Yes};
+  Start();
+  EXPECT_EQ(modal.Shown, 1);
+  EXPECT_EQ(Dialogs.Texts(), QStringList{"Your COM port has not been set up. Do you want to do that now?"});
+}
+}  // namespace

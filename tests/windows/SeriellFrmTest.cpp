@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QTabWidget>
+#include <memory>
+
+#include "ALed.h"
+#include "FlScaledGraph.h"
+#include "FlTxDGraph.h"
+#include "GSwitch.h"
+#include "SeriellFrm.h"
+#include "WindowFakes.h"
+
+namespace {
+
+constexpr std::uint8_t DSRBit = 0x40, TDREBit = 0x10;
+
+struct SerialWindow : ::testing::Test, TWindowedMachine {
+  TR6551Module* acia = machine.R6551Module;
+  TFakeMenuItem item;
+  TSeriellForm* w = static_cast<TSeriellForm*>(acia->GetSerialWnd());
+};
+
+TEST_F(SerialWindow, LineFormatInWords) {
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(w->PageControl1->currentIndex(), 1);
+  // The form's texts until the registers are first written.
+  EXPECT_EQ(w->ParityLabel->text(), "Parität konstant 1");
+  EXPECT_EQ(w->StopBitLabel->text(), "1½ Stopbits");
+  struct {
+    std::uint8_t con, com;
+    const char *baud, *length, *stop, *parity;
+    bool dtr, rts;
+  } const rows[] = {
+      {0x1F, 0x0B, "19200 Baud", "8 Bit Wortlänge", "1 Stopbit", "keine Parität", false, false},
+      {0xE0, 0x00, "externer Takt", "5 Bit Wortlänge", "1½ Stopbits", "keine Parität", true, true},
+      {0x80, 0x20, "externer Takt", "8 Bit Wortlänge", "1 Stopbit", "ungerade Parität", true, true},
+      {0xA0, 0x20, "externer Takt", "7 Bit Wortlänge", "2 Stopbits", "ungerade Parität", true, true},
+      {0xA0, 0x00, "externer Takt", "7 Bit Wortlänge", "2 Stopbits", "keine Parität", true, true},
+      {0x03, 0x60, "109,92 Baud", "8 Bit Wortlänge", "1 Stopbit", "gerade Parität", true, true},
+      {0x04, 0x40, "134,58 Baud", "8 Bit Wortlänge", "1 Stopbit", "keine Parität", true, true},
+      {0x0E, 0xA4, "9600 Baud", "8 Bit Wortlänge", "1 Stopbit", "Parität Konstant 1", true, false},
+      {0x0E, 0xE1, "9600 Baud", "8 Bit Wortlänge", "1 Stopbit", "Parität Konstant 0", false, true},
+  };
+  for (const auto& r : rows) {
+    acia->SetRegCOM(r.com);
+    acia->SetRegCON(r.con);
+    w->Flush();
+    const QString name = QString::asprintf("CON %02X COM %02X", r.con, r.com);
+    EXPECT_EQ(w->BaudrateLabel->text(), r.baud) << name.toStdString();
+    EXPECT_EQ(w->WordLenLabel->text(), r.length) << name.toStdString();
+    EXPECT_EQ(w->StopBitLabel->text(), r.stop) << name.toStdString();
+    EXPECT_EQ(w->ParityLabel->text(), r.parity) << name.toStdString();
+    EXPECT_EQ(w->DTRLed->GetValue(), r.dtr) << name.toStdString();
+    EXPECT_EQ(w->RTSLed->GetValue(), r.rts) << name.toStdString();
+    EXPECT_EQ(w->CONHexValueLabel->text(), QString::asprintf("%02X", r.con));
+  }
+  EXPECT_EQ(w->COMBinValueLabel->text(), "1  1  1  0  0  0  0  1");
+  EXPECT_TRUE(w->RxCSwitch->isHidden());
+}
+
+TEST_F(SerialWindow, PegelTurnsTheGraphsToLineLevels) {
+  TFloatingScaledGraph* graphs[] = {w->FloatingTxDGraph, w->RTSFloatingScaledGraph, w->DTRFloatingScaledGraph};
+  w->RadioGroupPegel->button(1)->click();
+  EXPECT_EQ(w->GetLevelMode(), 1);
+  for (TFloatingScaledGraph* g : graphs) {
+    EXPECT_TRUE(g->GetInverted());
+    EXPECT_EQ(g->GetTopText(), "+12 V");
+    EXPECT_EQ(g->GetBottomText(), "-12 V");
+  }
+  w->RadioGroupPegel->button(0)->click();
+  EXPECT_EQ(w->GetLevelMode(), 0);
+  for (TFloatingScaledGraph* g : graphs) {
+    EXPECT_FALSE(g->GetInverted());
+    EXPECT_EQ(g->GetTopText(), " +5 V");
+    EXPECT_EQ(g->GetBottomText(), "  0 V");
+  }
+}
+
+TEST_F(SerialWindow, ModemSwitchesAreTheAciasInputs) {
+  w->DSRSwitch->SetChecked(false);
+  EXPECT_TRUE(acia->PeekSR() & DSRBit);
+  acia->Reset();
+  EXPECT_TRUE(w->DSRSwitch->GetChecked());
+  EXPECT_FALSE(acia->PeekSR() & DSRBit);
+
+  // Without CTS the transmit register never empties.
+  w->CTSSwitch->SetChecked(false);
+  acia->SetRegCON(0x1F);
+  acia->SetRegCOM(0x0B);
+  acia->SetValue(0xF008, 0x55);
+  for (int i = 0; i < 20; ++i) acia->Run(200);
+  EXPECT_FALSE(acia->PeekSR() & TDREBit);
+  w->CTSSwitch->SetChecked(true);
+  for (int i = 0; i < 20; ++i) acia->Run(200);
+  EXPECT_TRUE(acia->PeekSR() & TDREBit);
+}
+
+// The receive-clock lamp is brought up to date only when looked at; a window that looks at
+// every poll must see what a machine stepping every cycle shows.
+TEST_F(SerialWindow, ReceiveClockLedBlinksAsWithCycleExactStepping) {
+  auto exact = std::make_unique<TWindowedMachine>();
+  TR6551Module* other = exact->machine.R6551Module;
+  other->SetCycleExact(true);
+  TSeriellForm* v = static_cast<TSeriellForm*>(other->GetSerialWnd());
+  for (TR6551Module* m : {acia, other}) {
+    m->ShowSerialWnd(nullptr);
+    m->SetRegCON(0x1F);
+    m->SetRegCOM(0x0B);
+    m->SetValue(0xF008, 0x41);
+  }
+  int changes = 0;
+  bool last = w->RxCLed->GetValue();
+  for (int step = 0; step < 700; ++step) {
+    acia->Run(1);
+    other->Run(1);
+    w->PollLamps();
+    v->PollLamps();
+    ASSERT_EQ(w->RxCLed->GetValue(), v->RxCLed->GetValue()) << step;
+    ASSERT_EQ(w->TxDLed->GetValue(), v->TxDLed->GetValue()) << step;
+    if (w->RxCLed->GetValue() != last) ++changes;
+    last = w->RxCLed->GetValue();
+  }
+  EXPECT_GT(changes, 100);
+}
+
+TEST_F(SerialWindow, HiddenItNotesOnlyAndClosingHides) {
+  acia->SetValue(0xF008, 0x3C);
+  EXPECT_FALSE(w->GetRefreshPending());
+  EXPECT_EQ(w->TDRHexValueLabel->text(), "00");
+  acia->ShowSerialWnd(&item);
+  EXPECT_TRUE(item.Checked);
+  EXPECT_EQ(w->TDRHexValueLabel->text(), "3C");
+  EXPECT_EQ(w->TDRBinValueLabel->text(), "00111100");
+  w->close();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_FALSE(item.Checked);
+  EXPECT_EQ(acia->GetSerialWnd(), w);
+}
+
+}  // namespace
