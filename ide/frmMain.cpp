@@ -270,7 +270,7 @@ void TMainForm::FormCreate(const QStringList& arguments, const QString& iniPath)
   FIniFile = std::make_unique<TIniFile>(iniPath);
   if (!FIniFile->IsReadable()) {
     // Its settings would be lost if the defaults were written over it.
-    ShowError(this, "Cannot read the settings file \"" + QDir::toNativeSeparators(iniPath) +
+    ShowError("Cannot read the settings file \"" + QDir::toNativeSeparators(iniPath) +
                         "\". Norbex starts with its default settings and leaves that file as it is.");
     FIniFile = std::make_unique<TIniFile>(QString());
   }

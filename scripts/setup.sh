@@ -15,6 +15,7 @@ packages=(
   binutils-m68hc1x
   fonts-dejavu-core fontconfig
   qt6-translations-l10n
+  clang-format
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -34,9 +35,7 @@ what=${1:-}
 shift || true
 
 if [ "$what" = sanitize ]; then
-  flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON
   cmake --build build-asan
   cd build-asan
   # Leaks are not findings here: Qt and fontconfig keep their caches until the process ends.

@@ -316,7 +316,7 @@ TEST_F(ShownMainFormTest, MenusOpenedFromTheKeyboardKeepTheEditorsCommands) {
   QApplication::processEvents();
   Form->UpdateActions();
   EXPECT_TRUE(m->actEditCopy->isEnabled());
-  EXPECT_EQ(ActiveEditor, Form->FEditor);
+  EXPECT_EQ(ActiveEditor, Form->GetEditor());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   QApplication::processEvents();
   // Moving on to another control still empties the slots.
