@@ -85,17 +85,10 @@ void TMC6809Module::SetIRQInput(TMemoryModule* source, std::uint16_t sourceLine,
   std::vector<TSourceLevel>* sources;
   std::uint8_t* stored;
   switch (input) {
-    case iiIRQ:
-      sources = &FIRQSources, stored = &IRQInputLevel;
-      break;
-    case iiFIRQ:
-      sources = &FFIRQSources, stored = &FIRQInputLevel;
-      break;
-    case iiNMI:
-      sources = &FNMISources, stored = &NMIInputLevel;
-      break;
-    default:
-      return;
+    case iiIRQ: sources = &FIRQSources, stored = &IRQInputLevel; break;
+    case iiFIRQ: sources = &FFIRQSources, stored = &FIRQInputLevel; break;
+    case iiNMI: sources = &FNMISources, stored = &NMIInputLevel; break;
+    default: return;
   }
   bool all = true, found = false;
   for (TSourceLevel& entry : *sources) {
@@ -235,8 +228,7 @@ std::uint8_t TMC6809Module::Run(std::uint8_t) {
 
 [[gnu::always_inline]] inline std::uint8_t C::Step() {
   InstructionCycles = 1;
-  if (FServiceDue && ServeWaitOrInterrupt())
-    return InstructionCycles;
+  if (FServiceDue && ServeWaitOrInterrupt()) return InstructionCycles;
   OpcodeByte = Fetch();
   Page1Handlers[OpcodeByte](*this);
   return InstructionCycles;
@@ -299,17 +291,10 @@ std::uint16_t TMC6809Module::ServableInterrupt() const {
 
 bool TMC6809Module::TakeInterrupt() {
   switch (ServableInterrupt()) {
-    case iiNMI:
-      ExecuteNMI();
-      return true;
-    case iiFIRQ:
-      ExecuteFIRQ();
-      return true;
-    case iiIRQ:
-      ExecuteIRQ();
-      return true;
-    default:
-      return false;
+    case iiNMI: ExecuteNMI(); return true;
+    case iiFIRQ: ExecuteFIRQ(); return true;
+    case iiIRQ: ExecuteIRQ(); return true;
+    default: return false;
   }
 }
 
@@ -523,7 +508,7 @@ template <std::uint8_t P>
   } else {
     constexpr unsigned mode = P & 0x0F;
     // ,R+ ,R++ ,-R ,--R
-    constexpr int step = mode == 0x0 ? 1 : mode == 0x1 ? 2 : mode == 0x2 ? -1 : mode == 0x3 ? -2 : 0;
+    constexpr int step = (mode & 1 ? 2 : 1) * (mode & 2 ? -1 : 1);
     std::uint16_t address;
     int extra;
     if constexpr (mode <= 0x1) {
@@ -591,10 +576,12 @@ constexpr C::TIndexedMode C::IndexedModeFor() {
     return [](C& c) { return c.InvalidPostbyte(); };
 }
 
-const std::array<C::TIndexedMode, 256> C::IndexedModes =
-    []<std::size_t... P>(std::index_sequence<P...>) {
-      return std::array<TIndexedMode, 256>{IndexedModeFor<std::uint8_t(P)>()...};
-    }(std::make_index_sequence<256>());
+const std::array<C::TIndexedMode, 256> C::IndexedModes = [] {
+  auto table = []<std::size_t... P>(std::index_sequence<P...>) {
+    return std::array<TIndexedMode, 256>{IndexedModeFor<std::uint8_t(P)>()...};
+  };
+  return table(std::make_index_sequence<256>());
+}();
 
 // Registers by name.
 
@@ -908,38 +895,22 @@ template <unsigned Cond>
 inline bool C::Condition() const {
   const bool c = RegCC & FlagC, v = RegCC & FlagV, z = RegCC & FlagZ, n = RegCC & FlagN;
   switch (Cond) {
-    case 0x0:
-      return true;
-    case 0x1:
-      return false;
-    case 0x2:
-      return !c && !z;
-    case 0x3:
-      return c || z;
-    case 0x4:
-      return !c;
-    case 0x5:
-      return c;
-    case 0x6:
-      return !z;
-    case 0x7:
-      return z;
-    case 0x8:
-      return !v;
-    case 0x9:
-      return v;
-    case 0xA:
-      return !n;
-    case 0xB:
-      return n;
-    case 0xC:
-      return n == v;
-    case 0xD:
-      return n != v;
-    case 0xE:
-      return !z && n == v;
-    default:
-      return z || n != v;
+    case 0x0: return true;
+    case 0x1: return false;
+    case 0x2: return !c && !z;
+    case 0x3: return c || z;
+    case 0x4: return !c;
+    case 0x5: return c;
+    case 0x6: return !z;
+    case 0x7: return z;
+    case 0x8: return !v;
+    case 0x9: return v;
+    case 0xA: return !n;
+    case 0xB: return n;
+    case 0xC: return n == v;
+    case 0xD: return n != v;
+    case 0xE: return !z && n == v;
+    default: return z || n != v;
   }
 }
 
@@ -1036,74 +1007,33 @@ inline void C::Pull() {
 // EXG/TFR register codes: 0 D, 1 X, 2 Y, 3 U, 4 S, 5 PC, 8 A, 9 B, A CC, B DP.
 bool TMC6809Module::ReadTransferRegister(std::uint8_t code, std::uint16_t& value) const {
   switch (code) {
-    case 0x0:
-      value = RegD;
-      break;
-    case 0x1:
-      value = RegX;
-      break;
-    case 0x2:
-      value = RegY;
-      break;
-    case 0x3:
-      value = RegU;
-      break;
-    case 0x4:
-      value = RegS;
-      break;
-    case 0x5:
-      value = RegPC;
-      break;
-    case 0x8:
-      value = GetRegA();
-      break;
-    case 0x9:
-      value = GetRegB();
-      break;
-    case 0xA:
-      value = RegCC;
-      break;
-    case 0xB:
-      value = RegDP;
-      break;
-    default:
-      return false;
+    case 0x0: value = RegD; break;
+    case 0x1: value = RegX; break;
+    case 0x2: value = RegY; break;
+    case 0x3: value = RegU; break;
+    case 0x4: value = RegS; break;
+    case 0x5: value = RegPC; break;
+    case 0x8: value = GetRegA(); break;
+    case 0x9: value = GetRegB(); break;
+    case 0xA: value = RegCC; break;
+    case 0xB: value = RegDP; break;
+    default: return false;
   }
   return true;
 }
 
 void TMC6809Module::WriteTransferRegister(std::uint8_t code, std::uint16_t value) {
   switch (code) {
-    case 0x0:
-      RegD = value;
-      break;
-    case 0x1:
-      RegX = value;
-      break;
-    case 0x2:
-      RegY = value;
-      break;
-    case 0x3:
-      RegU = value;
-      break;
-    case 0x4:
-      WriteS(value);
-      break;
-    case 0x5:
-      RegPC = value;
-      break;
-    case 0x8:
-      Set8<TReg8::A>(std::uint8_t(value));
-      break;
-    case 0x9:
-      Set8<TReg8::B>(std::uint8_t(value));
-      break;
-    case 0xA:
-      RegCC = std::uint8_t(value);
-      break;
-    default:
-      RegDP = std::uint8_t(value);
-      break;
+    case 0x0: RegD = value; break;
+    case 0x1: RegX = value; break;
+    case 0x2: RegY = value; break;
+    case 0x3: RegU = value; break;
+    case 0x4: WriteS(value); break;
+    case 0x5: RegPC = value; break;
+    case 0x8: Set8<TReg8::A>(std::uint8_t(value)); break;
+    case 0x9: Set8<TReg8::B>(std::uint8_t(value)); break;
+    case 0xA: RegCC = std::uint8_t(value); break;
+    default: RegDP = std::uint8_t(value); break;
   }
 }
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "CPUViews.h"
-#include "MemoryModule.h"
 #include "MachineViews.h"
+#include "MemoryModule.h"
 #include "WindowSlot.h"
 
 class TAddressDecoder;
