@@ -15,8 +15,13 @@ bool TRunLoop::ApplicationIdle() {
   std::uint8_t cycles = 0;
   // The panel shows the counter once per call; nothing can look at it in between.
   std::uint16_t counter = FCycleCounter;
+  // No device changes the list while it runs: held in locals, it is not read again after
+  // every virtual call.
+  TMemoryModule* const* const first = FClockedModules.data();
+  TMemoryModule* const* const last = first + FClockedModules.size();
   for (int step = 0; step < StepsPerIdle; ++step) {
-    for (TMemoryModule* module : FClockedModules) cycles = module->Run(cycles);
+    for (TMemoryModule* const* module = first; module != last; ++module)
+      cycles = (*module)->Run(cycles);
     counter = std::uint16_t(counter + cycles);
     if (FDecoder.GetBreakpoint(FProgramCounter)) {
       EndCall(counter);

@@ -16,26 +16,26 @@ constexpr std::uint8_t FullState = 0xFF;  // push/pull postbyte of every registe
 
 // Tables.
 
-#define MC6809_TABLE_ENTRY(op) t[0x##op & 0xFF] = &C::Opcode##op;
+#define MC6809_TABLE_ENTRY(op) t[0x##op & 0xFF] = [](C& c) { c.Opcode##op(); };
 
 const std::array<C::THandler, 256> C::Page1Handlers = [] {
   std::array<THandler, 256> t;
-  t.fill(&C::IllegalOpcode);
+  t.fill([](C& c) { c.IllegalOpcode(); });
   MC6809_PAGE1_OPCODES(MC6809_TABLE_ENTRY)
-  t[0x10] = t[0x11] = &C::FetchOpcode2;
+  t[0x10] = t[0x11] = [](C& c) { c.FetchOpcode2(); };
   return t;
 }();
 
 const std::array<C::THandler, 256> C::Page2Handlers = [] {
   std::array<THandler, 256> t;
-  t.fill(&C::IllegalPrefixedOpcode);
+  t.fill([](C& c) { c.IllegalPrefixedOpcode(); });
   MC6809_PAGE2_OPCODES(MC6809_TABLE_ENTRY)
   return t;
 }();
 
 const std::array<C::THandler, 256> C::Page3Handlers = [] {
   std::array<THandler, 256> t;
-  t.fill(&C::IllegalPrefixedOpcode);
+  t.fill([](C& c) { c.IllegalPrefixedOpcode(); });
   MC6809_PAGE3_OPCODES(MC6809_TABLE_ENTRY)
   return t;
 }();
@@ -77,6 +77,7 @@ void TMC6809Module::Reset() {
   FSyncStep = 0;
   FSyncSource = 0;
   FCWAIFrameStacked = false;
+  UpdateServiceDue();
 }
 
 void TMC6809Module::SetIRQInput(TMemoryModule* source, std::uint16_t sourceLine,
@@ -84,17 +85,10 @@ void TMC6809Module::SetIRQInput(TMemoryModule* source, std::uint16_t sourceLine,
   std::vector<TSourceLevel>* sources;
   std::uint8_t* stored;
   switch (input) {
-    case iiIRQ:
-      sources = &FIRQSources, stored = &IRQInputLevel;
-      break;
-    case iiFIRQ:
-      sources = &FFIRQSources, stored = &FIRQInputLevel;
-      break;
-    case iiNMI:
-      sources = &FNMISources, stored = &NMIInputLevel;
-      break;
-    default:
-      return;
+    case iiIRQ: sources = &FIRQSources, stored = &IRQInputLevel; break;
+    case iiFIRQ: sources = &FFIRQSources, stored = &FIRQInputLevel; break;
+    case iiNMI: sources = &FNMISources, stored = &NMIInputLevel; break;
+    default: return;
   }
   bool all = true, found = false;
   for (TSourceLevel& entry : *sources) {
@@ -112,6 +106,7 @@ void TMC6809Module::SetIRQInput(TMemoryModule* source, std::uint16_t sourceLine,
   if (combined == *stored) return;
   *stored = combined;
   if (input == iiNMI && combined == 0) FNMIPending = true;
+  UpdateServiceDue();
   if (!FCPUWnd) return;
   if (input == iiIRQ)
     FCPUWnd->UpdateIRQInput(combined);
@@ -233,10 +228,9 @@ std::uint8_t TMC6809Module::Run(std::uint8_t) {
 
 [[gnu::always_inline]] inline std::uint8_t C::Step() {
   InstructionCycles = 1;
-  if ((FWaiting | FNMIPending | !FIRQInputLevel | !IRQInputLevel) && ServeWaitOrInterrupt())
-    return InstructionCycles;
+  if (FServiceDue && ServeWaitOrInterrupt()) return InstructionCycles;
   OpcodeByte = Fetch();
-  (this->*Page1Handlers[OpcodeByte])();
+  Page1Handlers[OpcodeByte](*this);
   return InstructionCycles;
 }
 
@@ -268,6 +262,12 @@ std::uint8_t TMC6809Module::StepReported() {
 }
 
 bool TMC6809Module::ServeWaitOrInterrupt() {
+  const bool served = ServeWaitOrInterruptNow();
+  UpdateServiceDue();
+  return served;
+}
+
+bool TMC6809Module::ServeWaitOrInterruptNow() {
   // A PC moved from outside ends the wait, so the interrupts are tested again.
   if (FWaiting && RegPC != FWaitPC) LeaveWait();
   if (!FWaiting) return TakeInterrupt();
@@ -291,22 +291,16 @@ std::uint16_t TMC6809Module::ServableInterrupt() const {
 
 bool TMC6809Module::TakeInterrupt() {
   switch (ServableInterrupt()) {
-    case iiNMI:
-      ExecuteNMI();
-      return true;
-    case iiFIRQ:
-      ExecuteFIRQ();
-      return true;
-    case iiIRQ:
-      ExecuteIRQ();
-      return true;
-    default:
-      return false;
+    case iiNMI: ExecuteNMI(); return true;
+    case iiFIRQ: ExecuteFIRQ(); return true;
+    case iiIRQ: ExecuteIRQ(); return true;
+    default: return false;
   }
 }
 
 void TMC6809Module::EnterWait(TWait kind, std::uint16_t at) {
   FWaiting = true;
+  FServiceDue = true;
   FWaitKind = kind;
   FWaitPC = at;
   RegPC = at;
@@ -409,7 +403,7 @@ void TMC6809Module::FetchOpcode2() {
     ++InstructionCycles;
   }
   const auto& table = OpcodeByte == 0x10 ? Page2Handlers : Page3Handlers;
-  (this->*table[PrefixedOpcodeByte])();
+  table[PrefixedOpcodeByte](*this);
 }
 
 void TMC6809Module::IllegalOpcode() {
@@ -471,7 +465,7 @@ inline void C::AddCycles(int extra) {
   InstructionCycles = std::uint8_t(InstructionCycles + base + extra - 1);
 }
 
-bool TMC6809Module::VerifyPostbyte(std::uint8_t postbyte) {
+constexpr bool TMC6809Module::VerifyPostbyte(std::uint8_t postbyte) {
   if (!(postbyte & 0x80)) return true;
   constexpr std::uint16_t invalidDirect = 1u << 0x7 | 1u << 0xA | 1u << 0xE | 1u << 0xF;
   constexpr std::uint16_t invalidIndirect =
@@ -480,118 +474,114 @@ bool TMC6809Module::VerifyPostbyte(std::uint8_t postbyte) {
   return !(invalid >> (postbyte & 0x0F) & 1);
 }
 
-inline std::uint16_t C::GetRegValueFromPostbyte(std::uint8_t postbyte) const {
-  return *FIndexRegisters[postbyte >> 5 & 3];
+// Selected by bits 6-5 of an indexed postbyte.
+template <std::uint8_t P>
+[[gnu::always_inline]] inline std::uint16_t& C::IndexRegister() {
+  constexpr unsigned selected = P >> 5 & 3;
+  if constexpr (selected == 0) return RegX;
+  if constexpr (selected == 1) return RegY;
+  if constexpr (selected == 2) return RegU;
+  if constexpr (selected == 3) return RegS;
 }
 
-inline void C::ModifyRegValueFromPostbyte(std::uint8_t postbyte) {
-  int delta;
-  switch (postbyte & 0x9F) {
-    case 0x80:
-      delta = 1;
-      break;
-    case 0x81:
-    case 0x91:
-      delta = 2;
-      break;
-    case 0x82:
-      delta = -1;
-      break;
-    case 0x83:
-    case 0x93:
-      delta = -2;
-      break;
-    default:
-      return;
-  }
-  const unsigned selected = postbyte >> 5 & 3;
-  *FIndexRegisters[selected] = std::uint16_t(*FIndexRegisters[selected] + delta);
-  if (FIndexRegisters[selected] == &RegS) FNMIArmed = true;
+[[gnu::always_inline]] inline bool C::CalcOperandAddr() {
+  OperandByte1 = Fetch();
+  return IndexedModes[OperandByte1](*this);
+}
+
+bool TMC6809Module::InvalidPostbyte() {
+  ReportError(std::uint16_t(RegPC - 1), ": $", OperandByte1, 2, " ist ungültiges Postbyte;");
+  ++InstructionCycles;
+  return false;
 }
 
 // Indexed extras: MC6809 data sheet, indexed addressing postbyte table.
-bool TMC6809Module::CalcOperandAddr() {
-  const std::uint8_t postbyte = OperandByte1 = Fetch();
-  if (!VerifyPostbyte(postbyte)) {
-    ReportError(std::uint16_t(RegPC - 1), ": $", postbyte, 2, " ist ungültiges Postbyte;");
-    ++InstructionCycles;
-    return false;
-  }
-  if (!(postbyte & 0x80)) {
-    const int offset = (postbyte & 0x1F) - (postbyte & 0x10 ? 32 : 0);
-    EffectiveAddress = std::uint16_t(GetRegValueFromPostbyte(postbyte) + offset);
+template <std::uint8_t P>
+[[gnu::always_inline]] inline bool C::IndexedAddress() {
+  static_assert(VerifyPostbyte(P));
+  std::uint16_t& reg = IndexRegister<P>();
+  if constexpr (!(P & 0x80)) {
+    constexpr int offset = (P & 0x1F) - (P & 0x10 ? 32 : 0);
+    EffectiveAddress = std::uint16_t(reg + offset);
     ++InstructionCycles;
     return true;
-  }
-  std::uint16_t address;
-  int extra;
-  switch (postbyte & 0x0F) {
-    case 0x0:  // ,R+
-    case 0x1:  // ,R++
-      address = GetRegValueFromPostbyte(postbyte);
-      ModifyRegValueFromPostbyte(postbyte);
-      extra = 2 + (postbyte & 1);
-      break;
-    case 0x2:  // ,-R
-    case 0x3:  // ,--R
-      ModifyRegValueFromPostbyte(postbyte);
-      address = GetRegValueFromPostbyte(postbyte);
-      extra = 2 + (postbyte & 1);
-      break;
-    case 0x4:
-      address = GetRegValueFromPostbyte(postbyte);
+  } else {
+    constexpr unsigned mode = P & 0x0F;
+    // ,R+ ,R++ ,-R ,--R
+    constexpr int step = (mode & 1 ? 2 : 1) * (mode & 2 ? -1 : 1);
+    std::uint16_t address;
+    int extra;
+    if constexpr (mode <= 0x1) {
+      address = reg;
+      reg = std::uint16_t(reg + step);
+      if constexpr ((P >> 5 & 3) == 3) FNMIArmed = true;
+      extra = 2 + (P & 1);
+    } else if constexpr (mode <= 0x3) {
+      reg = std::uint16_t(reg + step);
+      if constexpr ((P >> 5 & 3) == 3) FNMIArmed = true;
+      address = reg;
+      extra = 2 + (P & 1);
+    } else if constexpr (mode == 0x4) {
+      address = reg;
       extra = 0;
-      break;
-    case 0x5:
-      address = std::uint16_t(GetRegValueFromPostbyte(postbyte) + std::int8_t(GetRegB()));
+    } else if constexpr (mode == 0x5) {
+      address = std::uint16_t(reg + std::int8_t(GetRegB()));
       extra = 1;
-      break;
-    case 0x6:
-      address = std::uint16_t(GetRegValueFromPostbyte(postbyte) + std::int8_t(GetRegA()));
+    } else if constexpr (mode == 0x6) {
+      address = std::uint16_t(reg + std::int8_t(GetRegA()));
       extra = 1;
-      break;
-    case 0x8:
+    } else if constexpr (mode == 0x8) {
       OperandByte2 = Fetch();
-      address = std::uint16_t(GetRegValueFromPostbyte(postbyte) + std::int8_t(OperandByte2));
+      address = std::uint16_t(reg + std::int8_t(OperandByte2));
       extra = 1;
-      break;
-    case 0x9:
+    } else if constexpr (mode == 0x9) {
       OperandByte2 = Fetch();
       OperandByte3 = Fetch();
-      address =
-          std::uint16_t(GetRegValueFromPostbyte(postbyte) + (OperandByte2 << 8 | OperandByte3));
+      address = std::uint16_t(reg + (OperandByte2 << 8 | OperandByte3));
       extra = 4;
-      break;
-    case 0xB:
-      address = std::uint16_t(GetRegValueFromPostbyte(postbyte) + RegD);
+    } else if constexpr (mode == 0xB) {
+      address = std::uint16_t(reg + RegD);
       extra = 4;
-      break;
-    case 0xC:
+    } else if constexpr (mode == 0xC) {
       OperandByte2 = Fetch();
       address = std::uint16_t(RegPC + std::int8_t(OperandByte2));
       extra = 1;
-      break;
-    case 0xD:
+    } else if constexpr (mode == 0xD) {
       OperandByte2 = Fetch();
       OperandByte3 = Fetch();
       address = std::uint16_t(RegPC + (OperandByte2 << 8 | OperandByte3));
       extra = 5;
-      break;
-    default:  // 0xF, [d16]: VerifyPostbyte lets only the indirect form through
+    } else {
+      static_assert(mode == 0xF);  // [d16]: the only valid form is indirect
       OperandByte2 = Fetch();
       OperandByte3 = Fetch();
       address = std::uint16_t(OperandByte2 << 8 | OperandByte3);
       extra = 2;
-      break;
+    }
+    if constexpr (P & 0x10) {
+      address = Read16(address);
+      extra += 3;
+    }
+    EffectiveAddress = address;
+    InstructionCycles = std::uint8_t(InstructionCycles + extra);
+    return true;
   }
-  if (postbyte & 0x10) {
-    address = Read16(address);
-    extra += 3;
-  }
-  EffectiveAddress = address;
-  InstructionCycles = std::uint8_t(InstructionCycles + extra);
-  return true;
 }
+
+template <std::uint8_t P>
+constexpr C::TIndexedMode C::IndexedModeFor() {
+  if constexpr (VerifyPostbyte(P))
+    return [](C& c) { return c.IndexedAddress<P>(); };
+  else
+    return [](C& c) { return c.InvalidPostbyte(); };
+}
+
+const std::array<C::TIndexedMode, 256> C::IndexedModes = [] {
+  auto table = []<std::size_t... P>(std::index_sequence<P...>) {
+    return std::array<TIndexedMode, 256>{IndexedModeFor<std::uint8_t(P)>()...};
+  };
+  return table(std::make_index_sequence<256>());
+}();
 
 // Registers by name.
 
@@ -905,38 +895,22 @@ template <unsigned Cond>
 inline bool C::Condition() const {
   const bool c = RegCC & FlagC, v = RegCC & FlagV, z = RegCC & FlagZ, n = RegCC & FlagN;
   switch (Cond) {
-    case 0x0:
-      return true;
-    case 0x1:
-      return false;
-    case 0x2:
-      return !c && !z;
-    case 0x3:
-      return c || z;
-    case 0x4:
-      return !c;
-    case 0x5:
-      return c;
-    case 0x6:
-      return !z;
-    case 0x7:
-      return z;
-    case 0x8:
-      return !v;
-    case 0x9:
-      return v;
-    case 0xA:
-      return !n;
-    case 0xB:
-      return n;
-    case 0xC:
-      return n == v;
-    case 0xD:
-      return n != v;
-    case 0xE:
-      return !z && n == v;
-    default:
-      return z || n != v;
+    case 0x0: return true;
+    case 0x1: return false;
+    case 0x2: return !c && !z;
+    case 0x3: return c || z;
+    case 0x4: return !c;
+    case 0x5: return c;
+    case 0x6: return !z;
+    case 0x7: return z;
+    case 0x8: return !v;
+    case 0x9: return v;
+    case 0xA: return !n;
+    case 0xB: return n;
+    case 0xC: return n == v;
+    case 0xD: return n != v;
+    case 0xE: return !z && n == v;
+    default: return z || n != v;
   }
 }
 
@@ -1033,74 +1007,33 @@ inline void C::Pull() {
 // EXG/TFR register codes: 0 D, 1 X, 2 Y, 3 U, 4 S, 5 PC, 8 A, 9 B, A CC, B DP.
 bool TMC6809Module::ReadTransferRegister(std::uint8_t code, std::uint16_t& value) const {
   switch (code) {
-    case 0x0:
-      value = RegD;
-      break;
-    case 0x1:
-      value = RegX;
-      break;
-    case 0x2:
-      value = RegY;
-      break;
-    case 0x3:
-      value = RegU;
-      break;
-    case 0x4:
-      value = RegS;
-      break;
-    case 0x5:
-      value = RegPC;
-      break;
-    case 0x8:
-      value = GetRegA();
-      break;
-    case 0x9:
-      value = GetRegB();
-      break;
-    case 0xA:
-      value = RegCC;
-      break;
-    case 0xB:
-      value = RegDP;
-      break;
-    default:
-      return false;
+    case 0x0: value = RegD; break;
+    case 0x1: value = RegX; break;
+    case 0x2: value = RegY; break;
+    case 0x3: value = RegU; break;
+    case 0x4: value = RegS; break;
+    case 0x5: value = RegPC; break;
+    case 0x8: value = GetRegA(); break;
+    case 0x9: value = GetRegB(); break;
+    case 0xA: value = RegCC; break;
+    case 0xB: value = RegDP; break;
+    default: return false;
   }
   return true;
 }
 
 void TMC6809Module::WriteTransferRegister(std::uint8_t code, std::uint16_t value) {
   switch (code) {
-    case 0x0:
-      RegD = value;
-      break;
-    case 0x1:
-      RegX = value;
-      break;
-    case 0x2:
-      RegY = value;
-      break;
-    case 0x3:
-      RegU = value;
-      break;
-    case 0x4:
-      WriteS(value);
-      break;
-    case 0x5:
-      RegPC = value;
-      break;
-    case 0x8:
-      Set8<TReg8::A>(std::uint8_t(value));
-      break;
-    case 0x9:
-      Set8<TReg8::B>(std::uint8_t(value));
-      break;
-    case 0xA:
-      RegCC = std::uint8_t(value);
-      break;
-    default:
-      RegDP = std::uint8_t(value);
-      break;
+    case 0x0: RegD = value; break;
+    case 0x1: RegX = value; break;
+    case 0x2: RegY = value; break;
+    case 0x3: RegU = value; break;
+    case 0x4: WriteS(value); break;
+    case 0x5: RegPC = value; break;
+    case 0x8: Set8<TReg8::A>(std::uint8_t(value)); break;
+    case 0x9: Set8<TReg8::B>(std::uint8_t(value)); break;
+    case 0xA: RegCC = std::uint8_t(value); break;
+    default: RegDP = std::uint8_t(value); break;
   }
 }
 
@@ -1211,8 +1144,9 @@ void C::Opcode35() { Pull<S>(); }                         // PULS
 void C::Opcode36() { Push<U>(); }                         // PSHU
 void C::Opcode37() { Pull<U>(); }                         // PULU
 
-void C::Opcode39() {  // RTS, 5 E cycles
-  PullRegisters<S>(0x80);
+void C::Opcode39() {  // RTS, 5 E cycles; PULS PC without the mask walk
+  RegPC = Read16(RegS);
+  WriteS(std::uint16_t(RegS + 2));
   InstructionCycles += 4;
 }
 

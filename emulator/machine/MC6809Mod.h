@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "CPUViews.h"
-#include "MemoryModule.h"
 #include "MachineViews.h"
+#include "MemoryModule.h"
 #include "WindowSlot.h"
 
 class TAddressDecoder;
@@ -140,7 +140,8 @@ class TMC6809Module : public TMemoryModule {
                          Ext = TMode::Extended;
   static constexpr TReg8 A = TReg8::A, B = TReg8::B;
   static constexpr TReg16 D = TReg16::D, X = TReg16::X, Y = TReg16::Y, U = TReg16::U, S = TReg16::S;
-  using THandler = void (TMC6809Module::*)();
+  // Plain function pointers: a call through them needs no member-pointer adjustment.
+  using THandler = void (*)(TMC6809Module&);
   using TUnaryOp = std::uint8_t (TMC6809Module::*)(std::uint8_t);
   using TBinaryOp8 = std::uint8_t (TMC6809Module::*)(std::uint8_t, std::uint8_t);
   using TBinaryOp16 = std::uint16_t (TMC6809Module::*)(std::uint16_t, std::uint16_t);
@@ -171,6 +172,11 @@ class TMC6809Module : public TMemoryModule {
   std::uint8_t StepReported();
   // The slow part of a step: the wait states and the interrupt tests.
   bool ServeWaitOrInterrupt();
+  // Its work, without refreshing FServiceDue afterwards.
+  bool ServeWaitOrInterruptNow();
+  void UpdateServiceDue() {
+    FServiceDue = FWaiting | FNMIPending | !FIRQInputLevel | !IRQInputLevel;
+  }
   // The input whose interrupt a step would serve now, or 0.
   std::uint16_t ServableInterrupt() const;
   bool TakeInterrupt();
@@ -290,11 +296,19 @@ class TMC6809Module : public TMemoryModule {
   std::uint8_t Tst(std::uint8_t m);
   std::uint8_t Clr(std::uint8_t m);
 
-  // Indexed addressing.
+  // Indexed addressing: the postbyte is decoded once, into a table of one small function per
+  // postbyte.
+  using TIndexedMode = bool (*)(TMC6809Module&);
   bool CalcOperandAddr();
-  static bool VerifyPostbyte(std::uint8_t postbyte);
-  std::uint16_t GetRegValueFromPostbyte(std::uint8_t postbyte) const;
-  void ModifyRegValueFromPostbyte(std::uint8_t postbyte);
+  static constexpr bool VerifyPostbyte(std::uint8_t postbyte);
+  template <std::uint8_t Postbyte>
+  bool IndexedAddress();
+  template <std::uint8_t Postbyte>
+  std::uint16_t& IndexRegister();
+  bool InvalidPostbyte();
+  template <std::uint8_t Postbyte>
+  static constexpr TIndexedMode IndexedModeFor();
+  static const std::array<TIndexedMode, 256> IndexedModes;
 
   // Condition-code rules; a, b are the register and the memory operand.
   void SetNZ8(std::uint8_t r, std::uint8_t clear, std::uint8_t set);
@@ -345,14 +359,15 @@ class TMC6809Module : public TMemoryModule {
 
   // Page-1 dispatch reads the bus through this; set by Run.
   TAddressDecoder* FBus = nullptr;
-  // Selected by bits 6-5 of an indexed postbyte.
-  std::uint16_t* const FIndexRegisters[4] = {&RegX, &RegY, &RegU, &RegS};
   std::vector<TSourceLevel> FIRQSources;
   std::vector<TSourceLevel> FFIRQSources;
   std::vector<TSourceLevel> FNMISources;
   bool FNMIArmed = false;
   bool FNMIPending = false;
   bool FWaiting = false;
+  // Set whenever a step may have to wait or serve an interrupt; a spare true costs only the
+  // test in the slow path, which finds nothing to do.
+  bool FServiceDue = false;
   TWait FWaitKind = TWait::None;
   // The address of the waiting SYNC or CWAI; a PC moved elsewhere ends the wait.
   std::uint16_t FWaitPC = 0;
