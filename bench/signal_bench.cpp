@@ -86,8 +86,9 @@ int main() {
               TenSeconds / recording / 1e6);
   std::printf("  %zu lines, %.1f MB in memory (%zu bytes a line), file %.1f MB, saved in %.3f s\n",
               lines, memory / 1e6, sizeof(TSignalLine), size / 1e6, saving);
-  std::printf("replaying it: loaded in %.3f s, run %.3f s (%.1f million E cycles/s), %llu characters\n",
-              loading, replaying, TenSeconds / replaying / 1e6, (unsigned long long)received);
+  std::printf(
+      "replaying it: loaded in %.3f s, run %.3f s (%.1f million E cycles/s), %llu characters\n",
+      loading, replaying, TenSeconds / replaying / 1e6, (unsigned long long)received);
   std::remove(path.c_str());
   ::rmdir(dir);
   return 0;

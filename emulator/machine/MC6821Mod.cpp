@@ -129,7 +129,8 @@ void TMC6821Module::SetRegDR(TPort& port, std::uint8_t value) {
   SavePortStatus(port);
   port.DR = value;
   TAddressDecoder* decoder = GetAddressDecoder();
-  if (decoder && DataRegSelected(port.CR)) decoder->ValueHasChanged(DataAddress(port), ReadValue(port));
+  if (decoder && DataRegSelected(port.CR))
+    decoder->ValueHasChanged(DataAddress(port), ReadValue(port));
   if (port.Wnd) port.Wnd->UpdateDRX();
 }
 
@@ -190,8 +191,9 @@ void TMC6821Module::EndStrobe(TPort& port) {
   if (!C2StrobeMode(port.CR) || port.State.GetCX2Led()) return;
   if (StrobeRestoredByE(port.CR)) {
     if (TAddressDecoder* decoder = GetAddressDecoder())
-      decoder->ShowMessage(IsPortA(port) ? "L-Strobe-Impuls an CA2 für die Dauer eines Maschinenzyklus"
-                                         : "L-Strobe-Impuls an CB2 für die Dauer eines Maschinenzyklus");
+      decoder->ShowMessage(IsPortA(port)
+                               ? "L-Strobe-Impuls an CA2 für die Dauer eines Maschinenzyklus"
+                               : "L-Strobe-Impuls an CB2 für die Dauer eines Maschinenzyklus");
     port.State.SetCX2Led(true);
   } else if (IRQ1Set(port.CR)) {
     // Handshake: the C1 flag is tested as a level, so a flag left from before ends it at once.

@@ -161,9 +161,7 @@ class TMC6821Module : public TMemoryModule {
   bool GetRecording(std::uint8_t port) { return PortOf(port).Signals.IsRecording(); }
   bool GetReading(std::uint8_t port) { return PortOf(port).Signals.IsReading(); }
   // The lines recorded so far.
-  const TSignalLines& GetSignalLines(std::uint8_t port) {
-    return PortOf(port).Signals.GetLines();
-  }
+  const TSignalLines& GetSignalLines(std::uint8_t port) { return PortOf(port).Signals.GetLines(); }
   // Port lines 7 to 0 as a signal file shows them: the output bits, "-" for inputs.
   std::string GetDRASaveValue() const { return SaveValue(FPortA); }
   std::string GetDRBSaveValue() const { return SaveValue(FPortB); }

@@ -16,8 +16,8 @@ namespace {
 constexpr std::array<std::int32_t, 16> TicksPerBit = {
     0, 36864, 24576, 16769, 13704, 12288, 6144, 3072, 1536, 1024, 768, 512, 384, 256, 192, 96};
 // The rate a PC port gets for the same setting.
-constexpr std::array<unsigned, 16> PCBaudRate = {
-    0, 50, 75, 110, 134, 150, 300, 600, 1200, 1800, 2400, 3600, 4800, 7200, 9600, 19200};
+constexpr std::array<unsigned, 16> PCBaudRate = {0,    50,   75,   110,  134,  150,  300,  600,
+                                                 1200, 1800, 2400, 3600, 4800, 7200, 9600, 19200};
 
 // The baud clock runs at 1.8432 ticks per E cycle of 1 microsecond.
 constexpr std::int32_t TickStep = 1152;
@@ -40,8 +40,8 @@ constexpr unsigned RateSelect(std::uint8_t con) { return con & 0x0F; }
 
 // The TxD trace's word for each sample: bit 0 the level, then what the bit is; under a start
 // bit, the character in bits 6 and up.
-constexpr std::uint16_t TraceLevel = 0x01, TraceStart = 0x02, TraceParity = 0x04,
-                        TraceStop = 0x08, TraceBreak = 0x10, TraceShowCharacter = 0x20;
+constexpr std::uint16_t TraceLevel = 0x01, TraceStart = 0x02, TraceParity = 0x04, TraceStop = 0x08,
+                        TraceBreak = 0x10, TraceShowCharacter = 0x20;
 constexpr std::uint16_t StartBitTrace(std::uint8_t character) {
   return std::uint16_t(character << 6 | TraceShowCharacter | TraceStart);
 }
@@ -166,7 +166,7 @@ void TR6551Module::SetRegRDR(std::uint8_t value) {
     FRegRDR = value;
   }
   FRegSR |= std::uint8_t((FOverrunError ? SROverrun : 0) | SRRDRF |
-                        (FFramingError ? SRFraming : 0) | (FParityError ? SRParity : 0));
+                         (FFramingError ? SRFraming : 0) | (FParityError ? SRParity : 0));
   if (!ReceiverIRQDisabled(FRegCOM)) {
     FRegSR |= SRIrq;
     if (FIRQ.GetDest()) SetIRQOutput(false);
@@ -456,17 +456,14 @@ std::uint64_t TR6551Module::NextEventCycle() const {
   if (FTransmitting) {
     next = std::min({next, CycleOfTick(FTx.End), CycleOfTick(FTx.NextBit)});
     // Without a rate the receive clock ticks every cycle; else SyncRxC catches up.
-    if (FCycleExact || FRxCStepped || FRxCTicks == 0)
-      next = std::min(next, CycleOfTick(FRxCTime));
+    if (FCycleExact || FRxCStepped || FRxCTicks == 0) next = std::min(next, CycleOfTick(FRxCTime));
   } else if (!FIdleSettled) {
     next = std::min(next, CycleOfTick(FIdleTime));
   }
   return std::max(next, now);
 }
 
-void TR6551Module::Schedule() {
-  FQuietUntil = FCycleExact ? 0 : NextEventCycle();
-}
+void TR6551Module::Schedule() { FQuietUntil = FCycleExact ? 0 : NextEventCycle(); }
 
 void TR6551Module::RunCycles(unsigned cycles) {
   std::uint64_t remaining = cycles;
@@ -553,10 +550,10 @@ bool TR6551Module::StopReadingAndRecording() {
 
 void TR6551Module::SaveStatus() {
   if (!FSignals.IsRecording()) return;
-  const std::array<std::uint8_t, 4> levels{
-      std::uint8_t(FCTSSwitch.GetChecked() ? FRegTSR & 1 : 1), std::uint8_t(GetRxCCount() & 1),
-      std::uint8_t(DTRActive(FRegCOM) ? 0 : 1),
-      std::uint8_t(TransmitterControl(FRegCOM) != 0 ? 0 : 1)};
+  const std::array<std::uint8_t, 4> levels{std::uint8_t(FCTSSwitch.GetChecked() ? FRegTSR & 1 : 1),
+                                           std::uint8_t(GetRxCCount() & 1),
+                                           std::uint8_t(DTRActive(FRegCOM) ? 0 : 1),
+                                           std::uint8_t(TransmitterControl(FRegCOM) != 0 ? 0 : 1)};
   if (levels == FSignalLastLevels) return;
   FSignalLastLevels = levels;
   TSignalLine line;
@@ -727,8 +724,8 @@ TSerialSettings TR6551Module::updateDCB() const {
   dcb.Baud = TSerialLine::IsSupportedBaud(rate) ? rate : 0;
   dcb.DataBits = DataBits(FRegCON);
   if (ParityEnabled(FRegCOM)) {
-    constexpr TSerialParity modes[] = {TSerialParity::Odd, TSerialParity::Even,
-                                       TSerialParity::Mark, TSerialParity::Space};
+    constexpr TSerialParity modes[] = {TSerialParity::Odd, TSerialParity::Even, TSerialParity::Mark,
+                                       TSerialParity::Space};
     dcb.Parity = modes[ParityMode(FRegCOM)];
   }
   if (ExtraStopBits(FRegCON)) {

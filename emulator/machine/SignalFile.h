@@ -79,9 +79,7 @@ class TSignalFile {
   // Recording: a line is added, the count starts again.
   void Record(TSignalLine line);
   // Replay: the next line, or null when none is left.
-  const TSignalLine* NextLine() {
-    return FNext < FLines.size() ? &FLines[FNext++] : nullptr;
-  }
+  const TSignalLine* NextLine() { return FNext < FLines.size() ? &FLines[FNext++] : nullptr; }
 
   // E cycles since the last recorded line, or still to wait before the next replayed one.
   std::uint32_t CycleCount = 0;

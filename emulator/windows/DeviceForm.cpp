@@ -9,10 +9,10 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "SystemDialogs.h"
 #include "ALed.h"
 #include "GSwitch.h"
 #include "SpeedBar.h"
+#include "SystemDialogs.h"
 
 QString Hex2Bin(std::uint8_t value, const QString& separator) {
   QString text;
@@ -44,7 +44,8 @@ TSwitch* NewLineSwitch(QWidget* parent, QSize size, bool tabStop) {
   return s;
 }
 
-TDeviceForm::TDeviceForm(QWidget* owner) : QWidget(owner, Qt::Window | Qt::MSWindowsFixedSizeDialogHint) {
+TDeviceForm::TDeviceForm(QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::MSWindowsFixedSizeDialogHint) {
   // Closing the main window ends the program, however many device windows are open.
   setAttribute(Qt::WA_QuitOnClose, false);
   FRefresh.setSingleShot(true);
@@ -101,7 +102,8 @@ void TDeviceForm::AddSignalButtons(const TSpeedBar& bar, const QString& filter,
   };
   SignaleEinlesenSpeedButton = add(QStyle::SP_DialogOpenButton, "Signale aus Datei einspielen");
   SignaleAbspeichernSpeedButton = add(QStyle::SP_DialogSaveButton, "Signale in Datei abspeichern");
-  SignaleAbbrechenSpeedButton = add(QStyle::SP_MediaStop, "Signalaufzeichnung/-einspielung anhalten");
+  SignaleAbbrechenSpeedButton =
+      add(QStyle::SP_MediaStop, "Signalaufzeichnung/-einspielung anhalten");
   bar.Bar->addStretch();
   connect(SignaleEinlesenSpeedButton, &QToolButton::clicked, this,
           [this] { SignaleEinlesenSpeedButtonClick(); });

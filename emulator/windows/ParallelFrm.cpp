@@ -104,8 +104,12 @@ void TParallelForm::Build() {
 
 void TParallelForm::Attach() {
   for (int n = 0; n < 8; ++n) {
-    SwitchTable[n]->OnChecked = [this, n](TSwitch*) { SetInputSwitches(GetInputSwitches() | (1u << n)); };
-    SwitchTable[n]->OnUnChecked = [this, n](TSwitch*) { SetInputSwitches(GetInputSwitches() & ~(1u << n)); };
+    SwitchTable[n]->OnChecked = [this, n](TSwitch*) {
+      SetInputSwitches(GetInputSwitches() | (1u << n));
+    };
+    SwitchTable[n]->OnUnChecked = [this, n](TSwitch*) {
+      SetInputSwitches(GetInputSwitches() & ~(1u << n));
+    };
   }
   if (!FState) return;
   CX1Switch->OnChanged = [this](TSwitch* s) { FState->SetCX1Switch(s->GetChecked()); };
@@ -161,8 +165,10 @@ void TParallelForm::Reset() {
   CRXLabel->setText("CR" + x);
   CRXAddressLabel->setText("(" + HexWord(std::uint16_t(Base + 1)) + "):");
   // What a window without a device shows; with one the PIA's register updates follow.
-  for (QLabel* l : {DDRXHexValueLabel, DRXHexValueLabel, DRXLesenHexValueLabel, CRXHexValueLabel}) l->setText("00");
-  for (QLabel* l : {DDRXBinValueLabel, DRXBinValueLabel, DRXLesenBinValueLabel, CRXBinValueLabel, EingaengeBinValueLabel})
+  for (QLabel* l : {DDRXHexValueLabel, DRXHexValueLabel, DRXLesenHexValueLabel, CRXHexValueLabel})
+    l->setText("00");
+  for (QLabel* l : {DDRXBinValueLabel, DRXBinValueLabel, DRXLesenBinValueLabel, CRXBinValueLabel,
+                    EingaengeBinValueLabel})
     l->setText("00000000");
   AusgaengeBinValueLabel->setText("--------");
   // The switches follow the state; their handlers then find nothing to change.

@@ -116,12 +116,15 @@ QWidget* TSeriellForm::BuildRegisterPage() {
   addRow("TDR (F008):", TDRHexValueLabel, TDRBinValueLabel, "00000000", {});
   addRow("RDR (F008):", RDRHexValueLabel, RDRBinValueLabel, "00000000", {});
   const char* spaced = "0  0  0  0  0  0  0  0";
-  addRow("SR  (F009):", SRHexValueLabel, SRBinValueLabel, spaced,
-         {"I  /  /  T  R  O  F  P", "R  D  D  D  D  V  E  E", "Q  S  C  R  R  R", "   R  D  E  E  N"});
+  addRow(
+      "SR  (F009):", SRHexValueLabel, SRBinValueLabel, spaced,
+      {"I  /  /  T  R  O  F  P", "R  D  D  D  D  V  E  E", "Q  S  C  R  R  R", "   R  D  E  E  N"});
   addRow("COM (F00A):", COMHexValueLabel, COMBinValueLabel, spaced,
-         {"P  P  P  R  T  T  I  D", "M  M  M  E  I  I  R  T", "C  C  E  M  C  C  D  R", "1  0        1  0"});
+         {"P  P  P  R  T  T  I  D", "M  M  M  E  I  I  R  T", "C  C  E  M  C  C  D  R",
+          "1  0        1  0"});
   addRow("CON (F00B):", CONHexValueLabel, CONBinValueLabel, spaced,
-         {"S  W  W  R  S  S  S  S", "B  L  L  C  B  B  B  B", "N  1  0  S  R  R  R  R", "            3  2  1  0"});
+         {"S  W  W  R  S  S  S  S", "B  L  L  C  B  B  B  B", "N  1  0  S  R  R  R  R",
+          "            3  2  1  0"});
   auto* upper = new QHBoxLayout;
   upper->addLayout(regs);
 
@@ -133,7 +136,8 @@ QWidget* TSeriellForm::BuildRegisterPage() {
   WordLenLabel = new QLabel("8 Bit Wortlänge", labelPanel);
   ParityLabel = new QLabel("Parität konstant 1", labelPanel);
   StopBitLabel = new QLabel("1½ Stopbits", labelPanel);
-  for (QLabel* l : {BaudrateLabel, StartbitLabel, WordLenLabel, ParityLabel, StopBitLabel}) labels->addWidget(l);
+  for (QLabel* l : {BaudrateLabel, StartbitLabel, WordLenLabel, ParityLabel, StopBitLabel})
+    labels->addWidget(l);
   labels->addStretch();
   upper->addWidget(labelPanel);
   column->addLayout(upper);
@@ -218,8 +222,8 @@ void TSeriellForm::UpdateGraph(TFloatingScaledGraph* graph, bool lineLevels) {
 
 void TSeriellForm::RadioGroupPegelClick() {
   LevelMode = RadioGroupPegel->checkedId() == 1 ? 1 : 0;
-  for (TFloatingScaledGraph* g : {static_cast<TFloatingScaledGraph*>(FloatingTxDGraph), RTSFloatingScaledGraph,
-                                  DTRFloatingScaledGraph}) {
+  for (TFloatingScaledGraph* g : {static_cast<TFloatingScaledGraph*>(FloatingTxDGraph),
+                                  RTSFloatingScaledGraph, DTRFloatingScaledGraph}) {
     UpdateGraph(g, LevelMode == 1);
     g->DrawSavedValues(0x7FFFFFFF, 1, 1);
   }
@@ -231,17 +235,19 @@ void TSeriellForm::Reset() {
   RxCSwitch->SetChecked(false);
   ResetSignalButtons();
   const bool lineLevels = RadioGroupPegel->checkedId() == 1;
-  for (TFloatingScaledGraph* g : {static_cast<TFloatingScaledGraph*>(FloatingTxDGraph), RTSFloatingScaledGraph,
-                                  DTRFloatingScaledGraph}) {
+  for (TFloatingScaledGraph* g : {static_cast<TFloatingScaledGraph*>(FloatingTxDGraph),
+                                  RTSFloatingScaledGraph, DTRFloatingScaledGraph}) {
     g->Clear();
     UpdateGraph(g, lineLevels);
     g->SetShowCycles(false);
   }
-  for (QLabel* l : {TDRHexValueLabel, RDRHexValueLabel, SRHexValueLabel, COMHexValueLabel, CONHexValueLabel})
+  for (QLabel* l :
+       {TDRHexValueLabel, RDRHexValueLabel, SRHexValueLabel, COMHexValueLabel, CONHexValueLabel})
     l->setText("00");
   TDRBinValueLabel->setText(Hex2Bin(0));
   RDRBinValueLabel->setText(Hex2Bin(0));
-  for (QLabel* l : {SRBinValueLabel, COMBinValueLabel, CONBinValueLabel}) l->setText(Hex2Bin(0, "  "));
+  for (QLabel* l : {SRBinValueLabel, COMBinValueLabel, CONBinValueLabel})
+    l->setText(Hex2Bin(0, "  "));
 }
 
 void TSeriellForm::Redraw(unsigned parts) {

@@ -18,8 +18,9 @@ struct TBoxes {
   std::vector<std::pair<std::string, std::string>> Shown;
   TMessageBoxHandler Previous;
   TBoxes()
-      : Previous(SetMessageBoxHandler(
-            [this](const std::string& caption, const std::string& text) { Shown.emplace_back(caption, text); })) {}
+      : Previous(SetMessageBoxHandler([this](const std::string& caption, const std::string& text) {
+          Shown.emplace_back(caption, text);
+        })) {}
   ~TBoxes() { SetMessageBoxHandler(std::move(Previous)); }
 };
 
@@ -30,7 +31,9 @@ TSignalLines Parse(const std::string& text, const TSignalFormat& format, bool* o
   return lines;
 }
 
-std::string Levels(const TSignalLine& line, int count) { return std::string(line.Levels.data(), count); }
+std::string Levels(const TSignalLine& line, int count) {
+  return std::string(line.Levels.data(), count);
+}
 
 TEST(SignalFile, LinesHaveTheirColumnsAndFields) {
   TSignalLine pia;
@@ -102,8 +105,9 @@ TEST(SignalFile, MalformedFilesAreRejected) {
   // An overlong line is just a line; NUL bytes outside the used columns do no harm.
   bool ok = false;
   const std::string nul(3, '\0');
-  const auto lines = Parse(header + "10-1--0-" + nul + "-" + nul + "14294967296" + std::string(100000, 'z'),
-                           ParallelSignalFormat, &ok);
+  const auto lines =
+      Parse(header + "10-1--0-" + nul + "-" + nul + "14294967296" + std::string(100000, 'z'),
+            ParallelSignalFormat, &ok);
   ASSERT_TRUE(ok);
   // A time above 32 bits is taken as the largest.
   EXPECT_EQ(lines.at(0).Time, 4294967295u);
@@ -118,7 +122,8 @@ TEST(SignalFile, FilesAreReplacedWholeOrNotAtAll) {
   EXPECT_EQ(scratch.Read("a.sia"), "new\r\n");
   // A folder of that name, a missing folder: nothing can be written, nothing is left behind.
   ::mkdir(scratch.Path("dir").c_str(), 0755);
-  for (const std::string& bad : {scratch.Path("dir"), scratch.Path("missing/x.sia"), std::string()}) {
+  for (const std::string& bad :
+       {scratch.Path("dir"), scratch.Path("missing/x.sia"), std::string()}) {
     EXPECT_FALSE(CanWriteFile(bad)) << bad;
     EXPECT_FALSE(WriteFileAtomically(bad, "text")) << bad;
   }
@@ -146,7 +151,8 @@ TEST(SignalFile, RecorderAndPlayerStates) {
   EXPECT_TRUE(file.Stop());
   EXPECT_TRUE(file.GetLines().empty());
   EXPECT_EQ(file.GetFileName(), "");
-  EXPECT_EQ(scratch.Read("rec.sia"), "TxD RxC DTR RTS      Zeit\r\n1   1   1   1            7 #          0\r\n");
+  EXPECT_EQ(scratch.Read("rec.sia"),
+            "TxD RxC DTR RTS      Zeit\r\n1   1   1   1            7 #          0\r\n");
 
   ASSERT_TRUE(file.StartReading(path));
   EXPECT_TRUE(file.IsReading());

@@ -58,8 +58,12 @@ struct TMachine : TBusBoard {
     acia->SetSerialWindowFactory(&windows);
     form.LoadOwnedComponents();
   }
-  void Pia(unsigned offset, std::uint8_t value) { decoder->SetValue(std::uint16_t(0xF000 + offset), value); }
-  void Acia(unsigned offset, std::uint8_t value) { decoder->SetValue(std::uint16_t(0xF008 + offset), value); }
+  void Pia(unsigned offset, std::uint8_t value) {
+    decoder->SetValue(std::uint16_t(0xF000 + offset), value);
+  }
+  void Acia(unsigned offset, std::uint8_t value) {
+    decoder->SetValue(std::uint16_t(0xF008 + offset), value);
+  }
   void Run(std::uint64_t cycles, unsigned chunk = 255) {
     while (cycles > 0) {
       const unsigned n = unsigned(std::min<std::uint64_t>(cycles, chunk));
@@ -285,7 +289,8 @@ TEST(AciaSignals, RecordingWritesALineAtEveryLevelChange) {
     EXPECT_EQ(std::stoull(raw[i + 1].substr(29)), start + elapsed) << i;
     EXPECT_EQ(std::string(lines[i].Levels.data() + 2, 2), "00") << i;
     if (i > 0) {
-      EXPECT_NE(std::string(lines[i].Levels.data(), 4), std::string(lines[i - 1].Levels.data(), 4)) << i;
+      EXPECT_NE(std::string(lines[i].Levels.data(), 4), std::string(lines[i - 1].Levels.data(), 4))
+          << i;
     }
     if (txd.empty() || txd.back() != lines[i].Levels[0]) txd += lines[i].Levels[0];
   }
@@ -311,10 +316,10 @@ struct TSerialPartner {
 
 TEST(AciaSignals, RecordedTransmitterReplaysIntoAnotherReceiver) {
   const TSerialPartner cases[] = {
-      {0x0B, 0x1E, {0x41}},                    // 9600 8N1
+      {0x0B, 0x1E, {0x41}},  // 9600 8N1
       {0x0B, 0x1E, {0x00, 0xFF, 0xA5, 0x5A}},
-      {0x6B, 0xAF, {0x41, 0x3C}},              // 19200, 7 bits, even parity, 2 stop bits
-      {0x0B, 0x16, {0x81}},                    // 300 baud
+      {0x6B, 0xAF, {0x41, 0x3C}},  // 19200, 7 bits, even parity, 2 stop bits
+      {0x0B, 0x16, {0x81}},        // 300 baud
   };
   for (const TSerialPartner& c : cases) {
     SCOPED_TRACE(int(c.CON));

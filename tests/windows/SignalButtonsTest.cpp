@@ -30,7 +30,8 @@ struct TDialogAnswers {
     });
     // The machine's message boxes, as the program shows them.
     Previous = SetMessageBoxHandler([](const std::string& caption, const std::string& text) {
-      SystemDialogs::Message(nullptr, {QString::fromStdString(caption), QString::fromStdString(text)});
+      SystemDialogs::Message(nullptr,
+                             {QString::fromStdString(caption), QString::fromStdString(text)});
     });
     SystemDialogs::SetMessageAnswer([this](const SystemDialogs::TMessage& message) {
       Messages.push_back(message.Caption);
@@ -82,8 +83,9 @@ TEST_F(SignalButtons, RecordThenReplayAPortFromTheWindow) {
   pia->Run(4);
   portA->SignaleAbbrechenSpeedButton->click();
   EXPECT_EQ(State(portA), "RS- ");
-  EXPECT_EQ(scratch.Read("port.pia"),
-            "#Px7-Px0  Cx1 Cx2     Zeit\r\n00000000   -   -         9\r\n10100101   -   -         4\r\n");
+  EXPECT_EQ(
+      scratch.Read("port.pia"),
+      "#Px7-Px0  Cx1 Cx2     Zeit\r\n00000000   -   -         9\r\n10100101   -   -         4\r\n");
 
   // Port B replays it into its switches, and ends by itself.
   auto* portB = static_cast<TParallelForm*>(pia->GetPortBWnd());
