@@ -1,19 +1,24 @@
-// Emulated E cycles per host second, stepped as the run loop steps the machine: Run through
-// the device interface, cycle counter, breakpoint test.
-//   cpu_bench [steps]            processor, decoder, RAM and ROM
-//   cpu_bench --machine [steps]  the whole lab computer, PIA, PTM and ACIA clocked too
+// Emulated E cycles per host second, stepped as the run loop steps the machine (TMachineClock:
+// batches of steps, cycle counter, breakpoint test).
+//   cpu_bench [steps]                       processor, decoder, RAM and ROM
+//   cpu_bench --machine [--per-step] [steps]  the whole lab computer, PIA, PTM and ACIA
+//                                             clocked too, lazily or after every step
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
-#include <cstring>
-
 #include "LabComputer.h"
+#include "MachineClock.h"
 #include "MixedWorkload.h"
 
 namespace {
+
+// The run loop's steps per idle call.
+constexpr long StepsPerBatch = 100;
 
 // Counts status messages: a correct workload produces none.
 class TCountingMemo : public TMessageMemo {
@@ -30,6 +35,8 @@ class TCountingMemo : public TMessageMemo {
 int main(int argc, char** argv) {
   const bool machine = argc > 1 && std::strcmp(argv[1], "--machine") == 0;
   if (machine) --argc, ++argv;
+  const bool perStep = argc > 1 && std::strcmp(argv[1], "--per-step") == 0;
+  if (perStep) --argc, ++argv;
   const long steps = argc > 1 ? std::atol(argv[1]) : 200000000L;
   TComponent form(nullptr);
   TLabComputer lab(&form, "");
@@ -43,19 +50,24 @@ int main(int argc, char** argv) {
   cpu->SetRegPC(MixedWorkloadStart);
 
   const auto clocked = lab.ClockedModules();
-  const std::size_t devices = machine ? clocked.size() : 1;
+  // Stepped as the run loop steps it: batches of its steps per idle call.
+  TMachineClock clock(*decoder,
+                      machine ? std::vector<TMemoryModule*>(clocked.begin(), clocked.end())
+                              : std::vector<TMemoryModule*>{cpu},
+                      cpu->RegPC);
+  if (perStep) clock.SetLazy(false);
   std::uint16_t counter = 0;
   double best = 0;
   for (int round = 0; round < 3; ++round) {
     std::uint64_t total = 0;
+    long done = 0;
     const auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < steps; ++i) {
-      // The run loop sees the devices through their base class.
-      std::uint8_t cycles = clocked[0]->Run(0);
-      for (std::size_t d = 1; d < devices; ++d) cycles = clocked[d]->Run(cycles);
-      counter = std::uint16_t(counter + cycles);
-      total += cycles;
-      if (decoder->GetBreakpoint(cpu->RegPC)) break;
+    while (done < steps) {
+      const TMachineClock::TBatch batch = clock.RunSteps(int(std::min<long>(StepsPerBatch, steps - done)));
+      done += batch.Steps;
+      counter = std::uint16_t(counter + batch.Cycles);
+      total += batch.Cycles;
+      if (batch.Breakpoint) break;
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -64,8 +76,8 @@ int main(int argc, char** argv) {
     std::printf(
         "round %d: %ld steps, %llu E cycles in %.3f s: %.1f million E cycles/s (%.1f "
         "cycles/step)\n",
-        round + 1, steps, static_cast<unsigned long long>(total), seconds, rate / 1e6,
-        double(total) / double(steps));
+        round + 1, done, static_cast<unsigned long long>(total), seconds, rate / 1e6,
+        double(total) / double(done));
   }
   std::printf(
       "best: %.1f million E cycles per second (%s); cycle counter $%04X, %d status "

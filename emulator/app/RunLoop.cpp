@@ -3,40 +3,26 @@
 #include <utility>
 
 #include "AddrDecoder.h"
+#include "MemoryModule.h"
 
 TRunLoop::TRunLoop(TAddressDecoder& decoder, std::vector<TMemoryModule*> clockedModules,
                    const std::uint16_t& programCounter)
     : FDecoder(decoder),
-      FClockedModules(std::move(clockedModules)),
-      FProgramCounter(programCounter) {}
+      FProgramCounter(programCounter),
+      FClock(decoder, std::move(clockedModules), programCounter) {}
 
 bool TRunLoop::ApplicationIdle() {
   if (!FRunning) return true;
-  std::uint8_t cycles = 0;
-  // The panel shows the counter once per call; nothing can look at it in between.
-  std::uint16_t counter = FCycleCounter;
-  // No device changes the list while it runs: held in locals, it is not read again after
-  // every virtual call.
-  TMemoryModule* const* const first = FClockedModules.data();
-  TMemoryModule* const* const last = first + FClockedModules.size();
-  for (int step = 0; step < StepsPerIdle; ++step) {
-    for (TMemoryModule* const* module = first; module != last; ++module)
-      cycles = (*module)->Run(cycles);
-    counter = std::uint16_t(counter + cycles);
-    if (FDecoder.GetBreakpoint(FProgramCounter)) {
-      EndCall(counter);
-      TestBreakpoint();
-      return true;
-    }
+  const TMachineClock::TBatch batch = FClock.RunSteps(StepsPerIdle);
+  // The panel shows the counter once per call; nothing can look at it in between. The
+  // 16-bit sum of the steps' cycles is the counter's wrapped advance.
+  FTotalCycles += batch.Cycles;
+  SetCycleCounter(std::uint16_t(FCycleCounter + batch.Cycles));
+  if (batch.Breakpoint) {
+    TestBreakpoint();
+    return true;
   }
-  EndCall(counter);
   return false;
-}
-
-void TRunLoop::EndCall(std::uint16_t counter) {
-  // One call runs at most 100 x 255 cycles, so the wrapped difference is exact.
-  FTotalCycles += std::uint16_t(counter - FCycleCounter);
-  SetCycleCounter(counter);
 }
 
 bool TRunLoop::TestBreakpoint() {
@@ -48,7 +34,7 @@ bool TRunLoop::TestBreakpoint() {
 }
 
 void TRunLoop::ResetSystem() {
-  for (TMemoryModule* module : FClockedModules) module->Reset();
+  for (TMemoryModule* module : FClock.GetClockedModules()) module->Reset();
   if (OnReleaseBreak) OnReleaseBreak();
   TestBreakpoint();
   SetCycleCounter(0);

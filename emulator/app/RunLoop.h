@@ -3,6 +3,8 @@
 #include <functional>
 #include <vector>
 
+#include "MachineClock.h"
+
 class TAddressDecoder;
 class TMemoryModule;
 
@@ -26,7 +28,11 @@ class TRunLoop {
   void SetRunning(bool running);
   std::uint16_t GetCycleCounter() const { return FCycleCounter; }
   void SetCycleCounter(std::uint16_t value);
-  const std::vector<TMemoryModule*>& GetClockedModules() const { return FClockedModules; }
+  const std::vector<TMemoryModule*>& GetClockedModules() const {
+    return FClock.GetClockedModules();
+  }
+  // Steps the machine; lazily unless told to step every device after every instruction.
+  TMachineClock& GetClock() { return FClock; }
   // E cycles run since construction, not wrapping (for speed measurements).
   std::uint64_t GetTotalCycles() const { return FTotalCycles; }
 
@@ -37,13 +43,12 @@ class TRunLoop {
   std::function<void()> OnReleaseBreak;
 
  private:
-  void EndCall(std::uint16_t counter);
   // True when the machine stopped on a breakpoint at the PC.
   bool TestBreakpoint();
 
   TAddressDecoder& FDecoder;
-  std::vector<TMemoryModule*> FClockedModules;
   const std::uint16_t& FProgramCounter;
+  TMachineClock FClock;
   bool FRunning = false;
   std::uint16_t FCycleCounter = 0;
   std::uint64_t FTotalCycles = 0;

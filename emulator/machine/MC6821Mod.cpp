@@ -6,7 +6,7 @@
 
 using namespace PIAControl;
 
-TMC6821Module::TMC6821Module(TComponent* owner) : TMemoryModule(owner) {
+TMC6821Module::TMC6821Module(TComponent* owner) : TClockedModule(owner) {
   FBaseAddress = 0xF000;
   FNumOfBytes = 4;
   // CA1 idles high, as after a system reset, so that the first Break press is a falling edge.
@@ -43,6 +43,7 @@ void TMC6821Module::Loaded() {
 }
 
 void TMC6821Module::Reset() {
+  Touch();
   StopSignals(FPortA);
   StopSignals(FPortB);
   for (TPort* port : {&FPortA, &FPortB}) {
@@ -70,6 +71,7 @@ void TMC6821Module::SetIRQDest(TPort& port, TMemoryModule* dest) {
 }
 
 std::uint8_t TMC6821Module::GetValue(std::uint16_t address, bool peek) {
+  CatchUp();
   switch (std::uint16_t(address - FBaseAddress)) {
     case 0: return ReadData(FPortA, peek);
     case 1: return FPortA.CR;
@@ -80,6 +82,7 @@ std::uint8_t TMC6821Module::GetValue(std::uint16_t address, bool peek) {
 }
 
 void TMC6821Module::SetValue(std::uint16_t address, std::uint8_t value) {
+  Touch();
   switch (std::uint16_t(address - FBaseAddress)) {
     case 0: WriteData(FPortA, value); break;
     case 1: SetRegCR(FPortA, (value & WritableBits) | (FPortA.CR & ~WritableBits)); break;
@@ -119,6 +122,7 @@ void TMC6821Module::WriteData(TPort& port, std::uint8_t value) {
 }
 
 void TMC6821Module::SetRegDDR(TPort& port, std::uint8_t value) {
+  Touch();
   port.DDR = value;
   if (TAddressDecoder* decoder = GetAddressDecoder())
     decoder->ValueHasChanged(DataAddress(port), DataRegSelected(port.CR) ? ReadValue(port) : value);
@@ -126,6 +130,7 @@ void TMC6821Module::SetRegDDR(TPort& port, std::uint8_t value) {
 }
 
 void TMC6821Module::SetRegDR(TPort& port, std::uint8_t value) {
+  Touch();
   SavePortStatus(port);
   port.DR = value;
   TAddressDecoder* decoder = GetAddressDecoder();
@@ -135,6 +140,7 @@ void TMC6821Module::SetRegDR(TPort& port, std::uint8_t value) {
 }
 
 void TMC6821Module::SetRegCR(TPort& port, std::uint8_t value) {
+  Touch();
   // In set/reset mode a control write may change CA2/CB2.
   if (C2SetResetMode(value)) SavePortStatus(port);
   port.CR = value;
@@ -153,12 +159,14 @@ void TMC6821Module::SetRegCR(TPort& port, std::uint8_t value) {
 }
 
 void TMC6821Module::SetC1Input(TPort& port, bool level) {
+  CatchUp();
   if (level == port.LastC1Input) return;
   if (C1RisingEdge(port.CR) == level) SetCRBit(port, IRQ1Flag, true);
   port.LastC1Input = level;
 }
 
 void TMC6821Module::SetC2Input(TPort& port, bool level) {
+  CatchUp();
   if (level == port.LastC2Input) return;
   // An edge on an output line is remembered but sets no flag.
   if (!C2IsOutput(port.CR) && C2RisingEdge(port.CR) == level) SetCRBit(port, IRQ2Flag, true);
@@ -166,16 +174,17 @@ void TMC6821Module::SetC2Input(TPort& port, bool level) {
 }
 
 void TMC6821Module::InputSwitchesChanged(std::uint8_t port) {
+  CatchUp();
   TAddressDecoder* decoder = GetAddressDecoder();
   if (!decoder) return;
   TPort& p = PortOf(port);
   if (DataRegSelected(p.CR)) decoder->ValueHasChanged(DataAddress(p), ReadValue(p));
 }
 
-std::uint8_t TMC6821Module::Run(std::uint8_t cycles) {
+void TMC6821Module::Advance(std::uint64_t cycles) {
   // Nothing inside a step changes the lines an ending strobe depends on, so the first cycle
   // decides for all of them.
-  if (cycles == 0) return 0;
+  if (cycles == 0) return;
   ReplayCycles(FPortA, cycles);
   ReplayCycles(FPortB, cycles);
   // A strobe ending on the C1 flag may end in any cycle, but the flag only goes up within Run,
@@ -184,21 +193,34 @@ std::uint8_t TMC6821Module::Run(std::uint8_t cycles) {
   EndStrobe(FPortB);
   for (TPort* port : {&FPortA, &FPortB})
     if (port->Signals.IsRecording()) port->Signals.AddCycles(cycles);
-  return cycles;
+}
+
+bool TMC6821Module::StrobeEnding(const TPort& port) {
+  return C2StrobeMode(port.CR) && !port.State.GetCX2Led() &&
+         (StrobeRestoredByE(port.CR) || IRQ1Set(port.CR));
+}
+
+std::uint64_t TMC6821Module::GetQuietCycles() const {
+  // A strobe ends in the first cycle of the next step; a handshake strobe waits for the C1
+  // flag, which only an input or a replayed line sets. A waiting line is applied in the cycle
+  // after its count has run down.
+  std::uint64_t quiet = TMachineClock::Never;
+  for (const TPort* port : {&FPortA, &FPortB}) {
+    if (StrobeEnding(*port)) return 1;
+    if (port->Signals.IsReading())
+      quiet = std::min<std::uint64_t>(quiet, std::uint64_t(port->Signals.CycleCount) + 1);
+  }
+  return quiet;
 }
 
 void TMC6821Module::EndStrobe(TPort& port) {
-  if (!C2StrobeMode(port.CR) || port.State.GetCX2Led()) return;
-  if (StrobeRestoredByE(port.CR)) {
-    if (TAddressDecoder* decoder = GetAddressDecoder())
-      decoder->ShowMessage(IsPortA(port)
-                               ? "L-Strobe-Impuls an CA2 für die Dauer eines Maschinenzyklus"
-                               : "L-Strobe-Impuls an CB2 für die Dauer eines Maschinenzyklus");
-    port.State.SetCX2Led(true);
-  } else if (IRQ1Set(port.CR)) {
-    // Handshake: the C1 flag is tested as a level, so a flag left from before ends it at once.
-    port.State.SetCX2Led(true);
-  }
+  if (!StrobeEnding(port)) return;
+  TAddressDecoder* decoder = GetAddressDecoder();
+  if (decoder && StrobeRestoredByE(port.CR))
+    decoder->ShowMessage(IsPortA(port)
+                             ? "L-Strobe-Impuls an CA2 für die Dauer eines Maschinenzyklus"
+                             : "L-Strobe-Impuls an CB2 für die Dauer eines Maschinenzyklus");
+  port.State.SetCX2Led(true);
 }
 
 std::string TMC6821Module::SaveValue(const TPort& port) {
@@ -219,32 +241,35 @@ void TMC6821Module::SavePortStatus(TPort& port) {
 }
 
 bool TMC6821Module::StartRecording(const std::string& fileName, std::uint8_t port) {
+  Touch();
   return PortOf(port).Signals.StartRecording(fileName);
 }
 
 bool TMC6821Module::StartReading(const std::string& fileName, std::uint8_t port) {
+  Touch();
   return PortOf(port).Signals.StartReading(fileName);
 }
 
 bool TMC6821Module::StopReadingAndRecording(std::uint8_t port) { return StopSignals(PortOf(port)); }
 
 bool TMC6821Module::StopSignals(TPort& port) {
+  Touch();
   SavePortStatus(port);
   const bool result = port.Signals.Stop();
   if (port.Wnd) port.Wnd->SignalFileStopped();
   return result;
 }
 
-void TMC6821Module::ReplayCycles(TPort& port, std::uint8_t cycles) {
+void TMC6821Module::ReplayCycles(TPort& port, std::uint64_t cycles) {
   TSignalFile& signals = port.Signals;
-  unsigned remaining = cycles;
+  std::uint64_t remaining = cycles;
   // Each cycle counts down a waiting line or applies the next ones.
   while (signals.IsReading() && remaining > 0) {
     if (signals.CycleCount >= remaining) {
       signals.CycleCount -= remaining;
       return;
     }
-    remaining -= signals.CycleCount + 1;
+    remaining -= std::uint64_t(signals.CycleCount) + 1;
     signals.CycleCount = 0;
     if (!ReadPortStatus(port)) StopSignals(port);
   }

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "ClockedModule.h"
 #include "IRQLine.h"
 #include "MachineViews.h"
-#include "MemoryModule.h"
 #include "ParallelPortState.h"
 #include "SignalFile.h"
 #include "WindowSlot.h"
@@ -73,7 +73,10 @@ class IParallelPortWindowFactory {
 // The MC6821 PIA: ports A and B with data direction, output and control registers, the
 // control lines CA1, CA2, CB1, CB2 and the interrupt outputs IRQA (source line 1) and IRQB (2).
 // Its port inputs and CA2/CB2 output level are the two port states.
-class TMC6821Module : public TMemoryModule {
+//
+// Between a strobe's end and the next replayed signal-file line nothing happens but counting,
+// so a lazy clock runs it only then, or when it is reached from outside.
+class TMC6821Module : public TClockedModule {
  public:
   explicit TMC6821Module(TComponent* owner);
   ~TMC6821Module() override;
@@ -92,7 +95,10 @@ class TMC6821Module : public TMemoryModule {
   std::uint8_t GetValue(std::uint16_t address, bool peek) override;
   void SetValue(std::uint16_t address, std::uint8_t value) override;
   void Reset() override;
-  std::uint8_t Run(std::uint8_t cycles) override;
+  std::uint8_t Run(std::uint8_t cycles) override {
+    Advance(cycles);
+    return cycles;
+  }
   void SetIRQInput(TMemoryModule*, std::uint16_t, std::uint16_t, bool) override {}
   // Registers, creates both port windows hidden, resets.
   void Loaded() override;
@@ -179,6 +185,8 @@ class TMC6821Module : public TMemoryModule {
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
+  void RunSpan(std::uint64_t cycles) override { Advance(cycles); }
+  std::uint64_t GetQuietCycles() const override;
 
  private:
   struct TPort {
@@ -210,12 +218,21 @@ class TMC6821Module : public TMemoryModule {
   }
   void SetC1Input(TPort& port, bool level);
   void SetC2Input(TPort& port, bool level);
+  // Up to date first, then the change is looked at after the current step.
+  void Touch() {
+    CatchUp();
+    Wake();
+  }
+  void Advance(std::uint64_t cycles);
   void EndStrobe(TPort& port);
+  // A strobe that the next cycle ends: pulse strobes always; handshake strobes once the C1
+  // flag is set, tested as a level, so a flag left from before ends it at once.
+  static bool StrobeEnding(const TPort& port);
   static std::string SaveValue(const TPort& port);
   // Recording: one line for the state before a change.
   void SavePortStatus(TPort& port);
   // Replay over cycles E cycles.
-  void ReplayCycles(TPort& port, std::uint8_t cycles);
+  void ReplayCycles(TPort& port, std::uint64_t cycles);
   // Applies the lines due now; false when none was left.
   bool ReadPortStatus(TPort& port);
   bool StopSignals(TPort& port);

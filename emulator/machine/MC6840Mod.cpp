@@ -32,7 +32,7 @@ constexpr std::uint32_t kUnlimited = 1u << 30;
 
 }  // namespace
 
-TMC6840Module::TMC6840Module(TComponent* owner) : TMemoryModule(owner) {
+TMC6840Module::TMC6840Module(TComponent* owner) : TClockedModule(owner) {
   FBaseAddress = 0xF018;
   FNumOfBytes = 8;
   for (TTimer& t : FTimer) {
@@ -79,6 +79,7 @@ void TMC6840Module::Reset() {
 }
 
 std::uint8_t TMC6840Module::GetValue(std::uint16_t address, bool peek) {
+  CatchUp();
   const std::uint16_t offset = std::uint16_t(address - FBaseAddress);
   switch (offset) {
     case 0:
@@ -115,6 +116,7 @@ std::uint8_t TMC6840Module::GetValue(std::uint16_t address, bool peek) {
 }
 
 void TMC6840Module::SetValue(std::uint16_t address, std::uint8_t value) {
+  CatchUp();
   const std::uint16_t offset = std::uint16_t(address - FBaseAddress);
   switch (offset) {
     case 0:
@@ -302,6 +304,9 @@ void TMC6840Module::SetRecording(std::uint8_t timer, bool on) {
 }
 
 void TMC6840Module::ClearGraphs(std::uint8_t timer) {
+  // The samples of the cycles before go too.
+  CatchUp();
+  Sync();
   TTimer& t = TimerOf(timer);
   t.OutGraph.Clear();
   t.IntGraph.Clear();
@@ -324,7 +329,7 @@ void TMC6840Module::Sync() {
     if (CountsECycles(FTimer[i].CR)) AdvanceTimer(i, cycles);
 }
 
-void TMC6840Module::RunEvents(std::uint8_t cycles) {
+void TMC6840Module::RunEvents(std::uint32_t cycles) {
   Sync();
   if (InternalReset(FTimer[0].CR)) {
     FStartupState = 0;

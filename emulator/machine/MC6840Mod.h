@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "ClockedModule.h"
 #include "IRQLine.h"
 #include "MachineViews.h"
-#include "MemoryModule.h"
 #include "SignalTrace.h"
 #include "WindowSlot.h"
 
@@ -41,8 +41,9 @@ class ITimerWindowFactory {
 //
 // Run is the hot path. Stretches in which no timer does more than count down, without its
 // counter MSB changing, are only added up and settled when something looks or writes
-// (Sync); everything else steps the timers exactly, bulk-counting between events.
-class TMC6840Module : public TMemoryModule {
+// (Sync); everything else steps the timers exactly, bulk-counting between events. A lazy
+// clock runs it only when such a stretch ends.
+class TMC6840Module : public TClockedModule {
  public:
   explicit TMC6840Module(TComponent* owner);
   ~TMC6840Module() override;
@@ -58,12 +59,7 @@ class TMC6840Module : public TMemoryModule {
   void SetValue(std::uint16_t address, std::uint8_t value) override;
   void Reset() override;
   std::uint8_t Run(std::uint8_t cycles) override {
-    if (cycles < FQuietCycles) {
-      FQuietCycles -= cycles;
-      FPendingCycles += cycles;
-    } else {
-      RunEvents(cycles);
-    }
+    Advance(cycles);
     return cycles;
   }
   void SetIRQInput(TMemoryModule*, std::uint16_t, std::uint16_t, bool) override {}
@@ -72,6 +68,7 @@ class TMC6840Module : public TMemoryModule {
 
   std::uint8_t GetStartupState() const { return FStartupState; }
   std::uint8_t GetPrescaler() {
+    CatchUp();
     Sync();
     return FPrescaler;
   }
@@ -167,6 +164,10 @@ class TMC6840Module : public TMemoryModule {
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
+  // Within one stretch the quiet cycles only count down, so a stretch of cycles added up at
+  // once is the same as the same cycles in steps.
+  void RunSpan(std::uint64_t cycles) override { Advance(std::uint32_t(cycles)); }
+  std::uint64_t GetQuietCycles() const override { return FQuietCycles; }
 
  private:
   struct TTimer {
@@ -186,6 +187,7 @@ class TMC6840Module : public TMemoryModule {
   TTimer& TimerOf(std::uint8_t timer) { return FTimer[timer - 1]; }
   const TTimer& TimerOf(std::uint8_t timer) const { return FTimer[timer - 1]; }
   std::uint16_t Counter(int i) {
+    CatchUp();
     Sync();
     return FTimer[i].Counter;
   }
@@ -206,11 +208,21 @@ class TMC6840Module : public TMemoryModule {
   // Before any change from outside: settle the cycles added up by Run and make the next Run
   // look at the new state.
   void Touch() {
+    CatchUp();
     Sync();
     FQuietCycles = 0;
+    Wake();
+  }
+  void Advance(std::uint32_t cycles) {
+    if (cycles < FQuietCycles) {
+      FQuietCycles -= cycles;
+      FPendingCycles += cycles;
+    } else {
+      RunEvents(cycles);
+    }
   }
   void Sync();
-  void RunEvents(std::uint8_t cycles);
+  void RunEvents(std::uint32_t cycles);
   void AdvanceTimer(int i, std::uint32_t cycles);
   void CountStep(int i);
   bool CountDown(int i, bool dual);

@@ -78,7 +78,7 @@ std::string PortErrorText(int error) {
 
 }  // namespace
 
-TR6551Module::TR6551Module(TComponent* owner) : TMemoryModule(owner) {
+TR6551Module::TR6551Module(TComponent* owner) : TClockedModule(owner) {
   FBaseAddress = 0xF008;
   FNumOfBytes = 4;
   // A flipped DSR or DCD switch is taken into the status register at once.
@@ -87,7 +87,8 @@ TR6551Module::TR6551Module(TComponent* owner) : TMemoryModule(owner) {
 }
 
 TR6551Module::~TR6551Module() {
-  // A running recording is saved.
+  // A running recording is saved, with the cycles up to now.
+  CatchUp();
   FSignals.Stop();
 }
 
@@ -103,6 +104,7 @@ void TR6551Module::Loaded() {
 }
 
 std::uint8_t TR6551Module::GetValue(std::uint16_t address, bool peek) {
+  CatchUp();
   switch (std::uint16_t(address - FBaseAddress)) {
     // A peek clears no error bits, releases no interrupt and takes no waiting DSR/DCD change.
     case 0: return peek ? FRegRDR : GetRegRDR();
@@ -114,6 +116,7 @@ std::uint8_t TR6551Module::GetValue(std::uint16_t address, bool peek) {
 }
 
 void TR6551Module::SetValue(std::uint16_t address, std::uint8_t value) {
+  CatchUp();
   switch (std::uint16_t(address - FBaseAddress)) {
     case 0: SetRegTDR(value); break;
     case 1:
@@ -144,6 +147,7 @@ void TR6551Module::SetIRQOutput(bool level) {
 }
 
 void TR6551Module::SetRegTDR(std::uint8_t value) {
+  CatchUp();
   SetRegSR(FRegSR & std::uint8_t(~SRTDRE));
   FRegTDR = value;
   // A read at base+0 gives RDR, so that is what memory windows must show.
@@ -153,12 +157,14 @@ void TR6551Module::SetRegTDR(std::uint8_t value) {
 }
 
 void TR6551Module::SetRegTSR(std::uint16_t value) {
+  CatchUp();
   // Without CTS the transmit register stays full and the character goes out again.
   if (FCTSSwitch.GetChecked()) SetRegSR(FRegSR | SRTDRE);
   FRegTSR = value;
 }
 
 void TR6551Module::SetRegRDR(std::uint8_t value) {
+  CatchUp();
   if (FRegSR & SRRDRF) {
     FOverrunError = 1;
   } else {
@@ -181,6 +187,7 @@ void TR6551Module::SetRegRDR(std::uint8_t value) {
 }
 
 std::uint8_t TR6551Module::GetRegRDR() {
+  CatchUp();
   const std::uint8_t before = FRegSR;
   FRegSR &= std::uint8_t(~(SRRDRF | SRErrors));
   if (FRegSR != before) {
@@ -197,6 +204,7 @@ void TR6551Module::StatusRead() {
 }
 
 void TR6551Module::SetRegSR(std::uint8_t value) {
+  CatchUp();
   std::uint8_t v = value;
   bool raise = false;
   const bool irqDisabled = ReceiverIRQDisabled(FRegCOM);
@@ -233,6 +241,7 @@ void TR6551Module::SetRegSR(std::uint8_t value) {
 }
 
 std::uint8_t TR6551Module::GetRegSR() {
+  CatchUp();
   const std::uint8_t result = FRegSR;
   if (FRegSR & SRIrq) {
     SetIRQOutput(true);
@@ -255,6 +264,7 @@ std::uint8_t TR6551Module::GetRegSR() {
 }
 
 void TR6551Module::SetRegCOM(std::uint8_t value) {
+  CatchUp();
   const bool breakBefore = TransmitterControl(FRegCOM) == 3;
   const bool breakAfter = TransmitterControl(value) == 3;
   if (breakAfter && !breakBefore) FBreak.Requested = true;
@@ -273,6 +283,7 @@ void TR6551Module::SetRegCOM(std::uint8_t value) {
 }
 
 void TR6551Module::SetRegCON(std::uint8_t value) {
+  CatchUp();
   FRegCON = value;
   calcPulseWidth();
   Report(3, value);
@@ -282,12 +293,14 @@ void TR6551Module::SetRegCON(std::uint8_t value) {
 }
 
 void TR6551Module::SetRxDLevel(std::uint8_t level) {
+  CatchUp();
   FPrevRxDLevel = FRxDLevel;
   FRxDLevel = level ? 1 : 0;
   Reschedule();
 }
 
 void TR6551Module::Reset() {
+  CatchUp();
   SyncRxC();
   FRegSR = std::uint8_t(SRTDRE | (FDSRSwitch.GetChecked() ? 0 : SRDSR) |
                         (FDCDSwitch.GetChecked() ? 0 : SRDCD));
@@ -415,6 +428,7 @@ void TR6551Module::SyncTicks() {
 }
 
 std::int64_t TR6551Module::GetTicks() {
+  CatchUp();
   SyncTicks();
   return FTicks;
 }
@@ -436,6 +450,7 @@ void TR6551Module::SyncRxC() {
 }
 
 void TR6551Module::SetCycleExact(bool exact) {
+  CatchUp();
   FCycleExactWanted = exact;
   UpdateCycleExact();
 }
@@ -465,7 +480,7 @@ std::uint64_t TR6551Module::NextEventCycle() const {
 
 void TR6551Module::Schedule() { FQuietUntil = FCycleExact ? 0 : NextEventCycle(); }
 
-void TR6551Module::RunCycles(unsigned cycles) {
+void TR6551Module::RunCycles(std::uint64_t cycles) {
   std::uint64_t remaining = cycles;
   while (remaining > 0) {
     if (!FCycleExact) {
@@ -528,6 +543,7 @@ void TR6551Module::StepCycle() {
 }
 
 bool TR6551Module::StartRecording(const std::string& fileName) {
+  CatchUp();
   if (!FSignals.StartRecording(fileName)) return false;
   FSignalLastLevels = {2, 2, 2, 2};
   UpdateCycleExact();
@@ -535,6 +551,7 @@ bool TR6551Module::StartRecording(const std::string& fileName) {
 }
 
 bool TR6551Module::StartReading(const std::string& fileName) {
+  CatchUp();
   if (!FSignals.StartReading(fileName)) return false;
   FSignalPrevLine = {'1', '1', '1', '1'};
   UpdateCycleExact();
@@ -542,6 +559,7 @@ bool TR6551Module::StartReading(const std::string& fileName) {
 }
 
 bool TR6551Module::StopReadingAndRecording() {
+  CatchUp();
   const bool result = FSignals.Stop();
   UpdateCycleExact();
   if (FSerialWnd) FSerialWnd->SignalFileStopped();

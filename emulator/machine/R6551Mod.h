@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "ClockedModule.h"
 #include "IRQLine.h"
 #include "LampState.h"
 #include "MachineViews.h"
-#include "MemoryModule.h"
 #include "SerialLine.h"
 #include "SignalFile.h"
 #include "SignalTrace.h"
@@ -43,8 +43,9 @@ class ISerialWindowFactory {
 };
 
 // The R6551 ACIA: bit-timed transmitter and receiver on a 1.8432 MHz baud clock derived
-// from the E cycles, status/command/control registers and an interrupt output.
-class TR6551Module : public TMemoryModule {
+// from the E cycles, status/command/control registers and an interrupt output. Between
+// events nothing moves but the count and the traces; a lazy clock runs it only at events.
+class TR6551Module : public TClockedModule {
  public:
   explicit TR6551Module(TComponent* owner);
   ~TR6551Module() override;
@@ -57,16 +58,7 @@ class TR6551Module : public TMemoryModule {
   std::uint8_t GetValue(std::uint16_t address, bool peek) override;
   void Reset() override;
   std::uint8_t Run(std::uint8_t cycles) override {
-    const std::uint64_t end = FCycleCount + cycles;
-    // Between events nothing but the count moves, and the traces while they take samples.
-    if (end <= FQuietUntil) {
-      if (FGraphCountdown > 0)
-        SkipQuietCycles(cycles);
-      else
-        FCycleCount = end;
-      return cycles;
-    }
-    RunCycles(cycles);
+    Advance(cycles);
     return cycles;
   }
   void SetIRQInput(TMemoryModule*, std::uint16_t, std::uint16_t, bool) override {}
@@ -83,7 +75,10 @@ class TR6551Module : public TMemoryModule {
   void SetRegCOM(std::uint8_t value);
   void SetRegCON(std::uint8_t value);
   void SetRegTSR(std::uint16_t value);
-  void SetRegRSR(std::uint16_t value) { FRegRSR = value; }
+  void SetRegRSR(std::uint16_t value) {
+    CatchUp();
+    FRegRSR = value;
+  }
 
   // The registers as they are, for windows: no side effects.
   std::uint8_t PeekTDR() const { return FRegTDR; }
@@ -97,10 +92,16 @@ class TR6551Module : public TMemoryModule {
   // The receive line, driven by signal-file replay: the old level becomes the previous one.
   void SetRxDLevel(std::uint8_t level);
   std::uint8_t GetRxDLevel() const { return FRxDLevel; }
-  void SetRxCInput(std::uint8_t level) { FRxCInput = level; }
+  void SetRxCInput(std::uint8_t level) {
+    CatchUp();
+    FRxCInput = level;
+  }
 
   // E cycles since the last reset.
-  std::uint64_t GetCycleCount() const { return FCycleCount; }
+  std::uint64_t GetCycleCount() {
+    CatchUp();
+    return FCycleCount;
+  }
   // Baud-clock ticks since the last reset.
   std::int64_t GetTicks();
   bool GetTransmitting() const { return FTransmitting; }
@@ -108,6 +109,7 @@ class TR6551Module : public TMemoryModule {
   bool GetBreakActive() const { return FBreak.Active; }
   // The receive clock runs 16 times per bit; it is brought up to date when asked for.
   std::uint32_t GetRxCCount() {
+    CatchUp();
     SyncRxC();
     return FRxCCount;
   }
@@ -131,6 +133,7 @@ class TR6551Module : public TMemoryModule {
   TSwitchState& GetCTSSwitch() { return FCTSSwitch; }
   TLampState& GetTxDLed() { return FTxDLed; }
   TLampState& GetRxCLed() {
+    CatchUp();
     SyncRxC();
     return FRxCLed;
   }
@@ -163,9 +166,25 @@ class TR6551Module : public TMemoryModule {
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
+  void RunSpan(std::uint64_t cycles) override { Advance(cycles); }
+  std::uint64_t GetQuietCycles() const override {
+    return FQuietUntil >= FCycleCount ? FQuietUntil - FCycleCount + 1 : 0;
+  }
 
  private:
-  void RunCycles(unsigned cycles);
+  void Advance(std::uint64_t cycles) {
+    const std::uint64_t end = FCycleCount + cycles;
+    // Between events nothing but the count moves, and the traces while they take samples.
+    if (end <= FQuietUntil) {
+      if (FGraphCountdown > 0)
+        SkipQuietCycles(cycles);
+      else
+        FCycleCount = end;
+      return;
+    }
+    RunCycles(cycles);
+  }
+  void RunCycles(std::uint64_t cycles);
   void StepCycle();
   void ReceiveStep();
   void ReceiveSample();
@@ -190,6 +209,7 @@ class TR6551Module : public TMemoryModule {
   void Reschedule() {
     FQuietUntil = 0;
     FIdleSettled = false;
+    Wake();
   }
   void IdleEvent();
   void StatusRead();

@@ -1,0 +1,19 @@
+#include "ClockedModule.h"
+
+TClockedModule::~TClockedModule() {
+  if (FClock) FClock->Forget(*this);
+}
+
+void TClockedModule::CatchUpToClock() {
+  RunTo(FClock->FNow);
+  FClock->LowerNextDue(FDue);
+}
+
+void TClockedModule::RunTo(std::uint64_t now) {
+  const std::uint64_t cycles = now - FSyncedTo;
+  // Calls from inside the stretch (the device's own setters) find it up to date already.
+  FSyncedTo = now;
+  RunSpan(cycles);
+  const std::uint64_t quiet = GetQuietCycles();
+  FDue = quiet >= TMachineClock::Never - now ? TMachineClock::Never : now + quiet;
+}

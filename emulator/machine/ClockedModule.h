@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+
+#include "MachineClock.h"
+#include "MemoryModule.h"
+
+// A device that a TMachineClock can run lazily. It says for how many E cycles it stays quiet,
+// and catches up over any stretch of cycles in one call. Without a clock, or stepped per step,
+// it runs through Run alone and CatchUp does nothing.
+//
+// What the device must keep: every bus access, every input from outside and every look at
+// its state calls CatchUp first; every change that may bring its next event nearer calls
+// Wake.
+class TClockedModule : public TMemoryModule {
+ public:
+  using TMemoryModule::TMemoryModule;
+  ~TClockedModule() override;
+
+  // Up to the clock's time: what running it after every step would have done by now.
+  void CatchUp() {
+    if (FClock && FSyncedTo != FClock->FNow) CatchUpToClock();
+  }
+  bool GetClockedLazily() const { return FClock; }
+
+ protected:
+  // Advances by `cycles` E cycles at once, exactly as Runs over the same cycles, one per
+  // step, would: the clock calls it only over quiet cycles, or over quiet cycles followed by
+  // the step that reaches the next event.
+  virtual void RunSpan(std::uint64_t cycles) = 0;
+  // From the state now: how many cycles may pass quietly, so that nothing the device shows or
+  // sends changes until catching up later. The step that reaches this count runs the device
+  // right after it; 0 = after the current step.
+  virtual std::uint64_t GetQuietCycles() const = 0;
+  // Something changed that may bring the next event nearer: run after the current step.
+  void Wake() {
+    if (!FClock) return;
+    FDue = FSyncedTo;
+    FClock->LowerNextDue(FDue);
+  }
+
+ private:
+  friend class TMachineClock;
+  void CatchUpToClock();
+  // Runs the stretch up to the clock's time and asks when the next event is due.
+  void RunTo(std::uint64_t now);
+
+  TMachineClock* FClock = nullptr;
+  std::uint64_t FSyncedTo = 0;
+  // The clock's time at which the device must run next.
+  std::uint64_t FDue = 0;
+};

@@ -1,0 +1,116 @@
+#include "MachineClock.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "AddrDecoder.h"
+#include "ClockedModule.h"
+
+TMachineClock::TMachineClock(TAddressDecoder& decoder, std::vector<TMemoryModule*> clockedModules,
+                             const std::uint16_t& programCounter)
+    : FDecoder(decoder), FProgramCounter(programCounter), FModules(std::move(clockedModules)) {
+  if (!FModules.empty()) FProcessor = FModules.front();
+  for (std::size_t i = 1; i < FModules.size(); ++i) FDevices.push_back({FModules[i], nullptr});
+  SetLazy(true);
+}
+
+TMachineClock::~TMachineClock() { SetLazy(false); }
+
+void TMachineClock::SetLazy(bool lazy) {
+  FLazy = lazy;
+  for (TDevice& d : FDevices) {
+    auto* clocked = dynamic_cast<TClockedModule*>(d.Module);
+    if (!clocked) continue;
+    if (lazy && !d.Lazy) {
+      Attach(*clocked);
+      d.Lazy = clocked;
+    } else if (!lazy && d.Lazy) {
+      Detach(*clocked);
+      d.Lazy = nullptr;
+    }
+  }
+  FStepEach = std::any_of(FDevices.begin(), FDevices.end(), [](const TDevice& d) { return !d.Lazy; });
+  UpdateNextDue();
+}
+
+void TMachineClock::Attach(TClockedModule& device) {
+  device.FClock = this;
+  device.FSyncedTo = FNow;
+  // Its quiet cycles are not known yet: it runs after the next step and says.
+  device.FDue = FNow;
+}
+
+void TMachineClock::Detach(TClockedModule& device) {
+  device.CatchUp();
+  device.FClock = nullptr;
+}
+
+void TMachineClock::Forget(TClockedModule& device) {
+  device.FClock = nullptr;
+  for (TDevice& d : FDevices)
+    if (d.Lazy == &device) {
+      d.Lazy = nullptr;
+      d.Module = nullptr;
+    }
+  FDevices.erase(std::remove_if(FDevices.begin(), FDevices.end(),
+                                [](const TDevice& d) { return !d.Module; }),
+                 FDevices.end());
+  std::erase(FModules, static_cast<TMemoryModule*>(&device));
+  UpdateNextDue();
+}
+
+TMachineClock::TBatch TMachineClock::RunSteps(int steps) {
+  TBatch batch;
+  if (!FProcessor) return batch;
+  // Each step hands the processor what the last device returned; it ignores it.
+  std::uint8_t cycles = 0;
+  while (batch.Steps < steps) {
+    if (FStepEach) {
+      cycles = StepEachDevice(cycles);
+    } else {
+      cycles = FProcessor->Run(cycles);
+      FNow += cycles;
+      if (FNow >= FNextDue) CatchUpDue();
+    }
+    ++batch.Steps;
+    batch.Cycles += cycles;
+    if (FDecoder.GetBreakpoint(FProgramCounter)) {
+      batch.Breakpoint = true;
+      break;
+    }
+  }
+  CatchUpAll();
+  return batch;
+}
+
+std::uint8_t TMachineClock::StepEachDevice(std::uint8_t cycles) {
+  cycles = FProcessor->Run(cycles);
+  FNow += cycles;
+  for (const TDevice& d : FDevices) {
+    if (!d.Lazy)
+      cycles = d.Module->Run(cycles);
+    else if (FNow >= d.Lazy->FDue)
+      RunDevice(*d.Lazy);
+  }
+  return cycles;
+}
+
+void TMachineClock::CatchUpDue() {
+  for (const TDevice& d : FDevices)
+    if (FNow >= d.Lazy->FDue) RunDevice(*d.Lazy);
+  UpdateNextDue();
+}
+
+void TMachineClock::CatchUpAll() {
+  for (const TDevice& d : FDevices)
+    if (d.Lazy && d.Lazy->FSyncedTo != FNow) RunDevice(*d.Lazy);
+  UpdateNextDue();
+}
+
+void TMachineClock::RunDevice(TClockedModule& device) { device.RunTo(FNow); }
+
+void TMachineClock::UpdateNextDue() {
+  FNextDue = Never;
+  for (const TDevice& d : FDevices)
+    if (d.Lazy) FNextDue = std::min(FNextDue, d.Lazy->FDue);
+}

@@ -1,0 +1,87 @@
+#pragma once
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+class TAddressDecoder;
+class TClockedModule;
+class TMemoryModule;
+
+// The machine's time in E cycles and the one way it is stepped: the processor's instruction
+// or interrupt entry, then every clocked device in list order, then the breakpoint test at
+// the PC. The run loop and the speed measurements both step through RunSteps.
+//
+// Lazily (the default) a device that can say how long it stays quiet (a TClockedModule) is
+// not run after every step: it is brought up to date after the step that reaches its next
+// event, when the bus or an input reaches it, and at the end of every batch, with the same
+// results, messages and notifications, in the same order, as running it after every step.
+// Per step (SetLazy(false)) every device runs every step's cycles: the reference.
+class TMachineClock {
+ public:
+  static constexpr std::uint64_t Never = std::numeric_limits<std::uint64_t>::max();
+
+  // The processor first, then the devices in the order they run; `programCounter` is the
+  // processor's PC field, tested after every step.
+  TMachineClock(TAddressDecoder& decoder, std::vector<TMemoryModule*> clockedModules,
+                const std::uint16_t& programCounter);
+  // Brings the devices up to date and lets them go.
+  ~TMachineClock();
+  TMachineClock(const TMachineClock&) = delete;
+  TMachineClock& operator=(const TMachineClock&) = delete;
+
+  bool GetLazy() const { return FLazy; }
+  void SetLazy(bool lazy);
+
+  struct TBatch {
+    int Steps = 0;
+    // The sum of the cycles each step passed on; at most 255 per step.
+    std::uint32_t Cycles = 0;
+    // The last step left the PC on a breakpoint.
+    bool Breakpoint = false;
+  };
+  // Up to `steps` steps, stopping after one that leaves the PC on a breakpoint. Every device
+  // is up to date when it returns.
+  TBatch RunSteps(int steps);
+
+  // E cycles stepped since construction. Within a step, the time at its start: a bus access
+  // inside an instruction sees the devices as the previous step left them.
+  std::uint64_t GetNow() const { return FNow; }
+  // Every lazily run device up to now.
+  void CatchUpAll();
+
+  const std::vector<TMemoryModule*>& GetClockedModules() const { return FModules; }
+
+ private:
+  friend class TClockedModule;
+
+  struct TDevice {
+    TMemoryModule* Module;
+    // Set while the device runs lazily.
+    TClockedModule* Lazy;
+  };
+
+  std::uint8_t StepEachDevice(std::uint8_t cycles);
+  void CatchUpDue();
+  void RunDevice(TClockedModule& device);
+  void UpdateNextDue();
+  // A device's next event came nearer.
+  void LowerNextDue(std::uint64_t due) {
+    if (due < FNextDue) FNextDue = due;
+  }
+  void Attach(TClockedModule& device);
+  void Detach(TClockedModule& device);
+  // A device that goes away before the clock.
+  void Forget(TClockedModule& device);
+
+  TAddressDecoder& FDecoder;
+  const std::uint16_t& FProgramCounter;
+  std::vector<TMemoryModule*> FModules;
+  TMemoryModule* FProcessor = nullptr;
+  std::vector<TDevice> FDevices;
+  // Devices run after every step; empty when all of them run lazily.
+  bool FStepEach = false;
+  bool FLazy = false;
+  std::uint64_t FNow = 0;
+  // The earliest cycle at which a lazily run device is due; never later than the true one.
+  std::uint64_t FNextDue = Never;
+};
