@@ -185,8 +185,8 @@ void TMC6821Module::Advance(std::uint64_t cycles) {
   // Nothing inside a step changes the lines an ending strobe depends on, so the first cycle
   // decides for all of them.
   if (cycles == 0) return;
-  ReplayCycles(FPortA, cycles);
-  ReplayCycles(FPortB, cycles);
+  for (TPort* port : {&FPortA, &FPortB})
+    if (port->Signals.IsReading()) ReplayCycles(*port, cycles);
   // A strobe ending on the C1 flag may end in any cycle, but the flag only goes up within Run,
   // so whether it ends is the same looked at once after the replays.
   EndStrobe(FPortA);

@@ -61,25 +61,44 @@ void TMachineClock::Forget(TClockedModule& device) {
 
 TMachineClock::TBatch TMachineClock::RunSteps(int steps) {
   TBatch batch;
-  if (!FProcessor) return batch;
+  if (FProcessor && steps > 0) {
+    if (FStepEach)
+      batch = RunSteps<TStepping::EachDevice>(steps);
+    else if (!FDevices.empty())
+      batch = RunSteps<TStepping::Lazily>(steps);
+    else
+      batch = RunSteps<TStepping::ProcessorOnly>(steps);
+  }
+  CatchUpAll();
+  return batch;
+}
+
+template <TMachineClock::TStepping Stepping>
+TMachineClock::TBatch TMachineClock::RunSteps(int steps) {
+  TBatch batch;
   // Each step hands the processor what the last device returned; it ignores it.
   std::uint8_t cycles = 0;
-  while (batch.Steps < steps) {
-    if (FStepEach) {
+  do {
+    if constexpr (Stepping == TStepping::EachDevice) {
       cycles = StepEachDevice(cycles);
     } else {
       cycles = FProcessor->Run(cycles);
-      FNow += cycles;
-      if (FNow >= FNextDue) CatchUpDue();
+      if constexpr (Stepping == TStepping::Lazily) {
+        FNow += cycles;
+        // A bus access inside the step may have brought a device's event nearer.
+        if (FNow >= FNextDue) [[unlikely]]
+          CatchUpDue();
+      }
     }
     ++batch.Steps;
     batch.Cycles += cycles;
-    if (FDecoder.GetBreakpoint(FProgramCounter)) {
+    if (FDecoder.GetBreakpoint(FProgramCounter)) [[unlikely]] {
       batch.Breakpoint = true;
       break;
     }
-  }
-  CatchUpAll();
+  } while (batch.Steps < steps);
+  // Nobody looked at the time in between.
+  if constexpr (Stepping == TStepping::ProcessorOnly) FNow += batch.Cycles;
   return batch;
 }
 

@@ -60,6 +60,9 @@ class TMachineClock {
     TClockedModule* Lazy;
   };
 
+  enum class TStepping { ProcessorOnly, Lazily, EachDevice };
+  template <TStepping Stepping>
+  [[gnu::noinline]] TBatch RunSteps(int steps);
   std::uint8_t StepEachDevice(std::uint8_t cycles);
   void CatchUpDue();
   void RunDevice(TClockedModule& device);
