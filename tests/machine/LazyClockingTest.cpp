@@ -1,0 +1,707 @@
+// Lazy device clocking against running every device after every step: the machine clock with
+// stand-in devices, then whole machines under random programs and inputs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "AddrDecoder.h"
+#include "ClockedModule.h"
+#include "MC6809Mod.h"
+#include "MC6821Mod.h"
+#include "MC6840Mod.h"
+#include "MachineClock.h"
+#include "R6551Mod.h"
+#include "RamMod.h"
+#include "ScratchFolder.h"
+
+namespace {
+
+// ---- The clock with stand-in devices ----
+
+// Takes the same cycles every step and may do something in the middle of one.
+class TStepper : public TMemoryModule {
+ public:
+  using TMemoryModule::TMemoryModule;
+  std::uint8_t Cycles = 3;
+  int Steps = 0;
+  std::uint16_t PC = 0;
+  std::function<void(int step)> DuringStep;
+  std::uint8_t GetValue(std::uint16_t, bool) override { return 0; }
+  void Reset() override {}
+  std::uint8_t Run(std::uint8_t) override {
+    ++Steps;
+    if (DuringStep) DuringStep(Steps);
+    return Cycles;
+  }
+  void SetIRQInput(TMemoryModule*, std::uint16_t, std::uint16_t, bool) override {}
+  void SetValue(std::uint16_t, std::uint8_t) override {}
+};
+
+// Says it stays quiet for `Quiet` cycles and records how it is run.
+class TQuietDevice : public TClockedModule {
+ public:
+  using TClockedModule::TClockedModule;
+  std::uint64_t Quiet = 10;
+  std::vector<std::uint64_t> Spans;
+  std::vector<std::uint8_t> Runs;
+  // A bus access that looks, and one that changes what comes next.
+  void Look() { CatchUp(); }
+  void Change() {
+    CatchUp();
+    Wake();
+  }
+  std::uint8_t GetValue(std::uint16_t, bool) override { return 0; }
+  void Reset() override {}
+  std::uint8_t Run(std::uint8_t cycles) override {
+    Runs.push_back(cycles);
+    return cycles;
+  }
+  void SetIRQInput(TMemoryModule*, std::uint16_t, std::uint16_t, bool) override {}
+  void SetValue(std::uint16_t, std::uint8_t) override {}
+
+ protected:
+  void RunSpan(std::uint64_t cycles) override { Spans.push_back(cycles); }
+  std::uint64_t GetQuietCycles() const override { return Quiet; }
+};
+
+struct ClockRig {
+  TComponent form{nullptr};
+  TAddressDecoder* decoder = new TAddressDecoder(&form);
+  TStepper* cpu = new TStepper(&form);
+  TQuietDevice* device = new TQuietDevice(&form);
+  std::unique_ptr<TMachineClock> clock =
+      std::make_unique<TMachineClock>(*decoder, std::vector<TMemoryModule*>{cpu, device}, cpu->PC);
+};
+
+using Spans = std::vector<std::uint64_t>;
+
+TEST(MachineClock, RunsALazyDeviceAfterTheStepThatReachesItsNextEventAndAtTheBatchEnd) {
+  ClockRig rig;
+  const TMachineClock::TBatch batch = rig.clock->RunSteps(10);
+  EXPECT_EQ(batch.Steps, 10);
+  EXPECT_EQ(batch.Cycles, 30u);
+  EXPECT_EQ(rig.clock->GetNow(), 30u);
+  // Unknown at first: after the first step; then quiet for 10 cycles from 3 (due 13, reached
+  // at 15) and from 15 (due 25, reached at 27); the rest at the end of the batch.
+  EXPECT_EQ(rig.device->Spans, (Spans{3, 12, 12, 3}));
+  EXPECT_TRUE(rig.device->Runs.empty());
+}
+
+TEST(MachineClock, PerStepRunsEveryDeviceEveryStep) {
+  ClockRig rig;
+  rig.clock->SetLazy(false);
+  rig.clock->RunSteps(10);
+  EXPECT_EQ(rig.device->Runs, std::vector<std::uint8_t>(10, 3));
+  EXPECT_TRUE(rig.device->Spans.empty());
+  // Switched back, it is run lazily from the time it has reached.
+  rig.clock->SetLazy(true);
+  rig.clock->RunSteps(2);
+  EXPECT_EQ(rig.device->Spans, (Spans{3, 3}));
+}
+
+TEST(MachineClock, AnAccessInsideAStepSeesTheTimeAtItsStart) {
+  ClockRig rig;
+  rig.device->Quiet = 100;
+  rig.cpu->DuringStep = [&](int step) {
+    if (step == 4) rig.device->Look();
+  };
+  rig.clock->RunSteps(10);
+  // Step 4 starts at 9.
+  EXPECT_EQ(rig.device->Spans, (Spans{3, 6, 21}));
+
+  // A change wakes it after the step: 3 more cycles, then quiet again until the end.
+  ClockRig woken;
+  woken.device->Quiet = 100;
+  woken.cpu->DuringStep = [&](int step) {
+    if (step == 4) woken.device->Change();
+  };
+  woken.clock->RunSteps(10);
+  EXPECT_EQ(woken.device->Spans, (Spans{3, 6, 3, 18}));
+}
+
+TEST(MachineClock, NoQuietCyclesRunsItAfterEveryStepEvenOneOfNoCycles) {
+  ClockRig rig;
+  rig.device->Quiet = 0;
+  rig.cpu->Cycles = 0;
+  rig.clock->RunSteps(3);
+  EXPECT_EQ(rig.device->Spans, (Spans{0, 0, 0}));
+}
+
+TEST(MachineClock, StopsAfterTheStepThatLeavesThePCOnABreakpoint) {
+  ClockRig rig;
+  rig.decoder->SetBreakpoint(3, true);
+  rig.cpu->DuringStep = [&](int) { ++rig.cpu->PC; };
+  const TMachineClock::TBatch batch = rig.clock->RunSteps(100);
+  EXPECT_EQ(batch.Steps, 3);
+  EXPECT_TRUE(batch.Breakpoint);
+  // Up to date when the batch ends.
+  EXPECT_EQ(rig.device->Spans, (Spans{3, 6}));
+}
+
+// ---- Whole machines ----
+
+// What one machine shows, in order, each line with the clock's time.
+struct TLog {
+  const TMachineClock* Clock = nullptr;
+  std::vector<std::string> Lines;
+  void Note(const std::string& text) {
+    Lines.push_back(std::to_string(Clock ? Clock->GetNow() : 0) + " " + text);
+  }
+};
+
+std::string Format(const char* format, auto... values) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+class TLogMemo : public TMessageMemo {
+ public:
+  TLogMemo(TComponent* owner, TLog& log) : TMessageMemo(owner), FLog(log) {}
+  int GetLineCount() const override { return FCount; }
+  void DeleteLine(int) override { --FCount; }
+  void AppendLine(const std::string& text) override {
+    ++FCount;
+    FLog.Note("memo " + text);
+  }
+
+ private:
+  TLog& FLog;
+  int FCount = 0;
+};
+
+class TLogMemWindow : public IMemoryWindow {
+ public:
+  explicit TLogMemWindow(TLog& log) : FLog(log) {}
+  void ValueChanged(std::uint16_t a, std::uint8_t v) override {
+    if (a >= 0xF000 && a < 0xF020) FLog.Note(Format("shows $%04X = $%02X", a, v));
+  }
+  void BreakpointChanged(std::uint16_t, bool) override {}
+  void ShowWindow() override {}
+  void HideWindow() override {}
+
+ private:
+  TLog& FLog;
+};
+
+class TLogPortWindow : public IParallelPortWindow {
+ public:
+  TLogPortWindow(TLog& log, std::string name) : FLog(log), FName(std::move(name)) {}
+  void Reset() override { FLog.Note(FName + " Reset"); }
+  void UpdateDDRX() override { FLog.Note(FName + " DDRX"); }
+  void UpdateDRX() override { FLog.Note(FName + " DRX"); }
+  void UpdateCRX() override { FLog.Note(FName + " CRX"); }
+  void SignalFileStopped() override { FLog.Note(FName + " stopped"); }
+  void ShowWindow() override {}
+  void HideWindow() override {}
+
+ private:
+  TLog& FLog;
+  std::string FName;
+};
+
+class TLogTimerWindow : public ITimerWindow {
+ public:
+  TLogTimerWindow(TLog& log, std::string name) : FLog(log), FName(std::move(name)) {}
+  void Reset() override { FLog.Note(FName + " Reset"); }
+  void UpdateCR(std::uint8_t v) override { FLog.Note(FName + " CR " + Hex2(v)); }
+  void UpdateLatchMSB(std::uint8_t v) override { FLog.Note(FName + " MSB " + Hex2(v)); }
+  void UpdateLatchLSB(std::uint8_t v) override { FLog.Note(FName + " LSB " + Hex2(v)); }
+  void UpdateSR(std::uint8_t v) override { FLog.Note(FName + " SR " + Hex2(v)); }
+  void UpdateOutput(bool level) override { FLog.Note(FName + " out " + std::to_string(level)); }
+  void ShowWindow() override {}
+  void HideWindow() override {}
+
+ private:
+  TLog& FLog;
+  std::string FName;
+};
+
+class TLogSerialWindow : public ISerialWindow {
+ public:
+  explicit TLogSerialWindow(TLog& log) : FLog(log) {}
+  void Reset() override { FLog.Note("acia Reset"); }
+  void UpdateTDR() override { FLog.Note("acia TDR"); }
+  void UpdateRDR() override { FLog.Note("acia RDR"); }
+  void UpdateSR() override { FLog.Note("acia SR"); }
+  void UpdateCOM() override { FLog.Note("acia COM"); }
+  void UpdateCON() override { FLog.Note("acia CON"); }
+  void SignalFileStopped() override { FLog.Note("acia stopped"); }
+  void ShowWindow() override {}
+  void HideWindow() override {}
+
+ private:
+  TLog& FLog;
+};
+
+class TLogWindows : public IParallelPortWindowFactory,
+                    public ITimerWindowFactory,
+                    public ISerialWindowFactory {
+ public:
+  explicit TLogWindows(TLog& log) : FLog(log) {}
+  std::unique_ptr<IParallelPortWindow> CreatePortWindow(TMC6821Module*, std::uint8_t port,
+                                                        std::uint16_t) override {
+    return std::make_unique<TLogPortWindow>(FLog, port == 1 ? "port A" : "port B");
+  }
+  std::unique_ptr<ITimerWindow> CreateTimerWindow(TMC6840Module*, std::uint8_t timer,
+                                                  std::uint16_t) override {
+    return std::make_unique<TLogTimerWindow>(FLog, "timer " + std::to_string(timer));
+  }
+  std::unique_ptr<ISerialWindow> CreateSerialWindow(TR6551Module*, std::uint16_t) override {
+    return std::make_unique<TLogSerialWindow>(FLog);
+  }
+
+ private:
+  TLog& FLog;
+};
+
+// Passes the devices' interrupt levels on to the processor and notes them.
+class TIRQProbe : public TMemoryModule {
+ public:
+  TIRQProbe(TComponent* owner, TLog& log) : TMemoryModule(owner), FLog(log) {}
+  TMemoryModule* Processor = nullptr;
+  std::uint8_t GetValue(std::uint16_t, bool) override { return 0; }
+  void Reset() override {}
+  std::uint8_t Run(std::uint8_t cycles) override { return cycles; }
+  void SetIRQInput(TMemoryModule* source, std::uint16_t line, std::uint16_t input, bool level) override {
+    FLog.Note(Format("irq %s line %u input %u level %d", source->GetBaseAddress() == 0xF000   ? "pia"
+                                                         : source->GetBaseAddress() == 0xF018 ? "ptm"
+                                                                                              : "acia",
+                     unsigned(line), unsigned(input), int(level)));
+    Processor->SetIRQInput(source, line, input, level);
+  }
+  void SetValue(std::uint16_t, std::uint8_t) override {}
+
+ private:
+  TLog& FLog;
+};
+
+// Sits on a device's addresses: notes every access with the device's state after it.
+class TBusProbe : public TMemoryModule {
+ public:
+  TBusProbe(TComponent* owner, TLog& log, TMemoryModule* device, std::function<std::string()> state)
+      : TMemoryModule(owner), FLog(log), FDevice(device), FState(std::move(state)) {}
+  std::uint8_t GetValue(std::uint16_t a, bool peek) override {
+    const std::uint8_t v = FDevice->GetValue(a, peek);
+    FLog.Note(Format("%s $%04X -> $%02X | ", peek ? "peek" : "read", a, v) + FState());
+    return v;
+  }
+  void SetValue(std::uint16_t a, std::uint8_t v) override {
+    FDevice->SetValue(a, v);
+    FLog.Note(Format("write $%04X <- $%02X | ", a, v) + FState());
+  }
+  void Reset() override {}
+  std::uint8_t Run(std::uint8_t cycles) override { return cycles; }
+  void SetIRQInput(TMemoryModule*, std::uint16_t, std::uint16_t, bool) override {}
+
+ private:
+  TLog& FLog;
+  TMemoryModule* FDevice;
+  std::function<std::string()> FState;
+};
+
+std::string Lines(const TSignalLines& lines, const TSignalFormat& format) {
+  std::string text;
+  for (const TSignalLine& line : lines) text += FormatSignalLine(format, line) + "/";
+  return text;
+}
+
+std::string Runs(const TSignalTrace& trace) {
+  std::string text;
+  if (trace.GetSavedCycles() == 0) return text;
+  for (std::uint32_t i = trace.GetOldestIndex();; i = (i + 1) % TSignalTrace::RingSize) {
+    text += Format("%x*%u ", unsigned(trace.GetRunValue(i)), unsigned(trace.GetRunDuration(i)));
+    if (i == trace.GetCurrentIndex()) break;
+  }
+  return text;
+}
+
+// A lab computer with RAM over the whole vector area, every output noted.
+struct TLab {
+  TLab(bool lazy, std::string name) : Name(std::move(name)) {
+    high->SetBaseAddress(0xE000);
+    for (TMemoryModule* m : std::initializer_list<TMemoryModule*>{low, high, cpu, pia, ptm, acia})
+      m->SetAddressDecoder(decoder);
+    decoder->SetOutputMemo(memo);
+    decoder->SetMaxMemoLines(1000);
+    decoder->AcousticStatusMessages = 0;
+    decoder->AddMemWindow(new TLogMemWindow(Log));
+    pia->SetPortWindowFactory(&Windows);
+    ptm->SetTimerWindowFactory(&Windows);
+    acia->SetSerialWindowFactory(&Windows);
+    irq->Processor = cpu;
+    pia->SetIRQADest(irq);
+    pia->SetIRQADestNum(iiIRQ);
+    pia->SetIRQBDest(irq);
+    pia->SetIRQBDestNum(iiIRQ);
+    ptm->SetIRQDest(irq);
+    ptm->SetIRQDestNum(iiNMI);
+    acia->SetIRQDest(irq);
+    acia->SetIRQDestNum(iiIRQ);
+    form.LoadOwnedComponents();
+    for (std::uint8_t port : {1, 2}) {
+      TParallelPortState& state = pia->GetPortState(port);
+      const std::string p = port == 1 ? "port A " : "port B ";
+      state.OnCX2LedChanged = [this, p, &state] { Log.Note(p + "led " + std::to_string(state.GetCX2Led())); };
+      state.OnInputSwitchesChanged = [this, p, &state] { Log.Note(p + "in " + Hex2(state.GetInputSwitches())); };
+      state.OnCX1SwitchChanged = [this, p, &state] { Log.Note(p + "cx1 " + std::to_string(state.GetCX1Switch())); };
+      state.OnCX2SwitchChanged = [this, p, &state] { Log.Note(p + "cx2 " + std::to_string(state.GetCX2Switch())); };
+    }
+    for (auto [lamp, lampName] : {std::pair{&acia->GetTxDLed(), "TxD"}, {&acia->GetRxCLed(), "RxC"},
+                                  {&acia->GetDTRLed(), "DTR"}, {&acia->GetRTSLed(), "RTS"}})
+      lamp->OnViewChanged = [this, lamp, lampName] {
+        Log.Note(std::string("acia lamp ") + lampName + " " + std::to_string(lamp->GetValue()));
+      };
+    for (auto [input, inputName] : {std::pair{&acia->GetDSRSwitch(), "DSR"}, {&acia->GetDCDSwitch(), "DCD"},
+                                    {&acia->GetCTSSwitch(), "CTS"}})
+      input->OnViewChanged = [this, input, inputName] {
+        Log.Note(std::string("acia switch ") + inputName + " " + std::to_string(input->GetChecked()));
+      };
+    decoder->RegisterMemModule(0xF000, 4, new TBusProbe(&form, Log, pia, [this] { return PiaState(); }));
+    decoder->RegisterMemModule(0xF018, 8, new TBusProbe(&form, Log, ptm, [this] { return PtmState(); }));
+    decoder->RegisterMemModule(0xF008, 4, new TBusProbe(&form, Log, acia, [this] { return AciaState(); }));
+    Clock = std::make_unique<TMachineClock>(*decoder, std::vector<TMemoryModule*>{cpu, pia, ptm, acia},
+                                            cpu->RegPC);
+    Clock->SetLazy(lazy);
+    Log.Clock = Clock.get();
+  }
+  ~TLab() {
+    Clock.reset();
+    Log.Clock = nullptr;
+  }
+
+  std::string PiaState() {
+    return Format("pia %02X %02X %02X %02X %02X %02X led %d%d in %02X %02X", pia->GetRegDDRA(),
+                  pia->GetRegDRA(), pia->GetRegCRA(), pia->GetRegDDRB(), pia->GetRegDRB(),
+                  pia->GetRegCRB(), pia->GetPortState(1).GetCX2Led(), pia->GetPortState(2).GetCX2Led(),
+                  pia->GetPortState(1).GetInputSwitches(), pia->GetPortState(2).GetInputSwitches());
+  }
+  std::string PtmState() {
+    return Format("ptm cr %02X %02X %02X sr %02X buf %02X %02X latch %04X %04X %04X count %02X%02X "
+                  "%02X%02X %02X%02X out %d%d%d to %d%d%d read %d%d%d pre %d start %d",
+                  ptm->GetRegCR1(), ptm->GetRegCR2(), ptm->GetRegCR3(), ptm->GetRegStatus(),
+                  ptm->GetRegMSBPuffer(), ptm->GetRegLSBPuffer(),
+                  ptm->GetRegMSBLatch1() << 8 | ptm->GetRegLSBLatch1(),
+                  ptm->GetRegMSBLatch2() << 8 | ptm->GetRegLSBLatch2(),
+                  ptm->GetRegMSBLatch3() << 8 | ptm->GetRegLSBLatch3(), ptm->GetRegMSBZaehler1(),
+                  ptm->GetRegLSBZaehler1(), ptm->GetRegMSBZaehler2(), ptm->GetRegLSBZaehler2(),
+                  ptm->GetRegMSBZaehler3(), ptm->GetRegLSBZaehler3(), ptm->GetOutput1(),
+                  ptm->GetOutput2(), ptm->GetOutput3(), ptm->GetTimedOut1(), ptm->GetTimedOut2(),
+                  ptm->GetTimedOut3(), ptm->GetStatusRead1(), ptm->GetStatusRead2(),
+                  ptm->GetStatusRead3(), ptm->GetPrescaler(), ptm->GetStartupState());
+  }
+  std::string AciaState() {
+    return Format("acia sr %02X com %02X con %02X tdr %02X rdr %02X tsr %04X rsr %04X tx %d rx %d "
+                  "brk %d cycles %llu ticks %lld rxc %u rxd %d",
+                  acia->PeekSR(), acia->PeekCOM(), acia->PeekCON(), acia->PeekTDR(), acia->PeekRDR(),
+                  acia->PeekTSR(), acia->PeekRSR(), acia->GetTransmitting(), acia->GetReceiving(),
+                  acia->GetBreakActive(), static_cast<unsigned long long>(acia->GetCycleCount()),
+                  static_cast<long long>(acia->GetTicks()), unsigned(acia->GetRxCCount()),
+                  int(acia->GetRxDLevel()));
+  }
+  std::string CpuState() {
+    return Format("cpu pc %04X cc %02X d %04X x %04X y %04X u %04X s %04X dp %02X", cpu->RegPC,
+                  cpu->RegCC, cpu->RegD, cpu->RegX, cpu->RegY, cpu->RegU, cpu->RegS, cpu->RegDP);
+  }
+  void NoteAll(const char* when) {
+    Log.Note(std::string(when) + " | " + CpuState() + " | " + PiaState() + " | " + PtmState() +
+             " | " + AciaState());
+  }
+  // What the recorders and the traces hold.
+  void NoteHistory() {
+    for (std::uint8_t port : {1, 2})
+      Log.Note("pia lines " + Lines(pia->GetSignalLines(port), ParallelSignalFormat));
+    Log.Note("acia lines " + Lines(acia->GetSignalLines(), SerialSignalFormat));
+    for (std::uint8_t t = 1; t <= 3; ++t)
+      Log.Note("timer traces " + Runs(ptm->GetOutFloatingGraph(t)) + "/ " + Runs(ptm->GetIntFloatingGraph(t)));
+    Log.Note("acia traces " + Runs(acia->GetFloatingTxDGraph()) + "/ " +
+             Runs(acia->GetRTSFloatingScaledGraph()) + "/ " + Runs(acia->GetDTRFloatingScaledGraph()));
+  }
+  void Load(std::uint16_t address, const std::vector<std::uint8_t>& bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) decoder->SetValue(std::uint16_t(address + i), bytes[i]);
+  }
+
+  std::string Name;
+  // The files recordings went to, as the lab's name and scenario number end.
+  std::vector<std::string> Recordings;
+  TLog Log;
+  TLogWindows Windows{Log};
+  TComponent form{nullptr};
+  TAddressDecoder* decoder = new TAddressDecoder(&form);
+  TLogMemo* memo = new TLogMemo(&form, Log);
+  TRamModule* low = new TRamModule(&form);
+  TRamModule* high = new TRamModule(&form);
+  TMC6809Module* cpu = new TMC6809Module(&form);
+  TMC6821Module* pia = new TMC6821Module(&form);
+  TMC6840Module* ptm = new TMC6840Module(&form);
+  TR6551Module* acia = new TR6551Module(&form);
+  TIRQProbe* irq = new TIRQProbe(&form, Log);
+  std::unique_ptr<TMachineClock> Clock;
+};
+
+constexpr std::uint16_t kProgram = 0x0400, kIRQHandler = 0x1800, kNMIHandler = 0x1900,
+                        kOtherHandler = 0x1A00;
+
+// The device registers a program reaches, with values that make things happen soon.
+struct TRandomMachine {
+  explicit TRandomMachine(unsigned seed) : Random(seed) {}
+  std::mt19937 Random;
+  int Pick(int n) { return int(Random() % unsigned(n)); }
+  std::uint8_t Byte() { return std::uint8_t(Random()); }
+
+  std::uint16_t DeviceAddress() {
+    switch (Pick(3)) {
+      case 0: return std::uint16_t(0xF000 + Pick(4));
+      case 1: return std::uint16_t(0xF008 + Pick(4));
+      default: return std::uint16_t(0xF018 + Pick(8));
+    }
+  }
+  std::uint8_t ValueFor(std::uint16_t address) {
+    switch (address) {
+      case 0xF001:
+      case 0xF003: {
+        // Strobe modes, interrupt enables, the data register mostly selected.
+        static constexpr std::uint8_t modes[] = {0x24, 0x2C, 0x34, 0x3C, 0x05, 0x07, 0x0D, 0x1F};
+        return Pick(2) ? std::uint8_t(modes[Pick(8)] | (Pick(4) ? 0x04 : 0)) : Byte();
+      }
+      case 0xF018:
+        // Mostly counting E cycles, the internal reset (CR1) or the prescaler (CR3) now and then.
+        return std::uint8_t((Byte() & 0xFC) | (Pick(3) ? 0x02 : 0) | (Pick(8) == 0 ? 0x01 : 0));
+      case 0xF019:
+        // Mostly counting, and mostly opening CR1 at base+0.
+        return std::uint8_t((Byte() & 0xFC) | (Pick(3) ? 0x02 : 0) | (Pick(4) ? 0x01 : 0));
+      case 0xF01A:
+      case 0xF01C:
+      case 0xF01E:
+        return std::uint8_t(Pick(4) ? Pick(3) : Pick(256));
+      case 0xF01B:
+      case 0xF01D:
+      case 0xF01F:
+        return std::uint8_t(Pick(3) ? Pick(40) : Pick(256));
+      case 0xF00A:
+        return Byte();
+      case 0xF00B: {
+        // Fast rates so that characters pass within a run; 0 is a bit time of 0.
+        static constexpr std::uint8_t rates[] = {15, 14, 13, 0, 12};
+        return std::uint8_t((Byte() & 0xF0) | rates[Pick(5)]);
+      }
+      default:
+        return Byte();
+    }
+  }
+  static void Extended(std::vector<std::uint8_t>& code, std::uint8_t opcode, std::uint16_t a) {
+    code.insert(code.end(), {opcode, std::uint8_t(a >> 8), std::uint8_t(a)});
+  }
+  // Device reads and writes between instructions of various lengths, then round again.
+  std::vector<std::uint8_t> Program() {
+    std::vector<std::uint8_t> code;
+    if (Pick(4)) code.insert(code.end(), {0x10, 0xCE, 0x1F, 0x00});  // LDS: NMI armed
+    auto store = [&](std::uint16_t a, std::uint8_t v) {
+      code.insert(code.end(), {0x86, v});  // LDA #
+      Extended(code, 0xB7, a);            // STA
+    };
+    // Mostly set up once: timers out of their internal reset with short latches, the ACIA at
+    // a fast rate, the PIA's data registers selected.
+    if (Pick(4)) {
+      for (std::uint16_t latch : {0xF01A, 0xF01C, 0xF01E}) {
+        store(latch, std::uint8_t(Pick(2)));
+        store(std::uint16_t(latch + 1), std::uint8_t(Pick(50)));
+      }
+      store(0xF019, std::uint8_t(ValueFor(0xF019) | 0x01));
+      store(0xF018, std::uint8_t(ValueFor(0xF018) & 0xFE));
+      store(0xF019, std::uint8_t(ValueFor(0xF019) & 0xFE));
+      store(0xF018, ValueFor(0xF018));
+    }
+    if (Pick(4)) {
+      store(0xF00B, ValueFor(0xF00B));
+      store(0xF00A, ValueFor(0xF00A));
+    }
+    if (Pick(4)) {
+      store(0xF003, 0);
+      store(0xF002, Byte());
+      store(0xF001, ValueFor(0xF001));
+      store(0xF003, ValueFor(0xF003));
+    }
+    const std::uint16_t loop = std::uint16_t(kProgram + code.size());
+    const int count = 10 + Pick(40);
+    for (int i = 0; i < count; ++i) {
+      const std::uint16_t a = DeviceAddress();
+      switch (Pick(12)) {
+        case 0:
+        case 1:
+        case 2:
+          code.insert(code.end(), {0x86, ValueFor(a)});  // LDA #
+          Extended(code, 0xB7, a);                       // STA
+          break;
+        case 3: Extended(code, 0xB6, a); break;  // LDA
+        case 4: Extended(code, 0xF6, a); break;  // LDB
+        case 5: Extended(code, 0xFC, std::uint16_t(a & ~1)); break;  // LDD, MSB first
+        case 6: Extended(code, 0x7C, a); break;  // INC: read, then write
+        case 7: Extended(code, 0x7D, a); break;  // TST
+        case 8: code.push_back(Pick(2) ? 0x12 : 0x3D); break;  // NOP, MUL
+        case 9: code.insert(code.end(), {0x34, 0x36, 0x35, 0x36}); break;  // PSHS/PULS
+        case 10:
+          // A delay loop: LDB #n; DECB; BNE.
+          code.insert(code.end(), {0xC6, std::uint8_t(1 + Pick(60)), 0x5A, 0x26, 0xFD});
+          break;
+        default:
+          code.insert(code.end(), {std::uint8_t(Pick(2) ? 0x1C : 0x1A), std::uint8_t(Pick(2) ? 0xEF : 0x10)});
+          break;  // ANDCC #$EF / ORCC #$10
+      }
+    }
+    Extended(code, 0x7E, loop);  // JMP
+    return code;
+  }
+
+  std::string PiaFile() {
+    std::string text = "#Px7-Px0  Cx1 Cx2     Zeit\r\n";
+    for (int n = 1 + Pick(20); n > 0; --n) {
+      std::string line;
+      for (int i = 0; i < 8; ++i) line += "01-"[Pick(3)];
+      line += "   ";
+      line += "01-"[Pick(3)];
+      line += "   ";
+      line += "01-"[Pick(3)];
+      const int time = Pick(4) == 0 ? 0 : Pick(5) == 0 ? Pick(3000) : Pick(60);
+      text += line + Format("%10d", time) + "\r\n";
+    }
+    return text;
+  }
+  std::string AciaFile() {
+    std::string text = "TxD RxC DTR RTS      Zeit\r\n";
+    for (int n = 1 + Pick(40); n > 0; --n) {
+      const char rxd = Pick(6) ? "01"[Pick(2)] : '-';
+      const char dtr = Pick(8) ? '-' : "01"[Pick(2)];
+      const char rts = Pick(8) ? '-' : "01"[Pick(2)];
+      const int time = Pick(5) == 0 ? 0 : Pick(120);
+      text += Format("%c   -   %c   %c   %10d # %10d\r\n", rxd, dtr, rts, time, 0);
+    }
+    return text;
+  }
+};
+
+// One thing from outside, done to both machines alike.
+void Act(TLab& lab, int kind, int arg, const TScratchFolder& scratch, int scenario) {
+  const std::string tag = lab.Name + std::to_string(scenario);
+  switch (kind) {
+    case 0: lab.pia->SetCA1Input(arg & 1); break;
+    case 1: lab.pia->SetCB1Input(arg & 1); break;
+    case 2: lab.pia->GetPortState(std::uint8_t(1 + (arg & 1))).SetCX2Switch(arg & 2); break;
+    case 3: lab.pia->GetPortState(std::uint8_t(1 + (arg & 1))).SetInputSwitches(std::uint8_t(arg >> 1)); break;
+    case 4:
+      switch (arg % 3) {
+        case 0: lab.ptm->SetGate1(arg & 4); break;
+        case 1: lab.ptm->SetGate2(arg & 4); break;
+        default: lab.ptm->SetGate3(arg & 4); break;
+      }
+      break;
+    case 5: {
+      TSwitchState* inputs[] = {&lab.acia->GetDSRSwitch(), &lab.acia->GetDCDSwitch(), &lab.acia->GetCTSSwitch()};
+      inputs[arg % 3]->SetChecked(arg & 4);
+      break;
+    }
+    case 6: lab.acia->SetRxDLevel(std::uint8_t(arg & 1)); break;
+    case 7: lab.pia->StartReading(scratch.Path(std::to_string(scenario) + ".pia"), std::uint8_t(1 + (arg & 1))); break;
+    case 8:
+      lab.Recordings.push_back(std::to_string(arg) + ".pia");
+      lab.pia->StartRecording(scratch.Path(tag + "_" + lab.Recordings.back()), std::uint8_t(1 + (arg & 1)));
+      break;
+    case 9: lab.pia->StopReadingAndRecording(std::uint8_t(1 + (arg & 1))); break;
+    case 10: lab.acia->StartReading(scratch.Path(std::to_string(scenario) + ".sia")); break;
+    case 11:
+      lab.Recordings.push_back(std::to_string(arg) + ".sia");
+      lab.acia->StartRecording(scratch.Path(tag + "_" + lab.Recordings.back()));
+      break;
+    case 12: lab.acia->StopReadingAndRecording(); break;
+    case 13: lab.ptm->SetRecording(std::uint8_t(1 + arg % 3), arg & 4); break;
+    case 14: lab.acia->SetCycleExact(arg & 1); break;
+    case 15: {
+      // A window peeks at a register.
+      static constexpr std::uint16_t seen[] = {0xF000, 0xF001, 0xF002, 0xF003, 0xF008, 0xF009, 0xF00A,
+                                               0xF00B, 0xF018, 0xF019, 0xF01A, 0xF01B, 0xF01C, 0xF01D};
+      lab.decoder->GetValue(seen[arg % 14], true);
+      break;
+    }
+    case 16:
+      // The system reset.
+      for (TMemoryModule* m : lab.Clock->GetClockedModules()) m->Reset();
+      lab.pia->SetCA1Input(true);
+      break;
+    default: lab.ptm->ClearGraphs(std::uint8_t(1 + arg % 3)); break;
+  }
+}
+
+// Where two logs first part, with a little of what came before.
+std::string FirstDifference(const TLog& lazy, const TLog& stepped) {
+  std::size_t i = 0;
+  while (i < lazy.Lines.size() && i < stepped.Lines.size() && lazy.Lines[i] == stepped.Lines[i]) ++i;
+  std::string text = "line " + std::to_string(i) + " of " + std::to_string(stepped.Lines.size()) + "\n";
+  for (std::size_t k = i >= 3 ? i - 3 : 0; k < i; ++k) text += "  both:     " + lazy.Lines[k] + "\n";
+  text += "  lazy:     " + (i < lazy.Lines.size() ? lazy.Lines[i] : std::string("(end)")) + "\n";
+  text += "  per step: " + (i < stepped.Lines.size() ? stepped.Lines[i] : std::string("(end)")) + "\n";
+  return text;
+}
+
+TEST(LazyClocking, MachinesShowTheSameAsWithEveryDeviceRunAfterEveryStep) {
+  TScratchFolder scratch;
+  for (int scenario = 0; scenario < 80; ++scenario) {
+    SCOPED_TRACE(testing::Message() << "scenario " << scenario);
+    TRandomMachine random(1000 + unsigned(scenario));
+    scratch.Write(std::to_string(scenario) + ".pia", random.PiaFile());
+    scratch.Write(std::to_string(scenario) + ".sia", random.AciaFile());
+    const std::vector<std::uint8_t> program = random.Program();
+    TLab lazy(true, "lazy"), stepped(false, "stepped");
+    for (TLab* lab : {&lazy, &stepped}) {
+      lab->Load(kProgram, program);
+      // IRQ: the data registers and the ACIA's status and data; NMI: the timer status, then
+      // each timer's counter LSB.
+      lab->Load(kIRQHandler, {0xB6, 0xF0, 0x00, 0xB6, 0xF0, 0x02, 0xB6, 0xF0, 0x09, 0xB6, 0xF0, 0x08, 0x3B});
+      lab->Load(kNMIHandler, {0xB6, 0xF0, 0x19, 0xB6, 0xF0, 0x1B, 0xB6, 0xF0, 0x1D, 0xB6, 0xF0, 0x1F, 0x3B});
+      lab->Load(kOtherHandler, {0x3B});
+      for (std::uint16_t v = 0xFFF0; v < 0xFFFE; v += 2)
+        lab->Load(v, {std::uint8_t(kOtherHandler >> 8), std::uint8_t(kOtherHandler)});
+      lab->Load(0xFFF8, {std::uint8_t(kIRQHandler >> 8), std::uint8_t(kIRQHandler)});
+      lab->Load(0xFFFC, {std::uint8_t(kNMIHandler >> 8), std::uint8_t(kNMIHandler)});
+      lab->Load(0xFFFE, {std::uint8_t(kProgram >> 8), std::uint8_t(kProgram)});
+      lab->cpu->SetRegPC(kProgram);
+    }
+    std::size_t compared = 0;
+    for (int batch = 0; batch < 40; ++batch) {
+      for (int n = random.Pick(3); n > 0; --n) {
+        const int kind = random.Pick(18), arg = random.Pick(512);
+        for (TLab* lab : {&lazy, &stepped}) Act(*lab, kind, arg, scratch, scenario);
+      }
+      // Runs of every length, some as long as the run loop's.
+      const int steps = random.Pick(4) ? 1 + random.Pick(100) : 100 + random.Pick(400);
+      for (TLab* lab : {&lazy, &stepped}) {
+        lab->Clock->RunSteps(steps);
+        lab->NoteAll("batch");
+      }
+      const std::vector<std::string>& a = lazy.Log.Lines;
+      const std::vector<std::string>& b = stepped.Log.Lines;
+      ASSERT_TRUE(a.size() == b.size() && std::equal(a.begin() + compared, a.end(), b.begin() + compared))
+          << FirstDifference(lazy.Log, stepped.Log);
+      compared = a.size();
+    }
+    for (TLab* lab : {&lazy, &stepped}) {
+      lab->NoteHistory();
+      lab->pia->StopReadingAndRecording(1);
+      lab->pia->StopReadingAndRecording(2);
+      lab->acia->StopReadingAndRecording();
+    }
+    ASSERT_TRUE(lazy.Log.Lines == stepped.Log.Lines) << FirstDifference(lazy.Log, stepped.Log);
+    // The saved recordings are alike too.
+    for (const std::string& name : lazy.Recordings)
+      ASSERT_EQ(scratch.Read("lazy" + std::to_string(scenario) + "_" + name),
+                scratch.Read("stepped" + std::to_string(scenario) + "_" + name))
+          << name;
+  }
+}
+
+}  // namespace
