@@ -409,9 +409,20 @@ struct TLab {
     return Format("cpu pc %04X cc %02X d %04X x %04X y %04X u %04X s %04X dp %02X", cpu->RegPC,
                   cpu->RegCC, cpu->RegD, cpu->RegX, cpu->RegY, cpu->RegU, cpu->RegS, cpu->RegDP);
   }
+  // What a window reads on its own schedule: the traces, which no getter brings up to date.
+  std::string TraceState() {
+    std::string text = "traces";
+    for (std::uint8_t t = 1; t <= 3; ++t)
+      for (const TSignalTrace* trace : {&ptm->GetOutFloatingGraph(t), &ptm->GetIntFloatingGraph(t)})
+        text += " " + std::to_string(trace->GetSampleSerial());
+    for (const TSignalTrace* trace : {&acia->GetFloatingTxDGraph(), &acia->GetRTSFloatingScaledGraph(),
+                                      &acia->GetDTRFloatingScaledGraph()})
+      text += " " + std::to_string(trace->GetSampleSerial());
+    return text;
+  }
   void NoteAll(const char* when) {
-    Log.Note(std::string(when) + " | " + CpuState() + " | " + PiaState() + " | " + PtmState() +
-             " | " + AciaState());
+    Log.Note(std::string(when) + " | " + TraceState() + " | " + CpuState() + " | " + PiaState() +
+             " | " + PtmState() + " | " + AciaState());
   }
   // What the recorders and the traces hold.
   void NoteHistory() {
@@ -650,7 +661,7 @@ std::string FirstDifference(const TLog& lazy, const TLog& stepped) {
 
 TEST(LazyClocking, MachinesShowTheSameAsWithEveryDeviceRunAfterEveryStep) {
   TScratchFolder scratch;
-  for (int scenario = 0; scenario < 80; ++scenario) {
+  for (int scenario = 0; scenario < 150; ++scenario) {
     SCOPED_TRACE(testing::Message() << "scenario " << scenario);
     TRandomMachine random(1000 + unsigned(scenario));
     scratch.Write(std::to_string(scenario) + ".pia", random.PiaFile());
