@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     long done = 0;
     const auto start = std::chrono::steady_clock::now();
     while (done < steps) {
-      const TMachineClock::TBatch batch = clock.RunSteps(int(std::min<long>(StepsPerBatch, steps - done)));
+      const TMachineClock::TBatch batch =
+          clock.RunSteps(int(std::min<long>(StepsPerBatch, steps - done)));
       done += batch.Steps;
       counter = std::uint16_t(counter + batch.Cycles);
       total += batch.Cycles;
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
   std::printf(
       "best: %.1f million E cycles per second (%s); cycle counter $%04X, %d status "
       "messages\n",
-      best / 1e6, machine ? "whole machine, target 200" : "processor and memory, target 400", unsigned(counter), memo->Lines);
+      best / 1e6, machine ? "whole machine, target 200" : "processor and memory, target 400",
+      unsigned(counter), memo->Lines);
   return memo->Lines == 0 ? 0 : 1;
 }

@@ -110,8 +110,7 @@ std::uint8_t TMC6840Module::GetValue(std::uint16_t address, bool peek) {
       if (!peek && FTimer[i].StatusRead) ClearStatusBit(i);
       return value;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -119,9 +118,7 @@ void TMC6840Module::SetValue(std::uint16_t address, std::uint8_t value) {
   CatchUp();
   const std::uint16_t offset = std::uint16_t(address - FBaseAddress);
   switch (offset) {
-    case 0:
-      SetRegCR(CR1Selected(FTimer[1].CR) ? 0 : 2, value);
-      break;
+    case 0: SetRegCR(CR1Selected(FTimer[1].CR) ? 0 : 2, value); break;
     case 1:
       SetRegCR(1, value);
       Report(1, FRegStatus);
@@ -143,8 +140,7 @@ void TMC6840Module::SetValue(std::uint16_t address, std::uint8_t value) {
       if (InitializesOnLatchWrite(FTimer[i].CR)) CounterInitialization(i);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -162,9 +158,7 @@ void TMC6840Module::SetRegCR(int i, std::uint8_t value) {
       if (InternalReset(value))
         for (int n = 0; n < 3; ++n) CounterInitialization(n);
       break;
-    case 1:
-      Report(0, CR1Selected(value) ? FTimer[0].CR : FTimer[2].CR);
-      break;
+    case 1: Report(0, CR1Selected(value) ? FTimer[0].CR : FTimer[2].CR); break;
     default:
       if (!CR1Selected(FTimer[1].CR)) Report(0, value);
       break;
@@ -462,7 +456,8 @@ std::uint32_t TMC6840Module::QuietCycles(int i) const {
   const TTimer& t = FTimer[i];
   std::uint64_t steps = PlainSteps(t);
   if (steps < kUnlimited) steps = std::min<std::uint64_t>(steps, t.Counter & 0xFF);
-  if (i == 2 && Prescaled(t.CR)) return std::uint32_t(std::min<std::uint64_t>(kUnlimited, (7u - FPrescaler) + 8 * steps));
+  if (i == 2 && Prescaled(t.CR))
+    return std::uint32_t(std::min<std::uint64_t>(kUnlimited, (7u - FPrescaler) + 8 * steps));
   return std::uint32_t(steps);
 }
 

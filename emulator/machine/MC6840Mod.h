@@ -143,8 +143,12 @@ class TMC6840Module : public TClockedModule {
 
   // The two traces of timer 1, 2 or 3 that its window draws: the output level and the
   // timer's interrupt flag, one sample per counted E cycle while recording.
-  const TSignalTrace& GetOutFloatingGraph(std::uint8_t timer) const { return TimerOf(timer).OutGraph; }
-  const TSignalTrace& GetIntFloatingGraph(std::uint8_t timer) const { return TimerOf(timer).IntGraph; }
+  const TSignalTrace& GetOutFloatingGraph(std::uint8_t timer) const {
+    return TimerOf(timer).OutGraph;
+  }
+  const TSignalTrace& GetIntFloatingGraph(std::uint8_t timer) const {
+    return TimerOf(timer).IntGraph;
+  }
   bool GetRecording(std::uint8_t timer) const { return TimerOf(timer).OutGraph.GetEnabled(); }
   // On: both traces are emptied and take samples from the next counted cycle. Off: the
   // history stays. Off after construction.

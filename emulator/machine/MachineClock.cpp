@@ -29,7 +29,8 @@ void TMachineClock::SetLazy(bool lazy) {
       d.Lazy = nullptr;
     }
   }
-  FStepEach = std::any_of(FDevices.begin(), FDevices.end(), [](const TDevice& d) { return !d.Lazy; });
+  FStepEach =
+      std::any_of(FDevices.begin(), FDevices.end(), [](const TDevice& d) { return !d.Lazy; });
   UpdateNextDue();
 }
 
@@ -52,9 +53,9 @@ void TMachineClock::Forget(TClockedModule& device) {
       d.Lazy = nullptr;
       d.Module = nullptr;
     }
-  FDevices.erase(std::remove_if(FDevices.begin(), FDevices.end(),
-                                [](const TDevice& d) { return !d.Module; }),
-                 FDevices.end());
+  FDevices.erase(
+      std::remove_if(FDevices.begin(), FDevices.end(), [](const TDevice& d) { return !d.Module; }),
+      FDevices.end());
   std::erase(FModules, static_cast<TMemoryModule*>(&device));
   UpdateNextDue();
 }

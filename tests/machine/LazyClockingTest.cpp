@@ -269,10 +269,12 @@ class TIRQProbe : public TMemoryModule {
   std::uint8_t GetValue(std::uint16_t, bool) override { return 0; }
   void Reset() override {}
   std::uint8_t Run(std::uint8_t cycles) override { return cycles; }
-  void SetIRQInput(TMemoryModule* source, std::uint16_t line, std::uint16_t input, bool level) override {
-    FLog.Note(Format("irq %s line %u input %u level %d", source->GetBaseAddress() == 0xF000   ? "pia"
-                                                         : source->GetBaseAddress() == 0xF018 ? "ptm"
-                                                                                              : "acia",
+  void SetIRQInput(TMemoryModule* source, std::uint16_t line, std::uint16_t input,
+                   bool level) override {
+    FLog.Note(Format("irq %s line %u input %u level %d",
+                     source->GetBaseAddress() == 0xF000   ? "pia"
+                     : source->GetBaseAddress() == 0xF018 ? "ptm"
+                                                          : "acia",
                      unsigned(line), unsigned(input), int(level)));
     Processor->SetIRQInput(source, line, input, level);
   }
@@ -348,26 +350,41 @@ struct TLab {
     for (std::uint8_t port : {1, 2}) {
       TParallelPortState& state = pia->GetPortState(port);
       const std::string p = port == 1 ? "port A " : "port B ";
-      state.OnCX2LedChanged = [this, p, &state] { Log.Note(p + "led " + std::to_string(state.GetCX2Led())); };
-      state.OnInputSwitchesChanged = [this, p, &state] { Log.Note(p + "in " + Hex2(state.GetInputSwitches())); };
-      state.OnCX1SwitchChanged = [this, p, &state] { Log.Note(p + "cx1 " + std::to_string(state.GetCX1Switch())); };
-      state.OnCX2SwitchChanged = [this, p, &state] { Log.Note(p + "cx2 " + std::to_string(state.GetCX2Switch())); };
+      state.OnCX2LedChanged = [this, p, &state] {
+        Log.Note(p + "led " + std::to_string(state.GetCX2Led()));
+      };
+      state.OnInputSwitchesChanged = [this, p, &state] {
+        Log.Note(p + "in " + Hex2(state.GetInputSwitches()));
+      };
+      state.OnCX1SwitchChanged = [this, p, &state] {
+        Log.Note(p + "cx1 " + std::to_string(state.GetCX1Switch()));
+      };
+      state.OnCX2SwitchChanged = [this, p, &state] {
+        Log.Note(p + "cx2 " + std::to_string(state.GetCX2Switch()));
+      };
     }
-    for (auto [lamp, lampName] : {std::pair{&acia->GetTxDLed(), "TxD"}, {&acia->GetRxCLed(), "RxC"},
-                                  {&acia->GetDTRLed(), "DTR"}, {&acia->GetRTSLed(), "RTS"}})
+    for (auto [lamp, lampName] : {std::pair{&acia->GetTxDLed(), "TxD"},
+                                  {&acia->GetRxCLed(), "RxC"},
+                                  {&acia->GetDTRLed(), "DTR"},
+                                  {&acia->GetRTSLed(), "RTS"}})
       lamp->OnViewChanged = [this, lamp, lampName] {
         Log.Note(std::string("acia lamp ") + lampName + " " + std::to_string(lamp->GetValue()));
       };
-    for (auto [input, inputName] : {std::pair{&acia->GetDSRSwitch(), "DSR"}, {&acia->GetDCDSwitch(), "DCD"},
+    for (auto [input, inputName] : {std::pair{&acia->GetDSRSwitch(), "DSR"},
+                                    {&acia->GetDCDSwitch(), "DCD"},
                                     {&acia->GetCTSSwitch(), "CTS"}})
       input->OnViewChanged = [this, input, inputName] {
-        Log.Note(std::string("acia switch ") + inputName + " " + std::to_string(input->GetChecked()));
+        Log.Note(std::string("acia switch ") + inputName + " " +
+                 std::to_string(input->GetChecked()));
       };
-    decoder->RegisterMemModule(0xF000, 4, new TBusProbe(&form, Log, pia, [this] { return PiaState(); }));
-    decoder->RegisterMemModule(0xF018, 8, new TBusProbe(&form, Log, ptm, [this] { return PtmState(); }));
-    decoder->RegisterMemModule(0xF008, 4, new TBusProbe(&form, Log, acia, [this] { return AciaState(); }));
-    Clock = std::make_unique<TMachineClock>(*decoder, std::vector<TMemoryModule*>{cpu, pia, ptm, acia},
-                                            cpu->RegPC);
+    decoder->RegisterMemModule(0xF000, 4,
+                               new TBusProbe(&form, Log, pia, [this] { return PiaState(); }));
+    decoder->RegisterMemModule(0xF018, 8,
+                               new TBusProbe(&form, Log, ptm, [this] { return PtmState(); }));
+    decoder->RegisterMemModule(0xF008, 4,
+                               new TBusProbe(&form, Log, acia, [this] { return AciaState(); }));
+    Clock = std::make_unique<TMachineClock>(
+        *decoder, std::vector<TMemoryModule*>{cpu, pia, ptm, acia}, cpu->RegPC);
     Clock->SetLazy(lazy);
     Log.Clock = Clock.get();
   }
@@ -379,31 +396,34 @@ struct TLab {
   std::string PiaState() {
     return Format("pia %02X %02X %02X %02X %02X %02X led %d%d in %02X %02X", pia->GetRegDDRA(),
                   pia->GetRegDRA(), pia->GetRegCRA(), pia->GetRegDDRB(), pia->GetRegDRB(),
-                  pia->GetRegCRB(), pia->GetPortState(1).GetCX2Led(), pia->GetPortState(2).GetCX2Led(),
-                  pia->GetPortState(1).GetInputSwitches(), pia->GetPortState(2).GetInputSwitches());
+                  pia->GetRegCRB(), pia->GetPortState(1).GetCX2Led(),
+                  pia->GetPortState(2).GetCX2Led(), pia->GetPortState(1).GetInputSwitches(),
+                  pia->GetPortState(2).GetInputSwitches());
   }
   std::string PtmState() {
-    return Format("ptm cr %02X %02X %02X sr %02X buf %02X %02X latch %04X %04X %04X count %02X%02X "
-                  "%02X%02X %02X%02X out %d%d%d to %d%d%d read %d%d%d pre %d start %d",
-                  ptm->GetRegCR1(), ptm->GetRegCR2(), ptm->GetRegCR3(), ptm->GetRegStatus(),
-                  ptm->GetRegMSBPuffer(), ptm->GetRegLSBPuffer(),
-                  ptm->GetRegMSBLatch1() << 8 | ptm->GetRegLSBLatch1(),
-                  ptm->GetRegMSBLatch2() << 8 | ptm->GetRegLSBLatch2(),
-                  ptm->GetRegMSBLatch3() << 8 | ptm->GetRegLSBLatch3(), ptm->GetRegMSBZaehler1(),
-                  ptm->GetRegLSBZaehler1(), ptm->GetRegMSBZaehler2(), ptm->GetRegLSBZaehler2(),
-                  ptm->GetRegMSBZaehler3(), ptm->GetRegLSBZaehler3(), ptm->GetOutput1(),
-                  ptm->GetOutput2(), ptm->GetOutput3(), ptm->GetTimedOut1(), ptm->GetTimedOut2(),
-                  ptm->GetTimedOut3(), ptm->GetStatusRead1(), ptm->GetStatusRead2(),
-                  ptm->GetStatusRead3(), ptm->GetPrescaler(), ptm->GetStartupState());
+    return Format(
+        "ptm cr %02X %02X %02X sr %02X buf %02X %02X latch %04X %04X %04X count %02X%02X "
+        "%02X%02X %02X%02X out %d%d%d to %d%d%d read %d%d%d pre %d start %d",
+        ptm->GetRegCR1(), ptm->GetRegCR2(), ptm->GetRegCR3(), ptm->GetRegStatus(),
+        ptm->GetRegMSBPuffer(), ptm->GetRegLSBPuffer(),
+        ptm->GetRegMSBLatch1() << 8 | ptm->GetRegLSBLatch1(),
+        ptm->GetRegMSBLatch2() << 8 | ptm->GetRegLSBLatch2(),
+        ptm->GetRegMSBLatch3() << 8 | ptm->GetRegLSBLatch3(), ptm->GetRegMSBZaehler1(),
+        ptm->GetRegLSBZaehler1(), ptm->GetRegMSBZaehler2(), ptm->GetRegLSBZaehler2(),
+        ptm->GetRegMSBZaehler3(), ptm->GetRegLSBZaehler3(), ptm->GetOutput1(), ptm->GetOutput2(),
+        ptm->GetOutput3(), ptm->GetTimedOut1(), ptm->GetTimedOut2(), ptm->GetTimedOut3(),
+        ptm->GetStatusRead1(), ptm->GetStatusRead2(), ptm->GetStatusRead3(), ptm->GetPrescaler(),
+        ptm->GetStartupState());
   }
   std::string AciaState() {
-    return Format("acia sr %02X com %02X con %02X tdr %02X rdr %02X tsr %04X rsr %04X tx %d rx %d "
-                  "brk %d cycles %llu ticks %lld rxc %u rxd %d",
-                  acia->PeekSR(), acia->PeekCOM(), acia->PeekCON(), acia->PeekTDR(), acia->PeekRDR(),
-                  acia->PeekTSR(), acia->PeekRSR(), acia->GetTransmitting(), acia->GetReceiving(),
-                  acia->GetBreakActive(), static_cast<unsigned long long>(acia->GetCycleCount()),
-                  static_cast<long long>(acia->GetTicks()), unsigned(acia->GetRxCCount()),
-                  int(acia->GetRxDLevel()));
+    return Format(
+        "acia sr %02X com %02X con %02X tdr %02X rdr %02X tsr %04X rsr %04X tx %d rx %d "
+        "brk %d cycles %llu ticks %lld rxc %u rxd %d",
+        acia->PeekSR(), acia->PeekCOM(), acia->PeekCON(), acia->PeekTDR(), acia->PeekRDR(),
+        acia->PeekTSR(), acia->PeekRSR(), acia->GetTransmitting(), acia->GetReceiving(),
+        acia->GetBreakActive(), static_cast<unsigned long long>(acia->GetCycleCount()),
+        static_cast<long long>(acia->GetTicks()), unsigned(acia->GetRxCCount()),
+        int(acia->GetRxDLevel()));
   }
   std::string CpuState() {
     return Format("cpu pc %04X cc %02X d %04X x %04X y %04X u %04X s %04X dp %02X", cpu->RegPC,
@@ -415,8 +435,9 @@ struct TLab {
     for (std::uint8_t t = 1; t <= 3; ++t)
       for (const TSignalTrace* trace : {&ptm->GetOutFloatingGraph(t), &ptm->GetIntFloatingGraph(t)})
         text += " " + std::to_string(trace->GetSampleSerial());
-    for (const TSignalTrace* trace : {&acia->GetFloatingTxDGraph(), &acia->GetRTSFloatingScaledGraph(),
-                                      &acia->GetDTRFloatingScaledGraph()})
+    for (const TSignalTrace* trace :
+         {&acia->GetFloatingTxDGraph(), &acia->GetRTSFloatingScaledGraph(),
+          &acia->GetDTRFloatingScaledGraph()})
       text += " " + std::to_string(trace->GetSampleSerial());
     return text;
   }
@@ -430,12 +451,15 @@ struct TLab {
       Log.Note("pia lines " + Lines(pia->GetSignalLines(port), ParallelSignalFormat));
     Log.Note("acia lines " + Lines(acia->GetSignalLines(), SerialSignalFormat));
     for (std::uint8_t t = 1; t <= 3; ++t)
-      Log.Note("timer traces " + Runs(ptm->GetOutFloatingGraph(t)) + "/ " + Runs(ptm->GetIntFloatingGraph(t)));
+      Log.Note("timer traces " + Runs(ptm->GetOutFloatingGraph(t)) + "/ " +
+               Runs(ptm->GetIntFloatingGraph(t)));
     Log.Note("acia traces " + Runs(acia->GetFloatingTxDGraph()) + "/ " +
-             Runs(acia->GetRTSFloatingScaledGraph()) + "/ " + Runs(acia->GetDTRFloatingScaledGraph()));
+             Runs(acia->GetRTSFloatingScaledGraph()) + "/ " +
+             Runs(acia->GetDTRFloatingScaledGraph()));
   }
   void Load(std::uint16_t address, const std::vector<std::uint8_t>& bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) decoder->SetValue(std::uint16_t(address + i), bytes[i]);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      decoder->SetValue(std::uint16_t(address + i), bytes[i]);
   }
 
   std::string Name;
@@ -489,21 +513,17 @@ struct TRandomMachine {
         return std::uint8_t((Byte() & 0xFC) | (Pick(3) ? 0x02 : 0) | (Pick(4) ? 0x01 : 0));
       case 0xF01A:
       case 0xF01C:
-      case 0xF01E:
-        return std::uint8_t(Pick(4) ? Pick(3) : Pick(256));
+      case 0xF01E: return std::uint8_t(Pick(4) ? Pick(3) : Pick(256));
       case 0xF01B:
       case 0xF01D:
-      case 0xF01F:
-        return std::uint8_t(Pick(3) ? Pick(40) : Pick(256));
-      case 0xF00A:
-        return Byte();
+      case 0xF01F: return std::uint8_t(Pick(3) ? Pick(40) : Pick(256));
+      case 0xF00A: return Byte();
       case 0xF00B: {
         // Fast rates so that characters pass within a run; 0 is a bit time of 0.
         static constexpr std::uint8_t rates[] = {15, 14, 13, 0, 12};
         return std::uint8_t((Byte() & 0xF0) | rates[Pick(5)]);
       }
-      default:
-        return Byte();
+      default: return Byte();
     }
   }
   static void Extended(std::vector<std::uint8_t>& code, std::uint8_t opcode, std::uint16_t a) {
@@ -515,7 +535,7 @@ struct TRandomMachine {
     if (Pick(4)) code.insert(code.end(), {0x10, 0xCE, 0x1F, 0x00});  // LDS: NMI armed
     auto store = [&](std::uint16_t a, std::uint8_t v) {
       code.insert(code.end(), {0x86, v});  // LDA #
-      Extended(code, 0xB7, a);            // STA
+      Extended(code, 0xB7, a);             // STA
     };
     // Mostly set up once: timers out of their internal reset with short latches, the ACIA at
     // a fast rate, the PIA's data registers selected.
@@ -550,19 +570,20 @@ struct TRandomMachine {
           code.insert(code.end(), {0x86, ValueFor(a)});  // LDA #
           Extended(code, 0xB7, a);                       // STA
           break;
-        case 3: Extended(code, 0xB6, a); break;  // LDA
-        case 4: Extended(code, 0xF6, a); break;  // LDB
-        case 5: Extended(code, 0xFC, std::uint16_t(a & ~1)); break;  // LDD, MSB first
-        case 6: Extended(code, 0x7C, a); break;  // INC: read, then write
-        case 7: Extended(code, 0x7D, a); break;  // TST
-        case 8: code.push_back(Pick(2) ? 0x12 : 0x3D); break;  // NOP, MUL
+        case 3: Extended(code, 0xB6, a); break;                            // LDA
+        case 4: Extended(code, 0xF6, a); break;                            // LDB
+        case 5: Extended(code, 0xFC, std::uint16_t(a & ~1)); break;        // LDD, MSB first
+        case 6: Extended(code, 0x7C, a); break;                            // INC: read, then write
+        case 7: Extended(code, 0x7D, a); break;                            // TST
+        case 8: code.push_back(Pick(2) ? 0x12 : 0x3D); break;              // NOP, MUL
         case 9: code.insert(code.end(), {0x34, 0x36, 0x35, 0x36}); break;  // PSHS/PULS
         case 10:
           // A delay loop: LDB #n; DECB; BNE.
           code.insert(code.end(), {0xC6, std::uint8_t(1 + Pick(60)), 0x5A, 0x26, 0xFD});
           break;
         default:
-          code.insert(code.end(), {std::uint8_t(Pick(2) ? 0x1C : 0x1A), std::uint8_t(Pick(2) ? 0xEF : 0x10)});
+          code.insert(code.end(),
+                      {std::uint8_t(Pick(2) ? 0x1C : 0x1A), std::uint8_t(Pick(2) ? 0xEF : 0x10)});
           break;  // ANDCC #$EF / ORCC #$10
       }
     }
@@ -604,7 +625,9 @@ void Act(TLab& lab, int kind, int arg, const TScratchFolder& scratch, int scenar
     case 0: lab.pia->SetCA1Input(arg & 1); break;
     case 1: lab.pia->SetCB1Input(arg & 1); break;
     case 2: lab.pia->GetPortState(std::uint8_t(1 + (arg & 1))).SetCX2Switch(arg & 2); break;
-    case 3: lab.pia->GetPortState(std::uint8_t(1 + (arg & 1))).SetInputSwitches(std::uint8_t(arg >> 1)); break;
+    case 3:
+      lab.pia->GetPortState(std::uint8_t(1 + (arg & 1))).SetInputSwitches(std::uint8_t(arg >> 1));
+      break;
     case 4:
       switch (arg % 3) {
         case 0: lab.ptm->SetGate1(arg & 4); break;
@@ -613,15 +636,20 @@ void Act(TLab& lab, int kind, int arg, const TScratchFolder& scratch, int scenar
       }
       break;
     case 5: {
-      TSwitchState* inputs[] = {&lab.acia->GetDSRSwitch(), &lab.acia->GetDCDSwitch(), &lab.acia->GetCTSSwitch()};
+      TSwitchState* inputs[] = {&lab.acia->GetDSRSwitch(), &lab.acia->GetDCDSwitch(),
+                                &lab.acia->GetCTSSwitch()};
       inputs[arg % 3]->SetChecked(arg & 4);
       break;
     }
     case 6: lab.acia->SetRxDLevel(std::uint8_t(arg & 1)); break;
-    case 7: lab.pia->StartReading(scratch.Path(std::to_string(scenario) + ".pia"), std::uint8_t(1 + (arg & 1))); break;
+    case 7:
+      lab.pia->StartReading(scratch.Path(std::to_string(scenario) + ".pia"),
+                            std::uint8_t(1 + (arg & 1)));
+      break;
     case 8:
       lab.Recordings.push_back(std::to_string(arg) + ".pia");
-      lab.pia->StartRecording(scratch.Path(tag + "_" + lab.Recordings.back()), std::uint8_t(1 + (arg & 1)));
+      lab.pia->StartRecording(scratch.Path(tag + "_" + lab.Recordings.back()),
+                              std::uint8_t(1 + (arg & 1)));
       break;
     case 9: lab.pia->StopReadingAndRecording(std::uint8_t(1 + (arg & 1))); break;
     case 10: lab.acia->StartReading(scratch.Path(std::to_string(scenario) + ".sia")); break;
@@ -634,8 +662,9 @@ void Act(TLab& lab, int kind, int arg, const TScratchFolder& scratch, int scenar
     case 14: lab.acia->SetCycleExact(arg & 1); break;
     case 15: {
       // A window peeks at a register.
-      static constexpr std::uint16_t seen[] = {0xF000, 0xF001, 0xF002, 0xF003, 0xF008, 0xF009, 0xF00A,
-                                               0xF00B, 0xF018, 0xF019, 0xF01A, 0xF01B, 0xF01C, 0xF01D};
+      static constexpr std::uint16_t seen[] = {0xF000, 0xF001, 0xF002, 0xF003, 0xF008,
+                                               0xF009, 0xF00A, 0xF00B, 0xF018, 0xF019,
+                                               0xF01A, 0xF01B, 0xF01C, 0xF01D};
       lab.decoder->GetValue(seen[arg % 14], true);
       break;
     }
@@ -651,11 +680,15 @@ void Act(TLab& lab, int kind, int arg, const TScratchFolder& scratch, int scenar
 // Where two logs first part, with a little of what came before.
 std::string FirstDifference(const TLog& lazy, const TLog& stepped) {
   std::size_t i = 0;
-  while (i < lazy.Lines.size() && i < stepped.Lines.size() && lazy.Lines[i] == stepped.Lines[i]) ++i;
-  std::string text = "line " + std::to_string(i) + " of " + std::to_string(stepped.Lines.size()) + "\n";
-  for (std::size_t k = i >= 3 ? i - 3 : 0; k < i; ++k) text += "  both:     " + lazy.Lines[k] + "\n";
+  while (i < lazy.Lines.size() && i < stepped.Lines.size() && lazy.Lines[i] == stepped.Lines[i])
+    ++i;
+  std::string text =
+      "line " + std::to_string(i) + " of " + std::to_string(stepped.Lines.size()) + "\n";
+  for (std::size_t k = i >= 3 ? i - 3 : 0; k < i; ++k)
+    text += "  both:     " + lazy.Lines[k] + "\n";
   text += "  lazy:     " + (i < lazy.Lines.size() ? lazy.Lines[i] : std::string("(end)")) + "\n";
-  text += "  per step: " + (i < stepped.Lines.size() ? stepped.Lines[i] : std::string("(end)")) + "\n";
+  text +=
+      "  per step: " + (i < stepped.Lines.size() ? stepped.Lines[i] : std::string("(end)")) + "\n";
   return text;
 }
 
@@ -672,8 +705,10 @@ TEST(LazyClocking, MachinesShowTheSameAsWithEveryDeviceRunAfterEveryStep) {
       lab->Load(kProgram, program);
       // IRQ: the data registers and the ACIA's status and data; NMI: the timer status, then
       // each timer's counter LSB.
-      lab->Load(kIRQHandler, {0xB6, 0xF0, 0x00, 0xB6, 0xF0, 0x02, 0xB6, 0xF0, 0x09, 0xB6, 0xF0, 0x08, 0x3B});
-      lab->Load(kNMIHandler, {0xB6, 0xF0, 0x19, 0xB6, 0xF0, 0x1B, 0xB6, 0xF0, 0x1D, 0xB6, 0xF0, 0x1F, 0x3B});
+      lab->Load(kIRQHandler,
+                {0xB6, 0xF0, 0x00, 0xB6, 0xF0, 0x02, 0xB6, 0xF0, 0x09, 0xB6, 0xF0, 0x08, 0x3B});
+      lab->Load(kNMIHandler,
+                {0xB6, 0xF0, 0x19, 0xB6, 0xF0, 0x1B, 0xB6, 0xF0, 0x1D, 0xB6, 0xF0, 0x1F, 0x3B});
       lab->Load(kOtherHandler, {0x3B});
       for (std::uint16_t v = 0xFFF0; v < 0xFFFE; v += 2)
         lab->Load(v, {std::uint8_t(kOtherHandler >> 8), std::uint8_t(kOtherHandler)});
@@ -696,7 +731,8 @@ TEST(LazyClocking, MachinesShowTheSameAsWithEveryDeviceRunAfterEveryStep) {
       }
       const std::vector<std::string>& a = lazy.Log.Lines;
       const std::vector<std::string>& b = stepped.Log.Lines;
-      ASSERT_TRUE(a.size() == b.size() && std::equal(a.begin() + compared, a.end(), b.begin() + compared))
+      ASSERT_TRUE(a.size() == b.size() &&
+                  std::equal(a.begin() + compared, a.end(), b.begin() + compared))
           << FirstDifference(lazy.Log, stepped.Log);
       compared = a.size();
     }
