@@ -39,7 +39,7 @@ class TIRQLine {
 
  private:
   TMemoryModule& FOwner;
-  std::uint16_t FSourceLine;
   TMemoryModule* FDest = nullptr;
+  std::uint16_t FSourceLine;
   std::uint16_t FDestNum = 0;
 };

@@ -194,9 +194,9 @@ class TMC6821Module : public TClockedModule {
     std::uint8_t DDR = 0;
     std::uint8_t DR = 0;
     std::uint8_t CR = 0;
-    TIRQLine IRQ;
     bool LastC1Input = false;
     bool LastC2Input = false;
+    TIRQLine IRQ;
     TParallelPortState State;
     TWindowSlot<IParallelPortWindow> Wnd;
     TSignalFile Signals{ParallelSignalFormat};

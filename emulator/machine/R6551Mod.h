@@ -235,7 +235,6 @@ class TR6551Module : public TClockedModule {
   void SetTxDGraph(std::uint16_t word) { FTxDGraph.SetValue(word); }
 
   TIRQLine FIRQ{*this, 1};
-  std::uint8_t FConnectedPort = 0;
   std::uint64_t FCycleCount = 0;
   // Baud-clock times of the frame being sent.
   struct TTxFrame {
@@ -255,7 +254,6 @@ class TR6551Module : public TClockedModule {
 
   TTxFrame FTx;
   TRxFrame FRx;
-  TBreak FBreak;
   std::int64_t FRxCTime = 0, FIdleTime = 0;
   bool FTransmitting = false, FReceiving = false, FGraphActive = false;
   std::int32_t FDataTicks = 0, FParityTicks = 0, FStopTicks = 0, FRxCTicks = 0, FBitTicks = 0;
@@ -283,6 +281,8 @@ class TR6551Module : public TClockedModule {
   bool FIRQAsserted = false;
   // The receive clock goes cycle by cycle instead of being caught up lazily.
   bool FRxCStepped = false;
+  TBreak FBreak;
+  std::uint8_t FConnectedPort = 0;
 
   TSwitchState FDSRSwitch{true}, FDCDSwitch{true}, FCTSSwitch{true};
   TLampState FTxDLed, FRxCLed, FDTRLed, FRTSLed;

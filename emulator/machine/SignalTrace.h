@@ -54,10 +54,10 @@ class TSignalTrace {
 
   std::unique_ptr<std::uint16_t[]> FWords;
   std::unique_ptr<std::uint32_t[]> FDurations;
+  std::uint64_t FSampleSerial = 0;
   std::uint32_t FCurrent = 0;
   std::uint32_t FOldest = 0;
   std::uint32_t FSavedCycles = 0;
-  std::uint64_t FSampleSerial = 0;
   std::uint16_t FValue = 0;
   bool FEnabled = true;
 };
