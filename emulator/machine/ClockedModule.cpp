@@ -5,7 +5,9 @@ TClockedModule::~TClockedModule() {
 }
 
 void TClockedModule::CatchUpToClock() {
-  RunTo(FClock->FNow);
+  const std::uint64_t now = FClock->CatchUpTime(*this);
+  if (now == FSyncedTo) return;
+  RunTo(now);
   FClock->LowerNextDue(FDue);
 }
 

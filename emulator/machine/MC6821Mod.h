@@ -74,8 +74,8 @@ class IParallelPortWindowFactory {
 // control lines CA1, CA2, CB1, CB2 and the interrupt outputs IRQA (source line 1) and IRQB (2).
 // Its port inputs and CA2/CB2 output level are the two port states.
 //
-// Between a strobe's end and the next replayed signal-file line nothing happens but counting,
-// so a lazy clock runs it only then, or when it is reached from outside.
+// Apart from ending strobes and applying replayed signal-file lines it only counts, so a lazy
+// clock runs it only for those, or when it is reached from outside.
 class TMC6821Module : public TClockedModule {
  public:
   explicit TMC6821Module(TComponent* owner);

@@ -88,7 +88,7 @@ TMachineClock::TBatch TMachineClock::RunSteps(int steps) {
         FNow += cycles;
         // A bus access inside the step may have brought a device's event nearer.
         if (FNow >= FNextDue) [[unlikely]]
-          CatchUpDue();
+          CatchUpDue(cycles);
       }
     }
     ++batch.Steps;
@@ -105,8 +105,10 @@ TMachineClock::TBatch TMachineClock::RunSteps(int steps) {
 
 std::uint8_t TMachineClock::StepEachDevice(std::uint8_t cycles) {
   cycles = FProcessor->Run(cycles);
+  FStepStart = FNow;
   FNow += cycles;
-  for (const TDevice& d : FDevices) {
+  for (FRunning = 0; FRunning < FDevices.size(); ++FRunning) {
+    const TDevice& d = FDevices[FRunning];
     if (!d.Lazy)
       cycles = d.Module->Run(cycles);
     else if (FNow >= d.Lazy->FDue)
@@ -115,10 +117,19 @@ std::uint8_t TMachineClock::StepEachDevice(std::uint8_t cycles) {
   return cycles;
 }
 
-void TMachineClock::CatchUpDue() {
-  for (const TDevice& d : FDevices)
-    if (FNow >= d.Lazy->FDue) RunDevice(*d.Lazy);
+void TMachineClock::CatchUpDue(std::uint8_t cycles) {
+  FStepStart = FNow - cycles;
+  for (FRunning = 0; FRunning < FDevices.size(); ++FRunning)
+    if (FNow >= FDevices[FRunning].Lazy->FDue) RunDevice(*FDevices[FRunning].Lazy);
   UpdateNextDue();
+}
+
+std::uint64_t TMachineClock::CatchUpTime(const TClockedModule& device) const {
+  // While the devices run after a step, the ones after the running one have not had it yet.
+  if (FRunning >= FDevices.size()) return FNow;
+  for (std::size_t i = FRunning + 1; i < FDevices.size(); ++i)
+    if (FDevices[i].Lazy == &device) return FStepStart;
+  return FNow;
 }
 
 void TMachineClock::CatchUpAll() {

@@ -64,7 +64,11 @@ class TMachineClock {
   template <TStepping Stepping>
   [[gnu::noinline]] TBatch RunSteps(int steps);
   std::uint8_t StepEachDevice(std::uint8_t cycles);
-  void CatchUpDue();
+  // After a step of `cycles`.
+  void CatchUpDue(std::uint8_t cycles);
+  // Where a device reached from outside its own run is brought to: to now, or, while the
+  // devices before it run after a step, to that step's start.
+  std::uint64_t CatchUpTime(const TClockedModule& device) const;
   void RunDevice(TClockedModule& device);
   void UpdateNextDue();
   // A device's next event came nearer.
@@ -87,4 +91,8 @@ class TMachineClock {
   std::uint64_t FNow = 0;
   // The earliest cycle at which a lazily run device is due; never later than the true one.
   std::uint64_t FNextDue = Never;
+  // While the devices run after a step: that step's start and the index of the running one;
+  // past the last otherwise.
+  std::uint64_t FStepStart = 0;
+  std::size_t FRunning = std::numeric_limits<std::size_t>::max();
 };

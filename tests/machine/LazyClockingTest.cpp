@@ -176,11 +176,19 @@ class TLogMemo : public TMessageMemo {
   int FCount = 0;
 };
 
+// Notes what it is told about the devices, and at once peeks at the other devices: while one
+// device runs after a step, those after it in the list have not had that step yet.
 class TLogMemWindow : public IMemoryWindow {
  public:
-  explicit TLogMemWindow(TLog& log) : FLog(log) {}
+  TLogMemWindow(TLog& log, TAddressDecoder& decoder) : FLog(log), FDecoder(decoder) {}
   void ValueChanged(std::uint16_t a, std::uint8_t v) override {
-    if (a >= 0xF000 && a < 0xF020) FLog.Note(Format("shows $%04X = $%02X", a, v));
+    if (a < 0xF000 || a >= 0xF020) return;
+    FLog.Note(Format("shows $%04X = $%02X", a, v));
+    if (FPeeking) return;
+    FPeeking = true;
+    for (std::uint16_t other : {0xF000, 0xF009, 0xF01A})
+      if ((other ^ a) & 0x18) FDecoder.GetValue(other, true);
+    FPeeking = false;
   }
   void BreakpointChanged(std::uint16_t, bool) override {}
   void ShowWindow() override {}
@@ -188,6 +196,8 @@ class TLogMemWindow : public IMemoryWindow {
 
  private:
   TLog& FLog;
+  TAddressDecoder& FDecoder;
+  bool FPeeking = false;
 };
 
 class TLogPortWindow : public IParallelPortWindow {
@@ -333,7 +343,7 @@ struct TLab {
     decoder->SetOutputMemo(memo);
     decoder->SetMaxMemoLines(1000);
     decoder->AcousticStatusMessages = 0;
-    decoder->AddMemWindow(new TLogMemWindow(Log));
+    decoder->AddMemWindow(new TLogMemWindow(Log, *decoder));
     pia->SetPortWindowFactory(&Windows);
     ptm->SetTimerWindowFactory(&Windows);
     acia->SetSerialWindowFactory(&Windows);
