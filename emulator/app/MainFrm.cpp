@@ -677,10 +677,13 @@ void TMainForm::SetCycleCounting(bool on) {
 void TMainForm::ShowCycleCounter(bool now) {
   if (!FCycleCounting) return;
   // A running machine changes the count on every idle call; setting the label that often
-  // would cost a quarter of the speed, and nobody reads it faster.
-  if (!now && GetRunning() && FCounterShown.isValid() &&
-      FCounterShown.elapsed() < CycleCounterRefreshMs)
-    return;
+  // would cost a quarter of the speed, and nobody reads it faster. Even reading the clock
+  // every call would cost a few percent.
+  if (!now && GetRunning()) {
+    if (++FCounterCalls < CycleCounterCallsPerLook) return;
+    FCounterCalls = 0;
+    if (FCounterShown.isValid() && FCounterShown.elapsed() < CycleCounterRefreshMs) return;
+  }
   FCounterShown.start();
   StatusPanels[1]->setText("Taktzähler: " + QString::number(GetCycleCounter()));
 }

@@ -144,6 +144,8 @@ class TMainForm : public QMainWindow, private TMachineOwner, public TLabComputer
   void SetCycleCounting(bool on);
   // While the machine runs the shown count follows at most this often; it is exact once stopped.
   static constexpr int CycleCounterRefreshMs = 50;
+  // Idle calls between two looks at the clock for that.
+  static constexpr int CycleCounterCallsPerLook = 64;
   TRunLoop& GetRunLoop() { return *FRunLoop; }
   std::size_t GetDeviceWindowCount();
   // Hides the listed device windows that are shown, for remote operation.
@@ -245,6 +247,7 @@ class TMainForm : public QMainWindow, private TMachineOwner, public TLabComputer
 
   bool FCycleCounting = false;
   QElapsedTimer FCounterShown;
+  int FCounterCalls = 0;
   std::uint16_t FResetPulseWidth = 0;
   std::uint16_t FServerPort = 0;
   QString FServerHost;
