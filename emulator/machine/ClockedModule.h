@@ -20,7 +20,6 @@ class TClockedModule : public TMemoryModule {
   void CatchUp() {
     if (FClock && FSyncedTo != FClock->FNow) CatchUpToClock();
   }
-  bool GetClockedLazily() const { return FClock; }
 
  protected:
   // Advances by `cycles` E cycles at once, exactly as Runs over the same cycles, one per
