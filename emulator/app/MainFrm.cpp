@@ -73,8 +73,7 @@ QFrame* Bevel(QWidget* parent, int y) {
 }
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent)
-    : QMainWindow(parent), TLabComputer(TMachineOwner::FMachine.get()) {
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FMachine(FMachineOwner.get()) {
   // The form description: controls, machine, properties; handlers come after.
   CreateControls();
   CreateMenus();
@@ -95,7 +94,8 @@ TMainForm::TMainForm(QWidget* parent)
   FIdle = new TIdleHandler(this);
   FIdle->SetOnIdle([this](bool& done) { ApplicationIdle(done); });
   FRemoteConnection = std::make_unique<TRemoteConnection>(*this, *DataSocket);
-  KeyboardModule->KeyReleasedCallback = [this](unsigned char position, unsigned char lineMask) {
+  FMachine.KeyboardModule->KeyReleasedCallback = [this](unsigned char position,
+                                                        unsigned char lineMask) {
     FRemoteConnection->RemoteKeyReleased(position, lineMask);
   };
   GetKeyboardButton(TKeypadKey::SpezF4)->OnButtonDown = [this](TKeyboardButton*) {
@@ -119,11 +119,11 @@ TMainForm::~TMainForm() {
   qApp->removeEventFilter(this);
   FRemoteConnection->CloseNow();
   WriteSettings();
-  KeyboardModule->KeyReleasedCallback = nullptr;
+  FMachine.KeyboardModule->KeyReleasedCallback = nullptr;
   FRemoteConnection.reset();
   // The decoder writes into the memo widget; the machine goes before the widgets do.
   FRunLoop.reset();
-  FMachine.reset();
+  FMachineOwner.reset();
 }
 
 void TMainForm::CreateControls() {
@@ -256,8 +256,9 @@ void TMainForm::CreateMenus() {
   SpeicherfensterMenuItem = SpeicherfensterMenu->menuAction();
   SpeicherfensterMenuItem->setObjectName("SpeicherfensterMenuItem");
   QMenu* mem = SpeicherfensterMenu;
-  DisassembliertMenuItem = AddItem(mem, "DisassembliertMenuItem", "&disassembliert...",
-                                   [this] { AddressDecoder->ShowMemDisasmWindow(0x0400); });
+  DisassembliertMenuItem = AddItem(mem, "DisassembliertMenuItem", "&disassembliert...", [this] {
+    FMachine.AddressDecoder->ShowMemDisasmWindow(0x0400);
+  });
   struct TMemItem {
     QAction** Item;
     const char* Name;
@@ -458,33 +459,33 @@ std::vector<QToolButton*> TMainForm::GetSpeedButtons() const {
 }
 
 void TMainForm::CreateMachine() {
-  TComponent* owner = FMachine.get();
+  TComponent* owner = FMachineOwner.get();
   FMessageMemo = new TMessageMemoView(owner, MessageMemo);
-  AddressDecoder->SetOutputMemo(FMessageMemo);
+  FMachine.AddressDecoder->SetOutputMemo(FMessageMemo);
   for (int i = 0; i < TSevenSegmentModule::NumOfFigures; ++i)
-    SevenSegmentModule->SetFigure(i, SevenSegmentFigures[i]);
+    FMachine.SevenSegmentModule->SetFigure(i, SevenSegmentFigures[i]);
   for (std::size_t i = 0; i < KeyboardButtons.size(); ++i)
     if (TKeypadKey(i) != TKeypadKey::SpezF4 && TKeypadKey(i) != TKeypadKey::SpezC)
-      KeyboardButtons[i]->SetKeyboardModule(KeyboardModule);
-  R6551Module->SetPortMap(&TSerialPortMap::Program());
+      KeyboardButtons[i]->SetKeyboardModule(FMachine.KeyboardModule);
+  FMachine.R6551Module->SetPortMap(&TSerialPortMap::Program());
   // The ACIA reads nothing from its port, so a partner that hangs up is looked for here.
   auto* portWatch = new QTimer(this);
-  connect(portWatch, &QTimer::timeout, this, [this] { R6551Module->CheckPortLine(); });
+  connect(portWatch, &QTimer::timeout, this, [this] { FMachine.R6551Module->CheckPortLine(); });
   portWatch->start(500);
   // The window factories have to be set before this: the devices make their windows while
   // they load.
-  AddressDecoder->SetWindowFactory(&FDebugWindowFactory);
-  MC6809Module->SetWindowFactory(&FDebugWindowFactory);
-  MC6821Module->SetPortWindowFactory(&FDeviceWindowFactory);
-  MC6840Module->SetTimerWindowFactory(&FDeviceWindowFactory);
-  R6551Module->SetSerialWindowFactory(&FDeviceWindowFactory);
+  FMachine.AddressDecoder->SetWindowFactory(&FDebugWindowFactory);
+  FMachine.MC6809Module->SetWindowFactory(&FDebugWindowFactory);
+  FMachine.MC6821Module->SetPortWindowFactory(&FDeviceWindowFactory);
+  FMachine.MC6840Module->SetTimerWindowFactory(&FDeviceWindowFactory);
+  FMachine.R6551Module->SetSerialWindowFactory(&FDeviceWindowFactory);
   owner->LoadOwnedComponents();
 
-  const auto clocked = ClockedModules();
-  FRunLoop = std::make_unique<TRunLoop>(*AddressDecoder,
+  const auto clocked = FMachine.ClockedModules();
+  FRunLoop = std::make_unique<TRunLoop>(*FMachine.AddressDecoder,
                                         std::vector<TMemoryModule*>(clocked.begin(), clocked.end()),
-                                        MC6809Module->RegPC);
-  FRunLoop->OnReleaseBreak = [this] { MC6821Module->SetCA1Input(true); };
+                                        FMachine.MC6809Module->RegPC);
+  FRunLoop->OnReleaseBreak = [this] { FMachine.MC6821Module->SetCA1Input(true); };
   FRunLoop->OnRunningChanged = [this](bool running) {
     FRunButtonGroup->button(running ? 1 : 2)->setChecked(true);
     SystemStartenMenuItem->setEnabled(!running);
@@ -506,7 +507,7 @@ void TMainForm::WireDeviceWindowCommands() {
         c.GetWindow = std::move(window);
       }
   };
-  TMC6821Module* pia = MC6821Module;
+  TMC6821Module* pia = FMachine.MC6821Module;
   wire(
       ParallelerPortAMenuItem, [pia](IMenuItem* i) { pia->ShowPortAWnd(i); },
       [pia] { pia->HidePortAWnd(); },
@@ -515,18 +516,18 @@ void TMainForm::WireDeviceWindowCommands() {
       ParallelerPortBMenuItem, [pia](IMenuItem* i) { pia->ShowPortBWnd(i); },
       [pia] { pia->HidePortBWnd(); },
       [pia] { return static_cast<const void*>(pia->GetPortBWnd()); });
-  TMC6809Module* cpu = MC6809Module;
+  TMC6809Module* cpu = FMachine.MC6809Module;
   // Closing the processor window destroys it.
   wire(
       CPUFensterMenuItem, [cpu](IMenuItem* i) { cpu->ShowStateWnd(i); },
       [cpu] { cpu->CloseStateWnd(); },
       [cpu] { return static_cast<const void*>(cpu->GetCPUWnd()); });
-  TR6551Module* acia = R6551Module;
+  TR6551Module* acia = FMachine.R6551Module;
   wire(
       ACIAMenuItem, [acia](IMenuItem* i) { acia->ShowSerialWnd(i); },
       [acia] { acia->HideSerialWnd(); },
       [acia] { return static_cast<const void*>(acia->GetSerialWnd()); });
-  TMC6840Module* ptm = MC6840Module;
+  TMC6840Module* ptm = FMachine.MC6840Module;
   wire(
       Timer1MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer1Wnd(i); },
       [ptm] { ptm->HideTimer1Wnd(); },
@@ -769,7 +770,7 @@ void TMainForm::OeffnenMenuItemClick() {
   const QString fileName = ChooseHexFileToOpen();
   if (fileName.isEmpty()) return;
   const THexFileLoad load =
-      LoadIntelHexFile(QFile::encodeName(fileName).toStdString(), *AddressDecoder);
+      LoadIntelHexFile(QFile::encodeName(fileName).toStdString(), *FMachine.AddressDecoder);
   if (load == THexFileLoad::Unreadable)
     ShowError("Fehler beim Laden!", "Beim Laden der Datei '" + fileName +
                                         "' ist ein Fehler aufgetreten! Der Inhalt des "
@@ -793,7 +794,7 @@ void TMainForm::SpeichernUnterMenuItemClick() {
   }
   const QString fileName = ChooseHexFileToSave();
   if (fileName.isEmpty()) return;
-  if (!SaveHexLines(fileName, WriteIntelHex(*AddressDecoder, range->First, range->Last)))
+  if (!SaveHexLines(fileName, WriteIntelHex(*FMachine.AddressDecoder, range->First, range->Last)))
     ShowSaveError(fileName);
 }
 
@@ -810,7 +811,8 @@ void TMainForm::TaktzaehlerZuruecksetzenMenuItemClick() { SetCycleCounter(0); }
 
 void TMainForm::AkustischeStatusmeldMenuItemClick() {
   SetMenuItemChecked(AkustischeStatusmeldMenuItem, !AkustischeStatusmeldMenuItem->isChecked());
-  AddressDecoder->AcousticStatusMessages = AkustischeStatusmeldMenuItem->isChecked() ? 1 : 0;
+  FMachine.AddressDecoder->AcousticStatusMessages =
+      AkustischeStatusmeldMenuItem->isChecked() ? 1 : 0;
 }
 
 void TMainForm::AusgabefeldLeerenMenuItemClick() {
@@ -824,7 +826,7 @@ void TMainForm::BreakpointsLoeschenMenuItemClick() {
                "Sollen alle von Ihnen gesetzten Breakpoints wirklich gelöscht werden?"))
     return;
   for (unsigned address = 0; address <= 0xFFFF; ++address)
-    AddressDecoder->SetBreakpoint(std::uint16_t(address), false);
+    FMachine.AddressDecoder->SetBreakpoint(std::uint16_t(address), false);
 }
 
 void TMainForm::ProgrammspeicherLoeschenMenuItemClick() {
@@ -834,14 +836,14 @@ void TMainForm::ProgrammspeicherLoeschenMenuItemClick() {
     return;
   ResetSystem();
   for (unsigned address = 0x0400; address <= 0x1FFF; ++address)
-    AddressDecoder->SetValue(std::uint16_t(address), 0);
+    FMachine.AddressDecoder->SetValue(std::uint16_t(address), 0);
 }
 
 void TMainForm::ACIAAnschlussMenuItemClick() {
   if (!ACIAAnschlussForm) return;
-  ACIAAnschlussForm->Prefill(R6551Module->GetConnectedPort());
+  ACIAAnschlussForm->Prefill(FMachine.R6551Module->GetConnectedPort());
   if (ModalDialogs::Execute(*ACIAAnschlussForm) == QDialog::Accepted)
-    R6551Module->SetConnectedPort(std::uint8_t(ACIAAnschlussForm->GetChosenPort()));
+    FMachine.R6551Module->SetConnectedPort(std::uint8_t(ACIAAnschlussForm->GetChosenPort()));
 }
 
 void TMainForm::InfoMenuItemClick() {
@@ -862,7 +864,7 @@ void TMainForm::VomMikrorechnerMenuItemClick() {
 
 void TMainForm::ShowMemWindow(const char* caption, std::uint16_t first, std::uint16_t last,
                               bool binary) {
-  AddressDecoder->ShowMemWindow(caption, first, last, binary);
+  FMachine.AddressDecoder->ShowMemWindow(caption, first, last, binary);
 }
 
 void TMainForm::ToggleDeviceWindow(std::size_t index) {
@@ -992,8 +994,8 @@ void TMainForm::ReleaseHeldKeys() {
     for (TKeypadKey key : keys) SetKeypadKeyDown(key, false);
 }
 
-void TMainForm::KeyboardButtonSpezF4ButtonDown() { MC6821Module->SetCA1Input(false); }
-void TMainForm::KeyboardButtonSpezF4ButtonUp() { MC6821Module->SetCA1Input(true); }
+void TMainForm::KeyboardButtonSpezF4ButtonDown() { FMachine.MC6821Module->SetCA1Input(false); }
+void TMainForm::KeyboardButtonSpezF4ButtonUp() { FMachine.MC6821Module->SetCA1Input(true); }
 
 void TMainForm::KeyboardButtonSpezCButtonUp() {
   FMessageMemo->Clear();

@@ -36,20 +36,17 @@ class TSevenSegmentFigure;
 
 namespace zelto {
 
-// Owner of every machine component; a base so that it exists before the machine is made.
-struct TMachineOwner {
-  std::unique_ptr<TComponent> FMachine = std::make_unique<TComponent>(nullptr);
-};
-
 // The emulator's main window: the machine it carries, the run loop, settings, commands,
 // keyboard and Intel-hex files.
-// The machine's devices are the form's own components, under their names (AddressDecoder,
-// MC6809Module, ...).
-class TMainForm : public QMainWindow, private TMachineOwner, public TLabComputer {
+class TMainForm : public QMainWindow {
   Q_OBJECT
  public:
   explicit TMainForm(QWidget* parent = nullptr);
   ~TMainForm() override;
+
+  // The machine's devices, under their names (AddressDecoder, MC6809Module, ...).
+  TLabComputer& Machine() { return FMachine; }
+  const TLabComputer& Machine() const { return FMachine; }
 
   static const QString RegistryKey;
   static const QString DefaultServerHost;
@@ -235,6 +232,9 @@ class TMainForm : public QMainWindow, private TMachineOwner, public TLabComputer
   void ShowCycleCounter(bool now);
   bool Confirm(const QString& caption, const QString& text);
 
+  // Owner of every machine component; the machine is made on it.
+  std::unique_ptr<TComponent> FMachineOwner = std::make_unique<TComponent>(nullptr);
+  TLabComputer FMachine;
   // Make the devices' windows; they outlive the machine.
   TDebugWindowFactory FDebugWindowFactory;
   TDeviceWindowFactory FDeviceWindowFactory;

@@ -58,9 +58,9 @@ int main(int argc, char** argv) {
     InfoForm = &infoForm;
     TSpeichernUnterForm speichernUnterForm(&mainForm);
     SpeichernUnterForm = &speichernUnterForm;
-    TZumMikrorechnerForm zumMikrorechnerForm(&mainForm, mainForm.AddressDecoder);
+    TZumMikrorechnerForm zumMikrorechnerForm(&mainForm, mainForm.Machine().AddressDecoder);
     ZumMikrorechnerForm = &zumMikrorechnerForm;
-    TVomMikrorechnerForm vomMikrorechnerForm(&mainForm, mainForm.AddressDecoder);
+    TVomMikrorechnerForm vomMikrorechnerForm(&mainForm, mainForm.Machine().AddressDecoder);
     VomMikrorechnerForm = &vomMikrorechnerForm;
     TServerAdresseForm serverAdresseForm(&mainForm);
     ServerAdresseForm = &serverAdresseForm;

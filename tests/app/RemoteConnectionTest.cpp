@@ -88,7 +88,7 @@ struct TRemoteRig {
     Peer->write(bytes.data(), qint64(bytes.size()));
     Peer->flush();
   }
-  std::uint8_t Peek(std::uint16_t a) { return Form->AddressDecoder->GetValue(a, true); }
+  std::uint8_t Peek(std::uint16_t a) { return Form->Machine().AddressDecoder->GetValue(a, true); }
 };
 }  // namespace
 
