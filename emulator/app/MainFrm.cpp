@@ -79,7 +79,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FMachine(FMachineOw
   CreateMenus();
   CreateSpeedButtons();
   CreateMachine();
-  WireDeviceWindowCommands();
 
   FServerHost.clear();
   SetCycleCounter(0);
@@ -293,28 +292,7 @@ void TMainForm::CreateMenus() {
     if (m.Item == &GesamterSpeicherMenuItem) mem->addSeparator();
   }
 
-  struct TWindowItem {
-    QAction** Item;
-    const char* Name;
-    const char* Caption;
-    bool SeparatorBefore;
-  };
-  const TWindowItem windowItems[] = {
-      {&CPUFensterMenuItem, "CPUFensterMenuItem", "&CPU-Fenster...", true},
-      {&ParallelerPortAMenuItem, "ParallelerPortAMenuItem", "Paralleler Port &A...", true},
-      {&ParallelerPortBMenuItem, "ParallelerPortBMenuItem", "Paralleler Port &B...", false},
-      {&ACIAMenuItem, "ACIAMenuItem", "AC&IA ...", true},
-      {&Timer1MenuItem, "Timer1MenuItem", "Timer &1...", true},
-      {&Timer2MenuItem, "Timer2MenuItem", "Timer &2...", false},
-      {&Timer3MenuItem, "Timer3MenuItem", "Timer &3...", false},
-  };
-  FDeviceWindowCommands.reserve(std::size(windowItems));
-  for (const TWindowItem& w : windowItems) {
-    if (w.SeparatorBefore) ansicht->addSeparator();
-    const std::size_t index = FDeviceWindowCommands.size();
-    *w.Item = AddItem(ansicht, w.Name, w.Caption, [this, index] { ToggleDeviceWindow(index); });
-    FDeviceWindowCommands.push_back({std::make_shared<TActionMenuItem>(*w.Item), {}, {}, {}});
-  }
+  CreateDeviceWindowItems(ansicht);
 
   QMenu* system = bar->addMenu("&Systemsteuerung");
   SystemStartenMenuItem = AddItem(system, "SystemStartenMenuItem", "System &starten",
@@ -430,17 +408,11 @@ void TMainForm::CreateSpeedButtons() {
           [this] { SystemAnhaltenMenuItemClick(); });
   connect(SpeicherAnzeigenSpeedButton, &QToolButton::clicked, ProgrammspeicherMenuItem,
           &QAction::trigger);
-  const std::pair<QToolButton*, QAction*> clicks[] = {
-      {DisassemblerAnzeigenSpeedButton, DisassembliertMenuItem},
-      {CPUFensterAnzeigenSpeedButton, CPUFensterMenuItem},
-      {ParallelenPortAAnzSpeedButton, ParallelerPortAMenuItem},
-      {ParallelenPortBAnzSpeedButton, ParallelerPortBMenuItem},
-      {Timer1AnzeigenSpeedButton, Timer1MenuItem},
-      {Timer2AnzeigenSpeedButton, Timer2MenuItem},
-      {Timer3AnzeigenSpeedButton, Timer3MenuItem},
-  };
-  for (const auto& [button, item] : clicks)
-    connect(button, &QToolButton::clicked, item, &QAction::trigger);
+  connect(DisassemblerAnzeigenSpeedButton, &QToolButton::clicked, DisassembliertMenuItem,
+          &QAction::trigger);
+  for (const TDeviceWindowCommand& command : FDeviceWindowCommands)
+    if (command.Button)
+      connect(this->*command.Button, &QToolButton::clicked, command.Item, &QAction::trigger);
 }
 
 std::vector<QToolButton*> TMainForm::GetSpeedButtons() const {
@@ -497,49 +469,43 @@ void TMainForm::CreateMachine() {
   FRunLoop->OnCycleCounterChanged = [this](std::uint16_t) { ShowCycleCounter(false); };
 }
 
-void TMainForm::WireDeviceWindowCommands() {
-  auto wire = [this](QAction* item, std::function<void(IMenuItem*)> show,
-                     std::function<void()> hide, std::function<const void*()> window) {
-    for (TDeviceWindowCommand& c : FDeviceWindowCommands)
-      if (c.Item->GetAction() == item) {
-        c.Show = std::move(show);
-        c.Hide = std::move(hide);
-        c.GetWindow = std::move(window);
-      }
+void TMainForm::CreateDeviceWindowItems(QMenu* menu) {
+  using M = TMainForm;
+  struct TWindowItem {
+    QAction** Item;
+    const char* Name;
+    const char* Caption;
+    bool SeparatorBefore;
+    QToolButton* M::*Button;
+    IWindowSlot& Slot;
   };
-  TMC6821Module* pia = FMachine.MC6821Module;
-  wire(
-      ParallelerPortAMenuItem, [pia](IMenuItem* i) { pia->ShowPortAWnd(i); },
-      [pia] { pia->HidePortAWnd(); },
-      [pia] { return static_cast<const void*>(pia->GetPortAWnd()); });
-  wire(
-      ParallelerPortBMenuItem, [pia](IMenuItem* i) { pia->ShowPortBWnd(i); },
-      [pia] { pia->HidePortBWnd(); },
-      [pia] { return static_cast<const void*>(pia->GetPortBWnd()); });
-  TMC6809Module* cpu = FMachine.MC6809Module;
-  // Closing the processor window destroys it.
-  wire(
-      CPUFensterMenuItem, [cpu](IMenuItem* i) { cpu->ShowStateWnd(i); },
-      [cpu] { cpu->CloseStateWnd(); },
-      [cpu] { return static_cast<const void*>(cpu->GetCPUWnd()); });
-  TR6551Module* acia = FMachine.R6551Module;
-  wire(
-      ACIAMenuItem, [acia](IMenuItem* i) { acia->ShowSerialWnd(i); },
-      [acia] { acia->HideSerialWnd(); },
-      [acia] { return static_cast<const void*>(acia->GetSerialWnd()); });
-  TMC6840Module* ptm = FMachine.MC6840Module;
-  wire(
-      Timer1MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer1Wnd(i); },
-      [ptm] { ptm->HideTimer1Wnd(); },
-      [ptm] { return static_cast<const void*>(ptm->GetTimer1Wnd()); });
-  wire(
-      Timer2MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer2Wnd(i); },
-      [ptm] { ptm->HideTimer2Wnd(); },
-      [ptm] { return static_cast<const void*>(ptm->GetTimer2Wnd()); });
-  wire(
-      Timer3MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer3Wnd(i); },
-      [ptm] { ptm->HideTimer3Wnd(); },
-      [ptm] { return static_cast<const void*>(ptm->GetTimer3Wnd()); });
+  TLabComputer& m = FMachine;
+  // Hiding the processor window destroys it.
+  const TWindowItem items[] = {
+      {&CPUFensterMenuItem, "CPUFensterMenuItem", "&CPU-Fenster...", true,
+       &M::CPUFensterAnzeigenSpeedButton, m.MC6809Module->GetCPUWndSlot()},
+      {&ParallelerPortAMenuItem, "ParallelerPortAMenuItem", "Paralleler Port &A...", true,
+       &M::ParallelenPortAAnzSpeedButton, m.MC6821Module->GetPortAWndSlot()},
+      {&ParallelerPortBMenuItem, "ParallelerPortBMenuItem", "Paralleler Port &B...", false,
+       &M::ParallelenPortBAnzSpeedButton, m.MC6821Module->GetPortBWndSlot()},
+      {&ACIAMenuItem, "ACIAMenuItem", "AC&IA ...", true, nullptr,
+       m.R6551Module->GetSerialWndSlot()},
+      {&Timer1MenuItem, "Timer1MenuItem", "Timer &1...", true, &M::Timer1AnzeigenSpeedButton,
+       m.MC6840Module->GetTimer1WndSlot()},
+      {&Timer2MenuItem, "Timer2MenuItem", "Timer &2...", false, &M::Timer2AnzeigenSpeedButton,
+       m.MC6840Module->GetTimer2WndSlot()},
+      {&Timer3MenuItem, "Timer3MenuItem", "Timer &3...", false, &M::Timer3AnzeigenSpeedButton,
+       m.MC6840Module->GetTimer3WndSlot()},
+  };
+  FDeviceWindowCommands.reserve(std::size(items));
+  for (const TWindowItem& w : items) {
+    if (w.SeparatorBefore) menu->addSeparator();
+    const std::size_t index = FDeviceWindowCommands.size();
+    *w.Item = AddItem(menu, w.Name, w.Caption,
+                      [this, index] { ToggleDeviceWindow(FDeviceWindowCommands[index]); });
+    FDeviceWindowCommands.push_back(
+        {&w.Slot, *w.Item, w.Button, std::make_unique<TActionMenuItem>(*w.Item)});
+  }
 }
 
 void TMainForm::CreateDisplay() {
@@ -867,56 +833,32 @@ void TMainForm::ShowMemWindow(const char* caption, std::uint16_t first, std::uin
   FMachine.AddressDecoder->ShowMemWindow(caption, first, last, binary);
 }
 
-void TMainForm::ToggleDeviceWindow(std::size_t index) {
-  TDeviceWindowCommand& command = FDeviceWindowCommands[index];
-  if (!command.Show) return;  // the device's windows are not there yet
-  PruneDeviceWindows();
+void TMainForm::ToggleDeviceWindow(TDeviceWindowCommand& command) {
   // Whatever the user does with a window meanwhile, remote operation leaves it so.
-  std::erase_if(FHiddenDeviceWindows, [index](const auto& entry) { return entry.first == index; });
-  if (command.Item->GetChecked()) {
-    if (const void* window = command.GetWindow())
-      std::erase(FDeviceWindows, std::pair(index, window));
-    command.Hide();
-  } else {
-    command.Show(command.Item.get());
-    if (const void* window = command.GetWindow()) FDeviceWindows.emplace_back(index, window);
-  }
-}
-
-void TMainForm::PruneDeviceWindows() {
-  std::erase_if(FDeviceWindows, [this](const auto& entry) {
-    return FDeviceWindowCommands[entry.first].GetWindow() != entry.second;
-  });
+  command.HiddenForRemote = false;
+  if (command.Slot->IsChecked())
+    command.Slot->Hide();
+  else
+    command.Slot->Show(command.CheckMark.get());
 }
 
 void TMainForm::HideDeviceWindows() {
-  PruneDeviceWindows();
-  FHiddenDeviceWindows.clear();
-  for (const auto& entry : FDeviceWindows) {
-    TDeviceWindowCommand& command = FDeviceWindowCommands[entry.first];
-    if (!command.Item->GetChecked()) continue;
-    command.Hide();
-    FHiddenDeviceWindows.push_back(entry);
+  for (TDeviceWindowCommand& command : FDeviceWindowCommands) {
+    command.HiddenForRemote = command.Slot->HasWindow() && command.Slot->IsChecked();
+    if (command.HiddenForRemote) command.Slot->Hide();
   }
 }
 
 void TMainForm::RestoreDeviceWindows() {
-  const auto hidden = std::exchange(FHiddenDeviceWindows, {});
-  for (const auto& [index, window] : hidden) {
-    TDeviceWindowCommand& command = FDeviceWindowCommands[index];
-    // The device knows its window: one it freed is made anew through it, never touched;
-    // a window that took the place of the hidden one, or one shown again, is left alone.
-    const void* now = command.GetWindow();
-    if ((now && now != window) || command.Item->GetChecked()) continue;
-    command.Show(command.Item.get());
-    std::erase_if(FDeviceWindows, [index](const auto& entry) { return entry.first == index; });
-    if (const void* shown = command.GetWindow()) FDeviceWindows.emplace_back(index, shown);
-  }
+  for (TDeviceWindowCommand& command : FDeviceWindowCommands)
+    if (std::exchange(command.HiddenForRemote, false) && !command.Slot->IsChecked())
+      command.Slot->Show(command.CheckMark.get());
 }
 
-std::size_t TMainForm::GetDeviceWindowCount() {
-  PruneDeviceWindows();
-  return FDeviceWindows.size();
+std::size_t TMainForm::GetDeviceWindowCount() const {
+  return std::size_t(std::count_if(
+      FDeviceWindowCommands.begin(), FDeviceWindowCommands.end(),
+      [](const TDeviceWindowCommand& c) { return c.Slot->HasWindow() && c.Slot->IsChecked(); }));
 }
 
 void TMainForm::SetMenuItems(bool local) {

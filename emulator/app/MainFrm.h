@@ -16,6 +16,7 @@
 #include "LabComputer.h"
 #include "MachineViews.h"
 #include "SystemDialogs.h"
+#include "WindowSlot.h"
 
 class QAction;
 class QButtonGroup;
@@ -142,11 +143,12 @@ class TMainForm : public QMainWindow {
   // While the machine runs the shown count follows at most this often; it is exact once stopped.
   static constexpr int CycleCounterRefreshMs = 50;
   TRunLoop& GetRunLoop() { return *FRunLoop; }
-  std::size_t GetDeviceWindowCount();
-  // Hides the listed device windows that are shown, for remote operation.
+  // Device windows that are there and shown through their commands.
+  std::size_t GetDeviceWindowCount() const;
+  // Hides those, for remote operation.
   void HideDeviceWindows();
-  // Shows again those of them that are still there and that the user has not shown or
-  // closed meanwhile.
+  // Shows again those of them that the user has not shown or closed meanwhile; a processor
+  // window is made anew.
   void RestoreDeviceWindows();
   TRemoteConnection& GetRemoteConnection() { return *FRemoteConnection; }
   TMessageMemoView& GetMessageMemo() { return *FMessageMemo; }
@@ -206,12 +208,15 @@ class TMainForm : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // A processor, port or timer window that a menu item shows and hides.
+  // A processor, port or timer window that a menu item and perhaps a speed button show and
+  // hide, through the device's window slot.
   struct TDeviceWindowCommand {
-    std::shared_ptr<TActionMenuItem> Item;
-    std::function<void(IMenuItem*)> Show;
-    std::function<void()> Hide;
-    std::function<const void*()> GetWindow;
+    IWindowSlot* Slot;
+    QAction* Item;
+    QToolButton* TMainForm::*Button;  // none for the ACIA window
+    std::unique_ptr<TActionMenuItem> CheckMark;
+    // Hidden for remote operation, to be shown again when it ends.
+    bool HiddenForRemote = false;
   };
 
   void CreateMachine();
@@ -220,13 +225,11 @@ class TMainForm : public QMainWindow {
   void CreateControls();
   void CreateDisplay();
   void CreateKeypad();
-  void WireDeviceWindowCommands();
+  void CreateDeviceWindowItems(QMenu* menu);
   QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
                    std::function<void()> handler = {});
   void ShowMemWindow(const char* caption, std::uint16_t first, std::uint16_t last, bool binary);
-  void ToggleDeviceWindow(std::size_t index);
-  // Drops windows that are gone, such as a processor window the user closed.
-  void PruneDeviceWindows();
+  void ToggleDeviceWindow(TDeviceWindowCommand& command);
   void ShowError(const QString& caption, const QString& text);
   // `now` even while the machine runs and the last update is recent.
   void ShowCycleCounter(bool now);
@@ -248,11 +251,8 @@ class TMainForm : public QMainWindow {
   std::uint16_t FResetPulseWidth = 0;
   std::uint16_t FServerPort = 0;
   QString FServerHost;
-  // Device windows shown through their commands, with the command that showed them.
-  std::vector<std::pair<std::size_t, const void*>> FDeviceWindows;
+  // In menu order.
   std::vector<TDeviceWindowCommand> FDeviceWindowCommands;
-  // Listed windows that remote operation hid, to be shown again when it ends.
-  std::vector<std::pair<std::size_t, const void*>> FHiddenDeviceWindows;
   std::unique_ptr<TRemoteConnection> FRemoteConnection;
   // Keypad keys held by PC keys, by the PC key, so that every release finds them.
   std::map<quint64, std::vector<TKeypadKey>> FHeldKeys;

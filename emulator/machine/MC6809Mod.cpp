@@ -44,7 +44,11 @@ const std::array<C::THandler, 256> C::Page3Handlers = [] {
 
 // Life cycle and the device interface.
 
-TMC6809Module::TMC6809Module(TComponent* owner) : TMemoryModule(owner) {
+TMC6809Module::TMC6809Module(TComponent* owner)
+    : TMemoryModule(owner), FCPUWnd([this]() -> std::unique_ptr<ICPUWindow> {
+        if (!FWindowFactory) return nullptr;
+        return FWindowFactory->CreateCPUWindow(GetAddressDecoder(), this);
+      }) {
   FBaseAddress = 0;
   FNumOfBytes = 0;
   FIRQSources.reserve(8);
@@ -172,19 +176,8 @@ void TMC6809Module::SetRegCC(std::uint8_t value) {
 
 // Processor window.
 
-void TMC6809Module::ShowStateWnd(IMenuItem* item) {
-  // A new window shows itself; an open one is left as it is.
-  if (FCPUWnd || !FWindowFactory) return;
-  FCPUWnd.Attach(FWindowFactory->CreateCPUWindow(GetAddressDecoder(), this));
-  if (FCPUWnd) FCPUWnd.Check(item);
-}
-
-void TMC6809Module::CloseStateWnd() {
-  if (!FCPUWnd) return;
-  FCPUWnd.Destroy();
-  FCPUWnd.Uncheck();
-}
-
+void TMC6809Module::ShowStateWnd(IMenuItem* item) { FCPUWnd.Show(item); }
+void TMC6809Module::CloseStateWnd() { FCPUWnd.Hide(); }
 void TMC6809Module::StateWndClosed() { FCPUWnd.Release(); }
 
 // Bus access.

@@ -126,6 +126,7 @@ class TMC6809Module : public TMemoryModule {
   // The window calls this when the user closes it.
   void StateWndClosed();
   ICPUWindow* GetCPUWnd() const { return FCPUWnd.Get(); }
+  IWindowSlot& GetCPUWndSlot() { return FCPUWnd; }
 
   static constexpr std::uint8_t FlagE = 0x80, FlagF = 0x40, FlagH = 0x20, FlagI = 0x10,
                                 FlagN = 0x08, FlagZ = 0x04, FlagV = 0x02, FlagC = 0x01;
@@ -375,6 +376,6 @@ class TMC6809Module : public TMemoryModule {
   std::uint16_t FSyncSource = 0;  // 0 none, else the TInterruptInput being held
   // CWAI has stacked the state and no interrupt entry has used that frame yet.
   bool FCWAIFrameStacked = false;
-  TWindowSlot<ICPUWindow> FCPUWnd;
+  TOnDemandWindowSlot<ICPUWindow> FCPUWnd;
   ICPUWindowFactory* FWindowFactory = nullptr;
 };

@@ -146,8 +146,12 @@ class TMC6840Module : public TMemoryModule {
 
   // The two traces of timer 1, 2 or 3 that its window draws: the output level and the
   // timer's interrupt flag, one sample per counted E cycle while recording.
-  const TSignalTrace& GetOutFloatingGraph(std::uint8_t timer) const { return TimerOf(timer).OutGraph; }
-  const TSignalTrace& GetIntFloatingGraph(std::uint8_t timer) const { return TimerOf(timer).IntGraph; }
+  const TSignalTrace& GetOutFloatingGraph(std::uint8_t timer) const {
+    return TimerOf(timer).OutGraph;
+  }
+  const TSignalTrace& GetIntFloatingGraph(std::uint8_t timer) const {
+    return TimerOf(timer).IntGraph;
+  }
   bool GetRecording(std::uint8_t timer) const { return TimerOf(timer).OutGraph.GetEnabled(); }
   // On: both traces are emptied and take samples from the next counted cycle. Off: the
   // history stays. Off after construction.
@@ -164,6 +168,9 @@ class TMC6840Module : public TMemoryModule {
   ITimerWindow* GetTimer1Wnd() const { return FTimer[0].Wnd.Get(); }
   ITimerWindow* GetTimer2Wnd() const { return FTimer[1].Wnd.Get(); }
   ITimerWindow* GetTimer3Wnd() const { return FTimer[2].Wnd.Get(); }
+  IWindowSlot& GetTimer1WndSlot() { return FTimer[0].Wnd; }
+  IWindowSlot& GetTimer2WndSlot() { return FTimer[1].Wnd; }
+  IWindowSlot& GetTimer3WndSlot() { return FTimer[2].Wnd; }
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;

@@ -18,6 +18,7 @@
 #include "AddrDecoder.h"
 #include "AppFixtures.h"
 #include "KeybBtn.h"
+#include "MC6821Mod.h"
 #include "MainFrm.h"
 #include "MessageMemoView.h"
 #include "R6551Mod.h"
@@ -215,6 +216,34 @@ TEST(RemoteConnection, DeviceWindowsHideWhileConnectedAndOnlyThoseLeftHiddenCome
   EXPECT_FALSE(f.CPUFensterMenuItem->isChecked());
   rig.Remote().CloseNow();
   EXPECT_TRUE(f.CPUFensterMenuItem->isChecked());
+}
+
+TEST(RemoteConnection, PortAndTimerWindowsShownFromTheirButtonsComeBackShown) {
+  TRemoteRig rig;
+  TMainForm& f = *rig.Form;
+  f.ParallelenPortAAnzSpeedButton->click();
+  f.Timer2AnzeigenSpeedButton->click();
+  f.ParallelenPortBAnzSpeedButton->click();
+  auto* portA = dynamic_cast<QWidget*>(f.Machine().MC6821Module->GetPortAWnd());
+  auto* portB = dynamic_cast<QWidget*>(f.Machine().MC6821Module->GetPortBWnd());
+  ASSERT_TRUE(portA && portB);
+  portB->close();  // by its own close box: not shown again later
+  EXPECT_FALSE(f.ParallelerPortBMenuItem->isChecked());
+  ASSERT_EQ(f.GetDeviceWindowCount(), 2u);
+  ASSERT_TRUE(portA->isVisible());
+
+  ASSERT_TRUE(rig.Connect());
+  EXPECT_FALSE(portA->isVisible());
+  EXPECT_FALSE(f.ParallelerPortAMenuItem->isChecked());
+  EXPECT_FALSE(f.Timer2MenuItem->isChecked());
+  EXPECT_EQ(f.GetDeviceWindowCount(), 0u);
+  rig.Remote().CloseNow();
+  EXPECT_TRUE(portA->isVisible());
+  EXPECT_TRUE(f.ParallelerPortAMenuItem->isChecked());
+  EXPECT_TRUE(f.Timer2MenuItem->isChecked());
+  EXPECT_FALSE(portB->isVisible());
+  EXPECT_FALSE(f.ParallelerPortBMenuItem->isChecked());
+  EXPECT_EQ(f.GetDeviceWindowCount(), 2u);
 }
 
 TEST(RemoteConnection, ReceivedFilesAreOfferedAfterTheReadWithTheirCheck) {
