@@ -33,9 +33,11 @@
 #include "ProgramIcon.h"
 #include "Registry.h"
 #include "RemoteConnection.h"
+#include "ResetPulsBreiteFrm.h"
 #include "RunLoop.h"
 #include "SafeSave.h"
 #include "SerialPortMap.h"
+#include "ServerAdresseFrm.h"
 #include "SevenSegmFig.h"
 #include "SpeichernUnterFrm.h"
 #include "SystemDialogs.h"
@@ -115,6 +117,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FMachine(FMachineOw
 }
 
 TMainForm::~TMainForm() {
+  // The dialogs go first, as they came after the main window.
+  FDialogs = {};
   qApp->removeEventFilter(this);
   FRemoteConnection->CloseNow();
   WriteSettings();
@@ -123,6 +127,17 @@ TMainForm::~TMainForm() {
   // The decoder writes into the memo widget; the machine goes before the widgets do.
   FRunLoop.reset();
   FMachineOwner.reset();
+}
+
+void TMainForm::CreateDialogs() {
+  TAddressDecoder* decoder = FMachine.AddressDecoder;
+  FDialogs.InfoForm = std::make_unique<TInfoForm>(this);
+  FDialogs.SpeichernUnterForm = std::make_unique<TSpeichernUnterForm>(this);
+  FDialogs.ZumMikrorechnerForm = std::make_unique<TZumMikrorechnerForm>(this, decoder);
+  FDialogs.VomMikrorechnerForm = std::make_unique<TVomMikrorechnerForm>(this, decoder);
+  FDialogs.ServerAdresseForm = std::make_unique<TServerAdresseForm>(this);
+  FDialogs.ResetPulsBreiteForm = std::make_unique<TResetPulsBreiteForm>(this);
+  FDialogs.ACIAAnschlussForm = std::make_unique<TACIAAnschlussForm>(this);
 }
 
 void TMainForm::CreateControls() {
@@ -749,10 +764,11 @@ void TMainForm::OeffnenMenuItemClick() {
 }
 
 void TMainForm::SpeichernUnterMenuItemClick() {
-  if (!SpeichernUnterForm || ModalDialogs::Execute(*SpeichernUnterForm) != QDialog::Accepted)
+  if (!FDialogs.SpeichernUnterForm ||
+      ModalDialogs::Execute(*FDialogs.SpeichernUnterForm) != QDialog::Accepted)
     return;
-  const QString startText = SpeichernUnterForm->StartadresseMaskEdit->text();
-  const QString endText = SpeichernUnterForm->EndadresseMaskEdit->text();
+  const QString startText = FDialogs.SpeichernUnterForm->StartadresseMaskEdit->text();
+  const QString endText = FDialogs.SpeichernUnterForm->EndadresseMaskEdit->text();
   const std::optional<TAddressRange> range = ParseAddressRange(startText, endText);
   if (!range) {
     ShowError("Fehlerhafte Eingabewerte!", AddressRangeErrorText(startText, endText));
@@ -806,26 +822,27 @@ void TMainForm::ProgrammspeicherLoeschenMenuItemClick() {
 }
 
 void TMainForm::ACIAAnschlussMenuItemClick() {
-  if (!ACIAAnschlussForm) return;
-  ACIAAnschlussForm->Prefill(FMachine.R6551Module->GetConnectedPort());
-  if (ModalDialogs::Execute(*ACIAAnschlussForm) == QDialog::Accepted)
-    FMachine.R6551Module->SetConnectedPort(std::uint8_t(ACIAAnschlussForm->GetChosenPort()));
+  if (!FDialogs.ACIAAnschlussForm) return;
+  FDialogs.ACIAAnschlussForm->Prefill(FMachine.R6551Module->GetConnectedPort());
+  if (ModalDialogs::Execute(*FDialogs.ACIAAnschlussForm) == QDialog::Accepted)
+    FMachine.R6551Module->SetConnectedPort(
+        std::uint8_t(FDialogs.ACIAAnschlussForm->GetChosenPort()));
 }
 
 void TMainForm::InfoMenuItemClick() {
-  if (InfoForm) ModalDialogs::Execute(*InfoForm);
+  if (FDialogs.InfoForm) ModalDialogs::Execute(*FDialogs.InfoForm);
 }
 
 void TMainForm::ZumMikrorechnerMenuItemClick() {
-  if (ZumMikrorechnerForm &&
-      ZumMikrorechnerForm->ConfirmV24Connection() == SystemDialogs::TResult::Ok)
-    ModalDialogs::Execute(*ZumMikrorechnerForm);
+  if (FDialogs.ZumMikrorechnerForm &&
+      FDialogs.ZumMikrorechnerForm->ConfirmV24Connection() == SystemDialogs::TResult::Ok)
+    ModalDialogs::Execute(*FDialogs.ZumMikrorechnerForm);
 }
 
 void TMainForm::VomMikrorechnerMenuItemClick() {
-  if (VomMikrorechnerForm &&
-      VomMikrorechnerForm->ConfirmV24Connection() == SystemDialogs::TResult::Ok)
-    ModalDialogs::Execute(*VomMikrorechnerForm);
+  if (FDialogs.VomMikrorechnerForm &&
+      FDialogs.VomMikrorechnerForm->ConfirmV24Connection() == SystemDialogs::TResult::Ok)
+    ModalDialogs::Execute(*FDialogs.VomMikrorechnerForm);
 }
 
 void TMainForm::ShowMemWindow(const char* caption, std::uint16_t first, std::uint16_t last,

@@ -27,13 +27,20 @@ class QPlainTextEdit;
 class QStatusBar;
 class QTcpSocket;
 class QToolButton;
+class TACIAAnschlussForm;
 class TActionMenuItem;
 class TIdleHandler;
+class TInfoForm;
 class TKeyboardButton;
 class TMessageMemoView;
 class TRemoteConnection;
+class TResetPulsBreiteForm;
 class TRunLoop;
+class TServerAdresseForm;
 class TSevenSegmentFigure;
+class TSpeichernUnterForm;
+class TVomMikrorechnerForm;
+class TZumMikrorechnerForm;
 
 namespace zelto {
 
@@ -48,6 +55,20 @@ class TMainForm : public QMainWindow {
   // The machine's devices, under their names (AddressDecoder, MC6809Module, ...).
   TLabComputer& Machine() { return FMachine; }
   const TLabComputer& Machine() const { return FMachine; }
+
+  // The program's dialogs, made once after the main window (CreateDialogs) and kept, so that
+  // their entries keep the last input. Until then the commands that show them do nothing.
+  struct TDialogs {
+    std::unique_ptr<TInfoForm> InfoForm;
+    std::unique_ptr<TSpeichernUnterForm> SpeichernUnterForm;
+    std::unique_ptr<TZumMikrorechnerForm> ZumMikrorechnerForm;
+    std::unique_ptr<TVomMikrorechnerForm> VomMikrorechnerForm;
+    std::unique_ptr<TServerAdresseForm> ServerAdresseForm;
+    std::unique_ptr<TResetPulsBreiteForm> ResetPulsBreiteForm;
+    std::unique_ptr<TACIAAnschlussForm> ACIAAnschlussForm;
+  };
+  void CreateDialogs();
+  const TDialogs& Dialogs() const { return FDialogs; }
 
   static const QString RegistryKey;
   static const QString DefaultServerHost;
@@ -238,6 +259,7 @@ class TMainForm : public QMainWindow {
   // Owner of every machine component; the machine is made on it.
   std::unique_ptr<TComponent> FMachineOwner = std::make_unique<TComponent>(nullptr);
   TLabComputer FMachine;
+  TDialogs FDialogs;
   // Make the devices' windows; they outlive the machine.
   TDebugWindowFactory FDebugWindowFactory;
   TDeviceWindowFactory FDeviceWindowFactory;

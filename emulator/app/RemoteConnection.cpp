@@ -62,18 +62,19 @@ void TRemoteConnection::ShowMessage(const QString& text) {
 // ---- menu items -----------------------------------------------------------------------
 
 void TRemoteConnection::ServeradresseMenuItemClick() {
-  if (!ServerAdresseForm) return;
-  ServerAdresseForm->PortNumberEdit->setText(QString::number(FForm.GetServerPort()));
-  ServerAdresseForm->ServerNameEdit->setText(FForm.GetServerHost());
-  if (ModalDialogs::Execute(*ServerAdresseForm) != QDialog::Accepted) return;
+  TServerAdresseForm* dialog = FForm.Dialogs().ServerAdresseForm.get();
+  if (!dialog) return;
+  dialog->PortNumberEdit->setText(QString::number(FForm.GetServerPort()));
+  dialog->ServerNameEdit->setText(FForm.GetServerHost());
+  if (ModalDialogs::Execute(*dialog) != QDialog::Accepted) return;
   unsigned port = 0;
-  if (!ParseSettingNumber(ServerAdresseForm->PortNumberEdit->text(), port)) {
+  if (!ParseSettingNumber(dialog->PortNumberEdit->text(), port)) {
     SystemDialogs::Message(
         &FForm, {"Fehlerhafter Eingabewert!", "Die eingegebene Portnummer ist ungültig."});
     return;
   }
   FForm.SetServerPort(std::uint16_t(port));
-  FForm.SetServerHost(ServerAdresseForm->ServerNameEdit->text());
+  FForm.SetServerHost(dialog->ServerNameEdit->text());
 }
 
 void TRemoteConnection::VerbindungAufbauenMenuItemClick() {
@@ -93,11 +94,12 @@ void TRemoteConnection::VerbindungBeendenMenuItemClick() {
 }
 
 void TRemoteConnection::PulsbreiteMenuItemClick() {
-  if (!ResetPulsBreiteForm) return;
-  ResetPulsBreiteForm->PulsBreiteEdit->setText(QString::number(FForm.GetResetPulseWidth()));
-  if (ModalDialogs::Execute(*ResetPulsBreiteForm) != QDialog::Accepted) return;
+  TResetPulsBreiteForm* dialog = FForm.Dialogs().ResetPulsBreiteForm.get();
+  if (!dialog) return;
+  dialog->PulsBreiteEdit->setText(QString::number(FForm.GetResetPulseWidth()));
+  if (ModalDialogs::Execute(*dialog) != QDialog::Accepted) return;
   unsigned width = 0;
-  if (!ParseSettingNumber(ResetPulsBreiteForm->PulsBreiteEdit->text(), width)) {
+  if (!ParseSettingNumber(dialog->PulsBreiteEdit->text(), width)) {
     SystemDialogs::Message(
         &FForm, {"Fehlerhafter Eingabewert!", "Die eingegebene Pulsbreite ist ungültig."});
     return;

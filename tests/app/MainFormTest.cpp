@@ -36,15 +36,14 @@ struct TFormRig {
   TAppTestScope Scope;
   TBeepCounter Beeps;
   TMainForm Form;
-  TSpeichernUnterForm RangeForm;
-  TFormRig() { SpeichernUnterForm = &RangeForm; }
-  ~TFormRig() { SpeichernUnterForm = nullptr; }
+  TFormRig() { Form.CreateDialogs(); }
+  TSpeichernUnterForm& RangeForm() { return *Form.Dialogs().SpeichernUnterForm; }
   QString Panel(int i) { return Form.StatusPanels[i]->text(); }
   // The range dialog closes with OK after these entries.
   void AnswerRange(const QString& start, const QString& end) {
     Scope.ModalAnswer = [this, start, end](QDialog&) {
-      RangeForm.StartadresseMaskEdit->setText(start);
-      RangeForm.EndadresseMaskEdit->setText(end);
+      RangeForm().StartadresseMaskEdit->setText(start);
+      RangeForm().EndadresseMaskEdit->setText(end);
       return int(QDialog::Accepted);
     };
   }
@@ -515,8 +514,7 @@ TEST(MainFormMachine, ResetStartsFromTheResetVectorAndClearingMemoryKeepsItRunni
 TEST(MainFormMachine, TheACIAConnectionDialogSetsTheConnectedPort) {
   TFormRig rig;
   TMainForm& f = rig.Form;
-  TACIAAnschlussForm dialog;
-  ACIAAnschlussForm = &dialog;
+  TACIAAnschlussForm& dialog = *f.Dialogs().ACIAAnschlussForm;
   int seenPort = -1;
   rig.Scope.ModalAnswer = [&](QDialog&) {
     seenPort = dialog.GetChosenPort();
@@ -526,7 +524,6 @@ TEST(MainFormMachine, TheACIAConnectionDialogSetsTheConnectedPort) {
   f.ACIAAnschlussMenuItem->trigger();
   EXPECT_EQ(seenPort, 0);
   EXPECT_EQ(f.Machine().R6551Module->GetConnectedPort(), 0) << "Cancel changes nothing";
-  ACIAAnschlussForm = nullptr;
 }
 
 TEST(MainFormMachine, TheEventLoopDrivesARunningMachineAndAStoppedOneStays) {

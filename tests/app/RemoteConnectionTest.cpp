@@ -50,25 +50,20 @@ std::string B(std::initializer_list<int> bytes) {
 struct TRemoteRig {
   TAppTestScope Scope;
   std::unique_ptr<TMainForm> Form = std::make_unique<TMainForm>();
-  TServerAdresseForm AddressForm;
-  TResetPulsBreiteForm PulseForm;
   QTcpServer Server;
   QTcpSocket* Peer = nullptr;
   QByteArray Received;
 
   TRemoteRig() {
-    ServerAdresseForm = &AddressForm;
-    ResetPulsBreiteForm = &PulseForm;
+    Form->CreateDialogs();
     Server.listen(QHostAddress::LocalHost, 0);
     Form->SetServerHost("127.0.0.1");
     Form->SetServerPort(Server.serverPort());
   }
-  ~TRemoteRig() {
-    Form.reset();
-    ServerAdresseForm = nullptr;
-    ResetPulsBreiteForm = nullptr;
-  }
+  ~TRemoteRig() { Form.reset(); }
   TRemoteConnection& Remote() { return Form->GetRemoteConnection(); }
+  TServerAdresseForm& AddressForm() { return *Form->Dialogs().ServerAdresseForm; }
+  TResetPulsBreiteForm& PulseForm() { return *Form->Dialogs().ResetPulsBreiteForm; }
   bool Connect() {
     Form->VerbindungAufbauenMenuItem->trigger();
     if (!WaitFor([this] { return Server.hasPendingConnections(); })) return false;
@@ -318,8 +313,8 @@ TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {
       return int(QDialog::Accepted);
     };
   };
-  answer(rig.AddressForm.PortNumberEdit, "70000");
-  rig.AddressForm.ServerNameEdit->setText("anderer");
+  answer(rig.AddressForm().PortNumberEdit, "70000");
+  rig.AddressForm().ServerNameEdit->setText("anderer");
   f.ServeradresseMenuItem->trigger();
   ASSERT_EQ(rig.Scope.Messages.size(), 1u);
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehlerhafter Eingabewert!");
@@ -327,12 +322,12 @@ TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {
   EXPECT_EQ(f.GetServerPort(), port);
   EXPECT_EQ(f.GetServerHost(), "127.0.0.1");
   for (const auto& [text, value] : {std::pair{"$C000", 49152}, {"0x10", 16}, {"+80", 80}}) {
-    answer(rig.AddressForm.PortNumberEdit, text);
+    answer(rig.AddressForm().PortNumberEdit, text);
     f.ServeradresseMenuItem->trigger();
     EXPECT_EQ(f.GetServerPort(), value) << text;
   }
   for (const char* bad : {"", "abc", "-1", "12x", "$"}) {
-    answer(rig.AddressForm.PortNumberEdit, bad);
+    answer(rig.AddressForm().PortNumberEdit, bad);
     f.ServeradresseMenuItem->trigger();
     EXPECT_EQ(f.GetServerPort(), 80) << bad;
   }
@@ -342,11 +337,11 @@ TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {
   ASSERT_TRUE(rig.Connect());
   rig.Take(3);
   rig.Scope.Messages.clear();
-  answer(rig.PulseForm.PulsBreiteEdit, "x");
+  answer(rig.PulseForm().PulsBreiteEdit, "x");
   f.PulsbreiteMenuItem->trigger();
   ASSERT_EQ(rig.Scope.Messages.size(), 1u);
   EXPECT_EQ(rig.Scope.Messages[0].Text, "Die eingegebene Pulsbreite ist ungültig.");
-  answer(rig.PulseForm.PulsBreiteEdit, "25");
+  answer(rig.PulseForm().PulsBreiteEdit, "25");
   f.PulsbreiteMenuItem->trigger();
   EXPECT_EQ(f.GetResetPulseWidth(), 25);
   EXPECT_EQ(rig.Take(3), QByteArray::fromStdString(B({0xF0, '2', '5'})));

@@ -255,10 +255,7 @@ TEST(SerialTransfer, DialogsAskFirstAndCloseOnlyWhenTheyShould) {
 
 TEST(SerialTransfer, MenuItemsShowTheCablingBoxFirst) {
   TTransferRig rig;
-  TZumMikrorechnerForm send(&rig.Form, rig.Form.Machine().AddressDecoder);
-  TVomMikrorechnerForm receive(&rig.Form, rig.Form.Machine().AddressDecoder);
-  ZumMikrorechnerForm = &send;
-  VomMikrorechnerForm = &receive;
+  rig.Form.CreateDialogs();
   rig.Scope.MessageResult = SystemDialogs::TResult::Cancel;
   rig.Form.ZumMikrorechnerMenuItem->trigger();
   rig.Form.VomMikrorechnerMenuItem->trigger();
@@ -269,6 +266,4 @@ TEST(SerialTransfer, MenuItemsShowTheCablingBoxFirst) {
   rig.Scope.MessageResult = SystemDialogs::TResult::Ok;
   rig.Form.VomMikrorechnerMenuItem->trigger();
   EXPECT_EQ(rig.Scope.ModalCount, 1);
-  ZumMikrorechnerForm = nullptr;
-  VomMikrorechnerForm = nullptr;
 }
