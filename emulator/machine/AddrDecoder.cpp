@@ -8,13 +8,13 @@
 
 TAddressDecoder::TAddressDecoder(TComponent* owner)
     : TComponent(owner),
-      FBreakpointStore(std::make_unique<std::array<std::uint8_t, 65536>>()),
-      FBreakpoints(FBreakpointStore->data()),
+      FAddressFlagStore(std::make_unique<std::array<std::uint8_t, 65536>>()),
+      FAddressFlags(FAddressFlagStore->data()),
       FModuleStore(std::make_unique<std::array<TMemoryModule*, 65536>>()),
       FModules(FModuleStore->data()),
-      FDirectStore(std::make_unique<std::array<const std::uint8_t*, 65536>>()),
+      FDirectStore(std::make_unique<std::array<std::uint8_t*, 65536>>()),
       FDirect(FDirectStore->data()) {
-  FBreakpointStore->fill(0);
+  FAddressFlagStore->fill(0);
   FModuleStore->fill(nullptr);
   FDirectStore->fill(nullptr);
   FMemWindows.reserve(8);
@@ -39,7 +39,10 @@ void TAddressDecoder::Notification(TComponent* component, TOperation operation) 
   if (operation != TOperation::opRemove) return;
   if (component == FOutputMemo) FOutputMemo = nullptr;
   for (unsigned a = 0; a < 65536; ++a)
-    if (FModules[a] == component) FModules[a] = nullptr, FDirect[a] = nullptr;
+    if (FModules[a] == component) {
+      FModules[a] = nullptr;
+      UpdateDirect(std::uint16_t(a));
+    }
 }
 
 void TAddressDecoder::RegisterMemModule(std::uint16_t first, std::uint16_t count,
@@ -47,17 +50,27 @@ void TAddressDecoder::RegisterMemModule(std::uint16_t first, std::uint16_t count
   // Stops after $FFFF: no wrap-around.
   for (unsigned a = first; a < 65536u && a < unsigned(first) + count; ++a) {
     FModules[a] = module;
-    FDirect[a] = DirectByte(module, std::uint16_t(a));
+    UpdateDirect(std::uint16_t(a));
   }
 }
 
 void TAddressDecoder::BaseAddressChanged(TMemoryModule* module) {
   for (unsigned a = 0; a < 65536u; ++a)
-    if (FModules[a] == module) FDirect[a] = DirectByte(module, std::uint16_t(a));
+    if (FModules[a] == module) UpdateDirect(std::uint16_t(a));
 }
 
-const std::uint8_t* TAddressDecoder::DirectByte(const TMemoryModule* module, std::uint16_t address) {
-  const std::uint8_t* direct = module ? module->GetDirectMemory() : nullptr;
+void TAddressDecoder::UpdateDirect(std::uint16_t address) {
+  TMemoryModule* module = FModules[address];
+  FDirect[address] = DirectByte(module, address);
+  // The module reports its changes to its own decoder: writes go direct only when that is this one.
+  const bool writes = FDirect[address] && module->GetDirectWrites() &&
+                      module->GetAddressDecoder() == this;
+  FAddressFlags[address] = std::uint8_t((FAddressFlags[address] & ~DirectWrite) |
+                                        (writes ? DirectWrite : 0));
+}
+
+std::uint8_t* TAddressDecoder::DirectByte(TMemoryModule* module, std::uint16_t address) {
+  std::uint8_t* direct = module ? module->GetDirectMemory() : nullptr;
   if (!direct) return nullptr;
   // The same offset the module's own GetValue uses; outside its bytes the call answers.
   const std::uint16_t offset = std::uint16_t(address - module->GetBaseAddress());
@@ -71,8 +84,9 @@ void TAddressDecoder::UnoccupiedWrite(std::uint16_t address) {
 }
 
 void TAddressDecoder::SetBreakpoint(std::uint16_t address, bool on) {
-  if ((FBreakpoints[address] != 0) == on) return;
-  FBreakpoints[address] = on ? 1 : 0;
+  if (GetBreakpoint(address) == on) return;
+  FAddressFlags[address] =
+      std::uint8_t((FAddressFlags[address] & ~Breakpoint) | (on ? Breakpoint : 0));
   for (IMemoryWindow* w : FMemWindows)
     if (w) w->BreakpointChanged(address, on);
 }

@@ -26,7 +26,8 @@ class TAddressDecoder : public TComponent {
 
   void RegisterMemModule(std::uint16_t first, std::uint16_t count, TMemoryModule* module);
   TMemoryModule* GetModule(std::uint16_t address) const { return FModules[address]; }
-  // The module now answers its addresses with another base: its direct bytes move with it.
+  // The module now answers its addresses with another base or tells another decoder of its
+  // changes: its direct bytes are looked up again.
   void BaseAddressChanged(TMemoryModule* module);
 
   // Always inline: the processor's every fetch comes through here.
@@ -35,14 +36,24 @@ class TAddressDecoder : public TComponent {
     TMemoryModule* module = FModules[address];
     return module ? module->GetValue(address, peek) : 0xFF;
   }
-  void SetValue(std::uint16_t address, std::uint8_t value) {
+  // Always inline: a store to plain memory costs a compare and a store while no window listens.
+  [[gnu::always_inline]] void SetValue(std::uint16_t address, std::uint8_t value) {
+    if (FAddressFlags[address] & DirectWrite) {
+      std::uint8_t& byte = *FDirect[address];
+      if (byte == value) return;
+      byte = value;
+      if (!FMemWindows.empty()) ValueHasChanged(address, value);
+      return;
+    }
     if (TMemoryModule* module = FModules[address])
       module->SetValue(address, value);
     else
       UnoccupiedWrite(address);
   }
 
-  bool GetBreakpoint(std::uint16_t address) const { return FBreakpoints[address] != 0; }
+  bool GetBreakpoint(std::uint16_t address) const {
+    return FAddressFlags[address] & Breakpoint;
+  }
   void SetBreakpoint(std::uint16_t address, bool on);
   void ValueHasChanged(std::uint16_t address, std::uint8_t value);
   void ShowMessage(const std::string& text);
@@ -70,16 +81,22 @@ class TAddressDecoder : public TComponent {
  private:
   void UnoccupiedWrite(std::uint16_t address);
   // Where the module's byte for the address sits, when it exposes its bytes and holds one there.
-  static const std::uint8_t* DirectByte(const TMemoryModule* module, std::uint16_t address);
+  static std::uint8_t* DirectByte(TMemoryModule* module, std::uint16_t address);
+  // Looks up the direct byte of one address again.
+  void UpdateDirect(std::uint16_t address);
 
-  std::unique_ptr<std::array<std::uint8_t, 65536>> FBreakpointStore;
-  std::uint8_t* FBreakpoints;
+  // Bits of the address flags.
+  static constexpr std::uint8_t Breakpoint = 0x01;
+  // The direct byte takes bus writes too.
+  static constexpr std::uint8_t DirectWrite = 0x02;
+  std::unique_ptr<std::array<std::uint8_t, 65536>> FAddressFlagStore;
+  std::uint8_t* FAddressFlags;
   std::uint16_t FMaxMemoLines = 100;
   std::unique_ptr<std::array<TMemoryModule*, 65536>> FModuleStore;
   TMemoryModule** FModules;
-  // Where plain memory sits, for reads without a virtual call.
-  std::unique_ptr<std::array<const std::uint8_t*, 65536>> FDirectStore;
-  const std::uint8_t** FDirect;
+  // Where plain memory sits, for reads (and, where flagged, writes) without a virtual call.
+  std::unique_ptr<std::array<std::uint8_t*, 65536>> FDirectStore;
+  std::uint8_t** FDirect;
   std::vector<IMemoryWindow*> FMemWindows;
   std::vector<IDisasmWindow*> FDisasmWindows;
   TMessageMemo* FOutputMemo = nullptr;

@@ -1,14 +1,23 @@
 #include "MemoryModule.h"
 
+#include <utility>
+
 #include "AddrDecoder.h"
 
 TMemoryModule::TMemoryModule(TComponent* owner) : TComponent(owner) {}
 
 void TMemoryModule::SetAddressDecoder(TAddressDecoder* decoder) {
   if (decoder == FAddressDecoder) return;
-  if (FAddressDecoder) FAddressDecoder->RemoveFreeNotification(this);
-  FAddressDecoder = decoder;
-  if (decoder) decoder->FreeNotification(this);
+  TAddressDecoder* old = std::exchange(FAddressDecoder, decoder);
+  // A decoder writes the module's bytes directly only while it is the one told of changes.
+  if (old) {
+    old->RemoveFreeNotification(this);
+    old->BaseAddressChanged(this);
+  }
+  if (decoder) {
+    decoder->FreeNotification(this);
+    decoder->BaseAddressChanged(this);
+  }
 }
 
 void TMemoryModule::SetBaseAddress(std::uint16_t address) {

@@ -139,6 +139,53 @@ TEST(AddressDecoder, DirectReadsAgreeWithTheModule) {
   EXPECT_EQ(decoder->GetValue(0x0100, false), 1);
 }
 
+// Writes the decoder stores without a call must store and report what the module's own
+// SetValue would, and to the windows of the decoder the module tells.
+TEST(AddressDecoder, DirectWritesReportAsTheModuleDoes) {
+  TComponent form(nullptr);
+  auto* decoder = new TAddressDecoder(&form);
+  auto* other = new TAddressDecoder(&form);
+  auto* ram = new TRamModule(&form);
+  auto* window = new TFakeMemWindow;
+  auto* otherWindow = new TFakeMemWindow;
+  decoder->AddMemWindow(window);
+  other->AddMemWindow(otherWindow);
+  ram->SetAddressDecoder(decoder);
+  form.LoadOwnedComponents();
+  // Beyond its 8 KB the module answers itself; a breakpoint shares the address.
+  decoder->RegisterMemModule(0xFFF8, 16, ram);
+  decoder->SetBreakpoint(0x0010, true);
+  window->Breakpoints.clear();
+  using TValues = std::vector<std::pair<std::uint16_t, std::uint8_t>>;
+  for (std::uint16_t a : {0x0010, 0x0010, 0x1FFF, 0xFFF8}) decoder->SetValue(a, 0x5A);
+  EXPECT_EQ(window->Values, (TValues{{0x0010, 0x5A}, {0x1FFF, 0x5A}}));
+  EXPECT_EQ(ram->GetMemory(0x0010), 0x5A);
+  EXPECT_TRUE(decoder->GetBreakpoint(0x0010));
+  decoder->SetBreakpoint(0x0010, false);
+  decoder->SetValue(0x0010, 0x11);
+  EXPECT_EQ(ram->GetMemory(0x0010), 0x11);
+  // After a move of the base the same addresses write other bytes.
+  ram->SetBaseAddress(0x0100);
+  window->Values.clear();
+  decoder->SetValue(0x0110, 0x22);
+  decoder->SetValue(0x0010, 0x33);
+  EXPECT_EQ(ram->GetMemory(0x0010), 0x22);
+  EXPECT_EQ(window->Values, (TValues{{0x0110, 0x22}}));
+  // Told to report to another decoder, writes through the first one are heard there.
+  ram->SetBaseAddress(0x0000);
+  ram->SetAddressDecoder(other);
+  window->Values.clear();
+  decoder->SetValue(0x0020, 0x44);
+  EXPECT_EQ(ram->GetMemory(0x0020), 0x44);
+  EXPECT_TRUE(window->Values.empty());
+  EXPECT_EQ(otherWindow->Values, (TValues{{0x0020, 0x44}}));
+  // Registered later with the decoder it already tells, it is written directly there too.
+  other->RegisterMemModule(0x0000, 8192, ram);
+  other->SetValue(0x0021, 0x55);
+  EXPECT_EQ(ram->GetMemory(0x0021), 0x55);
+  EXPECT_EQ(otherWindow->Values, (TValues{{0x0020, 0x44}, {0x0021, 0x55}}));
+}
+
 TEST(AddressDecoder, MemoKeepsAtMostMaxMemoLines) {
   TComponent form(nullptr);
   auto* decoder = new TAddressDecoder(&form);
