@@ -77,6 +77,18 @@ std::uint8_t* TAddressDecoder::DirectByte(TMemoryModule* module, std::uint16_t a
   return offset < module->GetNumOfBytes() ? direct + offset : nullptr;
 }
 
+std::uint8_t TAddressDecoder::ModuleValue(std::uint16_t address, bool peek) {
+  TMemoryModule* module = FModules[address];
+  return module ? module->GetValue(address, peek) : 0xFF;
+}
+
+void TAddressDecoder::SetModuleValue(std::uint16_t address, std::uint8_t value) {
+  if (TMemoryModule* module = FModules[address])
+    module->SetValue(address, value);
+  else
+    UnoccupiedWrite(address);
+}
+
 void TAddressDecoder::UnoccupiedWrite(std::uint16_t address) {
   ValueHasChanged(address, 0xFF);
   ShowMessage("Fehlerhafter Schreibversuch auf Speicherelement $" + Hex4(address) +

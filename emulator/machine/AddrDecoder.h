@@ -33,8 +33,7 @@ class TAddressDecoder : public TComponent {
   // Always inline: the processor's every fetch comes through here.
   [[gnu::always_inline]] std::uint8_t GetValue(std::uint16_t address, bool peek) {
     if (const std::uint8_t* direct = FDirect[address]) return *direct;
-    TMemoryModule* module = FModules[address];
-    return module ? module->GetValue(address, peek) : 0xFF;
+    return ModuleValue(address, peek);
   }
   // Always inline: a store to plain memory costs a compare and a store while no window listens.
   [[gnu::always_inline]] void SetValue(std::uint16_t address, std::uint8_t value) {
@@ -45,10 +44,7 @@ class TAddressDecoder : public TComponent {
       if (!FMemWindows.empty()) ValueHasChanged(address, value);
       return;
     }
-    if (TMemoryModule* module = FModules[address])
-      module->SetValue(address, value);
-    else
-      UnoccupiedWrite(address);
+    SetModuleValue(address, value);
   }
 
   bool GetBreakpoint(std::uint16_t address) const {
@@ -79,6 +75,9 @@ class TAddressDecoder : public TComponent {
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
+  // The bus access through the module, kept out of line so that the direct paths stay small.
+  [[gnu::noinline]] std::uint8_t ModuleValue(std::uint16_t address, bool peek);
+  [[gnu::noinline]] void SetModuleValue(std::uint16_t address, std::uint8_t value);
   void UnoccupiedWrite(std::uint16_t address);
   // Where the module's byte for the address sits, when it exposes its bytes and holds one there.
   static std::uint8_t* DirectByte(TMemoryModule* module, std::uint16_t address);

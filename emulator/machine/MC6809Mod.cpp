@@ -177,15 +177,20 @@ void TMC6809Module::ShowStateWnd(IMenuItem* item) {
   if (FCPUWnd || !FWindowFactory) return;
   FCPUWnd.Attach(FWindowFactory->CreateCPUWindow(GetAddressDecoder(), this));
   if (FCPUWnd) FCPUWnd.Check(item);
+  UpdateServiceDue();
 }
 
 void TMC6809Module::CloseStateWnd() {
   if (!FCPUWnd) return;
   FCPUWnd.Destroy();
   FCPUWnd.Uncheck();
+  UpdateServiceDue();
 }
 
-void TMC6809Module::StateWndClosed() { FCPUWnd.Release(); }
+void TMC6809Module::StateWndClosed() {
+  FCPUWnd.Release();
+  UpdateServiceDue();
+}
 
 // Bus access.
 
@@ -220,15 +225,28 @@ void TMC6809Module::ReportError(std::uint16_t address, const char* before, unsig
 
 // The step.
 
+// The common step tests one flag and the decoder; all else is in RunSlowly.
 std::uint8_t TMC6809Module::Run(std::uint8_t) {
+  if (FServiceDue || GetAddressDecoder() != FBus) [[unlikely]]
+    return RunSlowly();
+  InstructionCycles = 1;
+  return Execute();
+}
+
+std::uint8_t TMC6809Module::RunSlowly() {
   FBus = GetAddressDecoder();
+  UpdateServiceDue();
   if (!FBus) return 0;
   return FCPUWnd ? StepReported() : Step();
 }
 
-[[gnu::always_inline]] inline std::uint8_t C::Step() {
+std::uint8_t TMC6809Module::Step() {
   InstructionCycles = 1;
   if (FServiceDue && ServeWaitOrInterrupt()) return InstructionCycles;
+  return Execute();
+}
+
+[[gnu::always_inline]] inline std::uint8_t C::Execute() {
   OpcodeByte = Fetch();
   Page1Handlers[OpcodeByte](*this);
   return InstructionCycles;

@@ -167,15 +167,20 @@ class TMC6809Module : public TMemoryModule {
     SetRegCC(on ? std::uint8_t(RegCC | flag) : std::uint8_t(RegCC & ~flag));
   }
 
-  // One step; Run adds the window reports around it.
+  // Run without a decoder, with another one, with the window open or with service due.
+  [[gnu::noinline]] std::uint8_t RunSlowly();
+  // One step; StepReported adds the window reports around it.
   std::uint8_t Step();
   std::uint8_t StepReported();
+  // Fetches and executes one instruction.
+  std::uint8_t Execute();
   // The slow part of a step: the wait states and the interrupt tests.
   bool ServeWaitOrInterrupt();
   // Its work, without refreshing FServiceDue afterwards.
   bool ServeWaitOrInterruptNow();
   void UpdateServiceDue() {
-    FServiceDue = FWaiting | FNMIPending | !FIRQInputLevel | !IRQInputLevel;
+    FServiceDue =
+        FWaiting | FNMIPending | !FIRQInputLevel | !IRQInputLevel | bool(FCPUWnd) | !FBus;
   }
   // The input whose interrupt a step would serve now, or 0.
   std::uint16_t ServableInterrupt() const;
@@ -365,9 +370,10 @@ class TMC6809Module : public TMemoryModule {
   bool FNMIArmed = false;
   bool FNMIPending = false;
   bool FWaiting = false;
-  // Set whenever a step may have to wait or serve an interrupt; a spare true costs only the
-  // test in the slow path, which finds nothing to do.
-  bool FServiceDue = false;
+  // Set whenever a step may have to wait or serve an interrupt, or the window hears of it, or
+  // there was no decoder; a spare true costs only the tests in the slow path, which find
+  // nothing to do.
+  bool FServiceDue = true;
   TWait FWaitKind = TWait::None;
   // The address of the waiting SYNC or CWAI; a PC moved elsewhere ends the wait.
   std::uint16_t FWaitPC = 0;
