@@ -1023,24 +1023,25 @@ inline void C::Pull() {
 }
 
 // EXG/TFR register codes: 0 D, 1 X, 2 Y, 3 U, 4 S, 5 PC, 8 A, 9 B, A CC, B DP.
-bool TMC6809Module::ReadTransferRegister(std::uint8_t code, std::uint16_t& value) const {
+constexpr bool TMC6809Module::IsTransferRegister(std::uint8_t code) { return 0x0F3F >> code & 1; }
+
+[[gnu::always_inline]] inline std::uint16_t C::ReadTransferRegister(std::uint8_t code) const {
   switch (code) {
-    case 0x0: value = RegD; break;
-    case 0x1: value = RegX; break;
-    case 0x2: value = RegY; break;
-    case 0x3: value = RegU; break;
-    case 0x4: value = RegS; break;
-    case 0x5: value = RegPC; break;
-    case 0x8: value = GetRegA(); break;
-    case 0x9: value = GetRegB(); break;
-    case 0xA: value = RegCC; break;
-    case 0xB: value = RegDP; break;
-    default: return false;
+    case 0x0: return RegD;
+    case 0x1: return RegX;
+    case 0x2: return RegY;
+    case 0x3: return RegU;
+    case 0x4: return RegS;
+    case 0x5: return RegPC;
+    case 0x8: return GetRegA();
+    case 0x9: return GetRegB();
+    case 0xA: return RegCC;
+    default: return RegDP;
   }
-  return true;
 }
 
-void TMC6809Module::WriteTransferRegister(std::uint8_t code, std::uint16_t value) {
+[[gnu::always_inline]] inline void C::WriteTransferRegister(std::uint8_t code,
+                                                            std::uint16_t value) {
   switch (code) {
     case 0x0: RegD = value; break;
     case 0x1: RegX = value; break;
@@ -1059,26 +1060,30 @@ void TMC6809Module::WriteTransferRegister(std::uint8_t code, std::uint16_t value
 template <bool Exchange>
 void C::TransferRegisters() {
   const std::uint8_t postbyte = OperandByte1 = Fetch();
-  const std::uint16_t at = std::uint16_t(RegPC - 1);
   const std::uint8_t source = postbyte >> 4, destination = postbyte & 0x0F;
   const char* error = nullptr;
-  std::uint16_t sourceValue = 0, destinationValue = 0;
   if ((source ^ destination) & 0x08)
     error = Exchange ? ": Quell- und Zielregister haben unterschiedliche Größe bei Befehl EXG;"
                      : ": Quell- und Zielregister haben unterschiedliche Größe bei Befehl TFR;";
-  else if (!ReadTransferRegister(source, sourceValue))
+  else if (!IsTransferRegister(source))
     error = Exchange ? ": Ungültiger Code für das Quellregister bei Befehl EXG;"
                      : ": Ungültiger Code für das Quellregister bei Befehl TFR;";
-  else if (!ReadTransferRegister(destination, destinationValue))
+  else if (!IsTransferRegister(destination))
     error = Exchange ? ": Ungültiger Code für das Zielregister bei Befehl EXG;"
                      : ": Ungültiger Code für das Zielregister bei Befehl TFR;";
-  if (error) {
-    ReportError(at, error, 0, 0, "");
+  if (error) [[unlikely]] {
+    ReportError(std::uint16_t(RegPC - 1), error, 0, 0, "");
     ++InstructionCycles;
     return;
   }
-  WriteTransferRegister(destination, sourceValue);
-  if (Exchange) WriteTransferRegister(source, destinationValue);
+  const std::uint16_t sourceValue = ReadTransferRegister(source);
+  if constexpr (Exchange) {
+    const std::uint16_t destinationValue = ReadTransferRegister(destination);
+    WriteTransferRegister(destination, sourceValue);
+    WriteTransferRegister(source, destinationValue);
+  } else {
+    WriteTransferRegister(destination, sourceValue);
+  }
   InstructionCycles += Exchange ? 7 : 5;
 }
 

@@ -272,7 +272,8 @@ class TMC6809Module : public TMemoryModule {
   void Call(std::uint16_t target);
   template <bool Exchange>
   void TransferRegisters();
-  bool ReadTransferRegister(std::uint8_t code, std::uint16_t& value) const;
+  static constexpr bool IsTransferRegister(std::uint8_t code);
+  std::uint16_t ReadTransferRegister(std::uint8_t code) const;
   void WriteTransferRegister(std::uint8_t code, std::uint16_t value);
 
   // 8-bit operations: register value and operand in, new register value out.
