@@ -68,10 +68,7 @@ void TMC6809Module::Reset() {
   SetRegDP(0);
   SetFlagI(true);
   SetFlagF(true);
-  if (TAddressDecoder* bus = GetAddressDecoder()) {
-    FBus = bus;
-    SetRegPC(Read16(VectorReset));
-  }
+  if (FBus) SetRegPC(Read16(VectorReset));
   FWaiting = false;
   FWaitKind = TWait::None;
   FSyncStep = 0;
@@ -225,19 +222,22 @@ void TMC6809Module::ReportError(std::uint16_t address, const char* before, unsig
 
 // The step.
 
-// The common step tests one flag and the decoder; all else is in RunSlowly.
+// The common step tests one flag; all else is in RunSlowly.
 std::uint8_t TMC6809Module::Run(std::uint8_t) {
-  if (FServiceDue || GetAddressDecoder() != FBus) [[unlikely]]
+  if (FServiceDue) [[unlikely]]
     return RunSlowly();
   InstructionCycles = 1;
   return Execute();
 }
 
 std::uint8_t TMC6809Module::RunSlowly() {
-  FBus = GetAddressDecoder();
-  UpdateServiceDue();
   if (!FBus) return 0;
   return FCPUWnd ? StepReported() : Step();
+}
+
+void TMC6809Module::AddressDecoderChanged() {
+  FBus = GetAddressDecoder();
+  UpdateServiceDue();
 }
 
 std::uint8_t TMC6809Module::Step() {

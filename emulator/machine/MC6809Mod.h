@@ -130,6 +130,9 @@ class TMC6809Module : public TMemoryModule {
   static constexpr std::uint8_t FlagE = 0x80, FlagF = 0x40, FlagH = 0x20, FlagI = 0x10,
                                 FlagN = 0x08, FlagZ = 0x04, FlagV = 0x02, FlagC = 0x01;
 
+ protected:
+  void AddressDecoderChanged() override;
+
  private:
   enum class TMode { Immediate, Direct, Indexed, Extended };
   enum class TReg8 { A, B };
@@ -167,7 +170,7 @@ class TMC6809Module : public TMemoryModule {
     SetRegCC(on ? std::uint8_t(RegCC | flag) : std::uint8_t(RegCC & ~flag));
   }
 
-  // Run without a decoder, with another one, with the window open or with service due.
+  // Run without a decoder, with the window open or with service due.
   [[gnu::noinline]] std::uint8_t RunSlowly();
   // One step; StepReported adds the window reports around it.
   std::uint8_t Step();
@@ -363,7 +366,7 @@ class TMC6809Module : public TMemoryModule {
   // Where the data sheet leaves H undefined, it keeps its value.
   static void UndefineFlagH() {}
 
-  // Page-1 dispatch reads the bus through this; set by Run.
+  // The address decoder, kept here so that a step needs no test of it.
   TAddressDecoder* FBus = nullptr;
   std::vector<TSourceLevel> FIRQSources;
   std::vector<TSourceLevel> FFIRQSources;
@@ -372,7 +375,7 @@ class TMC6809Module : public TMemoryModule {
   bool FNMIPending = false;
   bool FWaiting = false;
   // Set whenever a step may have to wait or serve an interrupt, or the window hears of it, or
-  // there was no decoder; a spare true costs only the tests in the slow path, which find
+  // there is no decoder; a spare true costs only the tests in the slow path, which find
   // nothing to do.
   bool FServiceDue = true;
   TWait FWaitKind = TWait::None;

@@ -18,6 +18,7 @@ void TMemoryModule::SetAddressDecoder(TAddressDecoder* decoder) {
     decoder->FreeNotification(this);
     decoder->BaseAddressChanged(this);
   }
+  AddressDecoderChanged();
 }
 
 void TMemoryModule::SetBaseAddress(std::uint16_t address) {
@@ -33,5 +34,7 @@ void TMemoryModule::Loaded() {
 
 void TMemoryModule::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
-  if (operation == TOperation::opRemove && component == FAddressDecoder) FAddressDecoder = nullptr;
+  if (operation != TOperation::opRemove || component != FAddressDecoder) return;
+  FAddressDecoder = nullptr;
+  AddressDecoderChanged();
 }

@@ -39,6 +39,8 @@ class TMemoryModule : public TComponent {
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
+  // The module now tells another decoder, or none.
+  virtual void AddressDecoderChanged() {}
 
   std::uint16_t FBaseAddress = 0;
   std::uint16_t FNumOfBytes = 0;
