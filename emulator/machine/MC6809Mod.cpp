@@ -22,7 +22,8 @@ const std::array<C::THandler, 256> C::Page1Handlers = [] {
   std::array<THandler, 256> t;
   t.fill([](C& c) { c.IllegalOpcode(); });
   MC6809_PAGE1_OPCODES(MC6809_TABLE_ENTRY)
-  t[0x10] = t[0x11] = [](C& c) { c.FetchOpcode2(); };
+  t[0x10] = [](C& c) { c.FetchOpcode2(Page2Handlers); };
+  t[0x11] = [](C& c) { c.FetchOpcode2(Page3Handlers); };
   return t;
 }();
 
@@ -30,6 +31,7 @@ const std::array<C::THandler, 256> C::Page2Handlers = [] {
   std::array<THandler, 256> t;
   t.fill([](C& c) { c.IllegalPrefixedOpcode(); });
   MC6809_PAGE2_OPCODES(MC6809_TABLE_ENTRY)
+  t[0x10] = t[0x11] = [](C& c) { c.RepeatedPrefix(Page2Handlers); };
   return t;
 }();
 
@@ -37,6 +39,7 @@ const std::array<C::THandler, 256> C::Page3Handlers = [] {
   std::array<THandler, 256> t;
   t.fill([](C& c) { c.IllegalPrefixedOpcode(); });
   MC6809_PAGE3_OPCODES(MC6809_TABLE_ENTRY)
+  t[0x10] = t[0x11] = [](C& c) { c.RepeatedPrefix(Page3Handlers); };
   return t;
 }();
 
@@ -403,25 +406,25 @@ void TMC6809Module::SoftwareInterrupt(std::uint16_t vector, bool maskInterrupts)
 
 // Dispatch and illegal opcodes.
 
-// A run of prefixes costs 1 E cycle each. A memory full of prefixes would never end the
-// step, so a run ends it after MaxPrefixCycles and the next step starts at the prefix.
-void TMC6809Module::FetchOpcode2() {
-  constexpr std::uint8_t MaxPrefixCycles = 200;
+// A run of prefixes costs 1 E cycle each; the first prefix chooses the page.
+[[gnu::always_inline]] inline void C::FetchOpcode2(const std::array<THandler, 256>& page) {
   PrefixedOpcodeByte = Fetch();
   ++InstructionCycles;
-  while (PrefixedOpcodeByte == 0x10 || PrefixedOpcodeByte == 0x11) {
-    if (InstructionCycles >= MaxPrefixCycles) {
-      --RegPC;
-      --InstructionCycles;
-      return;
-    }
-    ReportError(std::uint16_t(RegPC - 1), ": Opcode $", PrefixedOpcodeByte, 2,
-                " folgt direkt auf Opcode $10 oder $11;");
-    PrefixedOpcodeByte = Fetch();
-    ++InstructionCycles;
+  page[PrefixedOpcodeByte](*this);
+}
+
+// A memory full of prefixes would never end the step, so a run ends it after MaxPrefixCycles
+// and the next step starts at the prefix.
+void TMC6809Module::RepeatedPrefix(const std::array<THandler, 256>& page) {
+  constexpr std::uint8_t MaxPrefixCycles = 200;
+  if (InstructionCycles >= MaxPrefixCycles) {
+    --RegPC;
+    --InstructionCycles;
+    return;
   }
-  const auto& table = OpcodeByte == 0x10 ? Page2Handlers : Page3Handlers;
-  table[PrefixedOpcodeByte](*this);
+  ReportError(std::uint16_t(RegPC - 1), ": Opcode $", PrefixedOpcodeByte, 2,
+              " folgt direkt auf Opcode $10 oder $11;");
+  FetchOpcode2(page);
 }
 
 void TMC6809Module::IllegalOpcode() {

@@ -159,7 +159,8 @@ class TMC6809Module : public TMemoryModule {
   MC6809_PAGE2_OPCODES(MC6809_DECLARE_HANDLER)
   MC6809_PAGE3_OPCODES(MC6809_DECLARE_HANDLER)
 #undef MC6809_DECLARE_HANDLER
-  void FetchOpcode2();
+  void FetchOpcode2(const std::array<THandler, 256>& page);
+  void RepeatedPrefix(const std::array<THandler, 256>& page);
   void IllegalOpcode();
   void IllegalPrefixedOpcode();
   static const std::array<THandler, 256> Page1Handlers;
