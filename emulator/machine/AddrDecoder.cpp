@@ -64,9 +64,13 @@ void TAddressDecoder::UpdateDirect(std::uint16_t address) {
   FDirect[address] = DirectByte(module, address);
   // The module reports its changes to its own decoder: writes go direct only when that is this one.
   const bool writes = FDirect[address] && module->GetDirectWrites() &&
-                      module->GetAddressDecoder() == this;
+                      module->GetAddressDecoder() == this && FMemWindows.empty();
   FAddressFlags[address] = std::uint8_t((FAddressFlags[address] & ~DirectWrite) |
                                         (writes ? DirectWrite : 0));
+}
+
+void TAddressDecoder::UpdateAllDirect() {
+  for (unsigned a = 0; a < 65536u; ++a) UpdateDirect(std::uint16_t(a));
 }
 
 std::uint8_t* TAddressDecoder::DirectByte(TMemoryModule* module, std::uint16_t address) {
@@ -130,8 +134,13 @@ void TAddressDecoder::ShowMemWindow(const std::string& caption, std::uint16_t fi
   IMemoryWindow* w =
       FWindowFactory->CreateMemWindow(this, caption, first, last, binaryViewAllowed).release();
   if (!w) return;
-  FMemWindows.push_back(w);
+  AddMemWindow(w);
   w->ShowWindow();
+}
+
+void TAddressDecoder::AddMemWindow(IMemoryWindow* window) {
+  FMemWindows.push_back(window);
+  if (FMemWindows.size() == 1) UpdateAllDirect();
 }
 
 void TAddressDecoder::ShowMemDisasmWindow(std::uint16_t start) {
@@ -142,7 +151,9 @@ void TAddressDecoder::ShowMemDisasmWindow(std::uint16_t start) {
   w->ShowWindow();
 }
 
-void TAddressDecoder::RemoveMemWndPtr(IMemoryWindow* window) { std::erase(FMemWindows, window); }
+void TAddressDecoder::RemoveMemWndPtr(IMemoryWindow* window) {
+  if (std::erase(FMemWindows, window) && FMemWindows.empty()) UpdateAllDirect();
+}
 
 void TAddressDecoder::RemoveMemDisasmWndPtr(IDisasmWindow* window) {
   std::erase(FDisasmWindows, window);

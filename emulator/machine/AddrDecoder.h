@@ -35,13 +35,10 @@ class TAddressDecoder : public TComponent {
     if (const std::uint8_t* direct = FDirect[address]) return *direct;
     return ModuleValue(address, peek);
   }
-  // Always inline: a store to plain memory costs a compare and a store while no window listens.
+  // Always inline: while no memory window listens, a write to plain RAM is a bare store.
   [[gnu::always_inline]] void SetValue(std::uint16_t address, std::uint8_t value) {
     if (FAddressFlags[address] & DirectWrite) {
-      std::uint8_t& byte = *FDirect[address];
-      if (byte == value) return;
-      byte = value;
-      if (!FMemWindows.empty()) ValueHasChanged(address, value);
+      *FDirect[address] = value;
       return;
     }
     SetModuleValue(address, value);
@@ -68,7 +65,7 @@ class TAddressDecoder : public TComponent {
   const std::vector<IMemoryWindow*>& GetMemWindows() const { return FMemWindows; }
   const std::vector<IDisasmWindow*>& GetDisasmWindows() const { return FDisasmWindows; }
   // Windows created elsewhere (and tests' fakes) join the lists here.
-  void AddMemWindow(IMemoryWindow* window) { FMemWindows.push_back(window); }
+  void AddMemWindow(IMemoryWindow* window);
   void AddDisasmWindow(IDisasmWindow* window) { FDisasmWindows.push_back(window); }
 
  protected:
@@ -83,10 +80,13 @@ class TAddressDecoder : public TComponent {
   static std::uint8_t* DirectByte(TMemoryModule* module, std::uint16_t address);
   // Looks up the direct byte of one address again.
   void UpdateDirect(std::uint16_t address);
+  // A window came to an empty list or its last one left: direct writes stop or start.
+  void UpdateAllDirect();
 
   // Bits of the address flags.
   static constexpr std::uint8_t Breakpoint = 0x01;
-  // The direct byte takes bus writes too.
+  // The direct byte takes bus writes too: its module only stores them, and no memory window is
+  // there to be told.
   static constexpr std::uint8_t DirectWrite = 0x02;
   std::unique_ptr<std::array<std::uint8_t, 65536>> FAddressFlagStore;
   std::uint8_t* FAddressFlags;

@@ -148,10 +148,20 @@ TEST(AddressDecoder, DirectWritesReportAsTheModuleDoes) {
   auto* ram = new TRamModule(&form);
   auto* window = new TFakeMemWindow;
   auto* otherWindow = new TFakeMemWindow;
-  decoder->AddMemWindow(window);
-  other->AddMemWindow(otherWindow);
   ram->SetAddressDecoder(decoder);
   form.LoadOwnedComponents();
+  // With no window to tell, then with one that comes and goes again.
+  decoder->SetValue(0x0010, 0x77);
+  EXPECT_EQ(ram->GetMemory(0x0010), 0x77);
+  decoder->AddMemWindow(window);
+  decoder->SetValue(0x0010, 0x78);
+  decoder->RemoveMemWndPtr(window);
+  decoder->SetValue(0x0010, 0x79);
+  EXPECT_EQ(ram->GetMemory(0x0010), 0x79);
+  decoder->AddMemWindow(window);
+  other->AddMemWindow(otherWindow);
+  EXPECT_EQ(window->Values, (std::vector<std::pair<std::uint16_t, std::uint8_t>>{{0x0010, 0x78}}));
+  window->Values.clear();
   // Beyond its 8 KB the module answers itself; a breakpoint shares the address.
   decoder->RegisterMemModule(0xFFF8, 16, ram);
   decoder->SetBreakpoint(0x0010, true);
