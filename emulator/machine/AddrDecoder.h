@@ -8,6 +8,13 @@
 #include "MachineViews.h"
 #include "MemoryModule.h"
 
+// The decoder's flat tables. They stay where they are for the decoder's life, so a processor
+// keeps a copy at hand and each of its accesses saves a load.
+struct TBusTables {
+  std::uint8_t* const* Direct = nullptr;  // where plain memory sits
+  const std::uint8_t* Flags = nullptr;    // breakpoints and direct writes
+};
+
 // The bus: maps every address to one device, holds the breakpoint flags, forwards byte
 // changes to the memory windows and writes the status messages.
 class TAddressDecoder : public TComponent {
@@ -30,15 +37,25 @@ class TAddressDecoder : public TComponent {
   // changes: its direct bytes are looked up again.
   void BaseAddressChanged(TMemoryModule* module);
 
-  // Always inline: the processor's every fetch comes through here.
-  [[gnu::always_inline]] std::uint8_t GetValue(std::uint16_t address, bool peek) {
-    if (const std::uint8_t* direct = FDirect[address]) return *direct;
+  TBusTables GetTables() const { return {FDirect, FAddressFlags}; }
+  std::uint8_t GetValue(std::uint16_t address, bool peek) {
+    return GetValue(GetTables(), address, peek);
+  }
+  void SetValue(std::uint16_t address, std::uint8_t value) {
+    SetValue(GetTables(), address, value);
+  }
+  // The same with this decoder's tables at hand. Always inline: the processor's every fetch
+  // comes through here, and while no memory window listens a write to plain RAM is a bare
+  // store.
+  [[gnu::always_inline]] std::uint8_t GetValue(const TBusTables& tables, std::uint16_t address,
+                                               bool peek) {
+    if (const std::uint8_t* direct = tables.Direct[address]) return *direct;
     return ModuleValue(address, peek);
   }
-  // Always inline: while no memory window listens, a write to plain RAM is a bare store.
-  [[gnu::always_inline]] void SetValue(std::uint16_t address, std::uint8_t value) {
-    if (FAddressFlags[address] & DirectWrite) {
-      *FDirect[address] = value;
+  [[gnu::always_inline]] void SetValue(const TBusTables& tables, std::uint16_t address,
+                                       std::uint8_t value) {
+    if (tables.Flags[address] & DirectWrite) {
+      *tables.Direct[address] = value;
       return;
     }
     SetModuleValue(address, value);

@@ -195,10 +195,10 @@ void TMC6809Module::StateWndClosed() {
 // Bus access.
 
 [[gnu::always_inline]] inline std::uint8_t C::Read(std::uint16_t address) {
-  return FBus->GetValue(address, false);
+  return FBus->GetValue(FBusTables, address, false);
 }
 [[gnu::always_inline]] inline void C::Write(std::uint16_t address, std::uint8_t value) {
-  FBus->SetValue(address, value);
+  FBus->SetValue(FBusTables, address, value);
 }
 [[gnu::always_inline]] inline std::uint16_t C::Read16(std::uint16_t address) {
   const std::uint8_t high = Read(address);
@@ -240,6 +240,7 @@ std::uint8_t TMC6809Module::RunSlowly() {
 
 void TMC6809Module::AddressDecoderChanged() {
   FBus = GetAddressDecoder();
+  FBusTables = FBus ? FBus->GetTables() : TBusTables{};
   UpdateServiceDue();
 }
 

@@ -3,12 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "AddrDecoder.h"
 #include "CPUViews.h"
 #include "MachineViews.h"
 #include "MemoryModule.h"
 #include "WindowSlot.h"
-
-class TAddressDecoder;
 
 // Input numbers of SetIRQInput.
 enum TInterruptInput : std::uint16_t { iiIRQ = 1, iiFIRQ = 2, iiNMI = 3 };
@@ -369,6 +368,7 @@ class TMC6809Module : public TMemoryModule {
 
   // The address decoder, kept here so that a step needs no test of it.
   TAddressDecoder* FBus = nullptr;
+  TBusTables FBusTables;
   std::vector<TSourceLevel> FIRQSources;
   std::vector<TSourceLevel> FFIRQSources;
   std::vector<TSourceLevel> FNMISources;
