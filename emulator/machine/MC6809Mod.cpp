@@ -647,9 +647,16 @@ template <C::TReg16 R>
 
 // Condition-code rules.
 
+// N and Z of every byte, looked up: cheaper than working them out.
+constexpr auto NZ8 = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (unsigned r = 0; r < 256; ++r)
+    t[r] = std::uint8_t((r & 0x80 ? C::FlagN : 0) | (r == 0 ? C::FlagZ : 0));
+  return t;
+}();
+
 inline void C::SetNZ8(std::uint8_t r, std::uint8_t clear, std::uint8_t set) {
-  RegCC = std::uint8_t((RegCC & ~(FlagN | FlagZ | clear)) | (r & 0x80 ? FlagN : 0) |
-                       (r == 0 ? FlagZ : 0) | set);
+  RegCC = std::uint8_t((RegCC & ~(FlagN | FlagZ | clear)) | NZ8[r] | set);
 }
 inline void C::SetNZ16(std::uint16_t r, std::uint8_t clear, std::uint8_t set) {
   RegCC = std::uint8_t((RegCC & ~(FlagN | FlagZ | clear)) | (r & 0x8000 ? FlagN : 0) |
@@ -968,7 +975,7 @@ inline void C::LoadEffectiveAddress() {
 // Postbyte bits 7..0: PC, the other stack pointer, Y, X, DP, B, A, CC; pushed from bit 7,
 // 16-bit registers low byte first. Returns the bytes moved.
 template <C::TReg16 SP>
-std::uint8_t C::PushRegisters(std::uint8_t mask) {
+[[gnu::always_inline]] inline std::uint8_t C::PushRegisters(std::uint8_t mask) {
   constexpr TReg16 Other = SP == TReg16::S ? TReg16::U : TReg16::S;
   std::uint16_t sp = Get16<SP>();
   const std::uint16_t start = sp;
@@ -992,7 +999,7 @@ std::uint8_t C::PushRegisters(std::uint8_t mask) {
 
 // Pulled from bit 0, 16-bit registers high byte first.
 template <C::TReg16 SP>
-std::uint8_t C::PullRegisters(std::uint8_t mask) {
+[[gnu::always_inline]] inline std::uint8_t C::PullRegisters(std::uint8_t mask) {
   constexpr TReg16 Other = SP == TReg16::S ? TReg16::U : TReg16::S;
   std::uint16_t sp = Get16<SP>();
   const std::uint16_t start = sp;
