@@ -90,8 +90,8 @@ class TAddressDecoder : public TComponent {
 
  private:
   // The bus access through the module, kept out of line so that the direct paths stay small.
-  [[gnu::noinline]] std::uint8_t ModuleValue(std::uint16_t address, bool peek);
-  [[gnu::noinline]] void SetModuleValue(std::uint16_t address, std::uint8_t value);
+  [[gnu::noinline, gnu::cold]] std::uint8_t ModuleValue(std::uint16_t address, bool peek);
+  [[gnu::noinline, gnu::cold]] void SetModuleValue(std::uint16_t address, std::uint8_t value);
   void UnoccupiedWrite(std::uint16_t address);
   // Where the module's byte for the address sits, when it exposes its bytes and holds one there.
   static std::uint8_t* DirectByte(TMemoryModule* module, std::uint16_t address);
