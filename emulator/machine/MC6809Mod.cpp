@@ -695,7 +695,7 @@ inline void C::SetFlagsForShift(std::uint8_t r, unsigned out, bool overflow) {
   SetNZ8(r, FlagC | (overflow ? FlagV : 0), std::uint8_t(v | out));
 }
 
-inline void C::SetFlagsForNEG(std::uint8_t r) {
+[[gnu::always_inline]] inline void C::SetFlagsForNEG(std::uint8_t r) {
   UndefineFlagH();
   SetNZ8(r, FlagV | FlagC, std::uint8_t((r == 0x80 ? FlagV : 0) | (r != 0 ? FlagC : 0)));
 }
@@ -975,7 +975,7 @@ inline void C::LoadEffectiveAddress() {
 // Postbyte bits 7..0: PC, the other stack pointer, Y, X, DP, B, A, CC; pushed from bit 7,
 // 16-bit registers low byte first. Returns the bytes moved.
 template <C::TReg16 SP>
-[[gnu::always_inline]] inline std::uint8_t C::PushRegisters(std::uint8_t mask) {
+inline std::uint8_t C::PushRegisters(std::uint8_t mask) {
   constexpr TReg16 Other = SP == TReg16::S ? TReg16::U : TReg16::S;
   std::uint16_t sp = Get16<SP>();
   const std::uint16_t start = sp;
@@ -999,7 +999,7 @@ template <C::TReg16 SP>
 
 // Pulled from bit 0, 16-bit registers high byte first.
 template <C::TReg16 SP>
-[[gnu::always_inline]] inline std::uint8_t C::PullRegisters(std::uint8_t mask) {
+inline std::uint8_t C::PullRegisters(std::uint8_t mask) {
   constexpr TReg16 Other = SP == TReg16::S ? TReg16::U : TReg16::S;
   std::uint16_t sp = Get16<SP>();
   const std::uint16_t start = sp;

@@ -265,9 +265,9 @@ class TMC6809Module : public TMemoryModule {
   template <TReg16 R, bool Flags>
   void LoadEffectiveAddress();
   template <TReg16 SP>
-  std::uint8_t PushRegisters(std::uint8_t mask);
+  [[gnu::always_inline]] std::uint8_t PushRegisters(std::uint8_t mask);
   template <TReg16 SP>
-  std::uint8_t PullRegisters(std::uint8_t mask);
+  [[gnu::always_inline]] std::uint8_t PullRegisters(std::uint8_t mask);
   template <TReg16 SP>
   void Push();
   template <TReg16 SP>
@@ -320,23 +320,25 @@ class TMC6809Module : public TMemoryModule {
   static const std::array<TIndexedMode, 256> IndexedModes;
 
   // Condition-code rules; a, b are the register and the memory operand.
-  void SetNZ8(std::uint8_t r, std::uint8_t clear, std::uint8_t set);
-  void SetNZ16(std::uint16_t r, std::uint8_t clear, std::uint8_t set);
-  void SetFlagsForSum8(std::uint8_t a, std::uint8_t b, unsigned carry);
-  void SetFlagsForDifference8(std::uint8_t a, std::uint8_t b, unsigned borrow);
-  void SetFlagsForSum16(std::uint16_t a, std::uint16_t b);
-  void SetFlagsForDifference16(std::uint16_t a, std::uint16_t b);
-  void SetFlagsForShift(std::uint8_t r, unsigned out, bool overflow);
+  // Always inline, as the one-line rules below that forward to them.
+  [[gnu::always_inline]] void SetNZ8(std::uint8_t r, std::uint8_t clear, std::uint8_t set);
+  [[gnu::always_inline]] void SetNZ16(std::uint16_t r, std::uint8_t clear, std::uint8_t set);
+  [[gnu::always_inline]] void SetFlagsForSum8(std::uint8_t a, std::uint8_t b, unsigned carry);
+  [[gnu::always_inline]] void SetFlagsForDifference8(std::uint8_t a, std::uint8_t b,
+                                                     unsigned borrow);
+  [[gnu::always_inline]] void SetFlagsForSum16(std::uint16_t a, std::uint16_t b);
+  [[gnu::always_inline]] void SetFlagsForDifference16(std::uint16_t a, std::uint16_t b);
+  [[gnu::always_inline]] void SetFlagsForShift(std::uint8_t r, unsigned out, bool overflow);
   void SetFlagsForADC(std::uint8_t a, std::uint8_t b) { SetFlagsForSum8(a, b, RegCC & FlagC); }
   void SetFlagsForADD8Bit(std::uint8_t a, std::uint8_t b) { SetFlagsForSum8(a, b, 0); }
-  void SetFlagsForADD16Bit(std::uint16_t a, std::uint16_t b) { SetFlagsForSum16(a, b); }
+  [[gnu::always_inline]] void SetFlagsForADD16Bit(std::uint16_t a, std::uint16_t b) { SetFlagsForSum16(a, b); }
   void SetFlagsForSUB8Bit(std::uint8_t a, std::uint8_t b) { SetFlagsForDifference8(a, b, 0); }
   void SetFlagsForCMP8Bit(std::uint8_t a, std::uint8_t b) { SetFlagsForDifference8(a, b, 0); }
   void SetFlagsForSBC(std::uint8_t a, std::uint8_t b) {
     SetFlagsForDifference8(a, b, RegCC & FlagC);
   }
-  void SetFlagsForSUB16Bit(std::uint16_t a, std::uint16_t b) { SetFlagsForDifference16(a, b); }
-  void SetFlagsForCMP16Bit(std::uint16_t a, std::uint16_t b) { SetFlagsForDifference16(a, b); }
+  [[gnu::always_inline]] void SetFlagsForSUB16Bit(std::uint16_t a, std::uint16_t b) { SetFlagsForDifference16(a, b); }
+  [[gnu::always_inline]] void SetFlagsForCMP16Bit(std::uint16_t a, std::uint16_t b) { SetFlagsForDifference16(a, b); }
   // N and Z from r, V cleared: loads, stores, logic and tests.
   void SetFlagsForLD8Bit(std::uint8_t r) { SetNZ8(r, FlagV, 0); }
   void SetFlagsForLD16Bit(std::uint16_t r) { SetNZ16(r, FlagV, 0); }
