@@ -67,6 +67,19 @@ void TAddressDecoder::UpdateDirect(std::uint16_t address) {
                       module->GetAddressDecoder() == this && FMemWindows.empty();
   FAddressFlags[address] = std::uint8_t((FAddressFlags[address] & ~DirectWrite) |
                                         (writes ? DirectWrite : 0));
+  if (address > 0) UpdatePair(std::uint16_t(address - 1));
+  UpdatePair(address);
+}
+
+void TAddressDecoder::UpdatePair(std::uint16_t address) {
+  const std::uint8_t* direct = FDirect[address];
+  // No pair wraps around the top of the address space.
+  const bool pair = direct && address < 0xFFFF && FDirect[address + 1] == direct + 1;
+  const bool writes = pair && (FAddressFlags[address] & DirectWrite) &&
+                      (FAddressFlags[address + 1] & DirectWrite);
+  FAddressFlags[address] =
+      std::uint8_t((FAddressFlags[address] & ~(DirectPair | DirectWritePair)) |
+                   (pair ? DirectPair : 0) | (writes ? DirectWritePair : 0));
 }
 
 void TAddressDecoder::UpdateAllDirect() {

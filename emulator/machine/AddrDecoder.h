@@ -60,6 +60,27 @@ class TAddressDecoder : public TComponent {
     }
     SetModuleValue(address, value);
   }
+  // Two bytes, high first, as two reads and two writes in that order; plain memory side by side
+  // takes them in one go.
+  [[gnu::always_inline]] std::uint16_t GetWord(const TBusTables& tables, std::uint16_t address) {
+    if (tables.Flags[address] & DirectPair) {
+      const std::uint8_t* direct = tables.Direct[address];
+      return std::uint16_t(direct[0] << 8 | direct[1]);
+    }
+    const std::uint8_t high = GetValue(tables, address, false);
+    return std::uint16_t(high << 8 | GetValue(tables, std::uint16_t(address + 1), false));
+  }
+  [[gnu::always_inline]] void SetWord(const TBusTables& tables, std::uint16_t address,
+                                      std::uint16_t value) {
+    if (tables.Flags[address] & DirectWritePair) {
+      std::uint8_t* direct = tables.Direct[address];
+      direct[0] = std::uint8_t(value >> 8);
+      direct[1] = std::uint8_t(value);
+      return;
+    }
+    SetValue(tables, address, std::uint8_t(value >> 8));
+    SetValue(tables, std::uint16_t(address + 1), std::uint8_t(value));
+  }
 
   bool GetBreakpoint(std::uint16_t address) const {
     return FAddressFlags[address] & Breakpoint;
@@ -95,8 +116,9 @@ class TAddressDecoder : public TComponent {
   void UnoccupiedWrite(std::uint16_t address);
   // Where the module's byte for the address sits, when it exposes its bytes and holds one there.
   static std::uint8_t* DirectByte(TMemoryModule* module, std::uint16_t address);
-  // Looks up the direct byte of one address again.
+  // Looks up the direct byte of one address again, and the pairs it belongs to.
   void UpdateDirect(std::uint16_t address);
+  void UpdatePair(std::uint16_t address);
   // A window came to an empty list or its last one left: direct writes stop or start.
   void UpdateAllDirect();
 
@@ -105,6 +127,9 @@ class TAddressDecoder : public TComponent {
   // The direct byte takes bus writes too: its module only stores them, and no memory window is
   // there to be told.
   static constexpr std::uint8_t DirectWrite = 0x02;
+  // The direct bytes of the address and the next one sit side by side, for reads and writes.
+  static constexpr std::uint8_t DirectPair = 0x04;
+  static constexpr std::uint8_t DirectWritePair = 0x08;
   std::unique_ptr<std::array<std::uint8_t, 65536>> FAddressFlagStore;
   std::uint8_t* FAddressFlags;
   std::uint16_t FMaxMemoLines = 100;

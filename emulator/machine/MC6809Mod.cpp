@@ -201,17 +201,22 @@ void TMC6809Module::StateWndClosed() {
   FBus->SetValue(FBusTables, address, value);
 }
 [[gnu::always_inline]] inline std::uint16_t C::Read16(std::uint16_t address) {
-  const std::uint8_t high = Read(address);
-  return std::uint16_t((high << 8) | Read(std::uint16_t(address + 1)));
+  return FBus->GetWord(FBusTables, address);
 }
 [[gnu::always_inline]] inline void C::Write16(std::uint16_t address, std::uint16_t value) {
-  Write(address, std::uint8_t(value >> 8));
-  Write(std::uint16_t(address + 1), std::uint8_t(value));
+  FBus->SetWord(FBusTables, address, value);
 }
 [[gnu::always_inline]] inline std::uint8_t C::Fetch() { return Read(RegPC++); }
+// No device sees the PC, so it may move on after both bytes.
 [[gnu::always_inline]] inline std::uint16_t C::Fetch16() {
-  const std::uint8_t high = Fetch();
-  return std::uint16_t((high << 8) | Fetch());
+  const std::uint16_t value = Read16(RegPC);
+  RegPC = std::uint16_t(RegPC + 2);
+  return value;
+}
+[[gnu::always_inline]] inline void C::FetchOperand16(std::uint8_t& high, std::uint8_t& low) {
+  const std::uint16_t value = Fetch16();
+  high = std::uint8_t(value >> 8);
+  low = std::uint8_t(value);
 }
 
 // Kept out of the handlers so that building the text costs them nothing.
@@ -445,8 +450,7 @@ template <C::TMode M>
     OperandByte1 = Fetch();
     EffectiveAddress = std::uint16_t((RegDP << 8) | OperandByte1);
   } else if constexpr (M == TMode::Extended) {
-    OperandByte1 = Fetch();
-    OperandByte2 = Fetch();
+    FetchOperand16(OperandByte1, OperandByte2);
     EffectiveAddress = std::uint16_t((OperandByte1 << 8) | OperandByte2);
   } else {
     static_assert(M == TMode::Indexed);
@@ -469,8 +473,7 @@ template <C::TMode M>
 template <C::TMode M>
 [[gnu::always_inline]] inline bool C::ReadOperand16(std::uint16_t& value) {
   if constexpr (M == TMode::Immediate) {
-    OperandByte1 = Fetch();
-    OperandByte2 = Fetch();
+    FetchOperand16(OperandByte1, OperandByte2);
     value = std::uint16_t((OperandByte1 << 8) | OperandByte2);
   } else {
     if (!FormAddress<M>()) return false;
@@ -557,8 +560,7 @@ template <std::uint8_t P>
       address = std::uint16_t(reg + std::int8_t(OperandByte2));
       extra = 1;
     } else if constexpr (mode == 0x9) {
-      OperandByte2 = Fetch();
-      OperandByte3 = Fetch();
+      FetchOperand16(OperandByte2, OperandByte3);
       address = std::uint16_t(reg + (OperandByte2 << 8 | OperandByte3));
       extra = 4;
     } else if constexpr (mode == 0xB) {
@@ -569,14 +571,12 @@ template <std::uint8_t P>
       address = std::uint16_t(RegPC + std::int8_t(OperandByte2));
       extra = 1;
     } else if constexpr (mode == 0xD) {
-      OperandByte2 = Fetch();
-      OperandByte3 = Fetch();
+      FetchOperand16(OperandByte2, OperandByte3);
       address = std::uint16_t(RegPC + (OperandByte2 << 8 | OperandByte3));
       extra = 5;
     } else {
       static_assert(mode == 0xF);  // [d16]: the only valid form is indirect
-      OperandByte2 = Fetch();
-      OperandByte3 = Fetch();
+      FetchOperand16(OperandByte2, OperandByte3);
       address = std::uint16_t(OperandByte2 << 8 | OperandByte3);
       extra = 2;
     }
@@ -954,8 +954,7 @@ inline void C::Branch() {
 // Page 2: 5 E cycles, 6 when taken.
 template <unsigned Cond>
 inline void C::LongBranch() {
-  OperandByte1 = Fetch();
-  OperandByte2 = Fetch();
+  FetchOperand16(OperandByte1, OperandByte2);
   if (Condition<Cond>()) {
     RegPC = std::uint16_t(RegPC + (OperandByte1 << 8 | OperandByte2));
     ++InstructionCycles;
@@ -1005,8 +1004,9 @@ inline std::uint8_t C::PullRegisters(std::uint8_t mask) {
   const std::uint16_t start = sp;
   auto pull8 = [&]() __attribute__((always_inline)) { return Read(sp++); };
   auto pull16 = [&]() __attribute__((always_inline)) {
-    const std::uint8_t high = pull8();
-    return std::uint16_t(high << 8 | pull8());
+    const std::uint16_t value = Read16(sp);
+    sp = std::uint16_t(sp + 2);
+    return value;
   };
   if (mask & 0x01) RegCC = pull8();
   if (mask & 0x02) Set8<TReg8::A>(pull8());

@@ -204,6 +204,8 @@ class TMC6809Module : public TMemoryModule {
   void Write16(std::uint16_t address, std::uint16_t value);
   std::uint8_t Fetch();
   std::uint16_t Fetch16();
+  // The next two bytes, kept as the instruction's operand bytes.
+  void FetchOperand16(std::uint8_t& high, std::uint8_t& low);
   // "Prozessorfehler bei Adresse $" + address + before + code in `digits` hex digits + after.
   [[gnu::cold, gnu::noinline]] void ReportError(std::uint16_t address, const char* before,
                                                 unsigned code, int digits, const char* after);

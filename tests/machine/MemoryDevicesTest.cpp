@@ -196,6 +196,42 @@ TEST(AddressDecoder, DirectWritesReportAsTheModuleDoes) {
   EXPECT_EQ(otherWindow->Values, (TValues{{0x0020, 0x44}, {0x0021, 0x55}}));
 }
 
+// Words in one go must read and write what two byte accesses would, also where the pair
+// spans two modules, no module or the top of the address space.
+TEST(AddressDecoder, WordsAgreeWithTwoByteAccesses) {
+  TBeepCounter beeps;
+  TComponent form(nullptr);
+  auto* decoder = new TAddressDecoder(&form);
+  auto* ram = new TRamModule(&form);
+  auto* rom = new TRomModule(&form);
+  ram->SetAddressDecoder(decoder);
+  rom->SetAddressDecoder(decoder);
+  form.LoadOwnedComponents();
+  decoder->RegisterMemModule(0xFFFF, 1, ram);  // offset $FFFF: beyond its bytes
+  for (int i = 0; i < 8192; ++i) ram->SetMemory(i, std::uint8_t(i * 5 + 3));
+  const TBusTables tables = decoder->GetTables();
+  for (unsigned a : {0x0000u, 0x0FFFu, 0x1FFEu, 0x1FFFu, 0x2000u, 0xDFFFu, 0xE000u, 0xFFFEu,
+                     0xFFFFu}) {
+    const auto address = std::uint16_t(a);
+    const auto next = std::uint16_t(a + 1);
+    const unsigned bytes =
+        decoder->GetValue(address, false) << 8 | decoder->GetValue(next, false);
+    EXPECT_EQ(decoder->GetWord(tables, address), bytes) << "at " << Hex4(address);
+  }
+  auto* window = new TFakeMemWindow;
+  for (bool listened : {false, true}) {
+    if (listened) decoder->AddMemWindow(window);
+    const std::uint16_t value = listened ? 0xA55A : 0x1234;
+    decoder->SetWord(tables, 0x1FFF, value);  // the second byte is unoccupied
+    decoder->SetWord(tables, 0x0100, value);
+    EXPECT_EQ(ram->GetMemory(0x1FFF), value >> 8);
+    EXPECT_EQ(ram->GetMemory(0x0100), value >> 8);
+    EXPECT_EQ(ram->GetMemory(0x0101), value & 0xFF);
+  }
+  EXPECT_EQ(window->Values, (std::vector<std::pair<std::uint16_t, std::uint8_t>>{
+                                {0x1FFF, 0xA5}, {0x2000, 0xFF}, {0x0100, 0xA5}, {0x0101, 0x5A}}));
+}
+
 TEST(AddressDecoder, MemoKeepsAtMostMaxMemoLines) {
   TComponent form(nullptr);
   auto* decoder = new TAddressDecoder(&form);
