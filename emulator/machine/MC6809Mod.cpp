@@ -1069,7 +1069,7 @@ constexpr bool TMC6809Module::IsTransferRegister(std::uint8_t code) { return 0x0
 
 // TFR 6, EXG 8 E cycles; 2 after an error.
 template <bool Exchange>
-void C::TransferRegisters() {
+inline void C::TransferRegisters() {
   const std::uint8_t postbyte = OperandByte1 = Fetch();
   const std::uint8_t source = postbyte >> 4, destination = postbyte & 0x0F;
   const char* error = nullptr;

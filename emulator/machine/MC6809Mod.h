@@ -153,7 +153,8 @@ class TMC6809Module : public TMemoryModule {
     bool Level;
   };
 
-#define MC6809_DECLARE_HANDLER(op) void Opcode##op();
+// Inline into the table entries, with the operation templates below: a step makes one call.
+#define MC6809_DECLARE_HANDLER(op) [[gnu::always_inline]] inline void Opcode##op();
   MC6809_PAGE1_OPCODES(MC6809_DECLARE_HANDLER)
   MC6809_PAGE2_OPCODES(MC6809_DECLARE_HANDLER)
   MC6809_PAGE3_OPCODES(MC6809_DECLARE_HANDLER)
@@ -237,46 +238,46 @@ class TMC6809Module : public TMemoryModule {
 
   // The operation templates that the named handlers forward to.
   template <TMode M, TReg8 R, TBinaryOp8 Op>
-  void Alu8();
+  [[gnu::always_inline]] void Alu8();
   template <TMode M, TReg8 R>
-  void Store8();
+  [[gnu::always_inline]] void Store8();
   template <TMode M, TReg16 R, TBinaryOp16 Op>
-  void Alu16();
+  [[gnu::always_inline]] void Alu16();
   template <TMode M, TReg16 R>
-  void Compare16();
+  [[gnu::always_inline]] void Compare16();
   template <TMode M, TReg16 R>
-  void Load16();
+  [[gnu::always_inline]] void Load16();
   template <TMode M, TReg16 R>
-  void Store16();
+  [[gnu::always_inline]] void Store16();
   template <TMode M, TUnaryOp Op>
-  void ModifyMemory();
+  [[gnu::always_inline]] void ModifyMemory();
   template <TReg8 R, TUnaryOp Op>
-  void ModifyAccumulator();
+  [[gnu::always_inline]] void ModifyAccumulator();
   template <TMode M>
-  void TestMemory();
+  [[gnu::always_inline]] void TestMemory();
   template <TMode M>
-  void Jump();
+  [[gnu::always_inline]] void Jump();
   template <TMode M>
-  void JumpToSubroutine();
+  [[gnu::always_inline]] void JumpToSubroutine();
   template <unsigned Cond>
   bool Condition() const;
   template <unsigned Cond>
-  void Branch();
+  [[gnu::always_inline]] void Branch();
   template <unsigned Cond>
-  void LongBranch();
+  [[gnu::always_inline]] void LongBranch();
   template <TReg16 R, bool Flags>
-  void LoadEffectiveAddress();
+  [[gnu::always_inline]] void LoadEffectiveAddress();
   template <TReg16 SP>
   [[gnu::always_inline]] std::uint8_t PushRegisters(std::uint8_t mask);
   template <TReg16 SP>
   [[gnu::always_inline]] std::uint8_t PullRegisters(std::uint8_t mask);
   template <TReg16 SP>
-  void Push();
+  [[gnu::always_inline]] void Push();
   template <TReg16 SP>
-  void Pull();
+  [[gnu::always_inline]] void Pull();
   void Call(std::uint16_t target);
   template <bool Exchange>
-  void TransferRegisters();
+  [[gnu::always_inline]] void TransferRegisters();
   static constexpr bool IsTransferRegister(std::uint8_t code);
   std::uint16_t ReadTransferRegister(std::uint8_t code) const;
   void WriteTransferRegister(std::uint8_t code, std::uint16_t value);
