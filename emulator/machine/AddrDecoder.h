@@ -49,12 +49,13 @@ class TAddressDecoder : public TComponent {
   // store.
   [[gnu::always_inline]] std::uint8_t GetValue(const TBusTables& tables, std::uint16_t address,
                                                bool peek) {
-    if (const std::uint8_t* direct = tables.Direct[address]) return *direct;
+    if (const std::uint8_t* direct = tables.Direct[address]) [[likely]]
+      return *direct;
     return ModuleValue(address, peek);
   }
   [[gnu::always_inline]] void SetValue(const TBusTables& tables, std::uint16_t address,
                                        std::uint8_t value) {
-    if (tables.Flags[address] & DirectWrite) {
+    if (tables.Flags[address] & DirectWrite) [[likely]] {
       *tables.Direct[address] = value;
       return;
     }
@@ -63,7 +64,7 @@ class TAddressDecoder : public TComponent {
   // Two bytes, high first, as two reads and two writes in that order; plain memory side by side
   // takes them in one go.
   [[gnu::always_inline]] std::uint16_t GetWord(const TBusTables& tables, std::uint16_t address) {
-    if (tables.Flags[address] & DirectPair) {
+    if (tables.Flags[address] & DirectPair) [[likely]] {
       const std::uint8_t* direct = tables.Direct[address];
       return std::uint16_t(direct[0] << 8 | direct[1]);
     }
@@ -72,7 +73,7 @@ class TAddressDecoder : public TComponent {
   }
   [[gnu::always_inline]] void SetWord(const TBusTables& tables, std::uint16_t address,
                                       std::uint16_t value) {
-    if (tables.Flags[address] & DirectWritePair) {
+    if (tables.Flags[address] & DirectWritePair) [[likely]] {
       std::uint8_t* direct = tables.Direct[address];
       direct[0] = std::uint8_t(value >> 8);
       direct[1] = std::uint8_t(value);
@@ -111,8 +112,8 @@ class TAddressDecoder : public TComponent {
 
  private:
   // The bus access through the module, kept out of line so that the direct paths stay small.
-  [[gnu::noinline, gnu::cold]] std::uint8_t ModuleValue(std::uint16_t address, bool peek);
-  [[gnu::noinline, gnu::cold]] void SetModuleValue(std::uint16_t address, std::uint8_t value);
+  [[gnu::noinline]] std::uint8_t ModuleValue(std::uint16_t address, bool peek);
+  [[gnu::noinline]] void SetModuleValue(std::uint16_t address, std::uint8_t value);
   void UnoccupiedWrite(std::uint16_t address);
   // Where the module's byte for the address sits, when it exposes its bytes and holds one there.
   static std::uint8_t* DirectByte(TMemoryModule* module, std::uint16_t address);
