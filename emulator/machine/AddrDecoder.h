@@ -71,6 +71,8 @@ class TAddressDecoder : public TComponent {
     const std::uint8_t high = GetValue(tables, address, false);
     return std::uint16_t(high << 8 | GetValue(tables, std::uint16_t(address + 1), false));
   }
+  // With LowFirst the low byte is written first, the way a push stacks a word.
+  template <bool LowFirst = false>
   [[gnu::always_inline]] void SetWord(const TBusTables& tables, std::uint16_t address,
                                       std::uint16_t value) {
     if (tables.Flags[address] & DirectWritePair) [[likely]] {
@@ -79,8 +81,9 @@ class TAddressDecoder : public TComponent {
       direct[1] = std::uint8_t(value);
       return;
     }
+    if constexpr (LowFirst) SetValue(tables, std::uint16_t(address + 1), std::uint8_t(value));
     SetValue(tables, address, std::uint8_t(value >> 8));
-    SetValue(tables, std::uint16_t(address + 1), std::uint8_t(value));
+    if constexpr (!LowFirst) SetValue(tables, std::uint16_t(address + 1), std::uint8_t(value));
   }
 
   bool GetBreakpoint(std::uint16_t address) const {

@@ -206,6 +206,9 @@ void TMC6809Module::StateWndClosed() {
 [[gnu::always_inline]] inline void C::Write16(std::uint16_t address, std::uint16_t value) {
   FBus->SetWord(FBusTables, address, value);
 }
+[[gnu::always_inline]] inline void C::Stack16(std::uint16_t address, std::uint16_t value) {
+  FBus->SetWord<true>(FBusTables, address, value);
+}
 [[gnu::always_inline]] inline std::uint8_t C::Fetch() { return Read(RegPC++); }
 // No device sees the PC, so it may move on after both bytes.
 [[gnu::always_inline]] inline std::uint16_t C::Fetch16() {
@@ -907,8 +910,7 @@ inline void C::Jump() {
 
 inline void C::Call(std::uint16_t target) {
   const std::uint16_t s = std::uint16_t(RegS - 2);
-  Write(std::uint16_t(RegS - 1), std::uint8_t(RegPC));
-  Write(s, std::uint8_t(RegPC >> 8));
+  Stack16(s, RegPC);
   WriteS(s);
   RegPC = target;
 }
@@ -980,8 +982,8 @@ inline std::uint8_t C::PushRegisters(std::uint8_t mask) {
   const std::uint16_t start = sp;
   auto push8 = [&](std::uint8_t value) __attribute__((always_inline)) { Write(--sp, value); };
   auto push16 = [&](std::uint16_t value) __attribute__((always_inline)) {
-    push8(std::uint8_t(value));
-    push8(std::uint8_t(value >> 8));
+    sp = std::uint16_t(sp - 2);
+    Stack16(sp, value);
   };
   if (mask & 0x80) push16(RegPC);
   if (mask & 0x40) push16(Get16<Other>());

@@ -203,6 +203,8 @@ class TMC6809Module : public TMemoryModule {
   void Write(std::uint16_t address, std::uint8_t value);
   std::uint16_t Read16(std::uint16_t address);
   void Write16(std::uint16_t address, std::uint16_t value);
+  // A word stacked at the address, its low byte written first.
+  void Stack16(std::uint16_t address, std::uint16_t value);
   std::uint8_t Fetch();
   std::uint16_t Fetch16();
   // The next two bytes, kept as the instruction's operand bytes.
