@@ -65,8 +65,8 @@ void TAddressDecoder::UpdateDirect(std::uint16_t address) {
   // The module reports its changes to its own decoder: writes go direct only when that is this one.
   const bool writes = FDirect[address] && module->GetDirectWrites() &&
                       module->GetAddressDecoder() == this && FMemWindows.empty();
-  FAddressFlags[address] = std::uint8_t((FAddressFlags[address] & ~DirectWrite) |
-                                        (writes ? DirectWrite : 0));
+  FAddressFlags[address] =
+      std::uint8_t((FAddressFlags[address] & ~DirectWrite) | (writes ? DirectWrite : 0));
   if (address > 0) UpdatePair(std::uint16_t(address - 1));
   UpdatePair(address);
 }
@@ -75,11 +75,10 @@ void TAddressDecoder::UpdatePair(std::uint16_t address) {
   const std::uint8_t* direct = FDirect[address];
   // No pair wraps around the top of the address space.
   const bool pair = direct && address < 0xFFFF && FDirect[address + 1] == direct + 1;
-  const bool writes = pair && (FAddressFlags[address] & DirectWrite) &&
-                      (FAddressFlags[address + 1] & DirectWrite);
-  FAddressFlags[address] =
-      std::uint8_t((FAddressFlags[address] & ~(DirectPair | DirectWritePair)) |
-                   (pair ? DirectPair : 0) | (writes ? DirectWritePair : 0));
+  const bool writes =
+      pair && (FAddressFlags[address] & DirectWrite) && (FAddressFlags[address + 1] & DirectWrite);
+  FAddressFlags[address] = std::uint8_t((FAddressFlags[address] & ~(DirectPair | DirectWritePair)) |
+                                        (pair ? DirectPair : 0) | (writes ? DirectWritePair : 0));
 }
 
 void TAddressDecoder::UpdateAllDirect() {

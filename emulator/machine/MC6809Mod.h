@@ -183,8 +183,7 @@ class TMC6809Module : public TMemoryModule {
   // Its work, without refreshing FServiceDue afterwards.
   bool ServeWaitOrInterruptNow();
   void UpdateServiceDue() {
-    FServiceDue =
-        FWaiting | FNMIPending | !FIRQInputLevel | !IRQInputLevel | bool(FCPUWnd) | !FBus;
+    FServiceDue = FWaiting | FNMIPending | !FIRQInputLevel | !IRQInputLevel | bool(FCPUWnd) | !FBus;
   }
   // The input whose interrupt a step would serve now, or 0.
   std::uint16_t ServableInterrupt() const;
@@ -336,14 +335,20 @@ class TMC6809Module : public TMemoryModule {
   [[gnu::always_inline]] void SetFlagsForShift(std::uint8_t r, unsigned out, bool overflow);
   void SetFlagsForADC(std::uint8_t a, std::uint8_t b) { SetFlagsForSum8(a, b, RegCC & FlagC); }
   void SetFlagsForADD8Bit(std::uint8_t a, std::uint8_t b) { SetFlagsForSum8(a, b, 0); }
-  [[gnu::always_inline]] void SetFlagsForADD16Bit(std::uint16_t a, std::uint16_t b) { SetFlagsForSum16(a, b); }
+  [[gnu::always_inline]] void SetFlagsForADD16Bit(std::uint16_t a, std::uint16_t b) {
+    SetFlagsForSum16(a, b);
+  }
   void SetFlagsForSUB8Bit(std::uint8_t a, std::uint8_t b) { SetFlagsForDifference8(a, b, 0); }
   void SetFlagsForCMP8Bit(std::uint8_t a, std::uint8_t b) { SetFlagsForDifference8(a, b, 0); }
   void SetFlagsForSBC(std::uint8_t a, std::uint8_t b) {
     SetFlagsForDifference8(a, b, RegCC & FlagC);
   }
-  [[gnu::always_inline]] void SetFlagsForSUB16Bit(std::uint16_t a, std::uint16_t b) { SetFlagsForDifference16(a, b); }
-  [[gnu::always_inline]] void SetFlagsForCMP16Bit(std::uint16_t a, std::uint16_t b) { SetFlagsForDifference16(a, b); }
+  [[gnu::always_inline]] void SetFlagsForSUB16Bit(std::uint16_t a, std::uint16_t b) {
+    SetFlagsForDifference16(a, b);
+  }
+  [[gnu::always_inline]] void SetFlagsForCMP16Bit(std::uint16_t a, std::uint16_t b) {
+    SetFlagsForDifference16(a, b);
+  }
   // N and Z from r, V cleared: loads, stores, logic and tests.
   void SetFlagsForLD8Bit(std::uint8_t r) { SetNZ8(r, FlagV, 0); }
   void SetFlagsForLD16Bit(std::uint16_t r) { SetNZ16(r, FlagV, 0); }

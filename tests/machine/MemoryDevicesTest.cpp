@@ -45,7 +45,8 @@ TEST_F(MemoryBus, UnoccupiedAddressReadsFFAndRefusesWrites) {
   ASSERT_EQ(window->Values.size(), 1u);
   EXPECT_EQ(window->Values[0], std::make_pair(std::uint16_t(0x2000), std::uint8_t(0xFF)));
   ASSERT_EQ(memo->Lines.size(), 1u);
-  EXPECT_EQ(memo->Lines[0], "Fehlerhafter Schreibversuch auf Speicherelement $2000: Element existiert nicht;");
+  EXPECT_EQ(memo->Lines[0],
+            "Fehlerhafter Schreibversuch auf Speicherelement $2000: Element existiert nicht;");
   EXPECT_EQ(beeps.Count, 1);
 }
 
@@ -59,8 +60,8 @@ TEST_F(MemoryBus, RomRefusesWritesAndTellsTheOldByte) {
     ASSERT_EQ(window->Values.size(), 1u);
     EXPECT_EQ(window->Values[0].second, 0x00);
     ASSERT_EQ(memo->Lines.size(), 1u);
-    EXPECT_EQ(memo->Lines[0], "Fehlerhafter Schreibversuch auf ROM-Speicherelement $" + Hex4(address) +
-                                  ": Element kann nur gelesen werden;");
+    EXPECT_EQ(memo->Lines[0], "Fehlerhafter Schreibversuch auf ROM-Speicherelement $" +
+                                  Hex4(address) + ": Element kann nur gelesen werden;");
   }
 }
 
@@ -210,12 +211,11 @@ TEST(AddressDecoder, WordsAgreeWithTwoByteAccesses) {
   decoder->RegisterMemModule(0xFFFF, 1, ram);  // offset $FFFF: beyond its bytes
   for (int i = 0; i < 8192; ++i) ram->SetMemory(i, std::uint8_t(i * 5 + 3));
   const TBusTables tables = decoder->GetTables();
-  for (unsigned a : {0x0000u, 0x0FFFu, 0x1FFEu, 0x1FFFu, 0x2000u, 0xDFFFu, 0xE000u, 0xFFFEu,
-                     0xFFFFu}) {
+  for (unsigned a :
+       {0x0000u, 0x0FFFu, 0x1FFEu, 0x1FFFu, 0x2000u, 0xDFFFu, 0xE000u, 0xFFFEu, 0xFFFFu}) {
     const auto address = std::uint16_t(a);
     const auto next = std::uint16_t(a + 1);
-    const unsigned bytes =
-        decoder->GetValue(address, false) << 8 | decoder->GetValue(next, false);
+    const unsigned bytes = decoder->GetValue(address, false) << 8 | decoder->GetValue(next, false);
     EXPECT_EQ(decoder->GetWord(tables, address), bytes) << "at " << Hex4(address);
   }
   auto* window = new TFakeMemWindow;
@@ -269,9 +269,10 @@ TEST(AddressDecoder, GoneMemoAndDecoderAreForgotten) {
 
 class RomImage : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("zelto-rom-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                               "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("zelto-rom-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+       std::to_string(reinterpret_cast<std::uintptr_t>(this)));
   void SetUp() override { std::filesystem::create_directories(dir); }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
@@ -320,12 +321,14 @@ TEST_F(RomImage, MissingOrUnreadableFileGivesTheBuiltInImage) {
     Load(rom, decoder, name);
     EXPECT_EQ(decoder.GetValue(0xFFFE, false), 0xE0) << name;
     EXPECT_EQ(decoder.GetValue(0xFFFF, false), 0x00) << name;
-    for (int i = 0; i < 8192; ++i) ASSERT_EQ(rom.GetMemory(i), BuiltinRomImage[i]) << name << " " << i;
+    for (int i = 0; i < 8192; ++i)
+      ASSERT_EQ(rom.GetMemory(i), BuiltinRomImage[i]) << name << " " << i;
   }
 }
 
 TEST(BuiltinRom, VectorsAreTheLabComputersOwn) {
-  const std::uint16_t expected[8] = {0xFFFF, 0xE7B6, 0xE7AA, 0xE76D, 0xE771, 0xE7A6, 0xE755, 0xE000};
+  const std::uint16_t expected[8] = {0xFFFF, 0xE7B6, 0xE7AA, 0xE76D,
+                                     0xE771, 0xE7A6, 0xE755, 0xE000};
   for (int i = 0; i < 8; ++i) {
     const unsigned word = BuiltinRomImage[0x1FF0 + 2 * i] << 8 | BuiltinRomImage[0x1FF1 + 2 * i];
     EXPECT_EQ(word, expected[i]) << "vector at $" << std::hex << 0xFFF0 + 2 * i;
