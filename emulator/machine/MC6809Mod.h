@@ -324,7 +324,8 @@ class TMC6809Module : public TMemoryModule {
   static const std::array<TIndexedMode, 256> IndexedModes;
 
   // Condition-code rules; a, b are the register and the memory operand.
-  // Always inline, as the one-line rules below that forward to them.
+  // Always inline, as the 16-bit rules below: left to itself the compiler kept some of them
+  // out of the handlers.
   [[gnu::always_inline]] void SetNZ8(std::uint8_t r, std::uint8_t clear, std::uint8_t set);
   [[gnu::always_inline]] void SetNZ16(std::uint16_t r, std::uint8_t clear, std::uint8_t set);
   [[gnu::always_inline]] void SetFlagsForSum8(std::uint8_t a, std::uint8_t b, unsigned carry);
