@@ -490,6 +490,7 @@ void TMainForm::CreateMachine() {
     SystemStartenMenuItem->setEnabled(!running);
     SystemAnhaltenMenuItem->setEnabled(running);
     StatusPanels[0]->setText(running ? "System gestartet..." : "System angehalten...");
+    KeyboardModule->SetPacedByReads(running);
     if (running && FIdle) FIdle->Wake();
     if (!running) ShowCycleCounter(true);
   };

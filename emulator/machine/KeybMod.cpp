@@ -1,7 +1,11 @@
 #include "KeybMod.h"
 
+#include <utility>
+
 namespace {
-constexpr std::uint8_t LineBit(TKeyboardButtonValue value) { return std::uint8_t(1u << (value & 3)); }
+constexpr std::uint8_t LineBit(TKeyboardButtonValue value) {
+  return std::uint8_t(1u << (value & 3));
+}
 }  // namespace
 
 TKeyboardModule::TKeyboardModule(TComponent* owner) : TMemoryArrayModule(owner, 0xF010, 8) {
@@ -12,12 +16,48 @@ void TKeyboardModule::SetValue(std::uint16_t address, std::uint8_t) {
   RefuseWrite(address, "Tastatur-");
 }
 
+std::uint8_t TKeyboardModule::GetValue(std::uint16_t address, bool peek) {
+  const std::uint8_t value = GetMemory(std::uint16_t(address - FBaseAddress));
+  if (!peek && FReadsSinceChange < ReadsPerKeyState && ++FReadsSinceChange == ReadsPerKeyState &&
+      !FQueue.empty()) {
+    const TKeyChange next = FQueue.front();
+    FQueue.pop_front();
+    Apply(next);
+  }
+  return value;
+}
+
 void TKeyboardModule::KeyPressed(TKeyboardButtonPosition position, TKeyboardButtonValue value) {
-  SetMemory(position, GetMemory(position) | LineBit(value));
+  Change({position, LineBit(value), true});
 }
 
 void TKeyboardModule::KeyReleased(TKeyboardButtonPosition position, TKeyboardButtonValue value) {
-  const std::uint8_t mask = std::uint8_t(~LineBit(value));
-  SetMemory(position, GetMemory(position) & mask);
-  if (KeyReleasedCallback) KeyReleasedCallback(position, mask);
+  const TKeyChange change{position, LineBit(value), false};
+  Change(change);
+  // The remote lab computer is told at once; pacing concerns only the local program.
+  if (KeyReleasedCallback) KeyReleasedCallback(position, std::uint8_t(~change.Line));
+}
+
+void TKeyboardModule::SetPacedByReads(bool paced) {
+  FPaced = paced;
+  if (paced) return;
+  for (const TKeyChange& change : std::exchange(FQueue, {})) Apply(change);
+  FReadsSinceChange = ReadsPerKeyState;
+}
+
+void TKeyboardModule::Change(const TKeyChange& change) {
+  if (!FPaced || (FQueue.empty() && FReadsSinceChange >= ReadsPerKeyState)) return Apply(change);
+  FQueue.push_back(change);
+  // A program that does not read the keypad must not make the queue grow without end.
+  if (FQueue.size() > MaxQueuedChanges) {
+    Apply(FQueue.front());
+    FQueue.pop_front();
+  }
+}
+
+void TKeyboardModule::Apply(const TKeyChange& change) {
+  const std::uint8_t row = GetMemory(change.Row);
+  SetMemory(change.Row, change.Down ? row | change.Line : row & std::uint8_t(~change.Line));
+  // Only a paced change waits for reads; unpaced ones leave the next change free.
+  FReadsSinceChange = FPaced ? 0 : ReadsPerKeyState;
 }

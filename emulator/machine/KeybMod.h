@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 
 #include "MemoryArray.h"
@@ -21,6 +22,33 @@ class TKeyboardModule : public TMemoryArrayModule {
   // Refused: memory windows see the unchanged row again and a status message is added.
   void SetValue(std::uint16_t address, std::uint8_t value) override;
 
+  // A bus read (not a peek) of a row counts towards the next queued key change.
+  std::uint8_t GetValue(std::uint16_t address, bool peek) override;
+  // Reads must pass through GetValue.
+  const std::uint8_t* GetDirectMemory() const override { return nullptr; }
+
   void KeyPressed(TKeyboardButtonPosition position, TKeyboardButtonValue value);
   void KeyReleased(TKeyboardButtonPosition position, TKeyboardButtonValue value);
+
+  // On while the machine runs: key changes then take effect one at a time, each after the
+  // program has read the rows a few times since the last one. The window system may hand
+  // over a quick tap's press and release, or several taps, before the machine has run at
+  // all; paced, every one of them is seen. Turning pacing off applies what is queued.
+  void SetPacedByReads(bool paced);
+  // Row reads a key state stands for before the next change: two full scans of seven rows.
+  static constexpr unsigned ReadsPerKeyState = 14;
+
+ private:
+  struct TKeyChange {
+    std::uint8_t Row;
+    std::uint8_t Line;
+    bool Down;
+  };
+  static constexpr std::size_t MaxQueuedChanges = 64;
+  void Change(const TKeyChange& change);
+  void Apply(const TKeyChange& change);
+
+  bool FPaced = false;
+  std::deque<TKeyChange> FQueue;
+  unsigned FReadsSinceChange = ReadsPerKeyState;
 };

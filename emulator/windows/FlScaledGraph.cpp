@@ -5,16 +5,22 @@
 #include <algorithm>
 
 namespace {
+// Height 14 is the whole text cell, leading included, so that labels fit their 12-pixel rows
+// with no more overlap than intended; Qt's pixel size leaves the leading out.
 QFont LabelFont() {
+  constexpr int CellHeight = 14;
   QFont font("Courier");
   font.setStyleHint(QFont::TypeWriter);
-  font.setPixelSize(14);
+  int size = CellHeight;
+  font.setPixelSize(size);
+  while (size > 8 && QFontMetrics(font).height() > CellHeight) font.setPixelSize(--size);
   return font;
 }
 }  // namespace
 
 TFloatingScaledGraph::TFloatingScaledGraph(QWidget* parent) : TFloatingGraph(parent) {
-  FPictureFont = LabelFont();
+  FLabelFont = LabelFont();
+  FPictureFont = FLabelFont;
   FLeftMargin = 48;
 }
 
@@ -30,7 +36,8 @@ void TFloatingScaledGraph::Initialize() {
   if (FPicture.isNull()) return;
   {
     QPainter p(&FPicture);
-    const int right = std::min(FLeftMargin - 1, width()), bottom = std::max(0, height() - FBottomMargin - 1);
+    const int right = std::min(FLeftMargin - 1, width()),
+              bottom = std::max(0, height() - FBottomMargin - 1);
     p.fillRect(QRect(0, 0, right, bottom), ButtonFace());
   }
   TFloatingGraph::Initialize();
@@ -40,7 +47,7 @@ void TFloatingScaledGraph::Initialize() {
 
 void TFloatingScaledGraph::PaintText(int x, int y, const QString& text) {
   QPainter p(&FPicture);
-  const QFont font = LabelFont();
+  const QFont& font = FLabelFont;
   const QFontMetrics metrics(font);
   const QRect box(x, y, metrics.horizontalAdvance(text), metrics.height());
   p.fillRect(box, ButtonFace());
@@ -51,7 +58,7 @@ void TFloatingScaledGraph::PaintText(int x, int y, const QString& text) {
 
 void TFloatingScaledGraph::PaintCenteredText(const QRect& rect, const QString& text) {
   QPainter p(&FPicture);
-  const QFont font = LabelFont();
+  const QFont& font = FLabelFont;
   const QFontMetrics metrics(font);
   const int tw = metrics.horizontalAdvance(text), th = metrics.height();
   const int left = rect.left(), top = rect.top(), right = rect.left() + rect.width(),

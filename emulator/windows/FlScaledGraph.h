@@ -1,4 +1,5 @@
 #pragma once
+#include <QFont>
 #include <QRect>
 #include <QString>
 
@@ -32,4 +33,5 @@ class TFloatingScaledGraph : public TFloatingGraph {
 
   QString FTopText;
   QString FBottomText;
+  QFont FLabelFont;
 };

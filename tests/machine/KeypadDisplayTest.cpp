@@ -15,7 +15,9 @@ namespace {
 using TValues = std::vector<std::pair<std::uint16_t, std::uint8_t>>;
 
 std::vector<std::pair<unsigned, unsigned>> releases;
-void RecordRelease(unsigned char position, unsigned char mask) { releases.emplace_back(position, mask); }
+void RecordRelease(unsigned char position, unsigned char mask) {
+  releases.emplace_back(position, mask);
+}
 
 struct KeypadDisplay : ::testing::Test, TBusBoard {
   TSevenSegmentModule* display = new TSevenSegmentModule(&form);
@@ -31,7 +33,8 @@ struct KeypadDisplay : ::testing::Test, TBusBoard {
 
 TEST_F(KeypadDisplay, KeysSetAndClearTheirLineAndReportReleases) {
   keypad->KeyReleasedCallback = RecordRelease;
-  for (unsigned a = 0xF010; a <= 0xF017; ++a) EXPECT_EQ(decoder->GetValue(std::uint16_t(a), false), 0xF0);
+  for (unsigned a = 0xF010; a <= 0xF017; ++a)
+    EXPECT_EQ(decoder->GetValue(std::uint16_t(a), false), 0xF0);
 
   keypad->KeyPressed(kbp2, kbvX2);
   EXPECT_EQ(decoder->GetValue(0xF012, false), 0xF2);
@@ -55,6 +58,53 @@ TEST_F(KeypadDisplay, KeysSetAndClearTheirLineAndReportReleases) {
   EXPECT_EQ(keypad->GetMemory(8), 0);
 }
 
+TEST_F(KeypadDisplay, PacedKeyChangesEachStandForSomeReads) {
+  keypad->KeyReleasedCallback = RecordRelease;
+  keypad->SetPacedByReads(true);
+  const auto readRow = [&](std::uint16_t address, unsigned times) {
+    std::vector<unsigned> seen;
+    for (unsigned i = 0; i < times; ++i) seen.push_back(decoder->GetValue(address, false));
+    return seen;
+  };
+  const unsigned n = TKeyboardModule::ReadsPerKeyState;
+  // Two quick taps handed over before the machine ran: each state stands for n reads.
+  keypad->KeyPressed(kbp3, kbvX4);
+  keypad->KeyReleased(kbp3, kbvX4);
+  keypad->KeyPressed(kbp3, kbvX1);
+  keypad->KeyReleased(kbp3, kbvX1);
+  // The remote side hears of releases at once.
+  EXPECT_EQ(releases, (std::vector<std::pair<unsigned, unsigned>>{{3, 0xFB}, {3, 0xFE}}));
+  EXPECT_EQ(decoder->GetValue(0xF013, true), 0xF4);  // peeks do not count
+  std::vector<unsigned> expected;
+  for (unsigned value : {0xF4u, 0xF0u, 0xF1u, 0xF0u}) expected.insert(expected.end(), n, value);
+  EXPECT_EQ(readRow(0xF013, 4 * n), expected);
+
+  // A change once the last has stood for its reads takes effect at once.
+  keypad->KeyPressed(kbp4, kbvX2);
+  EXPECT_EQ(keypad->GetMemory(4), 0xF2);
+
+  // Stopping the machine applies what is queued, in order.
+  keypad->KeyReleased(kbp4, kbvX2);
+  keypad->KeyPressed(kbp5, kbvX8);
+  EXPECT_EQ(keypad->GetMemory(4), 0xF2);
+  keypad->SetPacedByReads(false);
+  EXPECT_EQ(keypad->GetMemory(4), 0xF0);
+  EXPECT_EQ(keypad->GetMemory(5), 0xF8);
+  keypad->KeyReleased(kbp5, kbvX8);
+  EXPECT_EQ(keypad->GetMemory(5), 0xF0);
+}
+
+TEST_F(KeypadDisplay, PacingWithoutReadsKeepsABoundedQueue) {
+  keypad->SetPacedByReads(true);
+  // Nothing reads the keypad: old changes are applied rather than queued without end.
+  for (int tap = 0; tap < 1000; ++tap) {
+    keypad->KeyPressed(kbp2, kbvX2);
+    keypad->KeyReleased(kbp2, kbvX2);
+  }
+  keypad->SetPacedByReads(false);
+  EXPECT_EQ(keypad->GetMemory(2), 0xF0);
+}
+
 TEST_F(KeypadDisplay, KeypadRefusesWritesWithItsMessage) {
   keypad->KeyPressed(kbp2, kbvX2);
   window->Values.clear();
@@ -63,7 +113,8 @@ TEST_F(KeypadDisplay, KeypadRefusesWritesWithItsMessage) {
   EXPECT_EQ(window->Values, (TValues{{0xF012, 0xF2}}));
   ASSERT_EQ(memo->Lines.size(), 1u);
   EXPECT_EQ(memo->Lines[0],
-            "Fehlerhafter Schreibversuch auf Tastatur-Speicherelement $F012: Element kann nur gelesen werden;");
+            "Fehlerhafter Schreibversuch auf Tastatur-Speicherelement $F012: Element kann nur "
+            "gelesen werden;");
   EXPECT_EQ(beeps.Count, 1);
 
   TKeyboardModule loose(nullptr);  // without a decoder a write is simply lost
@@ -114,15 +165,18 @@ TEST_F(KeypadDisplay, DisplayForgetsADigitThatIsDestroyed) {
 // Records what a timer tells its engine.
 struct TRecordingEngine : IIntervalTimerEngine {
   explicit TRecordingEngine(std::vector<std::pair<std::uint32_t, bool>>& log) : Log(log) {}
-  void Configure(std::uint32_t interval, bool enabled) override { Log.emplace_back(interval, enabled); }
+  void Configure(std::uint32_t interval, bool enabled) override {
+    Log.emplace_back(interval, enabled);
+  }
   std::vector<std::pair<std::uint32_t, bool>>& Log;
 };
 
 TEST(SevenSegmentTimer, RunsEveryThirtyMillisecondsFromCreation) {
   std::vector<std::pair<std::uint32_t, bool>> log;
-  auto previous = SetIntervalTimerFactory([&log](TIntervalTimer&) -> std::unique_ptr<IIntervalTimerEngine> {
-    return std::make_unique<TRecordingEngine>(log);
-  });
+  auto previous =
+      SetIntervalTimerFactory([&log](TIntervalTimer&) -> std::unique_ptr<IIntervalTimerEngine> {
+        return std::make_unique<TRecordingEngine>(log);
+      });
   {
     TSevenSegmentModule display(nullptr);
     EXPECT_EQ(display.GetRefreshInterval(), 30u);
