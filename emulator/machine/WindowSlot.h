@@ -72,21 +72,27 @@ class TWindowSlot : public IWindowSlot {
 template <class W>
 class TOnDemandWindowSlot : public TWindowSlot<W> {
  public:
-  // The maker may return none (no window factory yet); then nothing is shown.
-  explicit TOnDemandWindowSlot(std::function<std::unique_ptr<W>()> make) : FMake(std::move(make)) {}
+  // The maker may return none (no window factory yet); then nothing is shown. `changed`, if
+  // any, is told after the window came or went.
+  explicit TOnDemandWindowSlot(std::function<std::unique_ptr<W>()> make,
+                               std::function<void()> changed = {})
+      : FMake(std::move(make)), FChanged(std::move(changed)) {}
 
   // A new window shows itself; an open one is left as it is.
   void Show(IMenuItem* item) override {
     if (*this) return;
     this->Attach(FMake());
     if (*this) this->Check(item);
+    if (FChanged) FChanged();
   }
   void Hide() override {
     if (!*this) return;
     this->Destroy();
     this->Uncheck();
+    if (FChanged) FChanged();
   }
 
  private:
   std::function<std::unique_ptr<W>()> FMake;
+  std::function<void()> FChanged;
 };
