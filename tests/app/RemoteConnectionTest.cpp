@@ -204,7 +204,9 @@ TEST(RemoteConnection, DeviceWindowsHideWhileConnectedAndOnlyThoseLeftHiddenCome
   f.VerbindungBeendenMenuItem->trigger();
   ASSERT_TRUE(WaitFor([&] { return f.VerbindungAufbauenMenuItem->isEnabled(); }));
   EXPECT_TRUE(f.CPUFensterMenuItem->isChecked());
-  if (aciaWindow) EXPECT_FALSE(f.ACIAMenuItem->isChecked());
+  if (aciaWindow) {
+    EXPECT_FALSE(f.ACIAMenuItem->isChecked());
+  }
   EXPECT_EQ(f.GetDeviceWindowCount(), 1u);
   // Once back, the windows are the user's again: a second connection hides and restores them.
   ASSERT_TRUE(rig.Connect());
