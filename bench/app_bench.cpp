@@ -57,25 +57,25 @@ int main(int argc, char** argv) {
   zelto::TMainForm form;
   form.show();
   form.SetCycleCounting(counting);
-  LoadMixedWorkload(*form.AddressDecoder);
-  LoadDeviceWorkload(*form.AddressDecoder);
-  form.MC6809Module->SetRegPC(MixedWorkloadStart);
+  LoadMixedWorkload(*form.Machine().AddressDecoder);
+  LoadDeviceWorkload(*form.Machine().AddressDecoder);
+  form.Machine().MC6809Module->SetRegPC(MixedWorkloadStart);
   const int linesBefore = form.GetMessageMemo().GetLineCount();
   const double mixed = Measure(app, form, seconds, "mixed, no window");
   const int messages = form.GetMessageMemo().GetLineCount() - linesBefore;
 
-  form.AddressDecoder->ShowMemWindow("Zähler", 0x1300, 0x137F, true);
-  form.MC6809Module->SetRegPC(MixedWorkloadStart);
+  form.Machine().AddressDecoder->ShowMemWindow("Zähler", 0x1300, 0x137F, true);
+  form.Machine().MC6809Module->SetRegPC(MixedWorkloadStart);
   const double counter = Measure(app, form, seconds, "mixed, memory window on its counter");
-  form.AddressDecoder->HideAllMemWnd();
+  form.Machine().AddressDecoder->HideAllMemWnd();
 
-  form.MC6809Module->SetRegPC(DeviceWorkloadStart);
+  form.Machine().MC6809Module->SetRegPC(DeviceWorkloadStart);
   const double closed = Measure(app, form, seconds, "devices, windows closed");
   for (QAction* item :
        {form.ParallelerPortAMenuItem, form.ParallelerPortBMenuItem, form.ACIAMenuItem,
         form.Timer1MenuItem, form.Timer2MenuItem, form.Timer3MenuItem})
     item->trigger();
-  form.MC6809Module->SetRegPC(DeviceWorkloadStart);
+  form.Machine().MC6809Module->SetRegPC(DeviceWorkloadStart);
   const double open = Measure(app, form, seconds, "devices, all device windows open");
 
   std::printf(

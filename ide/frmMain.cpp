@@ -138,8 +138,9 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
   connect(actDownload, &QAction::triggered, this,
           [this] { Guarded(this, [&] { FTerminalPage->actDownloadExecute(); }); });
   // A line that breaks while in use is the port's error, shown as the pack shows its errors.
-  connect(AfComPort1, &TAfComPort::LineFailed, this,
-          [this](const QString& message) { ShowException(this, EComPortError(message.toStdString())); });
+  connect(AfComPort1, &TAfComPort::LineFailed, this, [this](const QString& message) {
+    ShowException(this, EComPortError(message.toStdString()));
+  });
   connect(qApp, &QApplication::focusChanged, this, &TMainForm::UpdateActions);
 
   FormCreate(arguments, iniPath);
@@ -147,7 +148,8 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
   FIdleTimer->start();
 }
 
-QAction* TMainForm::NewAction(const QString& caption, const QString& category, const QKeySequence& shortcut) {
+QAction* TMainForm::NewAction(const QString& caption, const QString& category,
+                              const QKeySequence& shortcut) {
   auto* action = new QAction(caption, this);
   action->setProperty("category", category);
   action->setShortcut(shortcut);
@@ -169,7 +171,8 @@ void TMainForm::CreateActions() {
   actHelpMain = NewAction("Norbex Help", "Help", QKeySequence("F1"));
 
   auto on = [this](QAction* action, void (TMainForm::*handler)()) {
-    connect(action, &QAction::triggered, this, [this, handler] { Guarded(this, [&] { (this->*handler)(); }); });
+    connect(action, &QAction::triggered, this,
+            [this, handler] { Guarded(this, [&] { (this->*handler)(); }); });
   };
   on(actFileNew, &TMainForm::actFileNewExecute);
   on(actFileOpen, &TMainForm::actFileOpenExecute);
@@ -191,7 +194,8 @@ void TMainForm::CreateMenus() {
   mRecentFiles = mFile->addMenu(QStringLiteral("&Recent Files"));
   for (int i = 0; i < 5; ++i) {
     FMRUItems[i] = mRecentFiles->addAction(QStringLiteral("[MRU%1]").arg(i + 1));
-    connect(FMRUItems[i], &QAction::triggered, this, [this, i] { Guarded(this, [&] { OnOpenMRUFile(i); }); });
+    connect(FMRUItems[i], &QAction::triggered, this,
+            [this, i] { Guarded(this, [&] { OnOpenMRUFile(i); }); });
   }
   mFile->addSeparator();
   mFile->addActions({m->actFileSave, m->actFileSaveAs});
@@ -208,9 +212,11 @@ void TMainForm::CreateMenus() {
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
   edit->addActions({m->actEditUndo, m->actEditRedo});
   edit->addSeparator();
-  edit->addActions({m->actEditCut, m->actEditCopy, m->actEditPaste, m->actEditDelete, m->actEditSelectAll});
+  edit->addActions(
+      {m->actEditCut, m->actEditCopy, m->actEditPaste, m->actEditDelete, m->actEditSelectAll});
   edit->addSeparator();
-  edit->addActions({m->actSearchFind, m->actSearchFindNext, m->actSearchFindPrev, m->actSearchReplace});
+  edit->addActions(
+      {m->actSearchFind, m->actSearchFindNext, m->actSearchFindPrev, m->actSearchReplace});
   connect(edit, &QMenu::aboutToShow, this, &TMainForm::UpdateActions);
 
   QMenu* build = menuBar()->addMenu(QStringLiteral("&Build"));
@@ -240,10 +246,12 @@ void TMainForm::CreateToolBar() {
   ToolBar1->setMovable(false);
   using I = TToolBarImage;
   const std::pair<QAction*, I> images[] = {
-      {actFileNew, I::New},          {actFileOpen, I::Open},       {m->actFileSave, I::Save},
-      {m->actEditCut, I::Cut},       {m->actEditCopy, I::Copy},    {m->actEditPaste, I::Paste},
-      {m->actSearchFind, I::Find},   {m->actSearchFindNext, I::FindNext}, {m->actEditUndo, I::Undo},
-      {m->actEditRedo, I::Redo},     {actAssemble, I::Assemble},   {actDownload, I::Download},
+      {actFileNew, I::New},        {actFileOpen, I::Open},
+      {m->actFileSave, I::Save},   {m->actEditCut, I::Cut},
+      {m->actEditCopy, I::Copy},   {m->actEditPaste, I::Paste},
+      {m->actSearchFind, I::Find}, {m->actSearchFindNext, I::FindNext},
+      {m->actEditUndo, I::Undo},   {m->actEditRedo, I::Redo},
+      {actAssemble, I::Assemble},  {actDownload, I::Download},
       {actWytecTools, I::Wytec},
   };
   for (const auto& [action, image] : images) action->setIcon(ToolBarImage(image));
@@ -271,7 +279,7 @@ void TMainForm::FormCreate(const QStringList& arguments, const QString& iniPath)
   if (!FIniFile->IsReadable()) {
     // Its settings would be lost if the defaults were written over it.
     ShowError("Cannot read the settings file \"" + QDir::toNativeSeparators(iniPath) +
-                        "\". Norbex starts with its default settings and leaves that file as it is.");
+              "\". Norbex starts with its default settings and leaves that file as it is.");
     FIniFile = std::make_unique<TIniFile>(QString());
   }
   ReadPortMap();
@@ -288,8 +296,8 @@ void TMainForm::FormCreate(const QStringList& arguments, const QString& iniPath)
       FTerminalEnabled = false;
       FIniFile->WriteBool(kComPort, "EnableCOMPort", false);
       if (!FWytecEnabled)
-        Ask(this, "Your Terminal Window will not function until the COM port is setup", TIcon::Information,
-            TButtons::Ok);
+        Ask(this, "Your Terminal Window will not function until the COM port is setup",
+            TIcon::Information, TButtons::Ok);
     }
     FFirstRun = false;
   }
@@ -320,7 +328,8 @@ void TMainForm::OpenTerminalPort() {
 void TMainForm::ReadPortMap() {
   for (int n = 1; n <= 9; ++n) {
     const QString name = QStringLiteral("COM%1").arg(n);
-    TSerialPortMap::Program().SetPath(name.toStdString(), FIniFile->ReadString("Ports", name, {}).toStdString());
+    TSerialPortMap::Program().SetPath(name.toStdString(),
+                                      FIniFile->ReadString("Ports", name, {}).toStdString());
   }
 }
 
@@ -349,10 +358,12 @@ void TMainForm::LoadSettings() {
   }
   FRestoredGeometry = geometry();
   FPageControlHeight = std::max(20, FIniFile->ReadInteger(kMain, "PageControlHeight", 120));
-  if (FIniFile->ReadInteger(kMain, "Maximized", 0) != 0) setWindowState(windowState() | Qt::WindowMaximized);
+  if (FIniFile->ReadInteger(kMain, "Maximized", 0) != 0)
+    setWindowState(windowState() | Qt::WindowMaximized);
   FLastFolder = FIniFile->ReadString(kMain, "LastFolder", QString());
   for (int n = 5; n >= 1; --n) {
-    const QString file = FIniFile->ReadString(kMRUFiles, QStringLiteral("MRUFile%1").arg(n), QString());
+    const QString file =
+        FIniFile->ReadString(kMRUFiles, QStringLiteral("MRUFile%1").arg(n), QString());
     if (!file.isEmpty()) FCommands->AddMRUFile(file);
   }
   FExeFolder = QCoreApplication::applicationDirPath() + '/';
@@ -375,7 +386,8 @@ void TMainForm::LoadSettings() {
     WriteFirstRunDefaults();
   }
   if (FWytecEnabled && WytecPortConflict()) {
-    Ask(this, "Disabling Terminal Window to allow Wytec tools to work", TIcon::Warning, TButtons::Ok);
+    Ask(this, "Disabling Terminal Window to allow Wytec tools to work", TIcon::Warning,
+        TButtons::Ok);
     FIniFile->WriteBool(kComPort, "EnableCOMPort", false);
   }
   FTerminalEnabled = FIniFile->ReadBool(kComPort, "EnableCOMPort", false);
@@ -384,7 +396,8 @@ void TMainForm::LoadSettings() {
 
 void TMainForm::WriteFirstRunDefaults() {
   for (const TFamilyKeys& keys : AllFamilies()) {
-    FIniFile->WriteString(kAssembler, keys.AssemblerKey, FirstRunPath(FExeFolder, keys.AssemblerFile));
+    FIniFile->WriteString(kAssembler, keys.AssemblerKey,
+                          FirstRunPath(FExeFolder, keys.AssemblerFile));
     FIniFile->WriteString(kAssembler, keys.HelpKey, FirstRunPath(FExeFolder, keys.HelpFile));
   }
   const QString debugger = WytecFolder() + "mydebug.sh";
@@ -430,24 +443,33 @@ void TMainForm::ApplyComPortSettings() {
   FParity = FIniFile->ReadString(kComPort, "Parity", "None");
   FFlowControl = FIniFile->ReadString(kComPort, "FlowControl", "XOnXOff");
   C port = AfComPort1->GetSettings();
-  static const QStringList rates = {"300", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
+  static const QStringList rates = {"300",   "1200",  "2400",  "4800",  "9600",
+                                    "19200", "38400", "57600", "115200"};
   port.BaudRate = rates.contains(FBaudRate) ? FBaudRate.toInt() : 9600;
   if (FDatabits >= 4 && FDatabits <= 8) port.DataBits = FDatabits;
-  Choose(FStopbits, {{"1", C::TStopBits::One}, {"1.5", C::TStopBits::OneAndHalf}, {"2", C::TStopBits::Two}},
+  Choose(FStopbits,
+         {{"1", C::TStopBits::One}, {"1.5", C::TStopBits::OneAndHalf}, {"2", C::TStopBits::Two}},
          port.StopBits);
   Choose(FParity.toUpper(),
-         {{"NONE", C::TParity::None}, {"ODD", C::TParity::Odd}, {"EVEN", C::TParity::Even},
-          {"MARK", C::TParity::Mark}, {"SPACE", C::TParity::Space}},
+         {{"NONE", C::TParity::None},
+          {"ODD", C::TParity::Odd},
+          {"EVEN", C::TParity::Even},
+          {"MARK", C::TParity::Mark},
+          {"SPACE", C::TParity::Space}},
          port.Parity);
   Choose(FFlowControl.toUpper(),
-         {{"NONE", C::TFlowControl::None}, {"XONXOFF", C::TFlowControl::XOnXOff},
-          {"RTSCTS", C::TFlowControl::RtsCts}, {"DTRDSR", C::TFlowControl::DtrDsr}},
+         {{"NONE", C::TFlowControl::None},
+          {"XONXOFF", C::TFlowControl::XOnXOff},
+          {"RTSCTS", C::TFlowControl::RtsCts},
+          {"DTRDSR", C::TFlowControl::DtrDsr}},
          port.FlowControl);
   // All at once: a setting the line cannot take is refused, naming it, and changes nothing.
   SetComPortSettings(port);
 }
 
-void TMainForm::SetComPortSettings(const TComPortSettings& settings) { AfComPort1->SetSettings(settings); }
+void TMainForm::SetComPortSettings(const TComPortSettings& settings) {
+  AfComPort1->SetSettings(settings);
+}
 
 void TMainForm::SetComPortNumber(int number) { AfComPort1->SetComNumber(number); }
 
@@ -472,7 +494,8 @@ void TMainForm::ShowTerminal(bool on) {
 }
 
 TWytecSettings TMainForm::Wytec() const {
-  return {FWytecEnabled, FWytecComPort, FWytecDebuggerPath, FWytecProgrammerPath, FWytecBoard, FWytecMPU};
+  return {FWytecEnabled,        FWytecComPort, FWytecDebuggerPath,
+          FWytecProgrammerPath, FWytecBoard,   FWytecMPU};
 }
 
 void TMainForm::SetWytec(const TWytecSettings& settings) {
@@ -502,7 +525,9 @@ void TMainForm::SaveSettings() {
   }
 }
 
-int TMainForm::PageControlHeight() const { return FPlaced ? PageControl1->height() : FPageControlHeight; }
+int TMainForm::PageControlHeight() const {
+  return FPlaced ? PageControl1->height() : FPageControlHeight;
+}
 
 void TMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
@@ -515,7 +540,8 @@ void TMainForm::showEvent(QShowEvent* event) {
   }
   if (auto* editor = EditorHost->findChild<TEditorForm*>()) editor->setFocus(Qt::OtherFocusReason);
   const int total = Splitter1->height();
-  Splitter1->setSizes({std::max(0, total - FPageControlHeight - Splitter1->handleWidth()), FPageControlHeight});
+  Splitter1->setSizes(
+      {std::max(0, total - FPageControlHeight - Splitter1->handleWidth()), FPageControlHeight});
 }
 
 void TMainForm::moveEvent(QMoveEvent* event) {
@@ -557,7 +583,8 @@ void TMainForm::OpenSourceFile(const QString& fileName) {
 }
 
 void TMainForm::UpdateCaption() {
-  setWindowTitle(FCurrentFile.isEmpty() ? QStringLiteral("Norbex - <no filename>") : "Norbex - " + FCurrentFile);
+  setWindowTitle(FCurrentFile.isEmpty() ? QStringLiteral("Norbex - <no filename>")
+                                        : "Norbex - " + FCurrentFile);
 }
 
 void TMainForm::SetCurrentFile(const QString& fileName) {
@@ -612,7 +639,8 @@ void TMainForm::actUpdateStatusBarPanelsUpdate() {
 }
 
 void TMainForm::actFileNewExecute() {
-  if (Ask(this, "Do you want to create a new file?", TIcon::Question, TButtons::YesNo) == TResult::Yes)
+  if (Ask(this, "Do you want to create a new file?", TIcon::Question, TButtons::YesNo) ==
+      TResult::Yes)
     OpenSourceFile(QString());
 }
 
@@ -657,8 +685,8 @@ bool TMainForm::SaveBeforeAssembling() {
   const auto editor = GetEditor();
   const auto files = std::dynamic_pointer_cast<IFileCommands>(editor);
   if (FCurrentFile.isEmpty() || !files || !files->CanSave()) return true;
-  if (Ask(this, "Do you want to save your changes first?", TIcon::None, TButtons::YesNo, "Save Changes") !=
-      TResult::Yes)
+  if (Ask(this, "Do you want to save your changes first?", TIcon::None, TButtons::YesNo,
+          "Save Changes") != TResult::Yes)
     return true;
   if (!editor->FilePath().isEmpty()) {
     files->PerformSave();
@@ -682,7 +710,8 @@ bool TMainForm::Assemble() {
     request.Caption = QStringLiteral("Open");
     request.Directory = FLastFolder;
     request.Filter = QtFilterFromPipes(
-        "Assembler Source (.asm)|*.asm|Assembler Source (*.s)|*.s|Asm Header file (*.h)|*.h|All files|*.*");
+        "Assembler Source (.asm)|*.asm|Assembler Source (*.s)|*.s|Asm Header file (*.h)|*.h|"
+        "All files|*.*");
     const QString chosen = SystemDialogs::ChooseFile(this, request);
     if (chosen.isEmpty()) return false;
     FCurrentFile = QFileInfo(chosen).absoluteFilePath();
@@ -751,7 +780,8 @@ void TMainForm::actViewOptionsExecute() {
 
 void TMainForm::actWytecToolsExecute() {
   if (!QFileInfo(FWytecDebuggerPath).isFile()) {
-    Ask(this, "Can not find Wytec debugger file: " + FWytecDebuggerPath + "  Please check View..Options",
+    Ask(this,
+        "Can not find Wytec debugger file: " + FWytecDebuggerPath + "  Please check View..Options",
         TIcon::Warning, TButtons::Ok);
     return;
   }

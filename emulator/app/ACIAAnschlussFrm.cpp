@@ -7,8 +7,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TACIAAnschlussForm* ACIAAnschlussForm = nullptr;
-
 TACIAAnschlussForm::TACIAAnschlussForm(QWidget* parent) : QDialog(parent) {
   setObjectName("ACIAAnschlussForm");
   setWindowTitle("ACIA Anschluss festlegen");

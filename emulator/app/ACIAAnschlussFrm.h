@@ -24,5 +24,3 @@ class TACIAAnschlussForm : public QDialog {
   void ACIAIsConnectedRadioButtonClick();
   void ACIANoConnectRadioButtonClick();
 };
-
-extern TACIAAnschlussForm* ACIAAnschlussForm;

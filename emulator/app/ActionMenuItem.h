@@ -15,8 +15,6 @@ class TActionMenuItem : public IMenuItem {
  public:
   explicit TActionMenuItem(QAction* action) : FAction(action) {}
   void SetChecked(bool checked) override { SetMenuItemChecked(FAction, checked); }
-  bool GetChecked() const { return FAction->isChecked(); }
-  QAction* GetAction() const { return FAction; }
 
  private:
   QAction* FAction;

@@ -8,8 +8,6 @@
 
 #include "ProgramIcon.h"
 
-TInfoForm* InfoForm = nullptr;
-
 TInfoForm::TInfoForm(QWidget* parent) : QDialog(parent) {
   setObjectName("InfoForm");
   setWindowTitle("Info über Zelto");

@@ -10,6 +10,3 @@ class TInfoForm : public QDialog {
   explicit TInfoForm(QWidget* parent = nullptr);
   QPushButton* OKButton;
 };
-
-// Created at start-up, owned by the application.
-extern TInfoForm* InfoForm;

@@ -33,9 +33,11 @@
 #include "ProgramIcon.h"
 #include "Registry.h"
 #include "RemoteConnection.h"
+#include "ResetPulsBreiteFrm.h"
 #include "RunLoop.h"
 #include "SafeSave.h"
 #include "SerialPortMap.h"
+#include "ServerAdresseFrm.h"
 #include "SevenSegmFig.h"
 #include "SpeichernUnterFrm.h"
 #include "SystemDialogs.h"
@@ -73,14 +75,12 @@ QFrame* Bevel(QWidget* parent, int y) {
 }
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent)
-    : QMainWindow(parent), TLabComputer(TMachineOwner::FMachine.get()) {
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FMachine(FMachineOwner.get()) {
   // The form description: controls, machine, properties; handlers come after.
   CreateControls();
   CreateMenus();
   CreateSpeedButtons();
   CreateMachine();
-  WireDeviceWindowCommands();
 
   FServerHost.clear();
   SetCycleCounter(0);
@@ -95,7 +95,8 @@ TMainForm::TMainForm(QWidget* parent)
   FIdle = new TIdleHandler(this);
   FIdle->SetOnIdle([this](bool& done) { ApplicationIdle(done); });
   FRemoteConnection = std::make_unique<TRemoteConnection>(*this, *DataSocket);
-  KeyboardModule->KeyReleasedCallback = [this](unsigned char position, unsigned char lineMask) {
+  FMachine.KeyboardModule->KeyReleasedCallback = [this](unsigned char position,
+                                                        unsigned char lineMask) {
     FRemoteConnection->RemoteKeyReleased(position, lineMask);
   };
   GetKeyboardButton(TKeypadKey::SpezF4)->OnButtonDown = [this](TKeyboardButton*) {
@@ -116,14 +117,27 @@ TMainForm::TMainForm(QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
+  // The dialogs go first, as they came after the main window.
+  FDialogs = {};
   qApp->removeEventFilter(this);
   FRemoteConnection->CloseNow();
   WriteSettings();
-  KeyboardModule->KeyReleasedCallback = nullptr;
+  FMachine.KeyboardModule->KeyReleasedCallback = nullptr;
   FRemoteConnection.reset();
   // The decoder writes into the memo widget; the machine goes before the widgets do.
   FRunLoop.reset();
-  FMachine.reset();
+  FMachineOwner.reset();
+}
+
+void TMainForm::CreateDialogs() {
+  TAddressDecoder* decoder = FMachine.AddressDecoder;
+  FDialogs.InfoForm = std::make_unique<TInfoForm>(this);
+  FDialogs.SpeichernUnterForm = std::make_unique<TSpeichernUnterForm>(this);
+  FDialogs.ZumMikrorechnerForm = std::make_unique<TZumMikrorechnerForm>(this, decoder);
+  FDialogs.VomMikrorechnerForm = std::make_unique<TVomMikrorechnerForm>(this, decoder);
+  FDialogs.ServerAdresseForm = std::make_unique<TServerAdresseForm>(this);
+  FDialogs.ResetPulsBreiteForm = std::make_unique<TResetPulsBreiteForm>(this);
+  FDialogs.ACIAAnschlussForm = std::make_unique<TACIAAnschlussForm>(this);
 }
 
 void TMainForm::CreateControls() {
@@ -256,8 +270,9 @@ void TMainForm::CreateMenus() {
   SpeicherfensterMenuItem = SpeicherfensterMenu->menuAction();
   SpeicherfensterMenuItem->setObjectName("SpeicherfensterMenuItem");
   QMenu* mem = SpeicherfensterMenu;
-  DisassembliertMenuItem = AddItem(mem, "DisassembliertMenuItem", "&disassembliert...",
-                                   [this] { AddressDecoder->ShowMemDisasmWindow(0x0400); });
+  DisassembliertMenuItem = AddItem(mem, "DisassembliertMenuItem", "&disassembliert...", [this] {
+    FMachine.AddressDecoder->ShowMemDisasmWindow(0x0400);
+  });
   struct TMemItem {
     QAction** Item;
     const char* Name;
@@ -292,28 +307,7 @@ void TMainForm::CreateMenus() {
     if (m.Item == &GesamterSpeicherMenuItem) mem->addSeparator();
   }
 
-  struct TWindowItem {
-    QAction** Item;
-    const char* Name;
-    const char* Caption;
-    bool SeparatorBefore;
-  };
-  const TWindowItem windowItems[] = {
-      {&CPUFensterMenuItem, "CPUFensterMenuItem", "&CPU-Fenster...", true},
-      {&ParallelerPortAMenuItem, "ParallelerPortAMenuItem", "Paralleler Port &A...", true},
-      {&ParallelerPortBMenuItem, "ParallelerPortBMenuItem", "Paralleler Port &B...", false},
-      {&ACIAMenuItem, "ACIAMenuItem", "AC&IA ...", true},
-      {&Timer1MenuItem, "Timer1MenuItem", "Timer &1...", true},
-      {&Timer2MenuItem, "Timer2MenuItem", "Timer &2...", false},
-      {&Timer3MenuItem, "Timer3MenuItem", "Timer &3...", false},
-  };
-  FDeviceWindowCommands.reserve(std::size(windowItems));
-  for (const TWindowItem& w : windowItems) {
-    if (w.SeparatorBefore) ansicht->addSeparator();
-    const std::size_t index = FDeviceWindowCommands.size();
-    *w.Item = AddItem(ansicht, w.Name, w.Caption, [this, index] { ToggleDeviceWindow(index); });
-    FDeviceWindowCommands.push_back({std::make_shared<TActionMenuItem>(*w.Item), {}, {}, {}});
-  }
+  CreateDeviceWindowItems(ansicht);
 
   QMenu* system = bar->addMenu("&Systemsteuerung");
   SystemStartenMenuItem = AddItem(system, "SystemStartenMenuItem", "System &starten",
@@ -429,17 +423,11 @@ void TMainForm::CreateSpeedButtons() {
           [this] { SystemAnhaltenMenuItemClick(); });
   connect(SpeicherAnzeigenSpeedButton, &QToolButton::clicked, ProgrammspeicherMenuItem,
           &QAction::trigger);
-  const std::pair<QToolButton*, QAction*> clicks[] = {
-      {DisassemblerAnzeigenSpeedButton, DisassembliertMenuItem},
-      {CPUFensterAnzeigenSpeedButton, CPUFensterMenuItem},
-      {ParallelenPortAAnzSpeedButton, ParallelerPortAMenuItem},
-      {ParallelenPortBAnzSpeedButton, ParallelerPortBMenuItem},
-      {Timer1AnzeigenSpeedButton, Timer1MenuItem},
-      {Timer2AnzeigenSpeedButton, Timer2MenuItem},
-      {Timer3AnzeigenSpeedButton, Timer3MenuItem},
-  };
-  for (const auto& [button, item] : clicks)
-    connect(button, &QToolButton::clicked, item, &QAction::trigger);
+  connect(DisassemblerAnzeigenSpeedButton, &QToolButton::clicked, DisassembliertMenuItem,
+          &QAction::trigger);
+  for (const TDeviceWindowCommand& command : FDeviceWindowCommands)
+    if (command.Button)
+      connect(this->*command.Button, &QToolButton::clicked, command.Item, &QAction::trigger);
 }
 
 std::vector<QToolButton*> TMainForm::GetSpeedButtons() const {
@@ -458,88 +446,82 @@ std::vector<QToolButton*> TMainForm::GetSpeedButtons() const {
 }
 
 void TMainForm::CreateMachine() {
-  TComponent* owner = FMachine.get();
+  TComponent* owner = FMachineOwner.get();
   FMessageMemo = new TMessageMemoView(owner, MessageMemo);
-  AddressDecoder->SetOutputMemo(FMessageMemo);
+  FMachine.AddressDecoder->SetOutputMemo(FMessageMemo);
   for (int i = 0; i < TSevenSegmentModule::NumOfFigures; ++i)
-    SevenSegmentModule->SetFigure(i, SevenSegmentFigures[i]);
+    FMachine.SevenSegmentModule->SetFigure(i, SevenSegmentFigures[i]);
   for (std::size_t i = 0; i < KeyboardButtons.size(); ++i)
     if (TKeypadKey(i) != TKeypadKey::SpezF4 && TKeypadKey(i) != TKeypadKey::SpezC)
-      KeyboardButtons[i]->SetKeyboardModule(KeyboardModule);
-  R6551Module->SetPortMap(&TSerialPortMap::Program());
+      KeyboardButtons[i]->SetKeyboardModule(FMachine.KeyboardModule);
+  FMachine.R6551Module->SetPortMap(&TSerialPortMap::Program());
   // The ACIA reads nothing from its port, so a partner that hangs up is looked for here.
   auto* portWatch = new QTimer(this);
-  connect(portWatch, &QTimer::timeout, this, [this] { R6551Module->CheckPortLine(); });
+  connect(portWatch, &QTimer::timeout, this, [this] { FMachine.R6551Module->CheckPortLine(); });
   portWatch->start(500);
   // The window factories have to be set before this: the devices make their windows while
   // they load.
-  AddressDecoder->SetWindowFactory(&FDebugWindowFactory);
-  MC6809Module->SetWindowFactory(&FDebugWindowFactory);
-  MC6821Module->SetPortWindowFactory(&FDeviceWindowFactory);
-  MC6840Module->SetTimerWindowFactory(&FDeviceWindowFactory);
-  R6551Module->SetSerialWindowFactory(&FDeviceWindowFactory);
+  FMachine.AddressDecoder->SetWindowFactory(&FDebugWindowFactory);
+  FMachine.MC6809Module->SetWindowFactory(&FDebugWindowFactory);
+  FMachine.MC6821Module->SetPortWindowFactory(&FDeviceWindowFactory);
+  FMachine.MC6840Module->SetTimerWindowFactory(&FDeviceWindowFactory);
+  FMachine.R6551Module->SetSerialWindowFactory(&FDeviceWindowFactory);
   owner->LoadOwnedComponents();
 
-  const auto clocked = ClockedModules();
-  FRunLoop = std::make_unique<TRunLoop>(*AddressDecoder,
+  const auto clocked = FMachine.ClockedModules();
+  FRunLoop = std::make_unique<TRunLoop>(*FMachine.AddressDecoder,
                                         std::vector<TMemoryModule*>(clocked.begin(), clocked.end()),
-                                        MC6809Module->RegPC);
-  FRunLoop->OnReleaseBreak = [this] { MC6821Module->SetCA1Input(true); };
+                                        FMachine.MC6809Module->RegPC);
+  FRunLoop->OnReleaseBreak = [this] { FMachine.MC6821Module->SetCA1Input(true); };
   FRunLoop->OnRunningChanged = [this](bool running) {
     FRunButtonGroup->button(running ? 1 : 2)->setChecked(true);
     SystemStartenMenuItem->setEnabled(!running);
     SystemAnhaltenMenuItem->setEnabled(running);
     StatusPanels[0]->setText(running ? "System gestartet..." : "System angehalten...");
-    KeyboardModule->SetPacedByReads(running);
+    FMachine.KeyboardModule->SetPacedByReads(running);
     if (running && FIdle) FIdle->Wake();
     if (!running) ShowCycleCounter(true);
   };
   FRunLoop->OnCycleCounterChanged = [this](std::uint16_t) { ShowCycleCounter(false); };
 }
 
-void TMainForm::WireDeviceWindowCommands() {
-  auto wire = [this](QAction* item, std::function<void(IMenuItem*)> show,
-                     std::function<void()> hide, std::function<const void*()> window) {
-    for (TDeviceWindowCommand& c : FDeviceWindowCommands)
-      if (c.Item->GetAction() == item) {
-        c.Show = std::move(show);
-        c.Hide = std::move(hide);
-        c.GetWindow = std::move(window);
-      }
+void TMainForm::CreateDeviceWindowItems(QMenu* menu) {
+  using M = TMainForm;
+  struct TWindowItem {
+    QAction** Item;
+    const char* Name;
+    const char* Caption;
+    bool SeparatorBefore;
+    QToolButton* M::*Button;
+    IWindowSlot& Slot;
   };
-  TMC6821Module* pia = MC6821Module;
-  wire(
-      ParallelerPortAMenuItem, [pia](IMenuItem* i) { pia->ShowPortAWnd(i); },
-      [pia] { pia->HidePortAWnd(); },
-      [pia] { return static_cast<const void*>(pia->GetPortAWnd()); });
-  wire(
-      ParallelerPortBMenuItem, [pia](IMenuItem* i) { pia->ShowPortBWnd(i); },
-      [pia] { pia->HidePortBWnd(); },
-      [pia] { return static_cast<const void*>(pia->GetPortBWnd()); });
-  TMC6809Module* cpu = MC6809Module;
-  // Closing the processor window destroys it.
-  wire(
-      CPUFensterMenuItem, [cpu](IMenuItem* i) { cpu->ShowStateWnd(i); },
-      [cpu] { cpu->CloseStateWnd(); },
-      [cpu] { return static_cast<const void*>(cpu->GetCPUWnd()); });
-  TR6551Module* acia = R6551Module;
-  wire(
-      ACIAMenuItem, [acia](IMenuItem* i) { acia->ShowSerialWnd(i); },
-      [acia] { acia->HideSerialWnd(); },
-      [acia] { return static_cast<const void*>(acia->GetSerialWnd()); });
-  TMC6840Module* ptm = MC6840Module;
-  wire(
-      Timer1MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer1Wnd(i); },
-      [ptm] { ptm->HideTimer1Wnd(); },
-      [ptm] { return static_cast<const void*>(ptm->GetTimer1Wnd()); });
-  wire(
-      Timer2MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer2Wnd(i); },
-      [ptm] { ptm->HideTimer2Wnd(); },
-      [ptm] { return static_cast<const void*>(ptm->GetTimer2Wnd()); });
-  wire(
-      Timer3MenuItem, [ptm](IMenuItem* i) { ptm->ShowTimer3Wnd(i); },
-      [ptm] { ptm->HideTimer3Wnd(); },
-      [ptm] { return static_cast<const void*>(ptm->GetTimer3Wnd()); });
+  TLabComputer& m = FMachine;
+  // Hiding the processor window destroys it.
+  const TWindowItem items[] = {
+      {&CPUFensterMenuItem, "CPUFensterMenuItem", "&CPU-Fenster...", true,
+       &M::CPUFensterAnzeigenSpeedButton, m.MC6809Module->GetCPUWndSlot()},
+      {&ParallelerPortAMenuItem, "ParallelerPortAMenuItem", "Paralleler Port &A...", true,
+       &M::ParallelenPortAAnzSpeedButton, m.MC6821Module->GetPortAWndSlot()},
+      {&ParallelerPortBMenuItem, "ParallelerPortBMenuItem", "Paralleler Port &B...", false,
+       &M::ParallelenPortBAnzSpeedButton, m.MC6821Module->GetPortBWndSlot()},
+      {&ACIAMenuItem, "ACIAMenuItem", "AC&IA ...", true, nullptr,
+       m.R6551Module->GetSerialWndSlot()},
+      {&Timer1MenuItem, "Timer1MenuItem", "Timer &1...", true, &M::Timer1AnzeigenSpeedButton,
+       m.MC6840Module->GetTimer1WndSlot()},
+      {&Timer2MenuItem, "Timer2MenuItem", "Timer &2...", false, &M::Timer2AnzeigenSpeedButton,
+       m.MC6840Module->GetTimer2WndSlot()},
+      {&Timer3MenuItem, "Timer3MenuItem", "Timer &3...", false, &M::Timer3AnzeigenSpeedButton,
+       m.MC6840Module->GetTimer3WndSlot()},
+  };
+  FDeviceWindowCommands.reserve(std::size(items));
+  for (const TWindowItem& w : items) {
+    if (w.SeparatorBefore) menu->addSeparator();
+    const std::size_t index = FDeviceWindowCommands.size();
+    *w.Item = AddItem(menu, w.Name, w.Caption,
+                      [this, index] { ToggleDeviceWindow(FDeviceWindowCommands[index]); });
+    FDeviceWindowCommands.push_back(
+        {&w.Slot, *w.Item, w.Button, std::make_unique<TActionMenuItem>(*w.Item)});
+  }
 }
 
 void TMainForm::CreateDisplay() {
@@ -773,7 +755,7 @@ void TMainForm::OeffnenMenuItemClick() {
   const QString fileName = ChooseHexFileToOpen();
   if (fileName.isEmpty()) return;
   const THexFileLoad load =
-      LoadIntelHexFile(QFile::encodeName(fileName).toStdString(), *AddressDecoder);
+      LoadIntelHexFile(QFile::encodeName(fileName).toStdString(), *FMachine.AddressDecoder);
   if (load == THexFileLoad::Unreadable)
     ShowError("Fehler beim Laden!", "Beim Laden der Datei '" + fileName +
                                         "' ist ein Fehler aufgetreten! Der Inhalt des "
@@ -786,10 +768,11 @@ void TMainForm::OeffnenMenuItemClick() {
 }
 
 void TMainForm::SpeichernUnterMenuItemClick() {
-  if (!SpeichernUnterForm || ModalDialogs::Execute(*SpeichernUnterForm) != QDialog::Accepted)
+  if (!FDialogs.SpeichernUnterForm ||
+      ModalDialogs::Execute(*FDialogs.SpeichernUnterForm) != QDialog::Accepted)
     return;
-  const QString startText = SpeichernUnterForm->StartadresseMaskEdit->text();
-  const QString endText = SpeichernUnterForm->EndadresseMaskEdit->text();
+  const QString startText = FDialogs.SpeichernUnterForm->StartadresseMaskEdit->text();
+  const QString endText = FDialogs.SpeichernUnterForm->EndadresseMaskEdit->text();
   const std::optional<TAddressRange> range = ParseAddressRange(startText, endText);
   if (!range) {
     ShowError("Fehlerhafte Eingabewerte!", AddressRangeErrorText(startText, endText));
@@ -797,7 +780,7 @@ void TMainForm::SpeichernUnterMenuItemClick() {
   }
   const QString fileName = ChooseHexFileToSave();
   if (fileName.isEmpty()) return;
-  if (!SaveHexLines(fileName, WriteIntelHex(*AddressDecoder, range->First, range->Last)))
+  if (!SaveHexLines(fileName, WriteIntelHex(*FMachine.AddressDecoder, range->First, range->Last)))
     ShowSaveError(fileName);
 }
 
@@ -814,7 +797,8 @@ void TMainForm::TaktzaehlerZuruecksetzenMenuItemClick() { SetCycleCounter(0); }
 
 void TMainForm::AkustischeStatusmeldMenuItemClick() {
   SetMenuItemChecked(AkustischeStatusmeldMenuItem, !AkustischeStatusmeldMenuItem->isChecked());
-  AddressDecoder->AcousticStatusMessages = AkustischeStatusmeldMenuItem->isChecked() ? 1 : 0;
+  FMachine.AddressDecoder->AcousticStatusMessages =
+      AkustischeStatusmeldMenuItem->isChecked() ? 1 : 0;
 }
 
 void TMainForm::AusgabefeldLeerenMenuItemClick() {
@@ -828,7 +812,7 @@ void TMainForm::BreakpointsLoeschenMenuItemClick() {
                "Sollen alle von Ihnen gesetzten Breakpoints wirklich gelöscht werden?"))
     return;
   for (unsigned address = 0; address <= 0xFFFF; ++address)
-    AddressDecoder->SetBreakpoint(std::uint16_t(address), false);
+    FMachine.AddressDecoder->SetBreakpoint(std::uint16_t(address), false);
 }
 
 void TMainForm::ProgrammspeicherLoeschenMenuItemClick() {
@@ -838,87 +822,64 @@ void TMainForm::ProgrammspeicherLoeschenMenuItemClick() {
     return;
   ResetSystem();
   for (unsigned address = 0x0400; address <= 0x1FFF; ++address)
-    AddressDecoder->SetValue(std::uint16_t(address), 0);
+    FMachine.AddressDecoder->SetValue(std::uint16_t(address), 0);
 }
 
 void TMainForm::ACIAAnschlussMenuItemClick() {
-  if (!ACIAAnschlussForm) return;
-  ACIAAnschlussForm->Prefill(R6551Module->GetConnectedPort());
-  if (ModalDialogs::Execute(*ACIAAnschlussForm) == QDialog::Accepted)
-    R6551Module->SetConnectedPort(std::uint8_t(ACIAAnschlussForm->GetChosenPort()));
+  if (!FDialogs.ACIAAnschlussForm) return;
+  FDialogs.ACIAAnschlussForm->Prefill(FMachine.R6551Module->GetConnectedPort());
+  if (ModalDialogs::Execute(*FDialogs.ACIAAnschlussForm) == QDialog::Accepted)
+    FMachine.R6551Module->SetConnectedPort(
+        std::uint8_t(FDialogs.ACIAAnschlussForm->GetChosenPort()));
 }
 
 void TMainForm::InfoMenuItemClick() {
-  if (InfoForm) ModalDialogs::Execute(*InfoForm);
+  if (FDialogs.InfoForm) ModalDialogs::Execute(*FDialogs.InfoForm);
 }
 
 void TMainForm::ZumMikrorechnerMenuItemClick() {
-  if (ZumMikrorechnerForm &&
-      ZumMikrorechnerForm->ConfirmV24Connection() == SystemDialogs::TResult::Ok)
-    ModalDialogs::Execute(*ZumMikrorechnerForm);
+  if (FDialogs.ZumMikrorechnerForm &&
+      FDialogs.ZumMikrorechnerForm->ConfirmV24Connection() == SystemDialogs::TResult::Ok)
+    ModalDialogs::Execute(*FDialogs.ZumMikrorechnerForm);
 }
 
 void TMainForm::VomMikrorechnerMenuItemClick() {
-  if (VomMikrorechnerForm &&
-      VomMikrorechnerForm->ConfirmV24Connection() == SystemDialogs::TResult::Ok)
-    ModalDialogs::Execute(*VomMikrorechnerForm);
+  if (FDialogs.VomMikrorechnerForm &&
+      FDialogs.VomMikrorechnerForm->ConfirmV24Connection() == SystemDialogs::TResult::Ok)
+    ModalDialogs::Execute(*FDialogs.VomMikrorechnerForm);
 }
 
 void TMainForm::ShowMemWindow(const char* caption, std::uint16_t first, std::uint16_t last,
                               bool binary) {
-  AddressDecoder->ShowMemWindow(caption, first, last, binary);
+  FMachine.AddressDecoder->ShowMemWindow(caption, first, last, binary);
 }
 
-void TMainForm::ToggleDeviceWindow(std::size_t index) {
-  TDeviceWindowCommand& command = FDeviceWindowCommands[index];
-  if (!command.Show) return;  // the device's windows are not there yet
-  PruneDeviceWindows();
+void TMainForm::ToggleDeviceWindow(TDeviceWindowCommand& command) {
   // Whatever the user does with a window meanwhile, remote operation leaves it so.
-  std::erase_if(FHiddenDeviceWindows, [index](const auto& entry) { return entry.first == index; });
-  if (command.Item->GetChecked()) {
-    if (const void* window = command.GetWindow())
-      std::erase(FDeviceWindows, std::pair(index, window));
-    command.Hide();
-  } else {
-    command.Show(command.Item.get());
-    if (const void* window = command.GetWindow()) FDeviceWindows.emplace_back(index, window);
-  }
-}
-
-void TMainForm::PruneDeviceWindows() {
-  std::erase_if(FDeviceWindows, [this](const auto& entry) {
-    return FDeviceWindowCommands[entry.first].GetWindow() != entry.second;
-  });
+  command.HiddenForRemote = false;
+  if (command.Slot->IsChecked())
+    command.Slot->Hide();
+  else
+    command.Slot->Show(command.CheckMark.get());
 }
 
 void TMainForm::HideDeviceWindows() {
-  PruneDeviceWindows();
-  FHiddenDeviceWindows.clear();
-  for (const auto& entry : FDeviceWindows) {
-    TDeviceWindowCommand& command = FDeviceWindowCommands[entry.first];
-    if (!command.Item->GetChecked()) continue;
-    command.Hide();
-    FHiddenDeviceWindows.push_back(entry);
+  for (TDeviceWindowCommand& command : FDeviceWindowCommands) {
+    command.HiddenForRemote = command.Slot->HasWindow() && command.Slot->IsChecked();
+    if (command.HiddenForRemote) command.Slot->Hide();
   }
 }
 
 void TMainForm::RestoreDeviceWindows() {
-  const auto hidden = std::exchange(FHiddenDeviceWindows, {});
-  for (const auto& [index, window] : hidden) {
-    TDeviceWindowCommand& command = FDeviceWindowCommands[index];
-    // The device knows its window: one it freed is made anew through it, never touched;
-    // a window that took the place of the hidden one, or one shown again, is left alone.
-    const void* now = command.GetWindow();
-    if ((now && now != window) || command.Item->GetChecked()) continue;
-    command.Show(command.Item.get());
-    std::erase_if(FDeviceWindows, [index](const auto& entry) { return entry.first == index; });
-    if (const void* shown = command.GetWindow()) FDeviceWindows.emplace_back(index, shown);
-  }
+  for (TDeviceWindowCommand& command : FDeviceWindowCommands)
+    if (std::exchange(command.HiddenForRemote, false) && !command.Slot->IsChecked())
+      command.Slot->Show(command.CheckMark.get());
 }
 
-std::size_t TMainForm::GetDeviceWindowCount() {
-  PruneDeviceWindows();
-  return FDeviceWindows.size();
+std::size_t TMainForm::GetDeviceWindowCount() const {
+  return std::size_t(std::count_if(
+      FDeviceWindowCommands.begin(), FDeviceWindowCommands.end(),
+      [](const TDeviceWindowCommand& c) { return c.Slot->HasWindow() && c.Slot->IsChecked(); }));
 }
 
 void TMainForm::SetMenuItems(bool local) {
@@ -996,8 +957,8 @@ void TMainForm::ReleaseHeldKeys() {
     for (TKeypadKey key : keys) SetKeypadKeyDown(key, false);
 }
 
-void TMainForm::KeyboardButtonSpezF4ButtonDown() { MC6821Module->SetCA1Input(false); }
-void TMainForm::KeyboardButtonSpezF4ButtonUp() { MC6821Module->SetCA1Input(true); }
+void TMainForm::KeyboardButtonSpezF4ButtonDown() { FMachine.MC6821Module->SetCA1Input(false); }
+void TMainForm::KeyboardButtonSpezF4ButtonUp() { FMachine.MC6821Module->SetCA1Input(true); }
 
 void TMainForm::KeyboardButtonSpezCButtonUp() {
   FMessageMemo->Clear();

@@ -16,6 +16,7 @@
 #include "LabComputer.h"
 #include "MachineViews.h"
 #include "SystemDialogs.h"
+#include "WindowSlot.h"
 
 class QAction;
 class QButtonGroup;
@@ -26,30 +27,48 @@ class QPlainTextEdit;
 class QStatusBar;
 class QTcpSocket;
 class QToolButton;
+class TACIAAnschlussForm;
 class TActionMenuItem;
 class TIdleHandler;
+class TInfoForm;
 class TKeyboardButton;
 class TMessageMemoView;
 class TRemoteConnection;
+class TResetPulsBreiteForm;
 class TRunLoop;
+class TServerAdresseForm;
 class TSevenSegmentFigure;
+class TSpeichernUnterForm;
+class TVomMikrorechnerForm;
+class TZumMikrorechnerForm;
 
 namespace zelto {
 
-// Owner of every machine component; a base so that it exists before the machine is made.
-struct TMachineOwner {
-  std::unique_ptr<TComponent> FMachine = std::make_unique<TComponent>(nullptr);
-};
-
 // The emulator's main window: the machine it carries, the run loop, settings, commands,
 // keyboard and Intel-hex files.
-// The machine's devices are the form's own components, under their names (AddressDecoder,
-// MC6809Module, ...).
-class TMainForm : public QMainWindow, private TMachineOwner, public TLabComputer {
+class TMainForm : public QMainWindow {
   Q_OBJECT
  public:
   explicit TMainForm(QWidget* parent = nullptr);
   ~TMainForm() override;
+
+  // The machine's devices, under their names (AddressDecoder, MC6809Module, ...).
+  TLabComputer& Machine() { return FMachine; }
+  const TLabComputer& Machine() const { return FMachine; }
+
+  // The program's dialogs, made once after the main window (CreateDialogs) and kept, so that
+  // their entries keep the last input. Until then the commands that show them do nothing.
+  struct TDialogs {
+    std::unique_ptr<TInfoForm> InfoForm;
+    std::unique_ptr<TSpeichernUnterForm> SpeichernUnterForm;
+    std::unique_ptr<TZumMikrorechnerForm> ZumMikrorechnerForm;
+    std::unique_ptr<TVomMikrorechnerForm> VomMikrorechnerForm;
+    std::unique_ptr<TServerAdresseForm> ServerAdresseForm;
+    std::unique_ptr<TResetPulsBreiteForm> ResetPulsBreiteForm;
+    std::unique_ptr<TACIAAnschlussForm> ACIAAnschlussForm;
+  };
+  void CreateDialogs();
+  const TDialogs& Dialogs() const { return FDialogs; }
 
   static const QString RegistryKey;
   static const QString DefaultServerHost;
@@ -147,11 +166,12 @@ class TMainForm : public QMainWindow, private TMachineOwner, public TLabComputer
   // Idle calls between two looks at the clock for that.
   static constexpr int CycleCounterCallsPerLook = 64;
   TRunLoop& GetRunLoop() { return *FRunLoop; }
-  std::size_t GetDeviceWindowCount();
-  // Hides the listed device windows that are shown, for remote operation.
+  // Device windows that are there and shown through their commands.
+  std::size_t GetDeviceWindowCount() const;
+  // Hides those, for remote operation.
   void HideDeviceWindows();
-  // Shows again those of them that are still there and that the user has not shown or
-  // closed meanwhile.
+  // Shows again those of them that the user has not shown or closed meanwhile; a processor
+  // window is made anew.
   void RestoreDeviceWindows();
   TRemoteConnection& GetRemoteConnection() { return *FRemoteConnection; }
   TMessageMemoView& GetMessageMemo() { return *FMessageMemo; }
@@ -211,12 +231,15 @@ class TMainForm : public QMainWindow, private TMachineOwner, public TLabComputer
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // A processor, port or timer window that a menu item shows and hides.
+  // A processor, port or timer window that a menu item and perhaps a speed button show and
+  // hide, through the device's window slot.
   struct TDeviceWindowCommand {
-    std::shared_ptr<TActionMenuItem> Item;
-    std::function<void(IMenuItem*)> Show;
-    std::function<void()> Hide;
-    std::function<const void*()> GetWindow;
+    IWindowSlot* Slot;
+    QAction* Item;
+    QToolButton* TMainForm::*Button;  // none for the ACIA window
+    std::unique_ptr<TActionMenuItem> CheckMark;
+    // Hidden for remote operation, to be shown again when it ends.
+    bool HiddenForRemote = false;
   };
 
   void CreateMachine();
@@ -225,18 +248,20 @@ class TMainForm : public QMainWindow, private TMachineOwner, public TLabComputer
   void CreateControls();
   void CreateDisplay();
   void CreateKeypad();
-  void WireDeviceWindowCommands();
+  void CreateDeviceWindowItems(QMenu* menu);
   QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
                    std::function<void()> handler = {});
   void ShowMemWindow(const char* caption, std::uint16_t first, std::uint16_t last, bool binary);
-  void ToggleDeviceWindow(std::size_t index);
-  // Drops windows that are gone, such as a processor window the user closed.
-  void PruneDeviceWindows();
+  void ToggleDeviceWindow(TDeviceWindowCommand& command);
   void ShowError(const QString& caption, const QString& text);
   // `now` even while the machine runs and the last update is recent.
   void ShowCycleCounter(bool now);
   bool Confirm(const QString& caption, const QString& text);
 
+  // Owner of every machine component; the machine is made on it.
+  std::unique_ptr<TComponent> FMachineOwner = std::make_unique<TComponent>(nullptr);
+  TLabComputer FMachine;
+  TDialogs FDialogs;
   // Make the devices' windows; they outlive the machine.
   TDebugWindowFactory FDebugWindowFactory;
   TDeviceWindowFactory FDeviceWindowFactory;
@@ -251,11 +276,8 @@ class TMainForm : public QMainWindow, private TMachineOwner, public TLabComputer
   std::uint16_t FResetPulseWidth = 0;
   std::uint16_t FServerPort = 0;
   QString FServerHost;
-  // Device windows shown through their commands, with the command that showed them.
-  std::vector<std::pair<std::size_t, const void*>> FDeviceWindows;
+  // In menu order.
   std::vector<TDeviceWindowCommand> FDeviceWindowCommands;
-  // Listed windows that remote operation hid, to be shown again when it ends.
-  std::vector<std::pair<std::size_t, const void*>> FHiddenDeviceWindows;
   std::unique_ptr<TRemoteConnection> FRemoteConnection;
   // Keypad keys held by PC keys, by the PC key, so that every release finds them.
   std::map<quint64, std::vector<TKeypadKey>> FHeldKeys;

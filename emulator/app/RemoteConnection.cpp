@@ -21,9 +21,9 @@
 
 TRemoteConnection::TRemoteConnection(zelto::TMainForm& form, QTcpSocket& socket)
     : QObject(&form), FForm(form), FSocket(socket) {
-  FProtocol.DisplayBase = form.SevenSegmentModule->GetBaseAddress();
+  FProtocol.DisplayBase = form.Machine().SevenSegmentModule->GetBaseAddress();
   FProtocol.WriteDisplay = [this](std::uint16_t address, std::uint8_t value) {
-    FForm.AddressDecoder->SetValue(address, value);
+    FForm.Machine().AddressDecoder->SetValue(address, value);
   };
   connect(&FSocket, &QTcpSocket::connected, this, &TRemoteConnection::DataSocketConnect);
   connect(&FSocket, &QTcpSocket::disconnected, this, &TRemoteConnection::DataSocketDisconnect);
@@ -62,18 +62,19 @@ void TRemoteConnection::ShowMessage(const QString& text) {
 // ---- menu items -----------------------------------------------------------------------
 
 void TRemoteConnection::ServeradresseMenuItemClick() {
-  if (!ServerAdresseForm) return;
-  ServerAdresseForm->PortNumberEdit->setText(QString::number(FForm.GetServerPort()));
-  ServerAdresseForm->ServerNameEdit->setText(FForm.GetServerHost());
-  if (ModalDialogs::Execute(*ServerAdresseForm) != QDialog::Accepted) return;
+  TServerAdresseForm* dialog = FForm.Dialogs().ServerAdresseForm.get();
+  if (!dialog) return;
+  dialog->PortNumberEdit->setText(QString::number(FForm.GetServerPort()));
+  dialog->ServerNameEdit->setText(FForm.GetServerHost());
+  if (ModalDialogs::Execute(*dialog) != QDialog::Accepted) return;
   unsigned port = 0;
-  if (!ParseSettingNumber(ServerAdresseForm->PortNumberEdit->text(), port)) {
+  if (!ParseSettingNumber(dialog->PortNumberEdit->text(), port)) {
     SystemDialogs::Message(
         &FForm, {"Fehlerhafter Eingabewert!", "Die eingegebene Portnummer ist ungültig."});
     return;
   }
   FForm.SetServerPort(std::uint16_t(port));
-  FForm.SetServerHost(ServerAdresseForm->ServerNameEdit->text());
+  FForm.SetServerHost(dialog->ServerNameEdit->text());
 }
 
 void TRemoteConnection::VerbindungAufbauenMenuItemClick() {
@@ -93,11 +94,12 @@ void TRemoteConnection::VerbindungBeendenMenuItemClick() {
 }
 
 void TRemoteConnection::PulsbreiteMenuItemClick() {
-  if (!ResetPulsBreiteForm) return;
-  ResetPulsBreiteForm->PulsBreiteEdit->setText(QString::number(FForm.GetResetPulseWidth()));
-  if (ModalDialogs::Execute(*ResetPulsBreiteForm) != QDialog::Accepted) return;
+  TResetPulsBreiteForm* dialog = FForm.Dialogs().ResetPulsBreiteForm.get();
+  if (!dialog) return;
+  dialog->PulsBreiteEdit->setText(QString::number(FForm.GetResetPulseWidth()));
+  if (ModalDialogs::Execute(*dialog) != QDialog::Accepted) return;
   unsigned width = 0;
-  if (!ParseSettingNumber(ResetPulsBreiteForm->PulsBreiteEdit->text(), width)) {
+  if (!ParseSettingNumber(dialog->PulsBreiteEdit->text(), width)) {
     SystemDialogs::Message(
         &FForm, {"Fehlerhafter Eingabewert!", "Die eingegebene Pulsbreite ist ungültig."});
     return;
@@ -134,8 +136,8 @@ void TRemoteConnection::DataSocketConnect() {
   FRunningBeforeRemote = FForm.GetRunning();
   if (FRunningBeforeRemote) FForm.SetRunning(false);
   FForm.HideDeviceWindows();
-  FForm.AddressDecoder->HideAllMemWnd();
-  FForm.AddressDecoder->HideAllMemDisasmWnd();
+  FForm.Machine().AddressDecoder->HideAllMemWnd();
+  FForm.Machine().AddressDecoder->HideAllMemDisasmWnd();
   FForm.StatusPanels[0]->setText("Remotebetrieb...");
   SetWaitCursor(false);
   FForm.SetMenuItems(false);
@@ -167,8 +169,8 @@ void TRemoteConnection::RestoreLocal() {
   FForm.SetMenuItems(true);
   FForm.ServeradresseMenuItem->setEnabled(true);
   FForm.VerbindungAufbauenMenuItem->setEnabled(true);
-  FForm.AddressDecoder->ShowAllMemDisasmWnd();
-  FForm.AddressDecoder->ShowAllMemWnd();
+  FForm.Machine().AddressDecoder->ShowAllMemDisasmWnd();
+  FForm.Machine().AddressDecoder->ShowAllMemWnd();
   FForm.RestoreDeviceWindows();
   FForm.SetRunning(FRunningBeforeRemote);
   SetWaitCursor(false);
@@ -178,41 +180,23 @@ QString TRemoteConnection::SocketErrorText(QAbstractSocket::SocketError error) {
   switch (error) {
     case QAbstractSocket::HostNotFoundError:
       return "Server wurde nicht gefunden. Stimmt der Servername?";
-    case QAbstractSocket::RemoteHostClosedError:
-      return "Verbindung wurde unterbrochen!";
+    case QAbstractSocket::RemoteHostClosedError: return "Verbindung wurde unterbrochen!";
     case QAbstractSocket::ConnectionRefusedError:
       return "Verbindung konnte nicht aufgebaut werden, da der Server die Verbindung "
              "ablehnte.\nStimmen Serveradresse und Portnummer?";
-    default:
-      break;
+    default: break;
   }
   // The numbers a student may know from the lab's Windows machines where there is one.
   int code;
   switch (error) {
-    case QAbstractSocket::SocketAccessError:
-      code = 10013;
-      break;
-    case QAbstractSocket::SocketResourceError:
-      code = 10055;
-      break;
-    case QAbstractSocket::SocketTimeoutError:
-      code = 10060;
-      break;
-    case QAbstractSocket::NetworkError:
-      code = 10050;
-      break;
-    case QAbstractSocket::AddressInUseError:
-      code = 10048;
-      break;
-    case QAbstractSocket::SocketAddressNotAvailableError:
-      code = 10049;
-      break;
-    case QAbstractSocket::UnsupportedSocketOperationError:
-      code = 10045;
-      break;
-    default:
-      code = int(error);
-      break;
+    case QAbstractSocket::SocketAccessError: code = 10013; break;
+    case QAbstractSocket::SocketResourceError: code = 10055; break;
+    case QAbstractSocket::SocketTimeoutError: code = 10060; break;
+    case QAbstractSocket::NetworkError: code = 10050; break;
+    case QAbstractSocket::AddressInUseError: code = 10048; break;
+    case QAbstractSocket::SocketAddressNotAvailableError: code = 10049; break;
+    case QAbstractSocket::UnsupportedSocketOperationError: code = 10045; break;
+    default: code = int(error); break;
   }
   return "Verbindungsfehler, Fehlernummer: " + QString::number(code);
 }
@@ -234,7 +218,8 @@ void TRemoteConnection::DataSocketRead() {
   const QByteArray bytes = FSocket.readAll();
   TRemoteProtocol::TReadResult result = FProtocol.Receive(
       reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
-  for (const std::string& line : result.MemoLines) FForm.AddressDecoder->AddMemoLine(line);
+  for (const std::string& line : result.MemoLines)
+    FForm.Machine().AddressDecoder->AddMemoLine(line);
   if (result.Events.empty()) return;
   for (TRemoteProtocol::TEvent& event : result.Events) FPendingEvents.push_back(std::move(event));
   QTimer::singleShot(0, this, &TRemoteConnection::ServeEvents);

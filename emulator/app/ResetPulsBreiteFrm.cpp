@@ -9,8 +9,6 @@
 
 #include "DialogParts.h"
 
-TResetPulsBreiteForm* ResetPulsBreiteForm = nullptr;
-
 TResetPulsBreiteForm::TResetPulsBreiteForm(QWidget* parent) : QDialog(parent) {
   setObjectName("ResetPulsBreiteForm");
   setWindowTitle("Resetpulsbreite einstellen");

@@ -13,5 +13,3 @@ class TResetPulsBreiteForm : public QDialog {
   QPushButton* OKButton;
   QPushButton* CancelButton;
 };
-
-extern TResetPulsBreiteForm* ResetPulsBreiteForm;

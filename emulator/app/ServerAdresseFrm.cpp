@@ -9,8 +9,6 @@
 
 #include "DialogParts.h"
 
-TServerAdresseForm* ServerAdresseForm = nullptr;
-
 TServerAdresseForm::TServerAdresseForm(QWidget* parent) : QDialog(parent) {
   setObjectName("ServerAdresseForm");
   setWindowTitle("Serveradresse einstellen");

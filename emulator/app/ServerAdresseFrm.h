@@ -14,5 +14,3 @@ class TServerAdresseForm : public QDialog {
   QPushButton* OKButton;
   QPushButton* CancelButton;
 };
-
-extern TServerAdresseForm* ServerAdresseForm;

@@ -10,8 +10,6 @@
 
 #include "DialogParts.h"
 
-TSpeichernUnterForm* SpeichernUnterForm = nullptr;
-
 TSpeichernUnterForm::TSpeichernUnterForm(QWidget* parent) : QDialog(parent) {
   setObjectName("SpeichernUnterForm");
   setWindowTitle("Speicherbereichsauswahl");
@@ -23,10 +21,11 @@ TSpeichernUnterForm::TSpeichernUnterForm(QWidget* parent) : QDialog(parent) {
       this);
   text->setWordWrap(true);
 
-  StartadresseMaskEdit = MakeAddressEdit(this, "StartadresseMaskEdit", "0400",
-                                  "Adresse (z.B. 0400), ab der der Arbeitsspeicher gesichert werden soll");
-  EndadresseMaskEdit = MakeAddressEdit(this, 
-      "EndadresseMaskEdit", "07FF",
+  StartadresseMaskEdit =
+      MakeAddressEdit(this, "StartadresseMaskEdit", "0400",
+                      "Adresse (z.B. 0400), ab der der Arbeitsspeicher gesichert werden soll");
+  EndadresseMaskEdit = MakeAddressEdit(
+      this, "EndadresseMaskEdit", "07FF",
       "letztes zu sicherndes Byte des gewünschten Arbeitsspeicherbereichs (z.B. 07FF)");
 
   auto* fields = new QGridLayout;

@@ -18,8 +18,6 @@ class TSpeichernUnterForm : public QDialog {
   QPushButton* CancelButton;
 };
 
-extern TSpeichernUnterForm* SpeichernUnterForm;
-
 struct TAddressRange {
   std::uint16_t First;
   std::uint16_t Last;

@@ -8,8 +8,6 @@
 
 #include "IntelHex.h"
 
-TVomMikrorechnerForm* VomMikrorechnerForm = nullptr;
-
 TVomMikrorechnerForm::TVomMikrorechnerForm(QWidget* parent, TAddressDecoder* decoder)
     : TSerialCommunicationForm(parent, decoder) {
   setObjectName("VomMikrorechnerForm");

@@ -26,5 +26,3 @@ class TVomMikrorechnerForm : public TSerialCommunicationForm {
  private:
   bool FReceiving = false;
 };
-
-extern TVomMikrorechnerForm* VomMikrorechnerForm;

@@ -10,8 +10,6 @@
 #include "IntelHex.h"
 #include "SpeichernUnterFrm.h"
 
-TZumMikrorechnerForm* ZumMikrorechnerForm = nullptr;
-
 namespace {
 // The lab computer's ROM and I/O begin here; they are never sent.
 constexpr std::uint16_t FirstUnsentAddress = 0xE000;

@@ -27,5 +27,3 @@ class TZumMikrorechnerForm : public TSerialCommunicationForm {
  protected:
   void showEvent(QShowEvent* event) override;
 };
-
-extern TZumMikrorechnerForm* ZumMikrorechnerForm;

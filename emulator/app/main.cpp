@@ -1,19 +1,12 @@
 #include <QApplication>
 #include <exception>
 
-#include "ACIAAnschlussFrm.h"
 #include "Beep.h"
-#include "InfoFrm.h"
 #include "MainFrm.h"
 #include "MessageBox.h"
 #include "QtIntervalTimer.h"
 #include "QtTranslation.h"
-#include "ResetPulsBreiteFrm.h"
-#include "ServerAdresseFrm.h"
-#include "SpeichernUnterFrm.h"
 #include "SystemDialogs.h"
-#include "VomMikrorechnerFrm.h"
-#include "ZumMikrorechnerFrm.h"
 
 namespace {
 void ShowException(const char* what) {
@@ -54,29 +47,9 @@ int main(int argc, char** argv) {
   });
   try {
     zelto::TMainForm mainForm;
-    TInfoForm infoForm(&mainForm);
-    InfoForm = &infoForm;
-    TSpeichernUnterForm speichernUnterForm(&mainForm);
-    SpeichernUnterForm = &speichernUnterForm;
-    TZumMikrorechnerForm zumMikrorechnerForm(&mainForm, mainForm.AddressDecoder);
-    ZumMikrorechnerForm = &zumMikrorechnerForm;
-    TVomMikrorechnerForm vomMikrorechnerForm(&mainForm, mainForm.AddressDecoder);
-    VomMikrorechnerForm = &vomMikrorechnerForm;
-    TServerAdresseForm serverAdresseForm(&mainForm);
-    ServerAdresseForm = &serverAdresseForm;
-    TResetPulsBreiteForm resetPulsBreiteForm(&mainForm);
-    ResetPulsBreiteForm = &resetPulsBreiteForm;
-    TACIAAnschlussForm aciaAnschlussForm(&mainForm);
-    ACIAAnschlussForm = &aciaAnschlussForm;
+    mainForm.CreateDialogs();
     mainForm.show();
     app.exec();
-    InfoForm = nullptr;
-    SpeichernUnterForm = nullptr;
-    ACIAAnschlussForm = nullptr;
-    ZumMikrorechnerForm = nullptr;
-    VomMikrorechnerForm = nullptr;
-    ServerAdresseForm = nullptr;
-    ResetPulsBreiteForm = nullptr;
   } catch (const std::exception& e) {
     ShowException(e.what());
   }

@@ -8,13 +8,13 @@
 
 TAddressDecoder::TAddressDecoder(TComponent* owner)
     : TComponent(owner),
-      FBreakpointStore(std::make_unique<std::array<std::uint8_t, 65536>>()),
-      FBreakpoints(FBreakpointStore->data()),
+      FAddressFlagStore(std::make_unique<std::array<std::uint8_t, 65536>>()),
+      FAddressFlags(FAddressFlagStore->data()),
       FModuleStore(std::make_unique<std::array<TMemoryModule*, 65536>>()),
       FModules(FModuleStore->data()),
-      FDirectStore(std::make_unique<std::array<const std::uint8_t*, 65536>>()),
+      FDirectStore(std::make_unique<std::array<std::uint8_t*, 65536>>()),
       FDirect(FDirectStore->data()) {
-  FBreakpointStore->fill(0);
+  FAddressFlagStore->fill(0);
   FModuleStore->fill(nullptr);
   FDirectStore->fill(nullptr);
   FMemWindows.reserve(8);
@@ -39,7 +39,10 @@ void TAddressDecoder::Notification(TComponent* component, TOperation operation) 
   if (operation != TOperation::opRemove) return;
   if (component == FOutputMemo) FOutputMemo = nullptr;
   for (unsigned a = 0; a < 65536; ++a)
-    if (FModules[a] == component) FModules[a] = nullptr, FDirect[a] = nullptr;
+    if (FModules[a] == component) {
+      FModules[a] = nullptr;
+      UpdateDirect(std::uint16_t(a));
+    }
 }
 
 void TAddressDecoder::RegisterMemModule(std::uint16_t first, std::uint16_t count,
@@ -47,21 +50,59 @@ void TAddressDecoder::RegisterMemModule(std::uint16_t first, std::uint16_t count
   // Stops after $FFFF: no wrap-around.
   for (unsigned a = first; a < 65536u && a < unsigned(first) + count; ++a) {
     FModules[a] = module;
-    FDirect[a] = DirectByte(module, std::uint16_t(a));
+    UpdateDirect(std::uint16_t(a));
   }
 }
 
 void TAddressDecoder::BaseAddressChanged(TMemoryModule* module) {
   for (unsigned a = 0; a < 65536u; ++a)
-    if (FModules[a] == module) FDirect[a] = DirectByte(module, std::uint16_t(a));
+    if (FModules[a] == module) UpdateDirect(std::uint16_t(a));
 }
 
-const std::uint8_t* TAddressDecoder::DirectByte(const TMemoryModule* module, std::uint16_t address) {
-  const std::uint8_t* direct = module ? module->GetDirectMemory() : nullptr;
+void TAddressDecoder::UpdateDirect(std::uint16_t address) {
+  TMemoryModule* module = FModules[address];
+  FDirect[address] = DirectByte(module, address);
+  // The module reports its changes to its own decoder: writes go direct only when that is this one.
+  const bool writes = FDirect[address] && module->GetDirectWrites() &&
+                      module->GetAddressDecoder() == this && FMemWindows.empty();
+  FAddressFlags[address] =
+      std::uint8_t((FAddressFlags[address] & ~DirectWrite) | (writes ? DirectWrite : 0));
+  if (address > 0) UpdatePair(std::uint16_t(address - 1));
+  UpdatePair(address);
+}
+
+void TAddressDecoder::UpdatePair(std::uint16_t address) {
+  const std::uint8_t* direct = FDirect[address];
+  // No pair wraps around the top of the address space.
+  const bool pair = direct && address < 0xFFFF && FDirect[address + 1] == direct + 1;
+  const bool writes =
+      pair && (FAddressFlags[address] & DirectWrite) && (FAddressFlags[address + 1] & DirectWrite);
+  FAddressFlags[address] = std::uint8_t((FAddressFlags[address] & ~(DirectPair | DirectWritePair)) |
+                                        (pair ? DirectPair : 0) | (writes ? DirectWritePair : 0));
+}
+
+void TAddressDecoder::UpdateAllDirect() {
+  for (unsigned a = 0; a < 65536u; ++a) UpdateDirect(std::uint16_t(a));
+}
+
+std::uint8_t* TAddressDecoder::DirectByte(TMemoryModule* module, std::uint16_t address) {
+  std::uint8_t* direct = module ? module->GetDirectMemory() : nullptr;
   if (!direct) return nullptr;
   // The same offset the module's own GetValue uses; outside its bytes the call answers.
   const std::uint16_t offset = std::uint16_t(address - module->GetBaseAddress());
   return offset < module->GetNumOfBytes() ? direct + offset : nullptr;
+}
+
+std::uint8_t TAddressDecoder::ModuleValue(std::uint16_t address, bool peek) {
+  TMemoryModule* module = FModules[address];
+  return module ? module->GetValue(address, peek) : 0xFF;
+}
+
+void TAddressDecoder::SetModuleValue(std::uint16_t address, std::uint8_t value) {
+  if (TMemoryModule* module = FModules[address])
+    module->SetValue(address, value);
+  else
+    UnoccupiedWrite(address);
 }
 
 void TAddressDecoder::UnoccupiedWrite(std::uint16_t address) {
@@ -71,8 +112,9 @@ void TAddressDecoder::UnoccupiedWrite(std::uint16_t address) {
 }
 
 void TAddressDecoder::SetBreakpoint(std::uint16_t address, bool on) {
-  if ((FBreakpoints[address] != 0) == on) return;
-  FBreakpoints[address] = on ? 1 : 0;
+  if (GetBreakpoint(address) == on) return;
+  FAddressFlags[address] =
+      std::uint8_t((FAddressFlags[address] & ~Breakpoint) | (on ? Breakpoint : 0));
   for (IMemoryWindow* w : FMemWindows)
     if (w) w->BreakpointChanged(address, on);
 }
@@ -104,8 +146,13 @@ void TAddressDecoder::ShowMemWindow(const std::string& caption, std::uint16_t fi
   IMemoryWindow* w =
       FWindowFactory->CreateMemWindow(this, caption, first, last, binaryViewAllowed).release();
   if (!w) return;
-  FMemWindows.push_back(w);
+  AddMemWindow(w);
   w->ShowWindow();
+}
+
+void TAddressDecoder::AddMemWindow(IMemoryWindow* window) {
+  FMemWindows.push_back(window);
+  if (FMemWindows.size() == 1) UpdateAllDirect();
 }
 
 void TAddressDecoder::ShowMemDisasmWindow(std::uint16_t start) {
@@ -116,7 +163,9 @@ void TAddressDecoder::ShowMemDisasmWindow(std::uint16_t start) {
   w->ShowWindow();
 }
 
-void TAddressDecoder::RemoveMemWndPtr(IMemoryWindow* window) { std::erase(FMemWindows, window); }
+void TAddressDecoder::RemoveMemWndPtr(IMemoryWindow* window) {
+  if (std::erase(FMemWindows, window) && FMemWindows.empty()) UpdateAllDirect();
+}
 
 void TAddressDecoder::RemoveMemDisasmWndPtr(IDisasmWindow* window) {
   std::erase(FDisasmWindows, window);

@@ -25,7 +25,7 @@ class TKeyboardModule : public TMemoryArrayModule {
   // A bus read (not a peek) of a row counts towards the next queued key change.
   std::uint8_t GetValue(std::uint16_t address, bool peek) override;
   // Reads must pass through GetValue.
-  const std::uint8_t* GetDirectMemory() const override { return nullptr; }
+  std::uint8_t* GetDirectMemory() override { return nullptr; }
 
   void KeyPressed(TKeyboardButtonPosition position, TKeyboardButtonValue value);
   void KeyReleased(TKeyboardButtonPosition position, TKeyboardButtonValue value);

@@ -22,7 +22,8 @@ const std::array<C::THandler, 256> C::Page1Handlers = [] {
   std::array<THandler, 256> t;
   t.fill([](C& c) { c.IllegalOpcode(); });
   MC6809_PAGE1_OPCODES(MC6809_TABLE_ENTRY)
-  t[0x10] = t[0x11] = [](C& c) { c.FetchOpcode2(); };
+  t[0x10] = [](C& c) { c.FetchOpcode2(Page2Handlers); };
+  t[0x11] = [](C& c) { c.FetchOpcode2(Page3Handlers); };
   return t;
 }();
 
@@ -30,6 +31,7 @@ const std::array<C::THandler, 256> C::Page2Handlers = [] {
   std::array<THandler, 256> t;
   t.fill([](C& c) { c.IllegalPrefixedOpcode(); });
   MC6809_PAGE2_OPCODES(MC6809_TABLE_ENTRY)
+  t[0x10] = t[0x11] = [](C& c) { c.RepeatedPrefix(Page2Handlers); };
   return t;
 }();
 
@@ -37,6 +39,7 @@ const std::array<C::THandler, 256> C::Page3Handlers = [] {
   std::array<THandler, 256> t;
   t.fill([](C& c) { c.IllegalPrefixedOpcode(); });
   MC6809_PAGE3_OPCODES(MC6809_TABLE_ENTRY)
+  t[0x10] = t[0x11] = [](C& c) { c.RepeatedPrefix(Page3Handlers); };
   return t;
 }();
 
@@ -44,7 +47,15 @@ const std::array<C::THandler, 256> C::Page3Handlers = [] {
 
 // Life cycle and the device interface.
 
-TMC6809Module::TMC6809Module(TComponent* owner) : TMemoryModule(owner) {
+TMC6809Module::TMC6809Module(TComponent* owner)
+    : TMemoryModule(owner),
+      FCPUWnd(
+          [this]() -> std::unique_ptr<ICPUWindow> {
+            if (!FWindowFactory) return nullptr;
+            return FWindowFactory->CreateCPUWindow(GetAddressDecoder(), this);
+          },
+          // An open window is served after every step.
+          [this] { UpdateServiceDue(); }) {
   FBaseAddress = 0;
   FNumOfBytes = 0;
   FIRQSources.reserve(8);
@@ -68,10 +79,7 @@ void TMC6809Module::Reset() {
   SetRegDP(0);
   SetFlagI(true);
   SetFlagF(true);
-  if (TAddressDecoder* bus = GetAddressDecoder()) {
-    FBus = bus;
-    SetRegPC(Read16(VectorReset));
-  }
+  if (FBus) SetRegPC(Read16(VectorReset));
   FWaiting = false;
   FWaitKind = TWait::None;
   FSyncStep = 0;
@@ -172,41 +180,41 @@ void TMC6809Module::SetRegCC(std::uint8_t value) {
 
 // Processor window.
 
-void TMC6809Module::ShowStateWnd(IMenuItem* item) {
-  // A new window shows itself; an open one is left as it is.
-  if (FCPUWnd || !FWindowFactory) return;
-  FCPUWnd.Attach(FWindowFactory->CreateCPUWindow(GetAddressDecoder(), this));
-  if (FCPUWnd) FCPUWnd.Check(item);
+void TMC6809Module::ShowStateWnd(IMenuItem* item) { FCPUWnd.Show(item); }
+void TMC6809Module::CloseStateWnd() { FCPUWnd.Hide(); }
+void TMC6809Module::StateWndClosed() {
+  FCPUWnd.Release();
+  UpdateServiceDue();
 }
-
-void TMC6809Module::CloseStateWnd() {
-  if (!FCPUWnd) return;
-  FCPUWnd.Destroy();
-  FCPUWnd.Uncheck();
-}
-
-void TMC6809Module::StateWndClosed() { FCPUWnd.Release(); }
 
 // Bus access.
 
 [[gnu::always_inline]] inline std::uint8_t C::Read(std::uint16_t address) {
-  return FBus->GetValue(address, false);
+  return FBus->GetValue(FBusTables, address, false);
 }
 [[gnu::always_inline]] inline void C::Write(std::uint16_t address, std::uint8_t value) {
-  FBus->SetValue(address, value);
+  FBus->SetValue(FBusTables, address, value);
 }
 [[gnu::always_inline]] inline std::uint16_t C::Read16(std::uint16_t address) {
-  const std::uint8_t high = Read(address);
-  return std::uint16_t((high << 8) | Read(std::uint16_t(address + 1)));
+  return FBus->GetWord(FBusTables, address);
 }
 [[gnu::always_inline]] inline void C::Write16(std::uint16_t address, std::uint16_t value) {
-  Write(address, std::uint8_t(value >> 8));
-  Write(std::uint16_t(address + 1), std::uint8_t(value));
+  FBus->SetWord(FBusTables, address, value);
+}
+[[gnu::always_inline]] inline void C::Stack16(std::uint16_t address, std::uint16_t value) {
+  FBus->SetWord<true>(FBusTables, address, value);
 }
 [[gnu::always_inline]] inline std::uint8_t C::Fetch() { return Read(RegPC++); }
+// No device sees the PC, so it may move on after both bytes.
 [[gnu::always_inline]] inline std::uint16_t C::Fetch16() {
-  const std::uint8_t high = Fetch();
-  return std::uint16_t((high << 8) | Fetch());
+  const std::uint16_t value = Read16(RegPC);
+  RegPC = std::uint16_t(RegPC + 2);
+  return value;
+}
+[[gnu::always_inline]] inline void C::FetchOperand16(std::uint8_t& high, std::uint8_t& low) {
+  const std::uint16_t value = Fetch16();
+  high = std::uint8_t(value >> 8);
+  low = std::uint8_t(value);
 }
 
 // Kept out of the handlers so that building the text costs them nothing.
@@ -220,15 +228,32 @@ void TMC6809Module::ReportError(std::uint16_t address, const char* before, unsig
 
 // The step.
 
+// The common step tests one flag; all else is in RunSlowly.
 std::uint8_t TMC6809Module::Run(std::uint8_t) {
-  FBus = GetAddressDecoder();
+  if (FServiceDue) [[unlikely]]
+    return RunSlowly();
+  InstructionCycles = 1;
+  return Execute();
+}
+
+std::uint8_t TMC6809Module::RunSlowly() {
   if (!FBus) return 0;
   return FCPUWnd ? StepReported() : Step();
 }
 
-[[gnu::always_inline]] inline std::uint8_t C::Step() {
+void TMC6809Module::AddressDecoderChanged() {
+  FBus = GetAddressDecoder();
+  FBusTables = FBus ? FBus->GetTables() : TBusTables{};
+  UpdateServiceDue();
+}
+
+std::uint8_t TMC6809Module::Step() {
   InstructionCycles = 1;
   if (FServiceDue && ServeWaitOrInterrupt()) return InstructionCycles;
+  return Execute();
+}
+
+[[gnu::always_inline]] inline std::uint8_t C::Execute() {
   OpcodeByte = Fetch();
   Page1Handlers[OpcodeByte](*this);
   return InstructionCycles;
@@ -385,25 +410,25 @@ void TMC6809Module::SoftwareInterrupt(std::uint16_t vector, bool maskInterrupts)
 
 // Dispatch and illegal opcodes.
 
-// A run of prefixes costs 1 E cycle each. A memory full of prefixes would never end the
-// step, so a run ends it after MaxPrefixCycles and the next step starts at the prefix.
-void TMC6809Module::FetchOpcode2() {
-  constexpr std::uint8_t MaxPrefixCycles = 200;
+// A run of prefixes costs 1 E cycle each; the first prefix chooses the page.
+[[gnu::always_inline]] inline void C::FetchOpcode2(const std::array<THandler, 256>& page) {
   PrefixedOpcodeByte = Fetch();
   ++InstructionCycles;
-  while (PrefixedOpcodeByte == 0x10 || PrefixedOpcodeByte == 0x11) {
-    if (InstructionCycles >= MaxPrefixCycles) {
-      --RegPC;
-      --InstructionCycles;
-      return;
-    }
-    ReportError(std::uint16_t(RegPC - 1), ": Opcode $", PrefixedOpcodeByte, 2,
-                " folgt direkt auf Opcode $10 oder $11;");
-    PrefixedOpcodeByte = Fetch();
-    ++InstructionCycles;
+  page[PrefixedOpcodeByte](*this);
+}
+
+// A memory full of prefixes would never end the step, so a run ends it after MaxPrefixCycles
+// and the next step starts at the prefix.
+void TMC6809Module::RepeatedPrefix(const std::array<THandler, 256>& page) {
+  constexpr std::uint8_t MaxPrefixCycles = 200;
+  if (InstructionCycles >= MaxPrefixCycles) {
+    --RegPC;
+    --InstructionCycles;
+    return;
   }
-  const auto& table = OpcodeByte == 0x10 ? Page2Handlers : Page3Handlers;
-  table[PrefixedOpcodeByte](*this);
+  ReportError(std::uint16_t(RegPC - 1), ": Opcode $", PrefixedOpcodeByte, 2,
+              " folgt direkt auf Opcode $10 oder $11;");
+  FetchOpcode2(page);
 }
 
 void TMC6809Module::IllegalOpcode() {
@@ -423,8 +448,7 @@ template <C::TMode M>
     OperandByte1 = Fetch();
     EffectiveAddress = std::uint16_t((RegDP << 8) | OperandByte1);
   } else if constexpr (M == TMode::Extended) {
-    OperandByte1 = Fetch();
-    OperandByte2 = Fetch();
+    FetchOperand16(OperandByte1, OperandByte2);
     EffectiveAddress = std::uint16_t((OperandByte1 << 8) | OperandByte2);
   } else {
     static_assert(M == TMode::Indexed);
@@ -447,8 +471,7 @@ template <C::TMode M>
 template <C::TMode M>
 [[gnu::always_inline]] inline bool C::ReadOperand16(std::uint16_t& value) {
   if constexpr (M == TMode::Immediate) {
-    OperandByte1 = Fetch();
-    OperandByte2 = Fetch();
+    FetchOperand16(OperandByte1, OperandByte2);
     value = std::uint16_t((OperandByte1 << 8) | OperandByte2);
   } else {
     if (!FormAddress<M>()) return false;
@@ -535,8 +558,7 @@ template <std::uint8_t P>
       address = std::uint16_t(reg + std::int8_t(OperandByte2));
       extra = 1;
     } else if constexpr (mode == 0x9) {
-      OperandByte2 = Fetch();
-      OperandByte3 = Fetch();
+      FetchOperand16(OperandByte2, OperandByte3);
       address = std::uint16_t(reg + (OperandByte2 << 8 | OperandByte3));
       extra = 4;
     } else if constexpr (mode == 0xB) {
@@ -547,14 +569,12 @@ template <std::uint8_t P>
       address = std::uint16_t(RegPC + std::int8_t(OperandByte2));
       extra = 1;
     } else if constexpr (mode == 0xD) {
-      OperandByte2 = Fetch();
-      OperandByte3 = Fetch();
+      FetchOperand16(OperandByte2, OperandByte3);
       address = std::uint16_t(RegPC + (OperandByte2 << 8 | OperandByte3));
       extra = 5;
     } else {
       static_assert(mode == 0xF);  // [d16]: the only valid form is indirect
-      OperandByte2 = Fetch();
-      OperandByte3 = Fetch();
+      FetchOperand16(OperandByte2, OperandByte3);
       address = std::uint16_t(OperandByte2 << 8 | OperandByte3);
       extra = 2;
     }
@@ -625,9 +645,16 @@ template <C::TReg16 R>
 
 // Condition-code rules.
 
+// N and Z of every byte, looked up: cheaper than working them out.
+constexpr auto NZ8 = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (unsigned r = 0; r < 256; ++r)
+    t[r] = std::uint8_t((r & 0x80 ? C::FlagN : 0) | (r == 0 ? C::FlagZ : 0));
+  return t;
+}();
+
 inline void C::SetNZ8(std::uint8_t r, std::uint8_t clear, std::uint8_t set) {
-  RegCC = std::uint8_t((RegCC & ~(FlagN | FlagZ | clear)) | (r & 0x80 ? FlagN : 0) |
-                       (r == 0 ? FlagZ : 0) | set);
+  RegCC = std::uint8_t((RegCC & ~(FlagN | FlagZ | clear)) | NZ8[r] | set);
 }
 inline void C::SetNZ16(std::uint16_t r, std::uint8_t clear, std::uint8_t set) {
   RegCC = std::uint8_t((RegCC & ~(FlagN | FlagZ | clear)) | (r & 0x8000 ? FlagN : 0) |
@@ -666,7 +693,7 @@ inline void C::SetFlagsForShift(std::uint8_t r, unsigned out, bool overflow) {
   SetNZ8(r, FlagC | (overflow ? FlagV : 0), std::uint8_t(v | out));
 }
 
-inline void C::SetFlagsForNEG(std::uint8_t r) {
+[[gnu::always_inline]] inline void C::SetFlagsForNEG(std::uint8_t r) {
   UndefineFlagH();
   SetNZ8(r, FlagV | FlagC, std::uint8_t((r == 0x80 ? FlagV : 0) | (r != 0 ? FlagC : 0)));
 }
@@ -878,8 +905,7 @@ inline void C::Jump() {
 
 inline void C::Call(std::uint16_t target) {
   const std::uint16_t s = std::uint16_t(RegS - 2);
-  Write(std::uint16_t(RegS - 1), std::uint8_t(RegPC));
-  Write(s, std::uint8_t(RegPC >> 8));
+  Stack16(s, RegPC);
   WriteS(s);
   RegPC = target;
 }
@@ -925,8 +951,7 @@ inline void C::Branch() {
 // Page 2: 5 E cycles, 6 when taken.
 template <unsigned Cond>
 inline void C::LongBranch() {
-  OperandByte1 = Fetch();
-  OperandByte2 = Fetch();
+  FetchOperand16(OperandByte1, OperandByte2);
   if (Condition<Cond>()) {
     RegPC = std::uint16_t(RegPC + (OperandByte1 << 8 | OperandByte2));
     ++InstructionCycles;
@@ -946,14 +971,14 @@ inline void C::LoadEffectiveAddress() {
 // Postbyte bits 7..0: PC, the other stack pointer, Y, X, DP, B, A, CC; pushed from bit 7,
 // 16-bit registers low byte first. Returns the bytes moved.
 template <C::TReg16 SP>
-std::uint8_t C::PushRegisters(std::uint8_t mask) {
+inline std::uint8_t C::PushRegisters(std::uint8_t mask) {
   constexpr TReg16 Other = SP == TReg16::S ? TReg16::U : TReg16::S;
   std::uint16_t sp = Get16<SP>();
   const std::uint16_t start = sp;
   auto push8 = [&](std::uint8_t value) __attribute__((always_inline)) { Write(--sp, value); };
   auto push16 = [&](std::uint16_t value) __attribute__((always_inline)) {
-    push8(std::uint8_t(value));
-    push8(std::uint8_t(value >> 8));
+    sp = std::uint16_t(sp - 2);
+    Stack16(sp, value);
   };
   if (mask & 0x80) push16(RegPC);
   if (mask & 0x40) push16(Get16<Other>());
@@ -970,14 +995,15 @@ std::uint8_t C::PushRegisters(std::uint8_t mask) {
 
 // Pulled from bit 0, 16-bit registers high byte first.
 template <C::TReg16 SP>
-std::uint8_t C::PullRegisters(std::uint8_t mask) {
+inline std::uint8_t C::PullRegisters(std::uint8_t mask) {
   constexpr TReg16 Other = SP == TReg16::S ? TReg16::U : TReg16::S;
   std::uint16_t sp = Get16<SP>();
   const std::uint16_t start = sp;
   auto pull8 = [&]() __attribute__((always_inline)) { return Read(sp++); };
   auto pull16 = [&]() __attribute__((always_inline)) {
-    const std::uint8_t high = pull8();
-    return std::uint16_t(high << 8 | pull8());
+    const std::uint16_t value = Read16(sp);
+    sp = std::uint16_t(sp + 2);
+    return value;
   };
   if (mask & 0x01) RegCC = pull8();
   if (mask & 0x02) Set8<TReg8::A>(pull8());
@@ -1005,24 +1031,25 @@ inline void C::Pull() {
 }
 
 // EXG/TFR register codes: 0 D, 1 X, 2 Y, 3 U, 4 S, 5 PC, 8 A, 9 B, A CC, B DP.
-bool TMC6809Module::ReadTransferRegister(std::uint8_t code, std::uint16_t& value) const {
+constexpr bool TMC6809Module::IsTransferRegister(std::uint8_t code) { return 0x0F3F >> code & 1; }
+
+[[gnu::always_inline]] inline std::uint16_t C::ReadTransferRegister(std::uint8_t code) const {
   switch (code) {
-    case 0x0: value = RegD; break;
-    case 0x1: value = RegX; break;
-    case 0x2: value = RegY; break;
-    case 0x3: value = RegU; break;
-    case 0x4: value = RegS; break;
-    case 0x5: value = RegPC; break;
-    case 0x8: value = GetRegA(); break;
-    case 0x9: value = GetRegB(); break;
-    case 0xA: value = RegCC; break;
-    case 0xB: value = RegDP; break;
-    default: return false;
+    case 0x0: return RegD;
+    case 0x1: return RegX;
+    case 0x2: return RegY;
+    case 0x3: return RegU;
+    case 0x4: return RegS;
+    case 0x5: return RegPC;
+    case 0x8: return GetRegA();
+    case 0x9: return GetRegB();
+    case 0xA: return RegCC;
+    default: return RegDP;
   }
-  return true;
 }
 
-void TMC6809Module::WriteTransferRegister(std::uint8_t code, std::uint16_t value) {
+[[gnu::always_inline]] inline void C::WriteTransferRegister(std::uint8_t code,
+                                                            std::uint16_t value) {
   switch (code) {
     case 0x0: RegD = value; break;
     case 0x1: RegX = value; break;
@@ -1039,28 +1066,32 @@ void TMC6809Module::WriteTransferRegister(std::uint8_t code, std::uint16_t value
 
 // TFR 6, EXG 8 E cycles; 2 after an error.
 template <bool Exchange>
-void C::TransferRegisters() {
+inline void C::TransferRegisters() {
   const std::uint8_t postbyte = OperandByte1 = Fetch();
-  const std::uint16_t at = std::uint16_t(RegPC - 1);
   const std::uint8_t source = postbyte >> 4, destination = postbyte & 0x0F;
   const char* error = nullptr;
-  std::uint16_t sourceValue = 0, destinationValue = 0;
   if ((source ^ destination) & 0x08)
     error = Exchange ? ": Quell- und Zielregister haben unterschiedliche Größe bei Befehl EXG;"
                      : ": Quell- und Zielregister haben unterschiedliche Größe bei Befehl TFR;";
-  else if (!ReadTransferRegister(source, sourceValue))
+  else if (!IsTransferRegister(source))
     error = Exchange ? ": Ungültiger Code für das Quellregister bei Befehl EXG;"
                      : ": Ungültiger Code für das Quellregister bei Befehl TFR;";
-  else if (!ReadTransferRegister(destination, destinationValue))
+  else if (!IsTransferRegister(destination))
     error = Exchange ? ": Ungültiger Code für das Zielregister bei Befehl EXG;"
                      : ": Ungültiger Code für das Zielregister bei Befehl TFR;";
-  if (error) {
-    ReportError(at, error, 0, 0, "");
+  if (error) [[unlikely]] {
+    ReportError(std::uint16_t(RegPC - 1), error, 0, 0, "");
     ++InstructionCycles;
     return;
   }
-  WriteTransferRegister(destination, sourceValue);
-  if (Exchange) WriteTransferRegister(source, destinationValue);
+  const std::uint16_t sourceValue = ReadTransferRegister(source);
+  if constexpr (Exchange) {
+    const std::uint16_t destinationValue = ReadTransferRegister(destination);
+    WriteTransferRegister(destination, sourceValue);
+    WriteTransferRegister(source, destinationValue);
+  } else {
+    WriteTransferRegister(destination, sourceValue);
+  }
   InstructionCycles += Exchange ? 7 : 5;
 }
 

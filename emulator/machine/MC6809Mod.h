@@ -3,12 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "AddrDecoder.h"
 #include "CPUViews.h"
 #include "MachineViews.h"
 #include "MemoryModule.h"
 #include "WindowSlot.h"
-
-class TAddressDecoder;
 
 // Input numbers of SetIRQInput.
 enum TInterruptInput : std::uint16_t { iiIRQ = 1, iiFIRQ = 2, iiNMI = 3 };
@@ -126,9 +125,13 @@ class TMC6809Module : public TMemoryModule {
   // The window calls this when the user closes it.
   void StateWndClosed();
   ICPUWindow* GetCPUWnd() const { return FCPUWnd.Get(); }
+  IWindowSlot& GetCPUWndSlot() { return FCPUWnd; }
 
   static constexpr std::uint8_t FlagE = 0x80, FlagF = 0x40, FlagH = 0x20, FlagI = 0x10,
                                 FlagN = 0x08, FlagZ = 0x04, FlagV = 0x02, FlagC = 0x01;
+
+ protected:
+  void AddressDecoderChanged() override;
 
  private:
   enum class TMode { Immediate, Direct, Indexed, Extended };
@@ -151,12 +154,14 @@ class TMC6809Module : public TMemoryModule {
     bool Level;
   };
 
-#define MC6809_DECLARE_HANDLER(op) void Opcode##op();
+// Inline into the table entries, with the operation templates below: a step makes one call.
+#define MC6809_DECLARE_HANDLER(op) [[gnu::always_inline]] inline void Opcode##op();
   MC6809_PAGE1_OPCODES(MC6809_DECLARE_HANDLER)
   MC6809_PAGE2_OPCODES(MC6809_DECLARE_HANDLER)
   MC6809_PAGE3_OPCODES(MC6809_DECLARE_HANDLER)
 #undef MC6809_DECLARE_HANDLER
-  void FetchOpcode2();
+  void FetchOpcode2(const std::array<THandler, 256>& page);
+  void RepeatedPrefix(const std::array<THandler, 256>& page);
   void IllegalOpcode();
   void IllegalPrefixedOpcode();
   static const std::array<THandler, 256> Page1Handlers;
@@ -167,15 +172,19 @@ class TMC6809Module : public TMemoryModule {
     SetRegCC(on ? std::uint8_t(RegCC | flag) : std::uint8_t(RegCC & ~flag));
   }
 
-  // One step; Run adds the window reports around it.
+  // Run without a decoder, with the window open or with service due.
+  [[gnu::noinline]] std::uint8_t RunSlowly();
+  // One step; StepReported adds the window reports around it.
   std::uint8_t Step();
   std::uint8_t StepReported();
+  // Fetches and executes one instruction.
+  std::uint8_t Execute();
   // The slow part of a step: the wait states and the interrupt tests.
   bool ServeWaitOrInterrupt();
   // Its work, without refreshing FServiceDue afterwards.
   bool ServeWaitOrInterruptNow();
   void UpdateServiceDue() {
-    FServiceDue = FWaiting | FNMIPending | !FIRQInputLevel | !IRQInputLevel;
+    FServiceDue = FWaiting | FNMIPending | !FIRQInputLevel | !IRQInputLevel | bool(FCPUWnd) | !FBus;
   }
   // The input whose interrupt a step would serve now, or 0.
   std::uint16_t ServableInterrupt() const;
@@ -194,8 +203,12 @@ class TMC6809Module : public TMemoryModule {
   void Write(std::uint16_t address, std::uint8_t value);
   std::uint16_t Read16(std::uint16_t address);
   void Write16(std::uint16_t address, std::uint16_t value);
+  // A word stacked at the address, its low byte written first.
+  void Stack16(std::uint16_t address, std::uint16_t value);
   std::uint8_t Fetch();
   std::uint16_t Fetch16();
+  // The next two bytes, kept as the instruction's operand bytes.
+  void FetchOperand16(std::uint8_t& high, std::uint8_t& low);
   // "Prozessorfehler bei Adresse $" + address + before + code in `digits` hex digits + after.
   [[gnu::cold, gnu::noinline]] void ReportError(std::uint16_t address, const char* before,
                                                 unsigned code, int digits, const char* after);
@@ -227,47 +240,48 @@ class TMC6809Module : public TMemoryModule {
 
   // The operation templates that the named handlers forward to.
   template <TMode M, TReg8 R, TBinaryOp8 Op>
-  void Alu8();
+  [[gnu::always_inline]] void Alu8();
   template <TMode M, TReg8 R>
-  void Store8();
+  [[gnu::always_inline]] void Store8();
   template <TMode M, TReg16 R, TBinaryOp16 Op>
-  void Alu16();
+  [[gnu::always_inline]] void Alu16();
   template <TMode M, TReg16 R>
-  void Compare16();
+  [[gnu::always_inline]] void Compare16();
   template <TMode M, TReg16 R>
-  void Load16();
+  [[gnu::always_inline]] void Load16();
   template <TMode M, TReg16 R>
-  void Store16();
+  [[gnu::always_inline]] void Store16();
   template <TMode M, TUnaryOp Op>
-  void ModifyMemory();
+  [[gnu::always_inline]] void ModifyMemory();
   template <TReg8 R, TUnaryOp Op>
-  void ModifyAccumulator();
+  [[gnu::always_inline]] void ModifyAccumulator();
   template <TMode M>
-  void TestMemory();
+  [[gnu::always_inline]] void TestMemory();
   template <TMode M>
-  void Jump();
+  [[gnu::always_inline]] void Jump();
   template <TMode M>
-  void JumpToSubroutine();
+  [[gnu::always_inline]] void JumpToSubroutine();
   template <unsigned Cond>
   bool Condition() const;
   template <unsigned Cond>
-  void Branch();
+  [[gnu::always_inline]] void Branch();
   template <unsigned Cond>
-  void LongBranch();
+  [[gnu::always_inline]] void LongBranch();
   template <TReg16 R, bool Flags>
-  void LoadEffectiveAddress();
+  [[gnu::always_inline]] void LoadEffectiveAddress();
   template <TReg16 SP>
-  std::uint8_t PushRegisters(std::uint8_t mask);
+  [[gnu::always_inline]] std::uint8_t PushRegisters(std::uint8_t mask);
   template <TReg16 SP>
-  std::uint8_t PullRegisters(std::uint8_t mask);
+  [[gnu::always_inline]] std::uint8_t PullRegisters(std::uint8_t mask);
   template <TReg16 SP>
-  void Push();
+  [[gnu::always_inline]] void Push();
   template <TReg16 SP>
-  void Pull();
+  [[gnu::always_inline]] void Pull();
   void Call(std::uint16_t target);
   template <bool Exchange>
-  void TransferRegisters();
-  bool ReadTransferRegister(std::uint8_t code, std::uint16_t& value) const;
+  [[gnu::always_inline]] void TransferRegisters();
+  static constexpr bool IsTransferRegister(std::uint8_t code);
+  std::uint16_t ReadTransferRegister(std::uint8_t code) const;
   void WriteTransferRegister(std::uint8_t code, std::uint16_t value);
 
   // 8-bit operations: register value and operand in, new register value out.
@@ -311,23 +325,32 @@ class TMC6809Module : public TMemoryModule {
   static const std::array<TIndexedMode, 256> IndexedModes;
 
   // Condition-code rules; a, b are the register and the memory operand.
-  void SetNZ8(std::uint8_t r, std::uint8_t clear, std::uint8_t set);
-  void SetNZ16(std::uint16_t r, std::uint8_t clear, std::uint8_t set);
-  void SetFlagsForSum8(std::uint8_t a, std::uint8_t b, unsigned carry);
-  void SetFlagsForDifference8(std::uint8_t a, std::uint8_t b, unsigned borrow);
-  void SetFlagsForSum16(std::uint16_t a, std::uint16_t b);
-  void SetFlagsForDifference16(std::uint16_t a, std::uint16_t b);
-  void SetFlagsForShift(std::uint8_t r, unsigned out, bool overflow);
+  // Always inline, as the 16-bit rules below: left to itself the compiler kept some of them
+  // out of the handlers.
+  [[gnu::always_inline]] void SetNZ8(std::uint8_t r, std::uint8_t clear, std::uint8_t set);
+  [[gnu::always_inline]] void SetNZ16(std::uint16_t r, std::uint8_t clear, std::uint8_t set);
+  [[gnu::always_inline]] void SetFlagsForSum8(std::uint8_t a, std::uint8_t b, unsigned carry);
+  [[gnu::always_inline]] void SetFlagsForDifference8(std::uint8_t a, std::uint8_t b,
+                                                     unsigned borrow);
+  [[gnu::always_inline]] void SetFlagsForSum16(std::uint16_t a, std::uint16_t b);
+  [[gnu::always_inline]] void SetFlagsForDifference16(std::uint16_t a, std::uint16_t b);
+  [[gnu::always_inline]] void SetFlagsForShift(std::uint8_t r, unsigned out, bool overflow);
   void SetFlagsForADC(std::uint8_t a, std::uint8_t b) { SetFlagsForSum8(a, b, RegCC & FlagC); }
   void SetFlagsForADD8Bit(std::uint8_t a, std::uint8_t b) { SetFlagsForSum8(a, b, 0); }
-  void SetFlagsForADD16Bit(std::uint16_t a, std::uint16_t b) { SetFlagsForSum16(a, b); }
+  [[gnu::always_inline]] void SetFlagsForADD16Bit(std::uint16_t a, std::uint16_t b) {
+    SetFlagsForSum16(a, b);
+  }
   void SetFlagsForSUB8Bit(std::uint8_t a, std::uint8_t b) { SetFlagsForDifference8(a, b, 0); }
   void SetFlagsForCMP8Bit(std::uint8_t a, std::uint8_t b) { SetFlagsForDifference8(a, b, 0); }
   void SetFlagsForSBC(std::uint8_t a, std::uint8_t b) {
     SetFlagsForDifference8(a, b, RegCC & FlagC);
   }
-  void SetFlagsForSUB16Bit(std::uint16_t a, std::uint16_t b) { SetFlagsForDifference16(a, b); }
-  void SetFlagsForCMP16Bit(std::uint16_t a, std::uint16_t b) { SetFlagsForDifference16(a, b); }
+  [[gnu::always_inline]] void SetFlagsForSUB16Bit(std::uint16_t a, std::uint16_t b) {
+    SetFlagsForDifference16(a, b);
+  }
+  [[gnu::always_inline]] void SetFlagsForCMP16Bit(std::uint16_t a, std::uint16_t b) {
+    SetFlagsForDifference16(a, b);
+  }
   // N and Z from r, V cleared: loads, stores, logic and tests.
   void SetFlagsForLD8Bit(std::uint8_t r) { SetNZ8(r, FlagV, 0); }
   void SetFlagsForLD16Bit(std::uint16_t r) { SetNZ16(r, FlagV, 0); }
@@ -357,17 +380,19 @@ class TMC6809Module : public TMemoryModule {
   // Where the data sheet leaves H undefined, it keeps its value.
   static void UndefineFlagH() {}
 
-  // Page-1 dispatch reads the bus through this; set by Run.
+  // The address decoder, kept here so that a step needs no test of it.
   TAddressDecoder* FBus = nullptr;
+  TBusTables FBusTables;
   std::vector<TSourceLevel> FIRQSources;
   std::vector<TSourceLevel> FFIRQSources;
   std::vector<TSourceLevel> FNMISources;
   bool FNMIArmed = false;
   bool FNMIPending = false;
   bool FWaiting = false;
-  // Set whenever a step may have to wait or serve an interrupt; a spare true costs only the
-  // test in the slow path, which finds nothing to do.
-  bool FServiceDue = false;
+  // Set whenever a step may have to wait or serve an interrupt, or the window hears of it, or
+  // there is no decoder; a spare true costs only the tests in the slow path, which find
+  // nothing to do.
+  bool FServiceDue = true;
   TWait FWaitKind = TWait::None;
   // The address of the waiting SYNC or CWAI; a PC moved elsewhere ends the wait.
   std::uint16_t FWaitPC = 0;
@@ -375,6 +400,6 @@ class TMC6809Module : public TMemoryModule {
   std::uint16_t FSyncSource = 0;  // 0 none, else the TInterruptInput being held
   // CWAI has stacked the state and no interrupt entry has used that frame yet.
   bool FCWAIFrameStacked = false;
-  TWindowSlot<ICPUWindow> FCPUWnd;
+  TOnDemandWindowSlot<ICPUWindow> FCPUWnd;
   ICPUWindowFactory* FWindowFactory = nullptr;
 };

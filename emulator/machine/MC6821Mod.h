@@ -179,9 +179,11 @@ class TMC6821Module : public TClockedModule {
   void ShowPortAWnd(IMenuItem* menuItem) { FPortA.Wnd.Show(menuItem); }
   void HidePortAWnd() { FPortA.Wnd.Hide(); }
   IParallelPortWindow* GetPortAWnd() const { return FPortA.Wnd.Get(); }
+  IWindowSlot& GetPortAWndSlot() { return FPortA.Wnd; }
   void ShowPortBWnd(IMenuItem* menuItem) { FPortB.Wnd.Show(menuItem); }
   void HidePortBWnd() { FPortB.Wnd.Hide(); }
   IParallelPortWindow* GetPortBWnd() const { return FPortB.Wnd.Get(); }
+  IWindowSlot& GetPortBWndSlot() { return FPortB.Wnd; }
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;

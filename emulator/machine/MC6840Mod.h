@@ -165,6 +165,9 @@ class TMC6840Module : public TClockedModule {
   ITimerWindow* GetTimer1Wnd() const { return FTimer[0].Wnd.Get(); }
   ITimerWindow* GetTimer2Wnd() const { return FTimer[1].Wnd.Get(); }
   ITimerWindow* GetTimer3Wnd() const { return FTimer[2].Wnd.Get(); }
+  IWindowSlot& GetTimer1WndSlot() { return FTimer[0].Wnd; }
+  IWindowSlot& GetTimer2WndSlot() { return FTimer[1].Wnd; }
+  IWindowSlot& GetTimer3WndSlot() { return FTimer[2].Wnd; }
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;

@@ -23,7 +23,7 @@ class TMemoryArrayModule : public TMemoryModule {
   void Reset() override {}
   std::uint8_t Run(std::uint8_t cycles) override { return cycles; }
   void SetIRQInput(TMemoryModule*, std::uint16_t, std::uint16_t, bool) override {}
-  const std::uint8_t* GetDirectMemory() const override { return FBytes.data(); }
+  std::uint8_t* GetDirectMemory() override { return FBytes.data(); }
 
  protected:
   // A refused bus write: memory windows are told the unchanged byte again and the status

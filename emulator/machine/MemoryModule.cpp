@@ -1,14 +1,24 @@
 #include "MemoryModule.h"
 
+#include <utility>
+
 #include "AddrDecoder.h"
 
 TMemoryModule::TMemoryModule(TComponent* owner) : TComponent(owner) {}
 
 void TMemoryModule::SetAddressDecoder(TAddressDecoder* decoder) {
   if (decoder == FAddressDecoder) return;
-  if (FAddressDecoder) FAddressDecoder->RemoveFreeNotification(this);
-  FAddressDecoder = decoder;
-  if (decoder) decoder->FreeNotification(this);
+  TAddressDecoder* old = std::exchange(FAddressDecoder, decoder);
+  // A decoder writes the module's bytes directly only while it is the one told of changes.
+  if (old) {
+    old->RemoveFreeNotification(this);
+    old->BaseAddressChanged(this);
+  }
+  if (decoder) {
+    decoder->FreeNotification(this);
+    decoder->BaseAddressChanged(this);
+  }
+  AddressDecoderChanged();
 }
 
 void TMemoryModule::SetBaseAddress(std::uint16_t address) {
@@ -24,5 +34,7 @@ void TMemoryModule::Loaded() {
 
 void TMemoryModule::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
-  if (operation == TOperation::opRemove && component == FAddressDecoder) FAddressDecoder = nullptr;
+  if (operation != TOperation::opRemove || component != FAddressDecoder) return;
+  FAddressDecoder = nullptr;
+  AddressDecoderChanged();
 }

@@ -30,12 +30,17 @@ class TMemoryModule : public TComponent {
 
   // Plain memory may expose its bytes so the decoder reads them without a call; nullptr otherwise.
   // Byte i must be what GetValue shows at BaseAddress + i, for i below NumOfBytes.
-  virtual const std::uint8_t* GetDirectMemory() const { return nullptr; }
+  virtual std::uint8_t* GetDirectMemory() { return nullptr; }
+  // True when a bus write to those bytes does nothing but store a changed byte and tell the
+  // decoder's memory windows of it: then the decoder writes them without a call too.
+  virtual bool GetDirectWrites() const { return false; }
 
   void Loaded() override;
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
+  // The module now tells another decoder, or none.
+  virtual void AddressDecoderChanged() {}
 
   std::uint16_t FBaseAddress = 0;
   std::uint16_t FNumOfBytes = 0;

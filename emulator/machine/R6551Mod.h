@@ -160,6 +160,7 @@ class TR6551Module : public TClockedModule {
   void ShowSerialWnd(IMenuItem* menuItem) { FSerialWnd.Show(menuItem); }
   void HideSerialWnd() { FSerialWnd.Hide(); }
   ISerialWindow* GetSerialWnd() const { return FSerialWnd.Get(); }
+  IWindowSlot& GetSerialWndSlot() { return FSerialWnd; }
 
   // Ones in bit positions low..high.
   static int weight(std::uint64_t value, int high, int low);

@@ -8,4 +8,6 @@ class TRamModule : public TMemoryArrayModule {
   void SetValue(std::uint16_t address, std::uint8_t value) override {
     SetMemory(std::uint16_t(address - FBaseAddress), value);
   }
+  // The decoder's direct writes do what SetValue does.
+  bool GetDirectWrites() const override { return true; }
 };

@@ -1,18 +1,34 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <utility>
 
 #include "MachineViews.h"
 
+// A device's window slot as the commands that show and hide it see it, whatever its window.
+class IWindowSlot {
+ public:
+  virtual bool HasWindow() const = 0;
+  // The window was shown through a menu item and not hidden since; the item is checked.
+  virtual bool IsChecked() const = 0;
+  virtual void Show(IMenuItem* item) = 0;
+  virtual void Hide() = 0;
+
+ protected:
+  ~IWindowSlot() = default;
+};
+
 // A device's window as the device holds it: the window, owned, and the menu item that shows
 // its check mark while the window is up. W is the device's window interface.
 template <class W>
-class TWindowSlot {
+class TWindowSlot : public IWindowSlot {
  public:
   W* Get() const { return FWnd.get(); }
   W* operator->() const { return FWnd.get(); }
   explicit operator bool() const { return FWnd != nullptr; }
   IMenuItem* GetMenuItem() const { return FMenuItem; }
+  bool HasWindow() const override { return FWnd != nullptr; }
+  bool IsChecked() const override { return FMenuItem != nullptr; }
 
   // Takes a window from the device's factory; an earlier one is destroyed.
   void Attach(std::unique_ptr<W> window) { FWnd = std::move(window); }
@@ -28,11 +44,11 @@ class TWindowSlot {
     if (IMenuItem* item = std::exchange(FMenuItem, nullptr)) item->SetChecked(false);
   }
 
-  void Show(IMenuItem* item) {
+  void Show(IMenuItem* item) override {
     if (FWnd) FWnd->ShowWindow();
     Check(item);
   }
-  void Hide() {
+  void Hide() override {
     if (FWnd) FWnd->HideWindow();
     Uncheck();
   }
@@ -49,4 +65,34 @@ class TWindowSlot {
  private:
   std::unique_ptr<W> FWnd;
   IMenuItem* FMenuItem = nullptr;
+};
+
+// A slot whose window is made when it is shown and destroyed when it is hidden, as the
+// processor's is.
+template <class W>
+class TOnDemandWindowSlot : public TWindowSlot<W> {
+ public:
+  // The maker may return none (no window factory yet); then nothing is shown. `changed`, if
+  // any, is told after the window came or went.
+  explicit TOnDemandWindowSlot(std::function<std::unique_ptr<W>()> make,
+                               std::function<void()> changed = {})
+      : FMake(std::move(make)), FChanged(std::move(changed)) {}
+
+  // A new window shows itself; an open one is left as it is.
+  void Show(IMenuItem* item) override {
+    if (*this) return;
+    this->Attach(FMake());
+    if (*this) this->Check(item);
+    if (FChanged) FChanged();
+  }
+  void Hide() override {
+    if (!*this) return;
+    this->Destroy();
+    this->Uncheck();
+    if (FChanged) FChanged();
+  }
+
+ private:
+  std::function<std::unique_ptr<W>()> FMake;
+  std::function<void()> FChanged;
 };

@@ -20,8 +20,8 @@ struct TKeyRig {
   TBeepCounter Beeps;
   TMainForm Form;
   TFakeMemWindow Window;
-  TKeyRig() { Form.AddressDecoder->AddMemWindow(&Window); }
-  ~TKeyRig() { Form.AddressDecoder->RemoveMemWndPtr(&Window); }
+  TKeyRig() { Form.Machine().AddressDecoder->AddMemWindow(&Window); }
+  ~TKeyRig() { Form.Machine().AddressDecoder->RemoveMemWndPtr(&Window); }
 
   // Sends through the application, as the window system would.
   void Send(QEvent::Type type, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
@@ -43,7 +43,9 @@ struct TKeyRig {
     Send(QEvent::KeyRelease, key, mods, scan);
   }
   bool Down(K key) { return Form.GetKeyboardButton(key)->GetButtonDown(); }
-  std::uint8_t Row(std::uint16_t address) { return Form.AddressDecoder->GetValue(address, true); }
+  std::uint8_t Row(std::uint16_t address) {
+    return Form.Machine().AddressDecoder->GetValue(address, true);
+  }
   int ChangesAt(std::uint16_t address) {
     int n = 0;
     for (const auto& [a, v] : Window.Values) n += a == address;
@@ -146,24 +148,24 @@ TEST(Keyboard, AKeyReleasedUnderAModifierOrAfterFocusLossDoesNotStayDown) {
 TEST(Keyboard, BreakHoldsCA1LowAndClearEmptiesTheMemoAndResets) {
   TKeyRig rig;
   TMainForm& f = rig.Form;
-  f.ResetSystem();  // CA1 high
-  f.MC6821Module->SetRegCRA(0x00);  // CA1 active on the falling edge
+  f.ResetSystem();                            // CA1 high
+  f.Machine().MC6821Module->SetRegCRA(0x00);  // CA1 active on the falling edge
   rig.Press(Qt::Key_F4, Qt::ControlModifier);
   EXPECT_TRUE(rig.Down(K::SpezF4));
-  EXPECT_TRUE(f.MC6821Module->GetFlagCA1());
-  f.MC6821Module->SetRegCRA(0x02);  // now the rising edge
+  EXPECT_TRUE(f.Machine().MC6821Module->GetFlagCA1());
+  f.Machine().MC6821Module->SetRegCRA(0x02);  // now the rising edge
   rig.Release(Qt::Key_F4);
-  EXPECT_TRUE(f.MC6821Module->GetFlagCA1());
+  EXPECT_TRUE(f.Machine().MC6821Module->GetFlagCA1());
   EXPECT_FALSE(rig.Down(K::SpezF4));
 
   f.SetCycleCounter(77);
-  f.MC6821Module->SetRegCRA(0x05);
+  f.Machine().MC6821Module->SetRegCRA(0x05);
   rig.Press(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(f.GetMessageMemo().GetLineCount(), 2) << "Clear acts when it is released";
   rig.Release(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(f.GetMessageMemo().GetLineCount(), 0);
   EXPECT_EQ(f.GetCycleCounter(), 0);
-  EXPECT_EQ(f.MC6821Module->GetRegCRA(), 0x00) << "the PIA was reset";
+  EXPECT_EQ(f.Machine().MC6821Module->GetRegCRA(), 0x00) << "the PIA was reset";
 }
 
 TEST(Keyboard, KeysCarryTheirRowAndLineAndReportTheirRelease) {
@@ -183,5 +185,5 @@ TEST(Keyboard, KeysCarryTheirRowAndLineAndReportTheirRelease) {
   EXPECT_EQ(rig.Form.GetKeyboardButton(K::FuncPlus)->toolTip(),
             "Funktionstaste Plus ($F015 / X1) (\"Increment\")");
   EXPECT_EQ(rig.Form.GetKeyboardButton(K::DataD)->toolTip(), "Datentaste D ($F012 / X8)");
-  EXPECT_TRUE(rig.Form.KeyboardModule->KeyReleasedCallback);
+  EXPECT_TRUE(rig.Form.Machine().KeyboardModule->KeyReleasedCallback);
 }

@@ -9,24 +9,24 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTextDocument>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 
 #include "ACIAAnschlussFrm.h"
 #include "AddrDecoder.h"
+#include "AppFixtures.h"
+#include "FileSizeLimit.h"
 #include "MC6809Mod.h"
+#include "MachineFakes.h"
+#include "MainFrm.h"
+#include "MessageMemoView.h"
 #include "R6551Mod.h"
 #include "RunLoop.h"
 #include "SevenSegmFig.h"
 #include "SevenSegmMod.h"
-#include "AppFixtures.h"
-#include "FileSizeLimit.h"
-#include "MachineFakes.h"
-#include "MainFrm.h"
-#include "MessageMemoView.h"
 #include "SpeichernUnterFrm.h"
 
 using zelto::TMainForm;
@@ -36,15 +36,14 @@ struct TFormRig {
   TAppTestScope Scope;
   TBeepCounter Beeps;
   TMainForm Form;
-  TSpeichernUnterForm RangeForm;
-  TFormRig() { SpeichernUnterForm = &RangeForm; }
-  ~TFormRig() { SpeichernUnterForm = nullptr; }
+  TFormRig() { Form.CreateDialogs(); }
+  TSpeichernUnterForm& RangeForm() { return *Form.Dialogs().SpeichernUnterForm; }
   QString Panel(int i) { return Form.StatusPanels[i]->text(); }
   // The range dialog closes with OK after these entries.
   void AnswerRange(const QString& start, const QString& end) {
     Scope.ModalAnswer = [this, start, end](QDialog&) {
-      RangeForm.StartadresseMaskEdit->setText(start);
-      RangeForm.EndadresseMaskEdit->setText(end);
+      RangeForm().StartadresseMaskEdit->setText(start);
+      RangeForm().EndadresseMaskEdit->setText(end);
       return int(QDialog::Accepted);
     };
   }
@@ -119,11 +118,11 @@ TEST(MainForm, AcousticMessagesFollowTheirCheckMark) {
   TFormRig rig;
   rig.Form.AkustischeStatusmeldMenuItem->trigger();
   EXPECT_FALSE(rig.Form.AkustischeStatusmeldMenuItem->isChecked());
-  EXPECT_EQ(rig.Form.AddressDecoder->AcousticStatusMessages, 0);
-  rig.Form.AddressDecoder->ShowMessage("x;");
+  EXPECT_EQ(rig.Form.Machine().AddressDecoder->AcousticStatusMessages, 0);
+  rig.Form.Machine().AddressDecoder->ShowMessage("x;");
   EXPECT_EQ(rig.Beeps.Count, 0);
   rig.Form.AkustischeStatusmeldMenuItem->trigger();
-  EXPECT_EQ(rig.Form.AddressDecoder->AcousticStatusMessages, 1);
+  EXPECT_EQ(rig.Form.Machine().AddressDecoder->AcousticStatusMessages, 1);
 }
 
 TEST(MainForm, RemoteOperationDisablesTheLocalCommandsAndGivesThemBack) {
@@ -132,14 +131,14 @@ TEST(MainForm, RemoteOperationDisablesTheLocalCommandsAndGivesThemBack) {
   f.SetRunning(true);
   f.SetMenuItems(false);
   f.SetSpeedButtons(false);
-  for (QAction* a : {f.OeffnenMenuItem, f.SpeichernUnterMenuItem, f.SpeicherfensterMenuItem,
-                     f.CPUFensterMenuItem, f.Timer3MenuItem, f.TimerMenuItem,
-                     f.SystemStartenMenuItem, f.SystemAnhaltenMenuItem,
-                     f.SystemtaktZaehlenMenuItem, f.TaktzaehlerZuruecksetzenMenuItem})
+  for (QAction* a :
+       {f.OeffnenMenuItem, f.SpeichernUnterMenuItem, f.SpeicherfensterMenuItem,
+        f.CPUFensterMenuItem, f.Timer3MenuItem, f.TimerMenuItem, f.SystemStartenMenuItem,
+        f.SystemAnhaltenMenuItem, f.SystemtaktZaehlenMenuItem, f.TaktzaehlerZuruecksetzenMenuItem})
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-  for (QAction* a : {f.VerbindungBeendenMenuItem, f.RemoterechnerZuruecksetzenMenuItem,
-                     f.ACIAMenuItem, f.ACIAAnschlussMenuItem, f.PulsbreiteMenuItem,
-                     f.BeendenMenuItem, f.InfoMenuItem})
+  for (QAction* a :
+       {f.VerbindungBeendenMenuItem, f.RemoterechnerZuruecksetzenMenuItem, f.ACIAMenuItem,
+        f.ACIAAnschlussMenuItem, f.PulsbreiteMenuItem, f.BeendenMenuItem, f.InfoMenuItem})
     EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
   for (QToolButton* b : f.GetSpeedButtons()) EXPECT_FALSE(b->isEnabled());
 
@@ -156,8 +155,8 @@ TEST(MainForm, RemoteOperationDisablesTheLocalCommandsAndGivesThemBack) {
 TEST(MainForm, ConfirmationsActOnlyOnYes) {
   TFormRig rig;
   TMainForm& f = rig.Form;
-  f.AddressDecoder->SetBreakpoint(0x0400, true);
-  f.AddressDecoder->SetValue(0x0400, 0x55);
+  f.Machine().AddressDecoder->SetBreakpoint(0x0400, true);
+  f.Machine().AddressDecoder->SetValue(0x0400, 0x55);
   rig.Scope.MessageResult = SystemDialogs::TResult::No;
   f.AusgabefeldLeerenMenuItem->trigger();
   f.BreakpointsLoeschenMenuItem->trigger();
@@ -172,17 +171,17 @@ TEST(MainForm, ConfirmationsActOnlyOnYes) {
             "Sie verlieren dadurch alle von Ihnen eingegebenen Programme!");
   EXPECT_EQ(rig.Scope.Messages[2].Buttons, SystemDialogs::TButtons::YesNo);
   EXPECT_EQ(f.GetMessageMemo().GetLineCount(), 2);
-  EXPECT_TRUE(f.AddressDecoder->GetBreakpoint(0x0400));
-  EXPECT_EQ(f.AddressDecoder->GetValue(0x0400, true), 0x55);
+  EXPECT_TRUE(f.Machine().AddressDecoder->GetBreakpoint(0x0400));
+  EXPECT_EQ(f.Machine().AddressDecoder->GetValue(0x0400, true), 0x55);
 
   rig.Scope.MessageResult = SystemDialogs::TResult::Yes;
   f.SetRunning(true);
   f.AusgabefeldLeerenMenuItem->trigger();
   EXPECT_EQ(f.GetMessageMemo().GetLineCount(), 0);
   f.BreakpointsLoeschenMenuItem->trigger();
-  EXPECT_FALSE(f.AddressDecoder->GetBreakpoint(0x0400));
+  EXPECT_FALSE(f.Machine().AddressDecoder->GetBreakpoint(0x0400));
   f.ProgrammspeicherLoeschenMenuItem->trigger();
-  EXPECT_EQ(f.AddressDecoder->GetValue(0x0400, true), 0x00);
+  EXPECT_EQ(f.Machine().AddressDecoder->GetValue(0x0400, true), 0x00);
   EXPECT_TRUE(f.GetRunning()) << "the reset keeps the machine running";
 }
 
@@ -192,7 +191,7 @@ TEST(MainForm, LoadingAHexFileChangesMemoryOnlyWhenTheFileIsValid) {
   rig.Scope.FileAnswer = rig.WriteFile("good.hex", ":0104000012E9\r\n:00000001FF\r\n");
   f.OeffnenMenuItem->trigger();
   EXPECT_TRUE(rig.Scope.Messages.empty());
-  EXPECT_EQ(f.AddressDecoder->GetValue(0x0400, true), 0x12);
+  EXPECT_EQ(f.Machine().AddressDecoder->GetValue(0x0400, true), 0x12);
   ASSERT_EQ(rig.Scope.FileRequests.size(), 1u);
   EXPECT_FALSE(rig.Scope.FileRequests[0].Save);
   EXPECT_EQ(rig.Scope.FileRequests[0].DefaultSuffix, "hex");
@@ -206,7 +205,7 @@ TEST(MainForm, LoadingAHexFileChangesMemoryOnlyWhenTheFileIsValid) {
             "Beim Laden der Datei '" + bad +
                 "' ist ein Fehler aufgetreten: Die Datei hat kein gültiges Intel Hex-Format! "
                 "Der Inhalt des Systemspeichers wurde nicht verändert.");
-  EXPECT_EQ(f.AddressDecoder->GetValue(0x0400, true), 0x12);
+  EXPECT_EQ(f.Machine().AddressDecoder->GetValue(0x0400, true), 0x12);
 
   const QString missing = rig.Scope.Config.filePath("missing.hex");
   rig.Scope.FileAnswer = missing;
@@ -225,7 +224,7 @@ TEST(MainForm, LoadingAHexFileChangesMemoryOnlyWhenTheFileIsValid) {
 TEST(MainForm, SavingWritesTheRangeAsRecordsWithCrLf) {
   TFormRig rig;
   TMainForm& f = rig.Form;
-  f.AddressDecoder->SetValue(0x0400, 0x12);
+  f.Machine().AddressDecoder->SetValue(0x0400, 0x12);
   const QString path = rig.Scope.Config.filePath("out.hex");
   rig.Scope.FileAnswer = path;
   rig.AnswerRange("0400", "0400");
@@ -300,8 +299,9 @@ TEST(MainForm, AFullDiskKeepsTheOldHexFileAndSaysSo) {
 
 TEST(MainForm, TheMemoKeepsNoUndoHistory) {
   TFormRig rig;
-  rig.Form.AddressDecoder->SetMaxMemoLines(10);
-  for (int i = 0; i < 200; ++i) rig.Form.AddressDecoder->ShowMessage("Fehlerhafter Schreibversuch;");
+  rig.Form.Machine().AddressDecoder->SetMaxMemoLines(10);
+  for (int i = 0; i < 200; ++i)
+    rig.Form.Machine().AddressDecoder->ShowMessage("Fehlerhafter Schreibversuch;");
   EXPECT_EQ(rig.Form.GetMessageMemo().GetLineCount(), 10);
   // The undo stack is what grew without bound: every append and deleted line added steps.
   EXPECT_EQ(rig.Form.MessageMemo->document()->availableUndoSteps(), 0);
@@ -310,10 +310,10 @@ TEST(MainForm, TheMemoKeepsNoUndoHistory) {
 TEST(MainForm, TheMemoKeepsItsLinesAsTheDecoderCountsThem) {
   TFormRig rig;
   TMessageMemoView& memo = rig.Form.GetMessageMemo();
-  rig.Form.AddressDecoder->SetMaxMemoLines(3);
-  rig.Form.AddressDecoder->ShowMessage("eins;");
+  rig.Form.Machine().AddressDecoder->SetMaxMemoLines(3);
+  rig.Form.Machine().AddressDecoder->ShowMessage("eins;");
   EXPECT_EQ(memo.GetLineCount(), 3);
-  rig.Form.AddressDecoder->ShowMessage("zwei;");
+  rig.Form.Machine().AddressDecoder->ShowMessage("zwei;");
   EXPECT_EQ(memo.GetLineCount(), 3);
   EXPECT_EQ(memo.GetLine(0), "");
   EXPECT_EQ(memo.GetLine(2), "zwei;");
@@ -327,9 +327,10 @@ TEST(MainForm, TheMemoWrapsItsMessagesBetweenWords) {
   TFormRig rig;
   TMainForm& f = rig.Form;
   f.show();
-  f.AddressDecoder->SetValue(0xE000, 0x12);  // a refused write: a long message
-  f.AddressDecoder->ShowMessage("Prozessorfehler bei Adresse $0400: illegaler Opcode;");
-  f.AddressDecoder->ShowMessage(std::string(40, 'X'));  // longer than a line: broken anyway
+  f.Machine().AddressDecoder->SetValue(0xE000, 0x12);  // a refused write: a long message
+  f.Machine().AddressDecoder->ShowMessage("Prozessorfehler bei Adresse $0400: illegaler Opcode;");
+  f.Machine().AddressDecoder->ShowMessage(
+      std::string(40, 'X'));  // longer than a line: broken anyway
   QCoreApplication::processEvents();
   QPlainTextEdit* edit = f.MessageMemo;
   int breaks = 0;
@@ -359,7 +360,8 @@ class TRecordingWindowFactory : public IMemWindowFactory {
     Made.push_back(caption + " " + Hex4(first) + "-" + Hex4(last) + (binary ? " bin" : ""));
     return nullptr;
   }
-  std::unique_ptr<IDisasmWindow> CreateDisasmWindow(TAddressDecoder*, std::uint16_t start) override {
+  std::unique_ptr<IDisasmWindow> CreateDisasmWindow(TAddressDecoder*,
+                                                    std::uint16_t start) override {
     Made.push_back("disasm " + Hex4(start));
     return nullptr;
   }
@@ -370,13 +372,13 @@ TEST(MainForm, MemoryWindowCommandsOpenTheirRanges) {
   TFormRig rig;
   TMainForm& f = rig.Form;
   TRecordingWindowFactory factory;
-  f.AddressDecoder->SetWindowFactory(&factory);
+  f.Machine().AddressDecoder->SetWindowFactory(&factory);
   f.SpeicherAnzeigenSpeedButton->click();
   f.DisassemblerAnzeigenSpeedButton->click();
   f.GesamterSpeicherMenuItem->trigger();
   f.TastaturMenuItem->trigger();
   f.ZeroPageMenuItem->trigger();
-  f.AddressDecoder->SetWindowFactory(nullptr);
+  f.Machine().AddressDecoder->SetWindowFactory(nullptr);
   EXPECT_EQ(factory.Made, (std::vector<std::string>{
                               "Speicherfenster (Programmspeicher) 0400-1FFF bin",
                               "disasm 0400",
@@ -391,10 +393,10 @@ TEST(MainForm, DebugCommandsOpenTheRealWindows) {
   TMainForm& f = rig.Form;
   f.SpeicherAnzeigenSpeedButton->click();
   f.DisassemblerAnzeigenSpeedButton->click();
-  EXPECT_EQ(f.AddressDecoder->GetMemWindows().size(), 1u);
-  EXPECT_EQ(f.AddressDecoder->GetDisasmWindows().size(), 1u);
+  EXPECT_EQ(f.Machine().AddressDecoder->GetMemWindows().size(), 1u);
+  EXPECT_EQ(f.Machine().AddressDecoder->GetDisasmWindows().size(), 1u);
   f.CPUFensterAnzeigenSpeedButton->click();
-  EXPECT_NE(f.MC6809Module->GetCPUWnd(), nullptr);
+  EXPECT_NE(f.Machine().MC6809Module->GetCPUWnd(), nullptr);
   EXPECT_TRUE(f.CPUFensterMenuItem->isChecked());
 }
 
@@ -411,19 +413,33 @@ TEST(MainForm, DeviceWindowItemsToggleTheirCheckMarks) {
 TEST(MainForm, TheMachineHasTheLabComputersMemoryMap) {
   TFormRig rig;
   TMainForm& f = rig.Form;
-  TAddressDecoder& bus = *f.AddressDecoder;
+  TAddressDecoder& bus = *f.Machine().AddressDecoder;
   const struct {
     std::uint16_t Address;
     const void* Module;
   } map[] = {
-      {0x0000, f.RamModule1},  {0x1FFF, f.RamModule1},      {0x2000, nullptr},
-      {0xDFFF, nullptr},       {0xE000, f.RomModule},       {0xF000, f.MC6821Module},
-      {0xF003, f.MC6821Module}, {0xF004, f.RomModule},      {0xF007, f.RomModule},
-      {0xF008, f.R6551Module}, {0xF00B, f.R6551Module},
-      {0xF00C, f.DummyRegModule1}, {0xF00D, f.DummyRegModule2}, {0xF00E, f.RomModule},
-      {0xF010, f.KeyboardModule}, {0xF017, f.KeyboardModule}, {0xF018, f.MC6840Module},
-      {0xF01F, f.MC6840Module}, {0xF020, f.SevenSegmentModule}, {0xF02F, f.SevenSegmentModule},
-      {0xF030, f.RomModule},   {0xFFFF, f.RomModule},
+      {0x0000, f.Machine().RamModule1},
+      {0x1FFF, f.Machine().RamModule1},
+      {0x2000, nullptr},
+      {0xDFFF, nullptr},
+      {0xE000, f.Machine().RomModule},
+      {0xF000, f.Machine().MC6821Module},
+      {0xF003, f.Machine().MC6821Module},
+      {0xF004, f.Machine().RomModule},
+      {0xF007, f.Machine().RomModule},
+      {0xF008, f.Machine().R6551Module},
+      {0xF00B, f.Machine().R6551Module},
+      {0xF00C, f.Machine().DummyRegModule1},
+      {0xF00D, f.Machine().DummyRegModule2},
+      {0xF00E, f.Machine().RomModule},
+      {0xF010, f.Machine().KeyboardModule},
+      {0xF017, f.Machine().KeyboardModule},
+      {0xF018, f.Machine().MC6840Module},
+      {0xF01F, f.Machine().MC6840Module},
+      {0xF020, f.Machine().SevenSegmentModule},
+      {0xF02F, f.Machine().SevenSegmentModule},
+      {0xF030, f.Machine().RomModule},
+      {0xFFFF, f.Machine().RomModule},
   };
   for (const auto& m : map)
     EXPECT_EQ(static_cast<const void*>(bus.GetModule(m.Address)), m.Module) << Hex4(m.Address);
@@ -431,7 +447,7 @@ TEST(MainForm, TheMachineHasTheLabComputersMemoryMap) {
   bus.SetValue(0xF020, 0x3F);
   bus.SetValue(0xF028, 0x06);
   bus.SetValue(0xF027, 0x80);
-  f.SevenSegmentModule->RefreshDisplay();
+  f.Machine().SevenSegmentModule->RefreshDisplay();
   EXPECT_EQ(f.SevenSegmentFigures[0]->GetValue(), 0x063F);
   EXPECT_EQ(f.SevenSegmentFigures[7]->GetValue(), 0x0080);
   EXPECT_EQ(f.SevenSegmentFigures[7]->toolTip(), "Anzeigenstelle S7 ($F027 / $F02F)");
@@ -444,8 +460,8 @@ namespace {
 // Loads hand-encoded bytes into RAM and points the processor at them.
 void LoadProgram(TMainForm& f, std::uint16_t at, std::initializer_list<std::uint8_t> bytes) {
   std::uint16_t a = at;
-  for (std::uint8_t b : bytes) f.AddressDecoder->SetValue(a++, b);
-  f.MC6809Module->SetRegPC(at);
+  for (std::uint8_t b : bytes) f.Machine().AddressDecoder->SetValue(a++, b);
+  f.Machine().MC6809Module->SetRegPC(at);
 }
 }  // namespace
 
@@ -454,14 +470,14 @@ TEST(MainFormMachine, RunsInIdleTimeAndStopsOnABreakpoint) {
   TMainForm& f = rig.Form;
   // 0400 NOP; 0401 NOP; 0402 BRA 0400
   LoadProgram(f, 0x0400, {0x12, 0x12, 0x20, 0xFC});
-  f.AddressDecoder->SetBreakpoint(0x0402, true);
+  f.Machine().AddressDecoder->SetBreakpoint(0x0402, true);
   f.SystemtaktZaehlenMenuItem->trigger();
   f.SystemStartenMenuItem->trigger();
   bool done = false;
   f.ApplicationIdle(done);
   EXPECT_TRUE(done);
   EXPECT_FALSE(f.GetRunning());
-  EXPECT_EQ(f.MC6809Module->RegPC, 0x0402);
+  EXPECT_EQ(f.Machine().MC6809Module->RegPC, 0x0402);
   EXPECT_EQ(f.GetMessageMemo().GetLine(f.GetMessageMemo().GetLineCount() - 1),
             "Breakpoint bei Adresse ($0402) erreicht: System wird angehalten;");
   EXPECT_EQ(rig.Panel(0), "System angehalten...");
@@ -483,23 +499,22 @@ TEST(MainFormMachine, ResetStartsFromTheResetVectorAndClearingMemoryKeepsItRunni
   EXPECT_FALSE(done);
   EXPECT_NE(f.GetCycleCounter(), 0);
   f.ResetSystem();
-  EXPECT_EQ(f.MC6809Module->RegPC, 0xE000);
+  EXPECT_EQ(f.Machine().MC6809Module->RegPC, 0xE000);
   EXPECT_EQ(f.GetCycleCounter(), 0);
   EXPECT_TRUE(f.GetRunning());
 
-  f.MC6809Module->SetRegPC(0x0400);
+  f.Machine().MC6809Module->SetRegPC(0x0400);
   rig.Scope.MessageResult = SystemDialogs::TResult::Yes;
   f.ProgrammspeicherLoeschenMenuItem->trigger();
-  EXPECT_EQ(f.MC6809Module->RegPC, 0xE000);
-  EXPECT_EQ(f.AddressDecoder->GetValue(0x0401, true), 0x00);
+  EXPECT_EQ(f.Machine().MC6809Module->RegPC, 0xE000);
+  EXPECT_EQ(f.Machine().AddressDecoder->GetValue(0x0401, true), 0x00);
   EXPECT_TRUE(f.GetRunning());
 }
 
 TEST(MainFormMachine, TheACIAConnectionDialogSetsTheConnectedPort) {
   TFormRig rig;
   TMainForm& f = rig.Form;
-  TACIAAnschlussForm dialog;
-  ACIAAnschlussForm = &dialog;
+  TACIAAnschlussForm& dialog = *f.Dialogs().ACIAAnschlussForm;
   int seenPort = -1;
   rig.Scope.ModalAnswer = [&](QDialog&) {
     seenPort = dialog.GetChosenPort();
@@ -508,8 +523,7 @@ TEST(MainFormMachine, TheACIAConnectionDialogSetsTheConnectedPort) {
   };
   f.ACIAAnschlussMenuItem->trigger();
   EXPECT_EQ(seenPort, 0);
-  EXPECT_EQ(f.R6551Module->GetConnectedPort(), 0) << "Cancel changes nothing";
-  ACIAAnschlussForm = nullptr;
+  EXPECT_EQ(f.Machine().R6551Module->GetConnectedPort(), 0) << "Cancel changes nothing";
 }
 
 TEST(MainFormMachine, TheEventLoopDrivesARunningMachineAndAStoppedOneStays) {
@@ -523,7 +537,7 @@ TEST(MainFormMachine, TheEventLoopDrivesARunningMachineAndAStoppedOneStays) {
   for (int i = 0; i < 1000 && f.GetRunLoop().GetTotalCycles() == before; ++i)
     QCoreApplication::processEvents();
   EXPECT_GT(f.GetRunLoop().GetTotalCycles(), before);
-  EXPECT_EQ(f.MC6809Module->RegPC, 0x0400);
+  EXPECT_EQ(f.Machine().MC6809Module->RegPC, 0x0400);
 }
 
 namespace {
@@ -557,22 +571,22 @@ TEST(MainFormMachine, AProcessorWindowTheUserClosesLeavesTheDeviceWindowList) {
   TFormRig rig;
   TMainForm& f = rig.Form;
   TFakeCPUWindowFactory factory;
-  f.MC6809Module->SetWindowFactory(&factory);
+  f.Machine().MC6809Module->SetWindowFactory(&factory);
   f.CPUFensterAnzeigenSpeedButton->click();
-  ASSERT_NE(f.MC6809Module->GetCPUWnd(), nullptr);
+  ASSERT_NE(f.Machine().MC6809Module->GetCPUWnd(), nullptr);
   EXPECT_TRUE(f.CPUFensterMenuItem->isChecked());
   EXPECT_EQ(f.GetDeviceWindowCount(), 1u);
   f.CPUFensterMenuItem->trigger();  // closes it again
-  EXPECT_EQ(f.MC6809Module->GetCPUWnd(), nullptr);
+  EXPECT_EQ(f.Machine().MC6809Module->GetCPUWnd(), nullptr);
   EXPECT_FALSE(f.CPUFensterMenuItem->isChecked());
   EXPECT_EQ(f.GetDeviceWindowCount(), 0u);
 
   f.CPUFensterMenuItem->trigger();
-  std::unique_ptr<ICPUWindow> window(f.MC6809Module->GetCPUWnd());
-  f.MC6809Module->StateWndClosed();  // the user closed it; it goes by itself
+  std::unique_ptr<ICPUWindow> window(f.Machine().MC6809Module->GetCPUWnd());
+  f.Machine().MC6809Module->StateWndClosed();  // the user closed it; it goes by itself
   EXPECT_FALSE(f.CPUFensterMenuItem->isChecked());
   EXPECT_EQ(f.GetDeviceWindowCount(), 0u);
-  f.MC6809Module->SetWindowFactory(nullptr);
+  f.Machine().MC6809Module->SetWindowFactory(nullptr);
 }
 
 TEST(MainForm, ClosingItWithOtherWindowsOpenEndsTheEventLoop) {
@@ -649,6 +663,7 @@ TEST(MainForm, TheHelpMenuBeginsWithASeparatorThatIsDrawn) {
   EXPECT_TRUE(help->actions()[0]->isSeparator());
   help->popup(rig.Form.mapToGlobal(QPoint(0, 0)));
   EXPECT_GT(help->actionGeometry(help->actions()[0]).height(), 0);
-  EXPECT_GT(help->actionGeometry(help->actions()[1]).top(), help->actionGeometry(help->actions()[0]).top());
+  EXPECT_GT(help->actionGeometry(help->actions()[1]).top(),
+            help->actionGeometry(help->actions()[0]).top());
   help->hide();
 }

@@ -18,6 +18,7 @@
 #include "AddrDecoder.h"
 #include "AppFixtures.h"
 #include "KeybBtn.h"
+#include "MC6821Mod.h"
 #include "MainFrm.h"
 #include "MessageMemoView.h"
 #include "R6551Mod.h"
@@ -49,25 +50,20 @@ std::string B(std::initializer_list<int> bytes) {
 struct TRemoteRig {
   TAppTestScope Scope;
   std::unique_ptr<TMainForm> Form = std::make_unique<TMainForm>();
-  TServerAdresseForm AddressForm;
-  TResetPulsBreiteForm PulseForm;
   QTcpServer Server;
   QTcpSocket* Peer = nullptr;
   QByteArray Received;
 
   TRemoteRig() {
-    ServerAdresseForm = &AddressForm;
-    ResetPulsBreiteForm = &PulseForm;
+    Form->CreateDialogs();
     Server.listen(QHostAddress::LocalHost, 0);
     Form->SetServerHost("127.0.0.1");
     Form->SetServerPort(Server.serverPort());
   }
-  ~TRemoteRig() {
-    Form.reset();
-    ServerAdresseForm = nullptr;
-    ResetPulsBreiteForm = nullptr;
-  }
+  ~TRemoteRig() { Form.reset(); }
   TRemoteConnection& Remote() { return Form->GetRemoteConnection(); }
+  TServerAdresseForm& AddressForm() { return *Form->Dialogs().ServerAdresseForm; }
+  TResetPulsBreiteForm& PulseForm() { return *Form->Dialogs().ResetPulsBreiteForm; }
   bool Connect() {
     Form->VerbindungAufbauenMenuItem->trigger();
     if (!WaitFor([this] { return Server.hasPendingConnections(); })) return false;
@@ -88,7 +84,7 @@ struct TRemoteRig {
     Peer->write(bytes.data(), qint64(bytes.size()));
     Peer->flush();
   }
-  std::uint8_t Peek(std::uint16_t a) { return Form->AddressDecoder->GetValue(a, true); }
+  std::uint8_t Peek(std::uint16_t a) { return Form->Machine().AddressDecoder->GetValue(a, true); }
 };
 }  // namespace
 
@@ -208,13 +204,43 @@ TEST(RemoteConnection, DeviceWindowsHideWhileConnectedAndOnlyThoseLeftHiddenCome
   f.VerbindungBeendenMenuItem->trigger();
   ASSERT_TRUE(WaitFor([&] { return f.VerbindungAufbauenMenuItem->isEnabled(); }));
   EXPECT_TRUE(f.CPUFensterMenuItem->isChecked());
-  if (aciaWindow) EXPECT_FALSE(f.ACIAMenuItem->isChecked());
+  if (aciaWindow) {
+    EXPECT_FALSE(f.ACIAMenuItem->isChecked());
+  }
   EXPECT_EQ(f.GetDeviceWindowCount(), 1u);
   // Once back, the windows are the user's again: a second connection hides and restores them.
   ASSERT_TRUE(rig.Connect());
   EXPECT_FALSE(f.CPUFensterMenuItem->isChecked());
   rig.Remote().CloseNow();
   EXPECT_TRUE(f.CPUFensterMenuItem->isChecked());
+}
+
+TEST(RemoteConnection, PortAndTimerWindowsShownFromTheirButtonsComeBackShown) {
+  TRemoteRig rig;
+  TMainForm& f = *rig.Form;
+  f.ParallelenPortAAnzSpeedButton->click();
+  f.Timer2AnzeigenSpeedButton->click();
+  f.ParallelenPortBAnzSpeedButton->click();
+  auto* portA = dynamic_cast<QWidget*>(f.Machine().MC6821Module->GetPortAWnd());
+  auto* portB = dynamic_cast<QWidget*>(f.Machine().MC6821Module->GetPortBWnd());
+  ASSERT_TRUE(portA && portB);
+  portB->close();  // by its own close box: not shown again later
+  EXPECT_FALSE(f.ParallelerPortBMenuItem->isChecked());
+  ASSERT_EQ(f.GetDeviceWindowCount(), 2u);
+  ASSERT_TRUE(portA->isVisible());
+
+  ASSERT_TRUE(rig.Connect());
+  EXPECT_FALSE(portA->isVisible());
+  EXPECT_FALSE(f.ParallelerPortAMenuItem->isChecked());
+  EXPECT_FALSE(f.Timer2MenuItem->isChecked());
+  EXPECT_EQ(f.GetDeviceWindowCount(), 0u);
+  rig.Remote().CloseNow();
+  EXPECT_TRUE(portA->isVisible());
+  EXPECT_TRUE(f.ParallelerPortAMenuItem->isChecked());
+  EXPECT_TRUE(f.Timer2MenuItem->isChecked());
+  EXPECT_FALSE(portB->isVisible());
+  EXPECT_FALSE(f.ParallelerPortBMenuItem->isChecked());
+  EXPECT_EQ(f.GetDeviceWindowCount(), 2u);
 }
 
 TEST(RemoteConnection, ReceivedFilesAreOfferedAfterTheReadWithTheirCheck) {
@@ -289,8 +315,8 @@ TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {
       return int(QDialog::Accepted);
     };
   };
-  answer(rig.AddressForm.PortNumberEdit, "70000");
-  rig.AddressForm.ServerNameEdit->setText("anderer");
+  answer(rig.AddressForm().PortNumberEdit, "70000");
+  rig.AddressForm().ServerNameEdit->setText("anderer");
   f.ServeradresseMenuItem->trigger();
   ASSERT_EQ(rig.Scope.Messages.size(), 1u);
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehlerhafter Eingabewert!");
@@ -298,12 +324,12 @@ TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {
   EXPECT_EQ(f.GetServerPort(), port);
   EXPECT_EQ(f.GetServerHost(), "127.0.0.1");
   for (const auto& [text, value] : {std::pair{"$C000", 49152}, {"0x10", 16}, {"+80", 80}}) {
-    answer(rig.AddressForm.PortNumberEdit, text);
+    answer(rig.AddressForm().PortNumberEdit, text);
     f.ServeradresseMenuItem->trigger();
     EXPECT_EQ(f.GetServerPort(), value) << text;
   }
   for (const char* bad : {"", "abc", "-1", "12x", "$"}) {
-    answer(rig.AddressForm.PortNumberEdit, bad);
+    answer(rig.AddressForm().PortNumberEdit, bad);
     f.ServeradresseMenuItem->trigger();
     EXPECT_EQ(f.GetServerPort(), 80) << bad;
   }
@@ -313,11 +339,11 @@ TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {
   ASSERT_TRUE(rig.Connect());
   rig.Take(3);
   rig.Scope.Messages.clear();
-  answer(rig.PulseForm.PulsBreiteEdit, "x");
+  answer(rig.PulseForm().PulsBreiteEdit, "x");
   f.PulsbreiteMenuItem->trigger();
   ASSERT_EQ(rig.Scope.Messages.size(), 1u);
   EXPECT_EQ(rig.Scope.Messages[0].Text, "Die eingegebene Pulsbreite ist ungültig.");
-  answer(rig.PulseForm.PulsBreiteEdit, "25");
+  answer(rig.PulseForm().PulsBreiteEdit, "25");
   f.PulsbreiteMenuItem->trigger();
   EXPECT_EQ(f.GetResetPulseWidth(), 25);
   EXPECT_EQ(rig.Take(3), QByteArray::fromStdString(B({0xF0, '2', '5'})));

@@ -79,7 +79,7 @@ struct TTransferRig {
     }
     return text;
   }
-  std::uint8_t Peek(std::uint16_t a) { return Form.AddressDecoder->GetValue(a, true); }
+  std::uint8_t Peek(std::uint16_t a) { return Form.Machine().AddressDecoder->GetValue(a, true); }
 };
 
 const std::string Program = ":0304000086427EB3\r\n:00000001FF\r\n";
@@ -87,7 +87,7 @@ const std::string Program = ":0304000086427EB3\r\n:00000001FF\r\n";
 
 TEST(SerialTransfer, ReceiveLoadsWhatArrivesAfterTheFirstSecondsAndEndsAtThePause) {
   TTransferRig rig;
-  TVomMikrorechnerForm form(nullptr, rig.Form.AddressDecoder);
+  TVomMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder);
   rig.Clock(form);
   rig.AtStep = [&](std::int64_t ms) {
     rig.Labels.push_back(form.StatusmeldungLabel->text());
@@ -112,7 +112,7 @@ TEST(SerialTransfer, ReceiveLoadsWhatArrivesAfterTheFirstSecondsAndEndsAtThePaus
 
 TEST(SerialTransfer, ReceiveCountsDownAndGivesUpAfterTenSeconds) {
   TTransferRig rig;
-  TVomMikrorechnerForm form(nullptr, rig.Form.AddressDecoder);
+  TVomMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder);
   rig.Clock(form);
   std::vector<QString> seen;
   rig.AtStep = [&](std::int64_t) { seen.push_back(form.StatusmeldungLabel->text()); };
@@ -138,7 +138,7 @@ TEST(SerialTransfer, ReceiveLoadsNothingFromAFaultyText) {
   };
   for (const auto& c : cases) {
     TTransferRig rig;
-    TVomMikrorechnerForm form(nullptr, rig.Form.AddressDecoder);
+    TVomMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder);
     rig.Clock(form);
     rig.AtStep = [&](std::int64_t ms) {
       if (ms == 1000) rig.ToPort(c.Text);
@@ -148,7 +148,7 @@ TEST(SerialTransfer, ReceiveLoadsNothingFromAFaultyText) {
   }
   // A port that is not there fails at once and leaves memory alone too.
   TTransferRig rig;
-  TVomMikrorechnerForm form(nullptr, rig.Form.AddressDecoder);
+  TVomMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder);
   rig.Clock(form);
   EXPECT_FALSE(form.ReceiveHexData(1));
   EXPECT_EQ(rig.NowMs, 0);
@@ -163,23 +163,24 @@ TEST(SerialTransfer, SendNeverSendsTheLabComputersRomAndIoRange) {
                {0x0400, 0x0402, 0x0400, 0x0402}};
   for (const auto& c : cases) {
     TTransferRig rig;
-    TZumMikrorechnerForm form(nullptr, rig.Form.AddressDecoder);
-    rig.Form.AddressDecoder->SetValue(0xDFFF, 0x5A);
+    TZumMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder);
+    rig.Form.Machine().AddressDecoder->SetValue(0xDFFF, 0x5A);
     ASSERT_TRUE(form.SendHexData(c.First, c.Last, 0));
     std::string expected;
-    for (const std::string& line : WriteIntelHex(*rig.Form.AddressDecoder, c.SentFirst, c.SentLast))
+    for (const std::string& line :
+         WriteIntelHex(*rig.Form.Machine().AddressDecoder, c.SentFirst, c.SentLast))
       expected += line + "\r\n";
     EXPECT_EQ(rig.FromPort(), expected) << std::hex << c.First;
   }
   TTransferRig rig;
-  TZumMikrorechnerForm form(nullptr, rig.Form.AddressDecoder);
+  TZumMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder);
   EXPECT_FALSE(form.SendHexData(0x0400, 0x04FF, 2));
 }
 
 TEST(SerialTransfer, PortButtonsShowTheFoundPortsAndNoPortBlocksTheDialog) {
   {
     TTransferRig rig(3);
-    TVomMikrorechnerForm form(nullptr, rig.Form.AddressDecoder);
+    TVomMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder);
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(form.COMSpeedButtons[std::size_t(i)]->isEnabled(), i == 2) << i;
       EXPECT_EQ(form.COMSpeedButtons[std::size_t(i)]->isChecked(), i == 2) << i;
@@ -190,7 +191,7 @@ TEST(SerialTransfer, PortButtonsShowTheFoundPortsAndNoPortBlocksTheDialog) {
   }
   {
     TTransferRig rig(0);
-    TZumMikrorechnerForm form(nullptr, rig.Form.AddressDecoder);
+    TZumMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder);
     form.FormShow();
     EXPECT_FALSE(form.OKButton->isEnabled());
     EXPECT_TRUE(form.CancelButton->isDefault());
@@ -204,8 +205,8 @@ TEST(SerialTransfer, PortButtonsShowTheFoundPortsAndNoPortBlocksTheDialog) {
 
 TEST(SerialTransfer, DialogsAskFirstAndCloseOnlyWhenTheyShould) {
   TTransferRig rig;
-  TZumMikrorechnerForm send(nullptr, rig.Form.AddressDecoder);
-  TVomMikrorechnerForm receive(nullptr, rig.Form.AddressDecoder);
+  TZumMikrorechnerForm send(nullptr, rig.Form.Machine().AddressDecoder);
+  TVomMikrorechnerForm receive(nullptr, rig.Form.Machine().AddressDecoder);
   rig.Clock(receive);
   // Cancel in the start box: nothing sent, the dialog stays open with its buttons.
   rig.Scope.MessageResult = SystemDialogs::TResult::Cancel;
@@ -254,10 +255,7 @@ TEST(SerialTransfer, DialogsAskFirstAndCloseOnlyWhenTheyShould) {
 
 TEST(SerialTransfer, MenuItemsShowTheCablingBoxFirst) {
   TTransferRig rig;
-  TZumMikrorechnerForm send(&rig.Form, rig.Form.AddressDecoder);
-  TVomMikrorechnerForm receive(&rig.Form, rig.Form.AddressDecoder);
-  ZumMikrorechnerForm = &send;
-  VomMikrorechnerForm = &receive;
+  rig.Form.CreateDialogs();
   rig.Scope.MessageResult = SystemDialogs::TResult::Cancel;
   rig.Form.ZumMikrorechnerMenuItem->trigger();
   rig.Form.VomMikrorechnerMenuItem->trigger();
@@ -268,6 +266,4 @@ TEST(SerialTransfer, MenuItemsShowTheCablingBoxFirst) {
   rig.Scope.MessageResult = SystemDialogs::TResult::Ok;
   rig.Form.VomMikrorechnerMenuItem->trigger();
   EXPECT_EQ(rig.Scope.ModalCount, 1);
-  ZumMikrorechnerForm = nullptr;
-  VomMikrorechnerForm = nullptr;
 }

@@ -470,6 +470,20 @@ TEST_F(MC6809Interrupts, TheWindowHearsOfChangesOnly) {
   EXPECT_FALSE(item.Checked);
   EXPECT_EQ(cpu->GetCPUWnd(), nullptr);
   delete w;
+
+  // Opened and closed through its slot, as the main window's commands do, the window is
+  // served after every step as well.
+  cpu->GetCPUWndSlot().Show(&item);
+  ASSERT_NE(cpu->GetCPUWnd(), nullptr);
+  factory.Log.clear();
+  Program({0x86, 0x66});  // LDA #$66
+  Step();
+  EXPECT_EQ(factory.Log.front(), "A=0066");
+  cpu->GetCPUWndSlot().Hide();
+  EXPECT_EQ(cpu->GetCPUWnd(), nullptr);
+  Program({0x86, 0x77});
+  Step();  // nothing to serve, nothing dangling
+  EXPECT_EQ(cpu->RegD >> 8, 0x77);
 }
 
 }  // namespace

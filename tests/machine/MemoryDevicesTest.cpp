@@ -45,7 +45,8 @@ TEST_F(MemoryBus, UnoccupiedAddressReadsFFAndRefusesWrites) {
   ASSERT_EQ(window->Values.size(), 1u);
   EXPECT_EQ(window->Values[0], std::make_pair(std::uint16_t(0x2000), std::uint8_t(0xFF)));
   ASSERT_EQ(memo->Lines.size(), 1u);
-  EXPECT_EQ(memo->Lines[0], "Fehlerhafter Schreibversuch auf Speicherelement $2000: Element existiert nicht;");
+  EXPECT_EQ(memo->Lines[0],
+            "Fehlerhafter Schreibversuch auf Speicherelement $2000: Element existiert nicht;");
   EXPECT_EQ(beeps.Count, 1);
 }
 
@@ -59,8 +60,8 @@ TEST_F(MemoryBus, RomRefusesWritesAndTellsTheOldByte) {
     ASSERT_EQ(window->Values.size(), 1u);
     EXPECT_EQ(window->Values[0].second, 0x00);
     ASSERT_EQ(memo->Lines.size(), 1u);
-    EXPECT_EQ(memo->Lines[0], "Fehlerhafter Schreibversuch auf ROM-Speicherelement $" + Hex4(address) +
-                                  ": Element kann nur gelesen werden;");
+    EXPECT_EQ(memo->Lines[0], "Fehlerhafter Schreibversuch auf ROM-Speicherelement $" +
+                                  Hex4(address) + ": Element kann nur gelesen werden;");
   }
 }
 
@@ -139,6 +140,98 @@ TEST(AddressDecoder, DirectReadsAgreeWithTheModule) {
   EXPECT_EQ(decoder->GetValue(0x0100, false), 1);
 }
 
+// Writes the decoder stores without a call must store and report what the module's own
+// SetValue would, and to the windows of the decoder the module tells.
+TEST(AddressDecoder, DirectWritesReportAsTheModuleDoes) {
+  TComponent form(nullptr);
+  auto* decoder = new TAddressDecoder(&form);
+  auto* other = new TAddressDecoder(&form);
+  auto* ram = new TRamModule(&form);
+  auto* window = new TFakeMemWindow;
+  auto* otherWindow = new TFakeMemWindow;
+  ram->SetAddressDecoder(decoder);
+  form.LoadOwnedComponents();
+  // With no window to tell, then with one that comes and goes again.
+  decoder->SetValue(0x0010, 0x77);
+  EXPECT_EQ(ram->GetMemory(0x0010), 0x77);
+  decoder->AddMemWindow(window);
+  decoder->SetValue(0x0010, 0x78);
+  decoder->RemoveMemWndPtr(window);
+  decoder->SetValue(0x0010, 0x79);
+  EXPECT_EQ(ram->GetMemory(0x0010), 0x79);
+  decoder->AddMemWindow(window);
+  other->AddMemWindow(otherWindow);
+  EXPECT_EQ(window->Values, (std::vector<std::pair<std::uint16_t, std::uint8_t>>{{0x0010, 0x78}}));
+  window->Values.clear();
+  // Beyond its 8 KB the module answers itself; a breakpoint shares the address.
+  decoder->RegisterMemModule(0xFFF8, 16, ram);
+  decoder->SetBreakpoint(0x0010, true);
+  window->Breakpoints.clear();
+  using TValues = std::vector<std::pair<std::uint16_t, std::uint8_t>>;
+  for (std::uint16_t a : {0x0010, 0x0010, 0x1FFF, 0xFFF8}) decoder->SetValue(a, 0x5A);
+  EXPECT_EQ(window->Values, (TValues{{0x0010, 0x5A}, {0x1FFF, 0x5A}}));
+  EXPECT_EQ(ram->GetMemory(0x0010), 0x5A);
+  EXPECT_TRUE(decoder->GetBreakpoint(0x0010));
+  decoder->SetBreakpoint(0x0010, false);
+  decoder->SetValue(0x0010, 0x11);
+  EXPECT_EQ(ram->GetMemory(0x0010), 0x11);
+  // After a move of the base the same addresses write other bytes.
+  ram->SetBaseAddress(0x0100);
+  window->Values.clear();
+  decoder->SetValue(0x0110, 0x22);
+  decoder->SetValue(0x0010, 0x33);
+  EXPECT_EQ(ram->GetMemory(0x0010), 0x22);
+  EXPECT_EQ(window->Values, (TValues{{0x0110, 0x22}}));
+  // Told to report to another decoder, writes through the first one are heard there.
+  ram->SetBaseAddress(0x0000);
+  ram->SetAddressDecoder(other);
+  window->Values.clear();
+  decoder->SetValue(0x0020, 0x44);
+  EXPECT_EQ(ram->GetMemory(0x0020), 0x44);
+  EXPECT_TRUE(window->Values.empty());
+  EXPECT_EQ(otherWindow->Values, (TValues{{0x0020, 0x44}}));
+  // Registered later with the decoder it already tells, it is written directly there too.
+  other->RegisterMemModule(0x0000, 8192, ram);
+  other->SetValue(0x0021, 0x55);
+  EXPECT_EQ(ram->GetMemory(0x0021), 0x55);
+  EXPECT_EQ(otherWindow->Values, (TValues{{0x0020, 0x44}, {0x0021, 0x55}}));
+}
+
+// Words in one go must read and write what two byte accesses would, also where the pair
+// spans two modules, no module or the top of the address space.
+TEST(AddressDecoder, WordsAgreeWithTwoByteAccesses) {
+  TBeepCounter beeps;
+  TComponent form(nullptr);
+  auto* decoder = new TAddressDecoder(&form);
+  auto* ram = new TRamModule(&form);
+  auto* rom = new TRomModule(&form);
+  ram->SetAddressDecoder(decoder);
+  rom->SetAddressDecoder(decoder);
+  form.LoadOwnedComponents();
+  decoder->RegisterMemModule(0xFFFF, 1, ram);  // offset $FFFF: beyond its bytes
+  for (int i = 0; i < 8192; ++i) ram->SetMemory(i, std::uint8_t(i * 5 + 3));
+  const TBusTables tables = decoder->GetTables();
+  for (unsigned a :
+       {0x0000u, 0x0FFFu, 0x1FFEu, 0x1FFFu, 0x2000u, 0xDFFFu, 0xE000u, 0xFFFEu, 0xFFFFu}) {
+    const auto address = std::uint16_t(a);
+    const auto next = std::uint16_t(a + 1);
+    const unsigned bytes = decoder->GetValue(address, false) << 8 | decoder->GetValue(next, false);
+    EXPECT_EQ(decoder->GetWord(tables, address), bytes) << "at " << Hex4(address);
+  }
+  auto* window = new TFakeMemWindow;
+  for (bool listened : {false, true}) {
+    if (listened) decoder->AddMemWindow(window);
+    const std::uint16_t value = listened ? 0xA55A : 0x1234;
+    decoder->SetWord(tables, 0x1FFF, value);  // the second byte is unoccupied
+    decoder->SetWord(tables, 0x0100, value);
+    EXPECT_EQ(ram->GetMemory(0x1FFF), value >> 8);
+    EXPECT_EQ(ram->GetMemory(0x0100), value >> 8);
+    EXPECT_EQ(ram->GetMemory(0x0101), value & 0xFF);
+  }
+  EXPECT_EQ(window->Values, (std::vector<std::pair<std::uint16_t, std::uint8_t>>{
+                                {0x1FFF, 0xA5}, {0x2000, 0xFF}, {0x0100, 0xA5}, {0x0101, 0x5A}}));
+}
+
 TEST(AddressDecoder, MemoKeepsAtMostMaxMemoLines) {
   TComponent form(nullptr);
   auto* decoder = new TAddressDecoder(&form);
@@ -176,9 +269,10 @@ TEST(AddressDecoder, GoneMemoAndDecoderAreForgotten) {
 
 class RomImage : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("zelto-rom-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                               "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("zelto-rom-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+       std::to_string(reinterpret_cast<std::uintptr_t>(this)));
   void SetUp() override { std::filesystem::create_directories(dir); }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
@@ -227,12 +321,14 @@ TEST_F(RomImage, MissingOrUnreadableFileGivesTheBuiltInImage) {
     Load(rom, decoder, name);
     EXPECT_EQ(decoder.GetValue(0xFFFE, false), 0xE0) << name;
     EXPECT_EQ(decoder.GetValue(0xFFFF, false), 0x00) << name;
-    for (int i = 0; i < 8192; ++i) ASSERT_EQ(rom.GetMemory(i), BuiltinRomImage[i]) << name << " " << i;
+    for (int i = 0; i < 8192; ++i)
+      ASSERT_EQ(rom.GetMemory(i), BuiltinRomImage[i]) << name << " " << i;
   }
 }
 
 TEST(BuiltinRom, VectorsAreTheLabComputersOwn) {
-  const std::uint16_t expected[8] = {0xFFFF, 0xE7B6, 0xE7AA, 0xE76D, 0xE771, 0xE7A6, 0xE755, 0xE000};
+  const std::uint16_t expected[8] = {0xFFFF, 0xE7B6, 0xE7AA, 0xE76D,
+                                     0xE771, 0xE7A6, 0xE755, 0xE000};
   for (int i = 0; i < 8; ++i) {
     const unsigned word = BuiltinRomImage[0x1FF0 + 2 * i] << 8 | BuiltinRomImage[0x1FF1 + 2 * i];
     EXPECT_EQ(word, expected[i]) << "vector at $" << std::hex << 0xFFF0 + 2 * i;

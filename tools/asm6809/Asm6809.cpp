@@ -26,8 +26,12 @@ std::string HexWord(std::int32_t value) {
   return buffer;
 }
 
-bool IsSymbolStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
-bool IsSymbolChar(char c) { return IsSymbolStart(c) || std::isdigit(static_cast<unsigned char>(c)); }
+bool IsSymbolStart(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+}
+bool IsSymbolChar(char c) {
+  return IsSymbolStart(c) || std::isdigit(static_cast<unsigned char>(c));
+}
 
 // Splits at commas outside parentheses, brackets and character constants.
 std::vector<std::string> SplitTopLevel(const std::string& text) {
@@ -72,9 +76,13 @@ struct TOpcodeInfo {
 namespace {
 
 TOpcodeInfo Inherent(int op) { return {TKind::Inherent, -1, -1, -1, -1, 1, op}; }
-// Accumulator and register instructions: immediate, direct, indexed and extended follow at $10 steps.
-TOpcodeInfo Register(int base, int size) { return {TKind::General, base, base + 0x10, base + 0x20, base + 0x30, size}; }
-TOpcodeInfo Store(int base) { return {TKind::General, -1, base + 0x10, base + 0x20, base + 0x30, 1}; }
+// Accumulator and register instructions: immediate, direct, indexed, extended at $10 steps.
+TOpcodeInfo Register(int base, int size) {
+  return {TKind::General, base, base + 0x10, base + 0x20, base + 0x30, size};
+}
+TOpcodeInfo Store(int base) {
+  return {TKind::General, -1, base + 0x10, base + 0x20, base + 0x30, 1};
+}
 // Read-modify-write on memory: direct $0x, indexed $6x, extended $7x.
 TOpcodeInfo Memory(int op) { return {TKind::General, -1, op, 0x60 + op, 0x70 + op, 1}; }
 TOpcodeInfo ImmediateOnly(int op) { return {TKind::General, op, -1, -1, -1, 1}; }
@@ -87,34 +95,37 @@ TOpcodeInfo LongBranch(int op) { return {TKind::LongBranch, -1, -1, -1, -1, 1, o
 const std::unordered_map<std::string, TOpcodeInfo>& OpcodeTable() {
   static const std::unordered_map<std::string, TOpcodeInfo> table = [] {
     std::unordered_map<std::string, TOpcodeInfo> t;
-    const std::pair<const char*, int> accumulator[] = {{"SUB", 0x80}, {"CMP", 0x81}, {"SBC", 0x82}, {"AND", 0x84},
-                                                      {"BIT", 0x85}, {"LD", 0x86},  {"EOR", 0x88}, {"ADC", 0x89},
-                                                      {"OR", 0x8A},  {"ADD", 0x8B}};
+    const std::pair<const char*, int> accumulator[] = {
+        {"SUB", 0x80}, {"CMP", 0x81}, {"SBC", 0x82}, {"AND", 0x84}, {"BIT", 0x85},
+        {"LD", 0x86},  {"EOR", 0x88}, {"ADC", 0x89}, {"OR", 0x8A},  {"ADD", 0x8B}};
     for (auto [name, base] : accumulator) {
       t[std::string(name) + "A"] = Register(base, 1);
       t[std::string(name) + "B"] = Register(base + 0x40, 1);
     }
     t["STA"] = Store(0x87);
     t["STB"] = Store(0xC7);
-    const std::pair<const char*, int> word[] = {{"SUBD", 0x83},   {"ADDD", 0xC3},   {"CMPX", 0x8C},   {"LDX", 0x8E},
-                                                {"LDD", 0xCC},    {"LDU", 0xCE},    {"CMPD", 0x1083}, {"CMPY", 0x108C},
-                                                {"LDY", 0x108E},  {"LDS", 0x10CE},  {"CMPU", 0x1183}, {"CMPS", 0x118C}};
+    const std::pair<const char*, int> word[] = {
+        {"SUBD", 0x83},  {"ADDD", 0xC3},  {"CMPX", 0x8C},   {"LDX", 0x8E},
+        {"LDD", 0xCC},   {"LDU", 0xCE},   {"CMPD", 0x1083}, {"CMPY", 0x108C},
+        {"LDY", 0x108E}, {"LDS", 0x10CE}, {"CMPU", 0x1183}, {"CMPS", 0x118C}};
     for (auto [name, base] : word) t[name] = Register(base, 2);
-    const std::pair<const char*, int> wordStore[] = {{"STX", 0x8F},   {"STD", 0xCD},   {"STU", 0xCF},
-                                                     {"STY", 0x108F}, {"STS", 0x10CF}, {"JSR", 0x8D}};
+    const std::pair<const char*, int> wordStore[] = {{"STX", 0x8F},   {"STD", 0xCD},
+                                                     {"STU", 0xCF},   {"STY", 0x108F},
+                                                     {"STS", 0x10CF}, {"JSR", 0x8D}};
     for (auto [name, base] : wordStore) t[name] = Store(base);
-    const std::pair<const char*, int> memory[] = {{"NEG", 0x0}, {"COM", 0x3}, {"LSR", 0x4}, {"ROR", 0x6},
-                                                  {"ASR", 0x7}, {"ASL", 0x8}, {"LSL", 0x8}, {"ROL", 0x9},
-                                                  {"DEC", 0xA}, {"INC", 0xC}, {"TST", 0xD}, {"CLR", 0xF}};
+    const std::pair<const char*, int> memory[] = {
+        {"NEG", 0x0}, {"COM", 0x3}, {"LSR", 0x4}, {"ROR", 0x6}, {"ASR", 0x7}, {"ASL", 0x8},
+        {"LSL", 0x8}, {"ROL", 0x9}, {"DEC", 0xA}, {"INC", 0xC}, {"TST", 0xD}, {"CLR", 0xF}};
     for (auto [name, op] : memory) {
       t[name] = Memory(op);
       t[std::string(name) + "A"] = Inherent(0x40 + op);
       t[std::string(name) + "B"] = Inherent(0x50 + op);
     }
     t["JMP"] = Memory(0xE);
-    const std::pair<const char*, int> inherent[] = {{"NOP", 0x12},  {"SYNC", 0x13}, {"DAA", 0x19},    {"SEX", 0x1D},
-                                                    {"RTS", 0x39},  {"ABX", 0x3A},  {"RTI", 0x3B},    {"MUL", 0x3D},
-                                                    {"SWI", 0x3F},  {"SWI1", 0x3F}, {"SWI2", 0x103F}, {"SWI3", 0x113F}};
+    const std::pair<const char*, int> inherent[] = {
+        {"NOP", 0x12}, {"SYNC", 0x13}, {"DAA", 0x19},    {"SEX", 0x1D},
+        {"RTS", 0x39}, {"ABX", 0x3A},  {"RTI", 0x3B},    {"MUL", 0x3D},
+        {"SWI", 0x3F}, {"SWI1", 0x3F}, {"SWI2", 0x103F}, {"SWI3", 0x113F}};
     for (auto [name, op] : inherent) t[name] = Inherent(op);
     const char* conditions[] = {"RA", "RN", "HI", "LS", "CC", "CS", "NE", "EQ",
                                 "VC", "VS", "PL", "MI", "GE", "LT", "GT", "LE"};
@@ -124,12 +135,15 @@ const std::unordered_map<std::string, TOpcodeInfo>& OpcodeTable() {
     }
     // After the loop: LBRA is $16, not a page-2 branch.
     const std::pair<const char*, TOpcodeInfo> others[] = {
-        {"ORCC", ImmediateOnly(0x1A)}, {"ANDCC", ImmediateOnly(0x1C)}, {"CWAI", ImmediateOnly(0x3C)},
-        {"LEAX", IndexedOnly(0x30)},   {"LEAY", IndexedOnly(0x31)},    {"LEAS", IndexedOnly(0x32)},
-        {"LEAU", IndexedOnly(0x33)},   {"PSHS", Stack(0x34, false)},   {"PULS", Stack(0x35, false)},
-        {"PSHU", Stack(0x36, true)},   {"PULU", Stack(0x37, true)},    {"EXG", Transfer(0x1E)},
-        {"TFR", Transfer(0x1F)},       {"BHS", Branch(0x24)},          {"BLO", Branch(0x25)},
-        {"LBHS", LongBranch(0x1024)},  {"LBLO", LongBranch(0x1025)},   {"LBRA", LongBranch(0x16)},
+        {"ORCC", ImmediateOnly(0x1A)}, {"ANDCC", ImmediateOnly(0x1C)},
+        {"CWAI", ImmediateOnly(0x3C)}, {"LEAX", IndexedOnly(0x30)},
+        {"LEAY", IndexedOnly(0x31)},   {"LEAS", IndexedOnly(0x32)},
+        {"LEAU", IndexedOnly(0x33)},   {"PSHS", Stack(0x34, false)},
+        {"PULS", Stack(0x35, false)},  {"PSHU", Stack(0x36, true)},
+        {"PULU", Stack(0x37, true)},   {"EXG", Transfer(0x1E)},
+        {"TFR", Transfer(0x1F)},       {"BHS", Branch(0x24)},
+        {"BLO", Branch(0x25)},         {"LBHS", LongBranch(0x1024)},
+        {"LBLO", LongBranch(0x1025)},  {"LBRA", LongBranch(0x16)},
         {"BSR", Branch(0x8D)},         {"LBSR", LongBranch(0x17)}};
     for (const auto& [name, info] : others) t[name] = info;
     return t;
@@ -139,9 +153,9 @@ const std::unordered_map<std::string, TOpcodeInfo>& OpcodeTable() {
 
 // Register numbers of TFR and EXG; 8 and above are the 8-bit registers.
 int TransferCode(const std::string& name) {
-  static const std::unordered_map<std::string, int> codes = {{"D", 0}, {"X", 1}, {"Y", 2},  {"U", 3},
-                                                             {"S", 4}, {"PC", 5}, {"A", 8}, {"B", 9},
-                                                             {"CC", 10}, {"DP", 11}};
+  static const std::unordered_map<std::string, int> codes = {
+      {"D", 0},  {"X", 1}, {"Y", 2}, {"U", 3},   {"S", 4},
+      {"PC", 5}, {"A", 8}, {"B", 9}, {"CC", 10}, {"DP", 11}};
   auto it = codes.find(Upper(name));
   return it == codes.end() ? -1 : it->second;
 }
@@ -152,7 +166,9 @@ struct TAsm6809::TLine {
   std::string Label, Op, Operand;
 };
 
-std::string TAsm6809::TError::Text() const { return File + ":" + std::to_string(Line) + ": " + Message; }
+std::string TAsm6809::TError::Text() const {
+  return File + ":" + std::to_string(Line) + ": " + Message;
+}
 
 std::string TAsm6809::ErrorText() const {
   std::string text;
@@ -285,14 +301,17 @@ class TAsm6809::TExprParser {
     FPos = start;
     while (FPos < FText.size()) {
       char c = char(std::toupper(static_cast<unsigned char>(FText[FPos])));
-      int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : 99;
+      int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                  : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                                                              : 99;
       if (digit >= base) break;
       value = value * base + digit;
       if (value > 0xFFFFFFFFLL) FOwner.Error("number too large");
       ++FPos;
     }
     if (FPos == start) FOwner.Error("digits missing in number");
-    if (FPos < FText.size() && IsSymbolChar(FText[FPos])) FOwner.Error("bad digit '" + FText.substr(FPos, 1) + "' in number");
+    if (FPos < FText.size() && IsSymbolChar(FText[FPos]))
+      FOwner.Error("bad digit '" + FText.substr(FPos, 1) + "' in number");
     return {std::int32_t(value), true, false};
   }
 
@@ -356,7 +375,8 @@ void TAsm6809::RunPass(int pass, const std::vector<std::string>& lines) {
     bool comment = text.empty() || text[0] == '*' || text[0] == ';';
     if (!comment) {
       if (text[0] != ' ' && text[0] != '\t') {
-        while (pos < text.size() && text[pos] != ' ' && text[pos] != '\t' && text[pos] != ':') ++pos;
+        while (pos < text.size() && text[pos] != ' ' && text[pos] != '\t' && text[pos] != ':')
+          ++pos;
         parsed.Label = text.substr(0, pos);
         if (pos < text.size() && text[pos] == ':') ++pos;
       }
@@ -448,7 +468,8 @@ void TAsm6809::Directive(const std::string& op, const TLine& line) {
     }
   } else if (op == "FCC") {
     const std::string& s = line.Operand;
-    if (s.size() < 2 || s.back() != s.front()) Error("FCC needs a string between two equal delimiters");
+    if (s.size() < 2 || s.back() != s.front())
+      Error("FCC needs a string between two equal delimiters");
     for (std::size_t i = 1; i + 1 < s.size(); ++i) Emit(std::uint8_t(s[i]));
   } else if (op == "RMB") {
     TValue v = Evaluate(line.Operand);
@@ -483,15 +504,12 @@ bool TAsm6809::Instruction(const std::string& op, const std::string& operand) {
       // Motorola style: whatever follows an inherent instruction is a comment.
       emitOpcode(info.Opcode);
       break;
-    case TKind::General:
-      GeneralOperand(info, operand);
-      break;
+    case TKind::General: GeneralOperand(info, operand); break;
     case TKind::Stack: {
       if (operand.empty()) Error("register list missing");
-      static const std::unordered_map<std::string, int> bits = {{"CC", 0x01}, {"A", 0x02}, {"B", 0x04},
-                                                                {"D", 0x06},  {"DP", 0x08}, {"X", 0x10},
-                                                                {"Y", 0x20},  {"U", 0x40}, {"S", 0x40},
-                                                                {"PC", 0x80}};
+      static const std::unordered_map<std::string, int> bits = {
+          {"CC", 0x01}, {"A", 0x02}, {"B", 0x04}, {"D", 0x06}, {"DP", 0x08},
+          {"X", 0x10},  {"Y", 0x20}, {"U", 0x40}, {"S", 0x40}, {"PC", 0x80}};
       int postbyte = 0;
       for (const std::string& name : SplitTopLevel(operand)) {
         std::string reg = Upper(name);
@@ -566,14 +584,18 @@ void TAsm6809::GeneralOperand(const TOpcodeInfo& info, const std::string& operan
   TValue v = Evaluate(force ? operand.substr(1) : operand);
   if (v.Known && (v.Value < -32768 || v.Value > 0xFFFF)) Error("address out of range");
   std::uint16_t address = std::uint16_t(v.Value);
-  bool direct = force == '<' || (!force && v.Small() && (address >> 8) == FDirectPage && info.Dir >= 0);
+  bool direct =
+      force == '<' || (!force && v.Small() && (address >> 8) == FDirectPage && info.Dir >= 0);
   if (direct) {
     if (info.Dir < 0) Error("direct operand not allowed here");
-    if (v.Known && (address >> 8) != FDirectPage) Report("address " + HexWord(address) + " is not in the direct page");
+    if (v.Known && (address >> 8) != FDirectPage)
+      Report("address " + HexWord(address) + " is not in the direct page");
     emitOpcode(info.Dir);
     Emit(std::uint8_t(address));
   } else {
-    if (info.Ext < 0) Error(info.Idx >= 0 && info.Dir < 0 ? "indexed operand required" : "extended operand not allowed here");
+    if (info.Ext < 0)
+      Error(info.Idx >= 0 && info.Dir < 0 ? "indexed operand required"
+                                          : "extended operand not allowed here");
     emitOpcode(info.Ext);
     EmitWord(address);
   }
@@ -604,7 +626,8 @@ void TAsm6809::Indexed(const std::string& operand) {
   int decrement = 0, increment = 0;
   while (!reg.empty() && reg.front() == '-') reg.erase(0, 1), ++decrement;
   while (!reg.empty() && reg.back() == '+') reg.pop_back(), ++increment;
-  static const std::unordered_map<std::string, int> bases = {{"X", 0x00}, {"Y", 0x20}, {"U", 0x40}, {"S", 0x60}};
+  static const std::unordered_map<std::string, int> bases = {
+      {"X", 0x00}, {"Y", 0x20}, {"U", 0x40}, {"S", 0x60}};
   if (reg == "PCR" || reg == "PC") {
     if (increment || decrement) Error("PC cannot be incremented or decremented");
     if (offset.empty()) Error("offset missing before ," + reg);
@@ -690,7 +713,9 @@ TAsm6809::TValue TAsm6809::LookUp(const std::string& name) {
   return {symbol.Value, true, symbol.Pass1Statement < 0 || symbol.Pass1Statement > FStatement};
 }
 
-TAsm6809::TValue TAsm6809::Evaluate(const std::string& text) { return TExprParser(*this, text).Parse(); }
+TAsm6809::TValue TAsm6809::Evaluate(const std::string& text) {
+  return TExprParser(*this, text).Parse();
+}
 
 void TAsm6809::Emit(std::uint8_t byte) {
   if (FPC < 0 || FPC > 0xFFFF) Error("code runs beyond $FFFF");
@@ -713,7 +738,8 @@ void TAsm6809::Report(const std::string& message) {
   if (FPass == 2) FErrors.push_back({FFile, FLineNumber, message});
 }
 
-std::vector<std::uint8_t> TAsm6809::Image(std::uint16_t first, std::uint16_t last, std::uint8_t fill) const {
+std::vector<std::uint8_t> TAsm6809::Image(std::uint16_t first, std::uint16_t last,
+                                          std::uint8_t fill) const {
   std::vector<std::uint8_t> image;
   for (std::uint32_t a = first; a <= last; ++a) image.push_back(GetByte(std::uint16_t(a), fill));
   return image;
