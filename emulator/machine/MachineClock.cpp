@@ -17,7 +17,6 @@ TMachineClock::TMachineClock(TAddressDecoder& decoder, std::vector<TMemoryModule
 TMachineClock::~TMachineClock() { SetLazy(false); }
 
 void TMachineClock::SetLazy(bool lazy) {
-  FLazy = lazy;
   for (TDevice& d : FDevices) {
     auto* clocked = dynamic_cast<TClockedModule*>(d.Module);
     if (!clocked) continue;

@@ -29,7 +29,6 @@ class TMachineClock {
   TMachineClock(const TMachineClock&) = delete;
   TMachineClock& operator=(const TMachineClock&) = delete;
 
-  bool GetLazy() const { return FLazy; }
   void SetLazy(bool lazy);
 
   struct TBatch {
@@ -87,7 +86,6 @@ class TMachineClock {
   std::vector<TDevice> FDevices;
   // Devices run after every step; empty when all of them run lazily.
   bool FStepEach = false;
-  bool FLazy = false;
   std::uint64_t FNow = 0;
   // The earliest cycle at which a lazily run device is due; never later than the true one.
   std::uint64_t FNextDue = Never;
