@@ -69,32 +69,32 @@ inline constexpr std::uint16_t DeviceWorkloadStart = 0x0500;
 // character whenever the ACIA's transmit register is empty and reads the timer status, with
 // timer 1 running continuously and its output on. Hand-encoded at $0500.
 inline const std::vector<std::uint8_t> DeviceWorkload{
-    0x86, 0xFF,              // 0500 LDA  #$FF
-    0xB7, 0xF0, 0x02,        // 0502 STA  $F002      DDRB: all outputs
-    0x86, 0x04,              // 0505 LDA  #$04
-    0xB7, 0xF0, 0x03,        // 0507 STA  $F003      CRB: data register
-    0xB7, 0xF0, 0x01,        // 050A STA  $F001      CRA: data register
-    0x86, 0x01,              // 050D LDA  #$01
-    0xB7, 0xF0, 0x19,        // 050F STA  $F019      CR2: address CR1
-    0x86, 0x01,              // 0512 LDA  #$01
-    0xB7, 0xF0, 0x1A,        // 0514 STA  $F01A      timer 1 latch $0100
-    0x4F,                    // 0517 CLRA
-    0xB7, 0xF0, 0x1B,        // 0518 STA  $F01B
-    0x86, 0x82,              // 051B LDA  #$82
-    0xB7, 0xF0, 0x18,        // 051D STA  $F018      CR1: output on, E clock, counting
-    0x86, 0x1E,              // 0520 LDA  #$1E
-    0xB7, 0xF0, 0x0B,        // 0522 STA  $F00B      ACIA CON: 9600 baud, 8 bits
-    0x86, 0x0B,              // 0525 LDA  #$0B
-    0xB7, 0xF0, 0x0A,        // 0527 STA  $F00A      ACIA COM: DTR on, RTS on, no interrupts
-    0x7C, 0xF0, 0x02,        // 052A loop: INC $F002
-    0xB6, 0xF0, 0x00,        // 052D LDA  $F000
-    0xB6, 0xF0, 0x09,        // 0530 LDA  $F009      ACIA status
-    0x85, 0x10,              // 0533 BITA #$10       transmit register empty?
-    0x27, 0x05,              // 0535 BEQ  $053C
-    0x86, 0x55,              // 0537 LDA  #$55
-    0xB7, 0xF0, 0x08,        // 0539 STA  $F008
-    0xB6, 0xF0, 0x19,        // 053C LDA  $F019      timer status
-    0x20, 0xE9,              // 053F BRA  loop
+    0x86, 0xFF,        // 0500 LDA  #$FF
+    0xB7, 0xF0, 0x02,  // 0502 STA  $F002      DDRB: all outputs
+    0x86, 0x04,        // 0505 LDA  #$04
+    0xB7, 0xF0, 0x03,  // 0507 STA  $F003      CRB: data register
+    0xB7, 0xF0, 0x01,  // 050A STA  $F001      CRA: data register
+    0x86, 0x01,        // 050D LDA  #$01
+    0xB7, 0xF0, 0x19,  // 050F STA  $F019      CR2: address CR1
+    0x86, 0x01,        // 0512 LDA  #$01
+    0xB7, 0xF0, 0x1A,  // 0514 STA  $F01A      timer 1 latch $0100
+    0x4F,              // 0517 CLRA
+    0xB7, 0xF0, 0x1B,  // 0518 STA  $F01B
+    0x86, 0x82,        // 051B LDA  #$82
+    0xB7, 0xF0, 0x18,  // 051D STA  $F018      CR1: output on, E clock, counting
+    0x86, 0x1E,        // 0520 LDA  #$1E
+    0xB7, 0xF0, 0x0B,  // 0522 STA  $F00B      ACIA CON: 9600 baud, 8 bits
+    0x86, 0x0B,        // 0525 LDA  #$0B
+    0xB7, 0xF0, 0x0A,  // 0527 STA  $F00A      ACIA COM: DTR on, RTS on, no interrupts
+    0x7C, 0xF0, 0x02,  // 052A loop: INC $F002
+    0xB6, 0xF0, 0x00,  // 052D LDA  $F000
+    0xB6, 0xF0, 0x09,  // 0530 LDA  $F009      ACIA status
+    0x85, 0x10,        // 0533 BITA #$10       transmit register empty?
+    0x27, 0x05,        // 0535 BEQ  $053C
+    0x86, 0x55,        // 0537 LDA  #$55
+    0xB7, 0xF0, 0x08,  // 0539 STA  $F008
+    0xB6, 0xF0, 0x19,  // 053C LDA  $F019      timer status
+    0x20, 0xE9,        // 053F BRA  loop
 };
 
 inline void LoadDeviceWorkload(TAddressDecoder& decoder) {

@@ -67,9 +67,10 @@ int main(int argc, char** argv) {
   const double undoMs = clock.nsecsElapsed() / 1e6;
   const bool restored = control->text() == text && !edit->CanUndo();
 
-  std::printf("replace all: %d replacements in %d lines (%d question): %.1f ms\n", replaced, lines, questions,
-              replaceMs);
-  std::printf("undo:        one step, text %s: %.1f ms\n", restored ? "restored" : "NOT restored", undoMs);
+  std::printf("replace all: %d replacements in %d lines (%d question): %.1f ms\n", replaced, lines,
+              questions, replaceMs);
+  std::printf("undo:        one step, text %s: %.1f ms\n", restored ? "restored" : "NOT restored",
+              undoMs);
   ModalDialogs::SetAnswer({});
   return replaced == occurrences && restored ? 0 : 1;
 }

@@ -25,7 +25,8 @@ void Measure(const char* name, const std::function<void(TMC6840Module&)>& setUp)
   std::uint64_t cycles = 0;
   const auto start = std::chrono::steady_clock::now();
   for (long i = 0; i < kCalls; ++i) cycles += device->Run(kCycles[i & 15]);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%-52s %8.1f million E cycles/s\n", name, double(cycles) / seconds / 1e6);
 }
 
@@ -48,12 +49,16 @@ void Program(TMC6840Module& ptm, std::uint8_t cr1, std::uint8_t cr2, std::uint8_
 
 int main() {
   Measure("idle (after reset)", [](TMC6840Module&) {});
-  Measure("timer 1 continuous, latch $FFFF", [](TMC6840Module& p) { Program(p, 0xC2, 0x00, 0x00, 0xFFFF, 0, 0); });
+  Measure("timer 1 continuous, latch $FFFF",
+          [](TMC6840Module& p) { Program(p, 0xC2, 0x00, 0x00, 0xFFFF, 0, 0); });
   Measure("three timers continuous, latches 10000/5000/$FFFF÷8",
           [](TMC6840Module& p) { Program(p, 0xC2, 0xC2, 0xC3, 10000, 5000, 0xFFFF); });
-  Measure("timer 1 dual 8-bit, latch $40FF", [](TMC6840Module& p) { Program(p, 0xC6, 0x00, 0x00, 0x40FF, 0, 0); });
-  Measure("timer 1 continuous, latch 100 (short period)", [](TMC6840Module& p) { Program(p, 0xC2, 0x00, 0x00, 100, 0, 0); });
-  Measure("timer 1 single-shot, latch 1000", [](TMC6840Module& p) { Program(p, 0xE2, 0x00, 0x00, 1000, 0, 0); });
+  Measure("timer 1 dual 8-bit, latch $40FF",
+          [](TMC6840Module& p) { Program(p, 0xC6, 0x00, 0x00, 0x40FF, 0, 0); });
+  Measure("timer 1 continuous, latch 100 (short period)",
+          [](TMC6840Module& p) { Program(p, 0xC2, 0x00, 0x00, 100, 0, 0); });
+  Measure("timer 1 single-shot, latch 1000",
+          [](TMC6840Module& p) { Program(p, 0xE2, 0x00, 0x00, 1000, 0, 0); });
   // For comparison: a shown timer window samples every counted cycle.
   Measure("timer 1 continuous, latch 1000, window recording", [](TMC6840Module& p) {
     Program(p, 0xC2, 0x00, 0x00, 1000, 0, 0);

@@ -24,28 +24,29 @@ bool IsIdentChar(char c) { return letters.Ident[static_cast<unsigned char>(c)]; 
 
 const std::vector<std::string_view> keywords = {
     // Instruction mnemonics of the 68HC11 and 68HC12.
-    "ABA", "ABX", "ABY", "ADCA", "ADCB", "ADDA", "ADDB", "ADDD", "ANDA", "ANDB", "ANDCC", "ASL", "ASLA",
-    "ASLB", "ASLD", "ASR", "ASRA", "ASRB", "BCC", "BCLR", "BCS", "BEQ", "BGE", "BGND", "BGT", "BHI", "BHS",
-    "BITA", "BITB", "BLE", "BLO", "BLS", "BLT", "BMI", "BNE", "BPL", "BRA", "BRCLR", "BRN", "BRSET", "BSET",
-    "BSR", "BVC", "BVS", "CALL", "CBA", "CLC", "CLI", "CLR", "CLRA", "CLRB", "CLV", "CMPA", "CMPB", "COM",
-    "COMA", "COMB", "CPD", "CPS", "CPX", "CPY", "DAA", "DBEQ", "DBNE", "DEC", "DECA", "DECB", "DES", "DEX",
-    "DEY", "EDIV", "EDIVS", "EMACS", "EMAXD", "EMAXM", "EMIND", "EMINM", "EMUL", "EMULS", "EORA", "EORB",
-    "ETBL", "EXG", "FDIV", "IBEQ", "IBNE", "IDIV", "IDIVS", "INC", "INCA", "INCB", "INS", "INX", "INY", "JMP",
-    "JSR", "LBCC", "LBCS", "LBEQ", "LBGE", "LBGT", "LBHI", "LBHS", "LBLE", "LBLO", "LBLS", "LBLT", "LBMI",
-    "LBNE", "LBPL", "LBRA", "LBRN", "LBVC", "LBVS", "LDAA", "LDAB", "LDD", "LDS", "LDX", "LDY", "LEAS", "LEAX",
-    "LEAY", "LSL", "LSLA", "LSLB", "LSLD", "LSR", "LSRA", "LSRB", "LSRD", "MAXA", "MAXM", "MEM", "MINA",
-    "MINM", "MOVB", "MOVW", "MUL", "NEG", "NEGA", "NEGB", "NOP", "ORAA", "ORAB", "ORCC", "PSHA", "PSHB",
-    "PSHC", "PSHD", "PSHX", "PSHY", "PULA", "PULB", "PULC", "PULD", "PULX", "PULY", "REV", "REVW", "ROL",
-    "ROLA", "ROLB", "ROR", "RORA", "RORB", "RTC", "RTI", "RTS", "SBA", "SBCA", "SBCB", "SEC", "SEI", "SEV",
-    "SEX", "STAA", "STAB", "STD", "STOP", "STS", "STX", "STY", "SUBA", "SUBB", "SUBD", "SWI", "TAB", "TAP",
-    "TBA", "TBEQ", "TBL", "TBNE", "TFR", "TPA", "TRAP", "TST", "TSTA", "TSTB", "TSX", "TSY", "TXS", "TYS",
-    "WAI", "WAV", "XGDX", "XGDY",
+    "ABA", "ABX", "ABY", "ADCA", "ADCB", "ADDA", "ADDB", "ADDD", "ANDA", "ANDB", "ANDCC", "ASL",
+    "ASLA", "ASLB", "ASLD", "ASR", "ASRA", "ASRB", "BCC", "BCLR", "BCS", "BEQ", "BGE", "BGND",
+    "BGT", "BHI", "BHS", "BITA", "BITB", "BLE", "BLO", "BLS", "BLT", "BMI", "BNE", "BPL", "BRA",
+    "BRCLR", "BRN", "BRSET", "BSET", "BSR", "BVC", "BVS", "CALL", "CBA", "CLC", "CLI", "CLR",
+    "CLRA", "CLRB", "CLV", "CMPA", "CMPB", "COM", "COMA", "COMB", "CPD", "CPS", "CPX", "CPY", "DAA",
+    "DBEQ", "DBNE", "DEC", "DECA", "DECB", "DES", "DEX", "DEY", "EDIV", "EDIVS", "EMACS", "EMAXD",
+    "EMAXM", "EMIND", "EMINM", "EMUL", "EMULS", "EORA", "EORB", "ETBL", "EXG", "FDIV", "IBEQ",
+    "IBNE", "IDIV", "IDIVS", "INC", "INCA", "INCB", "INS", "INX", "INY", "JMP", "JSR", "LBCC",
+    "LBCS", "LBEQ", "LBGE", "LBGT", "LBHI", "LBHS", "LBLE", "LBLO", "LBLS", "LBLT", "LBMI", "LBNE",
+    "LBPL", "LBRA", "LBRN", "LBVC", "LBVS", "LDAA", "LDAB", "LDD", "LDS", "LDX", "LDY", "LEAS",
+    "LEAX", "LEAY", "LSL", "LSLA", "LSLB", "LSLD", "LSR", "LSRA", "LSRB", "LSRD", "MAXA", "MAXM",
+    "MEM", "MINA", "MINM", "MOVB", "MOVW", "MUL", "NEG", "NEGA", "NEGB", "NOP", "ORAA", "ORAB",
+    "ORCC", "PSHA", "PSHB", "PSHC", "PSHD", "PSHX", "PSHY", "PULA", "PULB", "PULC", "PULD", "PULX",
+    "PULY", "REV", "REVW", "ROL", "ROLA", "ROLB", "ROR", "RORA", "RORB", "RTC", "RTI", "RTS", "SBA",
+    "SBCA", "SBCB", "SEC", "SEI", "SEV", "SEX", "STAA", "STAB", "STD", "STOP", "STS", "STX", "STY",
+    "SUBA", "SUBB", "SUBD", "SWI", "TAB", "TAP", "TBA", "TBEQ", "TBL", "TBNE", "TFR", "TPA", "TRAP",
+    "TST", "TSTA", "TSTB", "TSX", "TSY", "TXS", "TYS", "WAI", "WAV", "XGDX", "XGDY",
     // Assembler directives.
-    "BSZ", "DB", "DS", "DW", "END", "EQU", "FCB", "FCC", "FDB", "FILL", "LOC", "NAM", "NAME", "OPT", "ORG",
-    "PAG", "PAGE", "REDEF", "RMB", "RMW", "SPC", "TTL", "ZMB",
+    "BSZ", "DB", "DS", "DW", "END", "EQU", "FCB", "FCC", "FDB", "FILL", "LOC", "NAM", "NAME", "OPT",
+    "ORG", "PAG", "PAGE", "REDEF", "RMB", "RMW", "SPC", "TTL", "ZMB",
     // Never matched: a scanned word holds no "." or "#".
-    "DC.B", "DC.W", "DS.B", "DS.W", "#DEFINE", "#ELSE", "#ENDIF", "#IFDEF", "#IFEQ", "#IFNEQ", "#IFPART",
-    "#INCLUDE"};
+    "DC.B", "DC.W", "DS.B", "DS.W", "#DEFINE", "#ELSE", "#ENDIF", "#IFDEF", "#IFEQ", "#IFNEQ",
+    "#IFPART", "#INCLUDE"};
 
 int KeywordHash(std::string_view word) {
   int sum = 0;
@@ -104,17 +105,28 @@ struct TSynHC11Syn::TCharProcTable {
   TCharProcTable() {
     for (int c = 0; c < 256; ++c) {
       TScanner p = &TSynHC11Syn::UnknownProc;
-      if (c == 0) p = &TSynHC11Syn::NullProc;
-      else if (c == 10) p = &TSynHC11Syn::LFProc;
-      else if (c == 13) p = &TSynHC11Syn::CRProc;
-      else if (c <= 32) p = &TSynHC11Syn::SpaceProc;
-      else if (c == '"' || c == '\'') p = &TSynHC11Syn::StringProc;
-      else if (c == '#' || c == '(' || c == ')' || c == ',' || c == ':') p = &TSynHC11Syn::SymbolProc;
-      else if (c == '$') p = &TSynHC11Syn::HexProc;
-      else if (c == '%') p = &TSynHC11Syn::BinaryProc;
-      else if (c == '*' || c == ';') p = &TSynHC11Syn::CommentProc;
-      else if (c >= '0' && c <= '9') p = &TSynHC11Syn::NumberProc;
-      else if (letters.Ident[c]) p = &TSynHC11Syn::IdentProc;
+      if (c == 0)
+        p = &TSynHC11Syn::NullProc;
+      else if (c == 10)
+        p = &TSynHC11Syn::LFProc;
+      else if (c == 13)
+        p = &TSynHC11Syn::CRProc;
+      else if (c <= 32)
+        p = &TSynHC11Syn::SpaceProc;
+      else if (c == '"' || c == '\'')
+        p = &TSynHC11Syn::StringProc;
+      else if (c == '#' || c == '(' || c == ')' || c == ',' || c == ':')
+        p = &TSynHC11Syn::SymbolProc;
+      else if (c == '$')
+        p = &TSynHC11Syn::HexProc;
+      else if (c == '%')
+        p = &TSynHC11Syn::BinaryProc;
+      else if (c == '*' || c == ';')
+        p = &TSynHC11Syn::CommentProc;
+      else if (c >= '0' && c <= '9')
+        p = &TSynHC11Syn::NumberProc;
+      else if (letters.Ident[c])
+        p = &TSynHC11Syn::IdentProc;
       Proc[c] = p;
     }
   }
@@ -144,7 +156,7 @@ TSynHC11Syn::~TSynHC11Syn() {
 }
 
 TSynHighlighterAttributes* TSynHC11Syn::AddAttribute(const char* name, int style,
-                                                      TSynHighlighterAttributes::TColor color) {
+                                                     TSynHighlighterAttributes::TColor color) {
   auto* a = new TSynHighlighterAttributes(name);
   a->SetStyle(style);
   a->SetForeground(color);
@@ -164,7 +176,9 @@ void TSynHC11Syn::AddListener(TSynHighlighterListener* listener) {
     FListeners.push_back(listener);
 }
 
-void TSynHC11Syn::RemoveListener(TSynHighlighterListener* listener) { std::erase(FListeners, listener); }
+void TSynHC11Syn::RemoveListener(TSynHighlighterListener* listener) {
+  std::erase(FListeners, listener);
+}
 
 TSynHighlighterAttributes* TSynHC11Syn::GetAttribute(int index) const {
   return index >= 0 && index < GetAttrCount() ? FAttributes[index] : nullptr;
@@ -365,8 +379,11 @@ void TSynHC11Syn::UnknownProc() {
   ++FRun;
   // A UTF-8 character stays one token; it never reaches past the line's end.
   int trail = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) trail = 1;
-  else if (lead >= 0xE0 && lead <= 0xEF) trail = 2;
-  else if (lead >= 0xF0 && lead <= 0xF4) trail = 3;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    trail = 1;
+  else if (lead >= 0xE0 && lead <= 0xEF)
+    trail = 2;
+  else if (lead >= 0xF0 && lead <= 0xF4)
+    trail = 3;
   for (int i = 0; i < trail && (static_cast<unsigned char>(At(FRun)) & 0xC0) == 0x80; ++i) ++FRun;
 }

@@ -94,7 +94,9 @@ class TSynHC11Syn : public TComponent {
   ~TSynHC11Syn() override;
 
   static const char* GetLanguageName() { return "6811/6812 Assembler"; }
-  static const char* GetBuiltInFilter() { return "6811/6812 Assembler Files (*.asm,*.s,*.h)|*.ASM;*.S;*.H"; }
+  static const char* GetBuiltInFilter() {
+    return "6811/6812 Assembler Files (*.asm,*.s,*.h)|*.ASM;*.S;*.H";
+  }
   static std::string GetSampleSource();
   // The word characters of the language, in code order.
   static std::string GetIdentChars();
@@ -127,7 +129,8 @@ class TSynHC11Syn : public TComponent {
 
   // Settings of every attribute as (attribute name, "Foreground" | "Background" | "Style",
   // value), for whatever store the caller keeps them in. Missing values stay unchanged.
-  using TSettingWriter = std::function<void(const std::string& attribute, const std::string& key, int value)>;
+  using TSettingWriter =
+      std::function<void(const std::string& attribute, const std::string& key, int value)>;
   using TSettingReader =
       std::function<std::optional<int>(const std::string& attribute, const std::string& key)>;
   void SaveSettings(const TSettingWriter& write) const;
@@ -155,7 +158,8 @@ class TSynHC11Syn : public TComponent {
   using TScanner = void (TSynHC11Syn::*)();
   struct TCharProcTable;
 
-  TSynHighlighterAttributes* AddAttribute(const char* name, int style, TSynHighlighterAttributes::TColor color);
+  TSynHighlighterAttributes* AddAttribute(const char* name, int style,
+                                          TSynHighlighterAttributes::TColor color);
   void DefHighlightChange();
 
   // Past the line's end the text reads as NUL, as a NUL-terminated line would.

@@ -63,11 +63,15 @@ void TSynHC11Lexer::styleText(int start, int end) {
   QsciScintilla* ed = editor();
   if (!ed) return;
   // Every line scans on its own, so whole lines are restyled and nothing runs on.
-  const int first = static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
-  const int last = static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end));
-  const int from = static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, first));
-  const int to = static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, last)) +
-                 ed->lineLength(last);
+  const int first =
+      static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
+  const int last =
+      static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, end));
+  const int from =
+      static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, first));
+  const int to =
+      static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, last)) +
+      ed->lineLength(last);
   startStyling(from);
   if (!FHighlighter) {
     setStyling(to - from, 0);

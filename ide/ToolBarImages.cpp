@@ -30,7 +30,9 @@ void Page(QPainter& p, QRectF r) {
   sheet.lineTo(r.bottomLeft());
   sheet.closeSubpath();
   p.drawPath(sheet);
-  p.drawPolyline(QPolygonF({{r.right() - fold, r.top()}, {r.right() - fold, r.top() + fold}, {r.right(), r.top() + fold}}));
+  p.drawPolyline(QPolygonF({{r.right() - fold, r.top()},
+                            {r.right() - fold, r.top() + fold},
+                            {r.right(), r.top() + fold}}));
 }
 
 void Lens(QPainter& p, QPointF centre, qreal radius) {
@@ -160,10 +162,18 @@ struct TImage {
 };
 
 const TImage kImages[] = {
-    {"document-new", DrawNew},       {"document-open", DrawOpen},   {"document-save", DrawSave},
-    {"edit-cut", DrawCut},           {"edit-copy", DrawCopy},       {"edit-paste", DrawPaste},
-    {"edit-find", DrawFind},         {"edit-find-next", DrawFindNext}, {"edit-undo", DrawUndo},
-    {"edit-redo", DrawRedo},         {"system-run", DrawAssemble},  {"document-send", DrawDownload},
+    {"document-new", DrawNew},
+    {"document-open", DrawOpen},
+    {"document-save", DrawSave},
+    {"edit-cut", DrawCut},
+    {"edit-copy", DrawCopy},
+    {"edit-paste", DrawPaste},
+    {"edit-find", DrawFind},
+    {"edit-find-next", DrawFindNext},
+    {"edit-undo", DrawUndo},
+    {"edit-redo", DrawRedo},
+    {"system-run", DrawAssemble},
+    {"document-send", DrawDownload},
     {"applications-engineering", DrawWytec},
 };
 static_assert(std::size(kImages) == size_t(TToolBarImage::Wytec) + 1);

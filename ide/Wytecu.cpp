@@ -45,7 +45,8 @@ TfrmWytec::TfrmWytec(TMainForm& mainForm) : QDialog(&mainForm), FMainForm(mainFo
   BtnDebug = new QPushButton(QStringLiteral("&Debugger"));
   BtnProgrammer = new QPushButton(QStringLiteral("&Programmer"));
   BtnClose = new QPushButton(QStringLiteral("&Close"));
-  for (QPushButton* button : {BtnSelectFile, BtnProgrammer, BtnClose}) button->setAutoDefault(false);
+  for (QPushButton* button : {BtnSelectFile, BtnProgrammer, BtnClose})
+    button->setAutoDefault(false);
   BtnDebug->setDefault(true);
 
   auto* layout = new QGridLayout(this);
@@ -53,7 +54,8 @@ TfrmWytec::TfrmWytec(TMainForm& mainForm) : QDialog(&mainForm), FMainForm(mainFo
   layout->addWidget(edtDownload, 1, 0);
   layout->addWidget(BtnBrowse, 1, 1);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* button : {BtnSelectFile, BtnDebug, BtnProgrammer, BtnClose}) buttons->addWidget(button);
+  for (QPushButton* button : {BtnSelectFile, BtnDebug, BtnProgrammer, BtnClose})
+    buttons->addWidget(button);
   layout->addLayout(buttons, 2, 0, 1, 2);
   resize(475, 116);
 
@@ -69,7 +71,9 @@ bool TfrmWytec::event(QEvent* event) {
   return QDialog::event(event);
 }
 
-void TfrmWytec::FormActivate() { edtDownload->setText(FS19File.isEmpty() ? ReadHandOffFile() : FS19File); }
+void TfrmWytec::FormActivate() {
+  edtDownload->setText(FS19File.isEmpty() ? ReadHandOffFile() : FS19File);
+}
 
 QString TfrmWytec::HandOffFile() const {
   return QFileInfo(FMainForm.Wytec().DebuggerPath).absolutePath() + "/re2dar.txt";
@@ -93,8 +97,9 @@ bool TfrmWytec::WriteHandOffFile() {
   if (!IsFile(FS19File)) return true;
   const TWytecSettings wytec = FMainForm.Wytec();
   const QFileInfo s19(FS19File);
-  const QStringList lines = {s19.absolutePath().endsWith('/') ? s19.absolutePath() : s19.absolutePath() + '/',
-                             s19.completeBaseName(), HandOffPort(wytec.ComPort), wytec.MPU, wytec.Board};
+  const QStringList lines = {
+      s19.absolutePath().endsWith('/') ? s19.absolutePath() : s19.absolutePath() + '/',
+      s19.completeBaseName(), HandOffPort(wytec.ComPort), wytec.MPU, wytec.Board};
   // One line more in a name would shift every line the tools read.
   for (const QString& line : lines)
     if (HasLineBreak(line)) {
@@ -103,14 +108,13 @@ bool TfrmWytec::WriteHandOffFile() {
     }
   const QByteArray data = (lines.join("\r\n") + "\r\n").toLocal8Bit();
   QSaveFile file(HandOffFile());
-  if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit()) return true;
+  if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+    return true;
   ShowError("Can not write " + HandOffFile() + ": " + file.errorString());
   return false;
 }
 
-void TfrmWytec::ShowError(const QString& text) {
-  Ask(this, text, TIcon::Error, TButtons::Ok);
-}
+void TfrmWytec::ShowError(const QString& text) { Ask(this, text, TIcon::Error, TButtons::Ok); }
 
 void TfrmWytec::BtnBrowseClick() {
   SystemDialogs::TFileRequest request;
@@ -150,7 +154,9 @@ bool TfrmWytec::StartTool(const QString& script, const QString& missingText) {
   return true;
 }
 
-void TfrmWytec::BtnDebugClick() { StartTool(FMainForm.Wytec().DebuggerPath, "Can not find debugger file: "); }
+void TfrmWytec::BtnDebugClick() {
+  StartTool(FMainForm.Wytec().DebuggerPath, "Can not find debugger file: ");
+}
 
 void TfrmWytec::BtnProgrammerClick() {
   StartTool(FMainForm.Wytec().ProgrammerPath, "Can not find programmer file: ");

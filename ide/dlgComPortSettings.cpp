@@ -14,7 +14,8 @@ void AddChoices(QComboBox* box, std::initializer_list<std::pair<const char*, E>>
   for (const auto& [text, value] : choices) box->addItem(QString::fromLatin1(text), int(value));
 }
 
-// A value the list lacks (a rate Linux cannot set, DTR/DSR handshake) selects nothing, so OK keeps it.
+// A value the list lacks (a rate Linux cannot set, DTR/DSR handshake) selects nothing, so OK keeps
+// it.
 void Select(QComboBox* box, int value) { box->setCurrentIndex(box->findData(value)); }
 
 template <class E>
@@ -24,12 +25,13 @@ E Chosen(const QComboBox* box, E given) {
 }  // namespace
 
 const QList<int>& TComPortSettingsDlg::BaudRates() {
-  static const QList<int> rates = {110,   300,   600,   1200,  2400,   4800,
-                                   9600,  19200, 38400, 57600, 115200, 230400};
+  static const QList<int> rates = {110,  300,   600,   1200,  2400,   4800,
+                                   9600, 19200, 38400, 57600, 115200, 230400};
   return rates;
 }
 
-TComPortSettingsDlg::TComPortSettingsDlg(QWidget* owner, const TComPortSettings& settings, int portNumber)
+TComPortSettingsDlg::TComPortSettingsDlg(QWidget* owner, const TComPortSettings& settings,
+                                         int portNumber)
     : QDialog(owner), FSettings(settings) {
   setWindowTitle(portNumber > 0 ? QStringLiteral("COM%1 Properties").arg(portNumber)
                                 : QStringLiteral("COM Port Properties"));
@@ -39,12 +41,16 @@ TComPortSettingsDlg::TComPortSettingsDlg(QWidget* owner, const TComPortSettings&
   cboDataBits = new QComboBox;
   for (int bits = 5; bits <= 8; ++bits) cboDataBits->addItem(QString::number(bits), bits);
   cboParity = new QComboBox;
-  AddChoices(cboParity, {std::pair{"None", C::TParity::None}, {"Odd", C::TParity::Odd}, {"Even", C::TParity::Even},
-                         {"Mark", C::TParity::Mark}, {"Space", C::TParity::Space}});
+  AddChoices(cboParity, {std::pair{"None", C::TParity::None},
+                         {"Odd", C::TParity::Odd},
+                         {"Even", C::TParity::Even},
+                         {"Mark", C::TParity::Mark},
+                         {"Space", C::TParity::Space}});
   cboStopBits = new QComboBox;
   AddChoices(cboStopBits, {std::pair{"1", C::TStopBits::One}, {"2", C::TStopBits::Two}});
   cboFlowControl = new QComboBox;
-  AddChoices(cboFlowControl, {std::pair{"None", C::TFlowControl::None}, {"Xon / Xoff", C::TFlowControl::XOnXOff},
+  AddChoices(cboFlowControl, {std::pair{"None", C::TFlowControl::None},
+                              {"Xon / Xoff", C::TFlowControl::XOnXOff},
                               {"Hardware (RTS/CTS)", C::TFlowControl::RtsCts}});
 
   auto* form = new QFormLayout;

@@ -16,7 +16,8 @@ TConfirmReplaceDialog::TConfirmReplaceDialog(QWidget* owner) : QDialog(owner) {
   lblConfirmation->setWordWrap(true);
   Image1 = new QLabel;
   const int icon = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-  Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, this).pixmap(icon, icon));
+  Image1->setPixmap(
+      style()->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, this).pixmap(icon, icon));
   Image1->setAlignment(Qt::AlignTop);
 
   btnReplace = new QPushButton(QStringLiteral("&Yes"));
@@ -29,7 +30,8 @@ TConfirmReplaceDialog::TConfirmReplaceDialog(QWidget* owner) : QDialog(owner) {
   top->addWidget(Image1);
   top->addWidget(lblConfirmation, 1);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* button : {btnReplace, btnSkip, btnCancel, btnReplaceAll}) buttons->addWidget(button);
+  for (QPushButton* button : {btnReplace, btnSkip, btnCancel, btnReplaceAll})
+    buttons->addWidget(button);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top, 1);
   layout->addLayout(buttons);
@@ -45,7 +47,8 @@ TConfirmReplaceDialog::~TConfirmReplaceDialog() {
   if (ConfirmReplaceDialog == this) ConfirmReplaceDialog = nullptr;
 }
 
-void TConfirmReplaceDialog::PrepareShow(const QRect& editorRect, int X, int Y1, int Y2, const QString& searchText) {
+void TConfirmReplaceDialog::PrepareShow(const QRect& editorRect, int X, int Y1, int Y2,
+                                        const QString& searchText) {
   lblConfirmation->setText(QStringLiteral("Replace this occurence of \"%1\"?").arg(searchText));
   // Before its first showing the layout has not yet grown the dialog to fit, and no frame
   // has been put around it: both are settled here, so the first prompt is placed as well
@@ -73,8 +76,8 @@ void TConfirmReplaceDialog::PrepareShow(const QRect& editorRect, int X, int Y1, 
 QMargins TConfirmReplaceDialog::FrameMargins() const {
   const auto marginsOf = [](const QWidget* window) {
     const QRect outer = window->frameGeometry(), inner = window->geometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                    outer.bottom() - inner.bottom());
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
   };
   if (testAttribute(Qt::WA_WState_ExplicitShowHide) || !parentWidget()) return marginsOf(this);
   // Not yet shown: the window manager will frame it like the window it belongs to.

@@ -62,7 +62,8 @@ TTextSearchDialog::TTextSearchDialog(QWidget* owner) : QDialog(owner) {
   cbSearchFromCursor = new QCheckBox(QStringLiteral("Search from &caret"));
   cbSearchSelectedOnly = new QCheckBox(QStringLiteral("&Selected text only"));
   auto* options = new QVBoxLayout(gbSearchOptions);
-  for (QCheckBox* box : {cbSearchCaseSensitive, cbSearchWholeWords, cbSearchFromCursor, cbSearchSelectedOnly})
+  for (QCheckBox* box :
+       {cbSearchCaseSensitive, cbSearchWholeWords, cbSearchFromCursor, cbSearchSelectedOnly})
     options->addWidget(box);
 
   rgSearchDirection = new QGroupBox(QStringLiteral("Direction"));
@@ -101,9 +102,13 @@ TTextSearchDialog::TTextSearchDialog(QWidget* owner) : QDialog(owner) {
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool TTextSearchDialog::GetSearchBackwards() const { return rgSearchDirectionItems->checkedId() == 1; }
+bool TTextSearchDialog::GetSearchBackwards() const {
+  return rgSearchDirectionItems->checkedId() == 1;
+}
 
-void TTextSearchDialog::SetSearchBackwards(bool value) { rgSearchDirectionItems->button(value ? 1 : 0)->setChecked(true); }
+void TTextSearchDialog::SetSearchBackwards(bool value) {
+  rgSearchDirectionItems->button(value ? 1 : 0)->setChecked(true);
+}
 
 void TTextSearchDialog::done(int result) {
   if (result == QDialog::Accepted) FormCloseQuery();

@@ -63,23 +63,50 @@ TCommandsDataModule::TCommandsDataModule(QObject* owner) : QObject(owner) {
   auto on = [this](QAction* action, auto handler) {
     connect(action, &QAction::triggered, this, [handler] { Guarded(DialogParent(), handler); });
   };
-  on(actFileSave, [] { if (ActiveFileCommands) ActiveFileCommands->PerformSave(); });
+  on(actFileSave, [] {
+    if (ActiveFileCommands) ActiveFileCommands->PerformSave();
+  });
   on(actFileSaveAs, [this] { actFileSaveAsExecute(); });
-  on(actFilePrint, [] { if (ActiveFileCommands) ActiveFileCommands->PerformPrint(); });
-  on(actEditCut, [] { if (ActiveEditCommands) ActiveEditCommands->PerformCut(); });
-  on(actEditCopy, [] { if (ActiveEditCommands) ActiveEditCommands->PerformCopy(); });
-  on(actEditPaste, [] { if (ActiveEditCommands) ActiveEditCommands->PerformPaste(); });
-  on(actEditDelete, [] { if (ActiveEditCommands) ActiveEditCommands->PerformDelete(); });
-  on(actEditUndo, [] { if (ActiveEditCommands) ActiveEditCommands->PerformUndo(); });
-  on(actEditRedo, [] { if (ActiveEditCommands) ActiveEditCommands->PerformRedo(); });
-  on(actEditSelectAll, [] { if (ActiveEditCommands) ActiveEditCommands->PerformSelectAll(); });
-  on(actSearchFind, [] { if (ActiveSearchCommands) ActiveSearchCommands->PerformFind(); });
-  on(actSearchFindNext, [] { if (ActiveSearchCommands) ActiveSearchCommands->PerformFindNext(); });
-  on(actSearchFindPrev, [] { if (ActiveSearchCommands) ActiveSearchCommands->PerformFindPrev(); });
-  on(actSearchReplace, [] { if (ActiveSearchCommands) ActiveSearchCommands->PerformReplace(); });
+  on(actFilePrint, [] {
+    if (ActiveFileCommands) ActiveFileCommands->PerformPrint();
+  });
+  on(actEditCut, [] {
+    if (ActiveEditCommands) ActiveEditCommands->PerformCut();
+  });
+  on(actEditCopy, [] {
+    if (ActiveEditCommands) ActiveEditCommands->PerformCopy();
+  });
+  on(actEditPaste, [] {
+    if (ActiveEditCommands) ActiveEditCommands->PerformPaste();
+  });
+  on(actEditDelete, [] {
+    if (ActiveEditCommands) ActiveEditCommands->PerformDelete();
+  });
+  on(actEditUndo, [] {
+    if (ActiveEditCommands) ActiveEditCommands->PerformUndo();
+  });
+  on(actEditRedo, [] {
+    if (ActiveEditCommands) ActiveEditCommands->PerformRedo();
+  });
+  on(actEditSelectAll, [] {
+    if (ActiveEditCommands) ActiveEditCommands->PerformSelectAll();
+  });
+  on(actSearchFind, [] {
+    if (ActiveSearchCommands) ActiveSearchCommands->PerformFind();
+  });
+  on(actSearchFindNext, [] {
+    if (ActiveSearchCommands) ActiveSearchCommands->PerformFindNext();
+  });
+  on(actSearchFindPrev, [] {
+    if (ActiveSearchCommands) ActiveSearchCommands->PerformFindPrev();
+  });
+  on(actSearchReplace, [] {
+    if (ActiveSearchCommands) ActiveSearchCommands->PerformReplace();
+  });
 
   // Paste follows the clipboard at once, not only at the next idle update.
-  connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TCommandsDataModule::UpdateActions);
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
+          &TCommandsDataModule::UpdateActions);
 
   CollectHighlighters(this, &FHighlighters, false);
   FOpenFilter = BuildHighlighterFilter(FHighlighters) + kAllFilesFilter;
@@ -101,8 +128,8 @@ QAction* TCommandsDataModule::NewAction(const QString& category, const QString& 
 }
 
 QList<QAction*> TCommandsDataModule::Actions() const {
-  return {actFileSave,  actFileSaveAs, actFilePrint,     actEditCut,    actEditCopy,
-          actEditPaste, actEditDelete, actEditUndo,      actEditRedo,   actEditSelectAll,
+  return {actFileSave,   actFileSaveAs,     actFilePrint,      actEditCut,      actEditCopy,
+          actEditPaste,  actEditDelete,     actEditUndo,       actEditRedo,     actEditSelectAll,
           actSearchFind, actSearchFindNext, actSearchFindPrev, actSearchReplace};
 }
 
@@ -131,12 +158,15 @@ void TCommandsDataModule::actFileSaveAsExecute() {
   QString name;
   ActiveFileCommands->PerformSaveAs(name);
   // A cancelled Save As of an unnamed editor keeps the current file the main window had.
-  if (IMainWindow* window = MainWindowOf(this); window && !name.isEmpty()) window->SetCurrentFile(name);
+  if (IMainWindow* window = MainWindowOf(this); window && !name.isEmpty())
+    window->SetCurrentFile(name);
 }
 
 void TCommandsDataModule::SaveActiveAs() { actFileSaveAsExecute(); }
 
-bool TCommandsDataModule::NothingToSave() const { return !(ActiveFileCommands && ActiveFileCommands->CanSave()); }
+bool TCommandsDataModule::NothingToSave() const {
+  return !(ActiveFileCommands && ActiveFileCommands->CanSave());
+}
 
 void TCommandsDataModule::AddMRUFile(const QString& fileName) {
   if (fileName.isEmpty()) return;
@@ -146,7 +176,8 @@ void TCommandsDataModule::AddMRUFile(const QString& fileName) {
 }
 
 void TCommandsDataModule::RemoveMRUFile(const QString& fileName) {
-  FMRUFiles.removeIf([&](const QString& entry) { return entry.compare(fileName, kFileNameCase) == 0; });
+  FMRUFiles.removeIf(
+      [&](const QString& entry) { return entry.compare(fileName, kFileNameCase) == 0; });
 }
 
 QString TCommandsDataModule::MRUFile(int index) const {

@@ -1,10 +1,10 @@
 #include "frmEditor.h"
 
 #include <QApplication>
-#include <utility>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "Assertion.h"
 #include "Beep.h"
@@ -65,7 +65,8 @@ TEditorForm::TEditorForm(QWidget* owner) : QWidget(owner) {
   connect(SynEditor, &TEditorControl::Exited, this, [this] { PublishCommands(false); });
   connect(SynEditor, &TEditorControl::Changed, this, &TEditorForm::SynEditorChange);
   connect(SynEditor, &TEditorControl::StatusChanged, this, &TEditorForm::SynEditorStatusChange);
-  SynEditor->OnReplaceText = [this](const QString& search, const QString& replace, int line, int column) {
+  SynEditor->OnReplaceText = [this](const QString& search, const QString& replace, int line,
+                                    int column) {
     return SynEditorReplaceText(search, replace, line, column);
   };
 }
@@ -99,15 +100,18 @@ bool TEditorForm::AskSaveChanges() {
   MessageBeep(MB_ICONQUESTION);
   SystemDialogs::TMessage message;
   message.Caption = QCoreApplication::applicationName();
-  message.Text = QStringLiteral("The text in the \"%1\" file has changed.\r\n\r\nDo you want to save the modifications?")
-                     .arg(editor->DisplayTitle());
+  message.Text =
+      QStringLiteral(
+          "The text in the \"%1\" file has changed.\r\n\r\nDo you want to save the modifications?")
+          .arg(editor->DisplayTitle());
   message.Buttons = SystemDialogs::TButtons::YesNoCancel;
   message.Icon = SystemDialogs::TIcon::Question;
   switch (SystemDialogs::Message(this, message)) {
     case SystemDialogs::TResult::Yes: {
       QString name;
       const bool saved = DoSave(name);
-      if (IMainWindow* window = MainWindowOf(this); window && !name.isEmpty()) window->SetCurrentFile(name);
+      if (IMainWindow* window = MainWindowOf(this); window && !name.isEmpty())
+        window->SetCurrentFile(name);
       // Only a save that really happened lets the text go.
       return saved;
     }
@@ -232,8 +236,8 @@ void TEditorForm::ShowSearchDialog(bool replace) {
   FSearchFromCaret = true;
 }
 
-TReplaceAction TEditorForm::SynEditorReplaceText(const QString& search, const QString& replace, int line,
-                                                 int column) {
+TReplaceAction TEditorForm::SynEditorReplaceText(const QString& search, const QString& replace,
+                                                 int line, int column) {
   // An occurrence that already reads as its replacement has nothing to ask about. The control
   // has selected it; comparing it rather than the entered text lets a search that ignores case
   // still change the letter case of what it finds.
@@ -242,7 +246,8 @@ TReplaceAction TEditorForm::SynEditorReplaceText(const QString& search, const QS
   const QPoint at = SynEditor->viewport()->mapToGlobal(client);
   const QRect editorRect(mapToGlobal(QPoint(0, 0)), size());
   if (!ConfirmReplaceDialog) ConfirmReplaceDialog = new TConfirmReplaceDialog(window());
-  ConfirmReplaceDialog->PrepareShow(editorRect, at.x(), at.y(), at.y() + SynEditor->LineHeight(), search);
+  ConfirmReplaceDialog->PrepareShow(editorRect, at.x(), at.y(), at.y() + SynEditor->LineHeight(),
+                                    search);
   switch (ModalDialogs::Execute(*ConfirmReplaceDialog)) {
     case TConfirmReplaceDialog::mrYes: return TReplaceAction::raReplace;
     case TConfirmReplaceDialog::mrNo: return TReplaceAction::raSkip;
@@ -310,7 +315,9 @@ void TEditor::CloseEditor() {
   if (FForm) FForm->CloseForm();
 }
 
-QPoint TEditor::CaretPosition() const { return FForm ? FForm->SynEditor->CaretXY() : QPoint(-1, -1); }
+QPoint TEditor::CaretPosition() const {
+  return FForm ? FForm->SynEditor->CaretXY() : QPoint(-1, -1);
+}
 
 QString TEditor::ModeText() const {
   if (!FForm) return {};
@@ -320,8 +327,10 @@ QString TEditor::ModeText() const {
 
 QString TEditor::DisplayTitle() {
   if (!FFileName.isEmpty()) return QFileInfo(FFileName).fileName();
-  if (FUntitledNumber == -1 && CommandsDataModule) FUntitledNumber = CommandsDataModule->AllocUntitledNumber();
-  return FUntitledNumber == -1 ? QStringLiteral("Untitled") : QStringLiteral("Untitled%1").arg(FUntitledNumber);
+  if (FUntitledNumber == -1 && CommandsDataModule)
+    FUntitledNumber = CommandsDataModule->AllocUntitledNumber();
+  return FUntitledNumber == -1 ? QStringLiteral("Untitled")
+                               : QStringLiteral("Untitled%1").arg(FUntitledNumber);
 }
 
 bool TEditor::IsModified() const { return FForm && FForm->SynEditor->GetModified(); }
@@ -371,21 +380,43 @@ void TEditor::PerformSaveAs(QString& name) {
 bool TEditor::CanPaste() const { return FForm && FForm->SynEditor->CanPaste(); }
 bool TEditor::CanRedo() const { return FForm && FForm->SynEditor->CanRedo(); }
 bool TEditor::CanUndo() const { return FForm && FForm->SynEditor->CanUndo(); }
-void TEditor::PerformCopy() { if (FForm) FForm->SynEditor->CopyToClipboard(); }
-void TEditor::PerformCut() { if (FForm) FForm->SynEditor->CutToClipboard(); }
-void TEditor::PerformDelete() { if (FForm) FForm->SynEditor->SetSelText(QString()); }
-void TEditor::PerformPaste() { if (FForm) FForm->SynEditor->PasteFromClipboard(); }
-void TEditor::PerformRedo() { if (FForm) FForm->SynEditor->Redo(); }
-void TEditor::PerformSelectAll() { if (FForm) FForm->SynEditor->SelectAll(); }
-void TEditor::PerformUndo() { if (FForm) FForm->SynEditor->Undo(); }
+void TEditor::PerformCopy() {
+  if (FForm) FForm->SynEditor->CopyToClipboard();
+}
+void TEditor::PerformCut() {
+  if (FForm) FForm->SynEditor->CutToClipboard();
+}
+void TEditor::PerformDelete() {
+  if (FForm) FForm->SynEditor->SetSelText(QString());
+}
+void TEditor::PerformPaste() {
+  if (FForm) FForm->SynEditor->PasteFromClipboard();
+}
+void TEditor::PerformRedo() {
+  if (FForm) FForm->SynEditor->Redo();
+}
+void TEditor::PerformSelectAll() {
+  if (FForm) FForm->SynEditor->SelectAll();
+}
+void TEditor::PerformUndo() {
+  if (FForm) FForm->SynEditor->Undo();
+}
 
 bool TEditor::CanFind() const { return HasWindow() && !IsEmptyText(); }
 bool TEditor::CanFindNext() const { return CanFind() && !SearchState.SearchText.isEmpty(); }
 bool TEditor::CanReplace() const { return HasWindow() && !FIsReadOnly && !IsEmptyText(); }
-void TEditor::PerformFind() { if (FForm) FForm->ShowSearchDialog(false); }
-void TEditor::PerformFindNext() { if (FForm) FForm->DoSearch(false, false); }
-void TEditor::PerformFindPrev() { if (FForm) FForm->DoSearch(false, true); }
-void TEditor::PerformReplace() { if (FForm) FForm->ShowSearchDialog(true); }
+void TEditor::PerformFind() {
+  if (FForm) FForm->ShowSearchDialog(false);
+}
+void TEditor::PerformFindNext() {
+  if (FForm) FForm->DoSearch(false, false);
+}
+void TEditor::PerformFindPrev() {
+  if (FForm) FForm->DoSearch(false, true);
+}
+void TEditor::PerformReplace() {
+  if (FForm) FForm->ShowSearchDialog(true);
+}
 
 // ---- TEditorFactory
 

@@ -62,7 +62,8 @@ class TEditorForm : public QWidget {
   void SynEditorChange();
   void SynEditorStatusChange(TStatusChanges changes);
   // Asked by the control for each occurrence of a replace run.
-  TReplaceAction SynEditorReplaceText(const QString& search, const QString& replace, int line, int column);
+  TReplaceAction SynEditorReplaceText(const QString& search, const QString& replace, int line,
+                                      int column);
   std::shared_ptr<TEditor> Editor() const;
 
   std::weak_ptr<TEditor> FEditor;

@@ -222,13 +222,15 @@ const char* const kInstructions[][2] = {
 
 QStringList THelp6812::InstructionLines() {
   QStringList lines = {QStringLiteral("6811/6812 Instruction Set"),
-                       QStringLiteral("Asterisk marks the new instructions not in the 6811"), QString()};
+                       QStringLiteral("Asterisk marks the new instructions not in the 6811"),
+                       QString()};
   for (const auto& [mnemonic, description] : kInstructions)
     lines << QLatin1String(mnemonic) + '\t' + QLatin1String(description);
   return lines;
 }
 
-THelp6812::THelp6812(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+THelp6812::THelp6812(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
   setWindowTitle(QStringLiteral("6811/6812 Instructions"));
   // Like the class library's secondary forms, it does not keep the program alive.
   setAttribute(Qt::WA_QuitOnClose, false);

@@ -95,7 +95,8 @@ class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutp
   void SetComPortNumber(int number);
   // Applied to the port at once.
   void SetComPortSettings(const TComPortSettings& settings);
-  // True when the port is open afterwards; an open port stays open. `why` gets the reason of a failure.
+  // True when the port is open afterwards; an open port stays open. `why` gets the reason of a
+  // failure.
   bool OpenComPort(QString* why = nullptr);
   void CloseComPort();
   bool ComPortIsOpen() const;

@@ -162,9 +162,10 @@ QWidget* TOptionsForm::CreateTerminalPage() {
                            "to use the Terminal window and the Download option:"})
     grid->addWidget(Label(text), row++, 0, 1, 2);
   grid->addWidget(cbEnableCOMPort, row++, 0, 1, 2);
-  for (const char* text : {"Do not enable the Terminal window if you will be using the Wytec hc11 tools,",
-                           "unless you will be using 2 separate COM ports. If you only have one port, then",
-                           "you can't use both the Terminal window and Wytec tools on the same port."})
+  for (const char* text :
+       {"Do not enable the Terminal window if you will be using the Wytec hc11 tools,",
+        "unless you will be using 2 separate COM ports. If you only have one port, then",
+        "you can't use both the Terminal window and Wytec tools on the same port."})
     grid->addWidget(Label(text), row++, 0, 1, 2);
   BtnResetCOMPort = new QPushButton(QStringLiteral("Reset COM Port Options"));
   BtnResetCOMPort->setAutoDefault(false);
@@ -203,9 +204,10 @@ QWidget* TOptionsForm::CreateAssemblerPage() {
     page.BatchFile = edit(keys.BatchKey);
     page.CommandLine = edit(keys.TemplateKey);
     auto* grid = new QGridLayout(page.Page);
-    const QString labels[] = {"Full pathname of " + program + " Assembler",
-                              "Full pathname of " + program + " helpfile: HTML, TXT or .HLP",
-                              QStringLiteral("Batch file to run after successful assembly (optional)")};
+    const QString labels[] = {
+        "Full pathname of " + program + " Assembler",
+        "Full pathname of " + program + " helpfile: HTML, TXT or .HLP",
+        QStringLiteral("Batch file to run after successful assembly (optional)")};
     QLineEdit* edits[] = {page.AssemblerPath, page.HelpFilePath, page.BatchFile};
     int row = 0;
     for (int i = 0; i < 3; ++i) {
@@ -217,11 +219,12 @@ QWidget* TOptionsForm::CreateAssemblerPage() {
       grid->addWidget(edits[i], row, 0);
       grid->addWidget(page.Browse[i], row++, 1);
     }
-    for (const char* text : {"This specifies which commandline switches will be passed to the assembler.",
-                             "Do not include the name of the assembler here - only the commandline options.",
-                             "There are 2 special replacable parameters:",
-                             "@ will be replaced by the name of the source file without an extension",
-                             "% will be replaced by the name of the source file with the extension"})
+    for (const char* text :
+         {"This specifies which commandline switches will be passed to the assembler.",
+          "Do not include the name of the assembler here - only the commandline options.",
+          "There are 2 special replacable parameters:",
+          "@ will be replaced by the name of the source file without an extension",
+          "% will be replaced by the name of the source file with the extension"})
       grid->addWidget(Label(text), row++, 0, 1, 2);
     grid->addWidget(page.CommandLine, row++, 0, 1, 2);
     grid->setRowStretch(row, 1);
@@ -237,14 +240,16 @@ QWidget* TOptionsForm::CreateAssemblerPage() {
 QWidget* TOptionsForm::CreateWytecPage() {
   tsWytecTools = new QWidget;
   auto* layout = new QVBoxLayout(tsWytecTools);
-  for (const char* text : {"These configuration settings are for the Wytec 68hc11 custom programs.",
-                           "You must have the Wytec software loaded on your PC in order to use these options.",
-                           "You can't share the same COM port with Wytec tools and the Terminal Window.",
-                           "You have to disable the Wytec tools if you want to use that port with the Terminal "
-                           "Window."})
+  for (const char* text :
+       {"These configuration settings are for the Wytec 68hc11 custom programs.",
+        "You must have the Wytec software loaded on your PC in order to use these options.",
+        "You can't share the same COM port with Wytec tools and the Terminal Window.",
+        "You have to disable the Wytec tools if you want to use that port with the Terminal "
+        "Window."})
     layout->addWidget(Label(text));
-  for (const char* text : {"You should only check the Enabled box if you have a Wytec 68hc11 board",
-                           "with a Phantom monitor (do not check the box if you have the Buffalo monitor)!"})
+  for (const char* text :
+       {"You should only check the Enabled box if you have a Wytec 68hc11 board",
+        "with a Phantom monitor (do not check the box if you have the Buffalo monitor)!"})
     layout->addWidget(Label(text, true));
   cbWytecEnabled = new QCheckBox(QStringLiteral("Wytec Tools Enabled"));
   cboWytecCOMPort = EditableCombo({"COM 1", "COM 2"});
@@ -270,7 +275,8 @@ QWidget* TOptionsForm::CreateWytecPage() {
     grid->addWidget(field, row++, 0);
   }
   layout->addLayout(grid);
-  for (const char* text : {"For information on Wytec Products:", "http://www.evbplus.com", "http://www.wytec.com"})
+  for (const char* text :
+       {"For information on Wytec Products:", "http://www.evbplus.com", "http://www.wytec.com"})
     layout->addWidget(Label(text));
   layout->addStretch();
   return tsWytecTools;
@@ -279,8 +285,9 @@ QWidget* TOptionsForm::CreateWytecPage() {
 QWidget* TOptionsForm::CreateAssociationsPage() {
   tsAssociations = new QWidget;
   auto* layout = new QVBoxLayout(tsAssociations);
-  for (const char* text : {"This tab associates a filename extension with Norbex. This lets you double-click on",
-                           "an assembler file in your file manager, and it will launch Norbex to edit that file."})
+  for (const char* text :
+       {"This tab associates a filename extension with Norbex. This lets you double-click on",
+        "an assembler file in your file manager, and it will launch Norbex to edit that file."})
     layout->addWidget(Label(text));
   layout->addSpacing(12);
   for (const char* text : {"You can select the extension you want to use for assembler files.",
@@ -319,9 +326,12 @@ void TOptionsForm::FormCreate() {
   const QString exe = FMainForm.ExeFolder();
   for (const TFamilyPage& page : FamilyPages) {
     const TFamilyKeys& keys = *page.Keys;
-    page.AssemblerPath->setText(ini.ReadString(IniSection::Assembler, keys.AssemblerKey, exe + keys.AssemblerFile));
-    page.HelpFilePath->setText(ini.ReadString(IniSection::Assembler, keys.HelpKey, exe + keys.HelpFile));
-    page.CommandLine->setText(ini.ReadString(IniSection::CommandLine, keys.TemplateKey, keys.DefaultTemplate));
+    page.AssemblerPath->setText(
+        ini.ReadString(IniSection::Assembler, keys.AssemblerKey, exe + keys.AssemblerFile));
+    page.HelpFilePath->setText(
+        ini.ReadString(IniSection::Assembler, keys.HelpKey, exe + keys.HelpFile));
+    page.CommandLine->setText(
+        ini.ReadString(IniSection::CommandLine, keys.TemplateKey, keys.DefaultTemplate));
     page.BatchFile->setText(ini.ReadString(IniSection::CommandLine, keys.BatchKey, QString()));
   }
   for (int i = 0; i < int(FamilyPages.size()); ++i)
@@ -343,13 +353,16 @@ void TOptionsForm::FormCreate() {
   FLoading = false;
 }
 
-void TOptionsForm::ShowMessage(const QString& text, TIcon icon) { Ask(this, text, icon, TButtons::Ok); }
+void TOptionsForm::ShowMessage(const QString& text, TIcon icon) {
+  Ask(this, text, icon, TButtons::Ok);
+}
 
 void TOptionsForm::ShowComPortSelection() {
   const int number = FMainForm.AfComPort1->GetComNumber();
   if (number >= 1 && number <= 9) AfPortComboBox1->setCurrentIndex(number - 1);
-  lblComOptions->setText(AfPortComboBox1->currentIndex() < 0 ? QStringLiteral("<not set>")
-                                                              : FMainForm.AfComPort1->GetSettingsStr());
+  lblComOptions->setText(AfPortComboBox1->currentIndex() < 0
+                             ? QStringLiteral("<not set>")
+                             : FMainForm.AfComPort1->GetSettingsStr());
 }
 
 void TOptionsForm::AfPortComboBox1Change() {
@@ -365,8 +378,10 @@ void TOptionsForm::AfPortComboBox1Change() {
 }
 
 void TOptionsForm::BtnCOMClick() {
-  TComPortSettingsDlg dialog(this, FMainForm.AfComPort1->GetSettings(), FMainForm.AfComPort1->GetComNumber());
-  if (ModalDialogs::Execute(dialog) == QDialog::Accepted) FMainForm.SetComPortSettings(dialog.Settings());
+  TComPortSettingsDlg dialog(this, FMainForm.AfComPort1->GetSettings(),
+                             FMainForm.AfComPort1->GetComNumber());
+  if (ModalDialogs::Execute(dialog) == QDialog::Accepted)
+    FMainForm.SetComPortSettings(dialog.Settings());
   lblComOptions->setText(FMainForm.AfComPort1->GetSettingsStr());
 }
 
@@ -404,7 +419,8 @@ void TOptionsForm::cbEnableCOMPortClick() {
   ShowComPortSelection();
   FMainForm.ShowTerminal(true);
   if (cbWytecEnabled->isChecked() && FMainForm.WytecPortConflict()) {
-    ShowMessage(QStringLiteral("Disabling Wytec tools to allow Terminal Window to use COM port"), TIcon::Warning);
+    ShowMessage(QStringLiteral("Disabling Wytec tools to allow Terminal Window to use COM port"),
+                TIcon::Warning);
     cbWytecEnabled->setChecked(false);
     ini.WriteBool(IniSection::Wytec, "Enabled", false);
   }
@@ -414,7 +430,8 @@ void TOptionsForm::cbWytecEnabledClick() {
   if (FLoading) return;
   const bool enabled = cbWytecEnabled->isChecked();
   if (enabled && FMainForm.TerminalEnabled() && FMainForm.WytecPortConflict()) {
-    ShowMessage(QStringLiteral("Disabling terminal window to allow Wytec tools to work"), TIcon::Warning);
+    ShowMessage(QStringLiteral("Disabling terminal window to allow Wytec tools to work"),
+                TIcon::Warning);
     cbEnableCOMPort->setChecked(false);
     DisableTerminal();
   }
@@ -467,7 +484,8 @@ void TOptionsForm::OKBtnClick() {
                                 edtWytecProgrammer->text(),     cboWytecBoard->currentText(),
                                 cboMPUtype->currentText(),      edtExtension->text()};
   for (const TFamilyPage& page : FamilyPages)
-    for (const QLineEdit* edit : {page.AssemblerPath, page.HelpFilePath, page.CommandLine, page.BatchFile})
+    for (const QLineEdit* edit :
+         {page.AssemblerPath, page.HelpFilePath, page.CommandLine, page.BatchFile})
       texts.push_back(edit->text());
   for (const QString& text : texts)
     if (HasLineBreak(text)) {
@@ -518,7 +536,8 @@ void TOptionsForm::OKBtnClick() {
 bool TOptionsForm::ValidateExtension() {
   FExtension = edtExtension->text();
   QString extension;
-  const FileAssociation::TExtensionError error = FileAssociation::CheckExtension(FExtension, extension);
+  const FileAssociation::TExtensionError error =
+      FileAssociation::CheckExtension(FExtension, extension);
   if (error != FileAssociation::TExtensionError::None) {
     ShowMessage(FileAssociation::ExtensionErrorText(error), TIcon::Error);
     return false;

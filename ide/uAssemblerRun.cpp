@@ -14,12 +14,12 @@ namespace Norbex {
 
 namespace {
 const TFamilyKeys kFamilies[] = {
-    {"6809", "6809AssemblerPath", "6809HelpPath", "6809CommandLine", "6809BatchFile", "-lo -s %", "6809", "as9",
-     "as9.txt"},
-    {"68hc11", "hc11AssemblerPath", "hc11HelpPath", "as11CommandLine", "as11BatchFile", "-lo -s %", "6811", "as11",
-     "as11.txt"},
-    {"68hc12", "hc12AssemblerPath", "hc12HelpPath", "as12CommandLine", "as12BatchFile", "% -o@.s19 -L@.lst", "6812",
-     "as12", "as12.htm"},
+    {"6809", "6809AssemblerPath", "6809HelpPath", "6809CommandLine", "6809BatchFile", "-lo -s %",
+     "6809", "as9", "as9.txt"},
+    {"68hc11", "hc11AssemblerPath", "hc11HelpPath", "as11CommandLine", "as11BatchFile", "-lo -s %",
+     "6811", "as11", "as11.txt"},
+    {"68hc12", "hc12AssemblerPath", "hc12HelpPath", "as12CommandLine", "as12BatchFile",
+     "% -o@.s19 -L@.lst", "6812", "as12", "as12.htm"},
 };
 
 QStringList SplitTemplate(const QString& commandTemplate) {
@@ -81,8 +81,8 @@ const TFamilyKeys* FamilyKeysOf(const QString& family) {
   return nullptr;
 }
 
-TAssemblerCommand BuildAssemblerCommand(const QString& assemblerPath, const QString& commandTemplate,
-                                        const QString& sourceName) {
+TAssemblerCommand BuildAssemblerCommand(const QString& assemblerPath,
+                                        const QString& commandTemplate, const QString& sourceName) {
   const QString name = QFileInfo(sourceName).fileName();
   const QString nameNoExt = NameWithoutExtension(name);
   TAssemblerCommand command;
@@ -118,7 +118,8 @@ TCapturedRun RunCaptured(const TAssemblerCommand& command, const QString& workin
 
 QString ResultLine(const TCapturedRun& run) {
   switch (run.Error) {
-    case TCaptureError::TempFileForStdout: return QStringLiteral("Error creating tempfile for stdout");
+    case TCaptureError::TempFileForStdout:
+      return QStringLiteral("Error creating tempfile for stdout");
     case TCaptureError::StartFailed: return SystemErrorText(run.Result.Error);
     case TCaptureError::None: break;
   }
@@ -142,9 +143,12 @@ bool RunAssembler(TIniFile& ini, const TFamilyKeys* keys, const QString& assembl
   ini.WriteString(IniSection::CurrentFile, "CurrentBuildDir", folder);
 
   const QString commandTemplate =
-      keys ? ini.ReadString(IniSection::CommandLine, keys->TemplateKey, keys->DefaultTemplate) : QString();
-  const QString batch = keys ? ini.ReadString(IniSection::CommandLine, keys->BatchKey, QString()) : QString();
-  const TCapturedRun run = RunCaptured(BuildAssemblerCommand(assemblerPath, commandTemplate, name), folder);
+      keys ? ini.ReadString(IniSection::CommandLine, keys->TemplateKey, keys->DefaultTemplate)
+           : QString();
+  const QString batch =
+      keys ? ini.ReadString(IniSection::CommandLine, keys->BatchKey, QString()) : QString();
+  const TCapturedRun run =
+      RunCaptured(BuildAssemblerCommand(assemblerPath, commandTemplate, name), folder);
   for (const QString& line : run.Lines) output.AddMessage(line);
   output.AddMessage(ResultLine(run));
 

@@ -34,8 +34,8 @@ struct TAssemblerCommand {
 // The template is split into arguments at blanks (double quotes group), then "%" becomes the
 // source name and "@" the name without extension, in one pass: an "@" or blank inside the
 // inserted name stays as it is and the name stays one argument.
-TAssemblerCommand BuildAssemblerCommand(const QString& assemblerPath, const QString& commandTemplate,
-                                        const QString& sourceName);
+TAssemblerCommand BuildAssemblerCommand(const QString& assemblerPath,
+                                        const QString& commandTemplate, const QString& sourceName);
 
 // `path` with the extension of its file name replaced by `extension` (".s19"), or added.
 QString ChangeFileExt(const QString& path, const QString& extension);

@@ -25,7 +25,8 @@ QString ConfigHome() { return BaseFolder("XDG_CONFIG_HOME", QStringLiteral(".con
 bool WriteWhole(const QString& path, const QByteArray& data, QString& error) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit()) return true;
+  if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+    return true;
   error = QStringLiteral("Can not write %1: %2").arg(path, file.errorString());
   return false;
 }
@@ -63,7 +64,8 @@ QStringList ReadLines(const QString& path) {
 
 bool IsSection(const QString& line) { return line.trimmed().startsWith('['); }
 
-// The line of `key` in the default-applications section, or -1; `section` gets the header's line or -1.
+// The line of `key` in the default-applications section, or -1; `section` gets the header's line or
+// -1.
 int FindDefault(const QStringList& lines, const QString& key, int& section) {
   section = -1;
   for (int i = 0; i < lines.size(); ++i) {
@@ -125,7 +127,8 @@ TExtensionError CheckExtension(const QString& typed, QString& extension) {
   if (name.isEmpty()) return TExtensionError::Empty;
   if (name.size() > 3) return TExtensionError::TooLong;
   for (const QChar c : name)
-    if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != '_') return TExtensionError::BadCharacter;
+    if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != '_')
+      return TExtensionError::BadCharacter;
   extension = '.' + name;
   return TExtensionError::None;
 }
@@ -154,7 +157,8 @@ TPlaces PlacesFor(const QString& extension) {
 
 QString ExecLine(const QString& program) {
   QString quoted = program;
-  for (const char c : {'\\', '"', '`', '$'}) quoted.replace(QChar(c), QStringLiteral("\\") + QChar(c));
+  for (const char c : {'\\', '"', '`', '$'})
+    quoted.replace(QChar(c), QStringLiteral("\\") + QChar(c));
   quoted = '"' + quoted + '"';
   // The desktop file's own string escapes come on top of the command line's.
   quoted.replace('\\', QStringLiteral("\\\\"));
@@ -182,18 +186,24 @@ bool Make(const QString& typed, const QString& program, QString& error) {
   const QByteArray package =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-      "  <mime-type type=\"" + places.MimeType.toUtf8() + "\">\n"
+      "  <mime-type type=\"" +
+      places.MimeType.toUtf8() +
+      "\">\n"
       "    <comment>Norbex Assembler File</comment>\n"
       "    <sub-class-of type=\"text/plain\"/>\n"
       // Above the desktop's own type for the extension, as an association replaces it.
-      "    <glob pattern=\"*" + extension.toUtf8() + "\" weight=\"60\"/>\n"
+      "    <glob pattern=\"*" +
+      extension.toUtf8() +
+      "\" weight=\"60\"/>\n"
       "  </mime-type>\n"
       "</mime-info>\n";
-  const QByteArray entry = "[Desktop Entry]\nType=Application\nName=Norbex\nComment=Norbex Assembler File\n"
-                           "Exec=" + ExecLine(program).toUtf8() + "\nMimeType=" + places.MimeType.toUtf8() +
-                           ";\nNoDisplay=true\nTerminal=false\n";
-  if (!WriteWhole(places.MimePackage, package, error) || !WriteWhole(places.DesktopEntry, entry, error) ||
-      !SetDefaultApplication(places, error))
+  const QByteArray entry =
+      "[Desktop Entry]\nType=Application\nName=Norbex\nComment=Norbex Assembler File\n"
+      "Exec=" +
+      ExecLine(program).toUtf8() + "\nMimeType=" + places.MimeType.toUtf8() +
+      ";\nNoDisplay=true\nTerminal=false\n";
+  if (!WriteWhole(places.MimePackage, package, error) ||
+      !WriteWhole(places.DesktopEntry, entry, error) || !SetDefaultApplication(places, error))
     return false;
   UpdateCaches();
   return true;

@@ -8,7 +8,9 @@ namespace Norbex {
 
 TEditorHighlighter::TEditorHighlighter(QObject* owner, QString languageName, QString defaultFilter,
                                        QsciLexer* lexer)
-    : QObject(owner), FLanguageName(std::move(languageName)), FDefaultFilter(std::move(defaultFilter)),
+    : QObject(owner),
+      FLanguageName(std::move(languageName)),
+      FDefaultFilter(std::move(defaultFilter)),
       FLexer(lexer) {
   if (FLexer && !FLexer->parent()) FLexer->setParent(this);
 }
@@ -41,7 +43,8 @@ QString BuildHighlighterFilter(const THighlighterList& list) {
   return filter;
 }
 
-TEditorHighlighter* FindHighlighterByExtension(const THighlighterList* list, const QString& extension) {
+TEditorHighlighter* FindHighlighterByExtension(const THighlighterList* list,
+                                               const QString& extension) {
   const QString ext = extension.toLower();
   if (ext.isEmpty() || !list) return nullptr;
   for (const auto& entry : *list) {

@@ -34,6 +34,7 @@ void CollectHighlighters(const QObject* owner, THighlighterList* list, bool appe
 // The open dialog's filter of the listed highlighters.
 QString BuildHighlighterFilter(const THighlighterList& list);
 // The first highlighter whose default filter names `extension` (with its ".").
-TEditorHighlighter* FindHighlighterByExtension(const THighlighterList* list, const QString& extension);
+TEditorHighlighter* FindHighlighterByExtension(const THighlighterList* list,
+                                               const QString& extension);
 
 }  // namespace Norbex

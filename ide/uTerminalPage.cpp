@@ -35,7 +35,8 @@ void ShowError(QWidget* parent, const QString& text) {
 }
 
 bool AskYes(QWidget* parent, const QString& caption, const QString& text) {
-  return SystemDialogs::Message(parent, {caption, text, TButtons::YesNo, TIcon::None}) == TResult::Yes;
+  return SystemDialogs::Message(parent, {caption, text, TButtons::YesNo, TIcon::None}) ==
+         TResult::Yes;
 }
 
 }  // namespace
@@ -49,7 +50,8 @@ TTerminalPage::TTerminalPage(TMainForm& form) : QObject(&form), FForm(form) {
   TerminalLogOffPopItem = TerminalPopup->addAction(QStringLiteral("Stop Logging"));
 
   auto on = [this](QAction* item, void (TTerminalPage::*handler)()) {
-    connect(item, &QAction::triggered, this, [this, handler] { Guarded(&FForm, [&] { (this->*handler)(); }); });
+    connect(item, &QAction::triggered, this,
+            [this, handler] { Guarded(&FForm, [&] { (this->*handler)(); }); });
   };
   on(TerminalClearPopItem, &TTerminalPage::TerminalClearPopItemClick);
   on(TerminalCopyPopItem, &TTerminalPage::TerminalCopyPopItemClick);
@@ -85,7 +87,8 @@ bool TTerminalPage::SaveAndAssemble() {
   if (!AskYes(&FForm, "Assemble Changes", "Do you want to assemble the file again?")) return true;
   if (FForm.Assemble()) return true;
   // The S-record file on disk is an earlier run's, not the text just saved.
-  ShowError(&FForm, "The assembly did not succeed, so nothing is downloaded - see the Messages page");
+  ShowError(&FForm,
+            "The assembly did not succeed, so nothing is downloaded - see the Messages page");
   return false;
 }
 
@@ -109,8 +112,9 @@ void TTerminalPage::actDownloadExecute() {
   if (chosen.isEmpty()) return;
   auto file = std::make_unique<QFile>(chosen);
   if (!file->open(QIODevice::ReadOnly))
-    throw std::runtime_error(
-        QStringLiteral("Cannot open file \"%1\". %2").arg(chosen, file->errorString()).toStdString());
+    throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
+                                 .arg(chosen, file->errorString())
+                                 .toStdString());
   // Linux cannot deny writers; the lock tells those that ask.
   flock(file->handle(), LOCK_SH | LOCK_NB);
   FForm.SetDownloading(true);
@@ -146,7 +150,8 @@ void TTerminalPage::TerminalLogOnPopItemClick() {
   SystemDialogs::TFileRequest TerminalLogOpenDialog;
   TerminalLogOpenDialog.Save = true;
   TerminalLogOpenDialog.Caption = QStringLiteral("Log to File");
-  TerminalLogOpenDialog.Directory = FForm.IniFile().ReadString(kOptions, "LogDir", QDir::homePath() + '/');
+  TerminalLogOpenDialog.Directory =
+      FForm.IniFile().ReadString(kOptions, "LogDir", QDir::homePath() + '/');
   TerminalLogOpenDialog.Filter = QtFilterFromPipes("Log File|*.log|All Files|*.*");
   TerminalLogOpenDialog.DefaultSuffix = QStringLiteral("log");
   // The log is appended to: an existing file is not replaced, so there is nothing to confirm.
@@ -161,7 +166,9 @@ void TTerminalPage::TerminalLogOnPopItemClick() {
   terminal->SetLogging(TAfDataTerminal::TLogging::Append);
 }
 
-void TTerminalPage::TerminalLogOffPopItemClick() { FForm.AfDataTerminal1->SetLogging(TAfDataTerminal::TLogging::None); }
+void TTerminalPage::TerminalLogOffPopItemClick() {
+  FForm.AfDataTerminal1->SetLogging(TAfDataTerminal::TLogging::None);
+}
 
 void TTerminalPage::TerminalPopupPopup() {
   const QMimeData* data = QApplication::clipboard()->mimeData();

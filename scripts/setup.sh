@@ -35,7 +35,7 @@ what=${1:-}
 shift || true
 
 if [ "$what" = sanitize ]; then
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON -DWERROR="${WERROR:-OFF}"
   cmake --build build-asan
   cd build-asan
   # Leaks are not findings here: Qt and fontconfig keep their caches until the process ends.
@@ -45,7 +45,7 @@ if [ "$what" = sanitize ]; then
   exit
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWERROR="${WERROR:-OFF}"
 cmake --build build
 
 case "$what" in

@@ -104,7 +104,8 @@ bool ReadIntelHexText(std::string_view text, TAddressDecoder& decoder) {
 THexFileLoad LoadIntelHexFile(const std::string& path, TAddressDecoder& decoder) {
   std::string text;
   switch (ReadRegularFile(path, text, MaxHexFileSize)) {
-    case TFileRead::Ok: return ReadIntelHexText(text, decoder) ? THexFileLoad::Loaded : THexFileLoad::Invalid;
+    case TFileRead::Ok:
+      return ReadIntelHexText(text, decoder) ? THexFileLoad::Loaded : THexFileLoad::Invalid;
     case TFileRead::TooLarge: return THexFileLoad::Invalid;
     default: return THexFileLoad::Unreadable;
   }

@@ -15,20 +15,11 @@ int RemoteKeyNumber(unsigned char position, unsigned char lineMask) {
   if (position > 6) return -1;
   int line;
   switch (lineMask) {
-    case 0xFE:
-      line = 3;
-      break;  // X1
-    case 0xFD:
-      line = 1;
-      break;  // X2
-    case 0xFB:
-      line = 2;
-      break;  // X4
-    case 0xF7:
-      line = 0;
-      break;  // X8
-    default:
-      return -1;
+    case 0xFE: line = 3; break;  // X1
+    case 0xFD: line = 1; break;  // X2
+    case 0xFB: line = 2; break;  // X4
+    case 0xF7: line = 0; break;  // X8
+    default: return -1;
   }
   return (7 - int(position)) * 4 + line - 3;
 }
@@ -82,17 +73,10 @@ TRemoteProtocol::TReadResult TRemoteProtocol::Receive(const std::uint8_t* data, 
               for (unsigned a = 0; a < 16; ++a) WriteDisplay(std::uint16_t(DisplayBase + a), 0);
             FRemoteState = 0;
             break;
-          case RemoteDisplayDigit:
-            FRemoteState = 1;
-            break;
-          case RemoteDisplayPair:
-            FRemoteState = 3;
-            break;
-          case RemoteDisplayAll:
-            FRemoteState = 12;
-            break;
-          default:
-            break;  // waits for a display command
+          case RemoteDisplayDigit: FRemoteState = 1; break;
+          case RemoteDisplayPair: FRemoteState = 3; break;
+          case RemoteDisplayAll: FRemoteState = 12; break;
+          default: break;  // waits for a display command
         }
         break;
       case 1:
@@ -154,9 +138,7 @@ TRemoteProtocol::TReadResult TRemoteProtocol::Receive(const std::uint8_t* data, 
         for (unsigned j = 0; j < 8; ++j) WriteDigit(j, FAllDigits[j]);
         FRemoteState = 0;
         break;
-      case 16:
-        FRemoteState = 0;
-        break;
+      case 16: FRemoteState = 0; break;
       case 17:
         if (b == RemoteFileSend) {
           FRemoteFileReceiving = true;
@@ -166,9 +148,7 @@ TRemoteProtocol::TReadResult TRemoteProtocol::Receive(const std::uint8_t* data, 
           FRemoteState = 0;
         }
         break;
-      default:
-        FRemoteState = 0;
-        break;
+      default: FRemoteState = 0; break;
     }
   }
   for (std::size_t at = 0; at < stayed.size(); at += MaxMemoBytesPerLine) {

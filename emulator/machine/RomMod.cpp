@@ -15,7 +15,8 @@ void TRomModule::Loaded() {
   std::string image;
   const TFileRead read = ReadRegularFile(FRomFile, image, FNumOfBytes);
   if (read != TFileRead::Ok && read != TFileRead::TooLarge)
-    image.assign(BuiltinRomImage.begin(),
-                 BuiltinRomImage.begin() + std::min<std::size_t>(FNumOfBytes, BuiltinRomImage.size()));
+    image.assign(
+        BuiltinRomImage.begin(),
+        BuiltinRomImage.begin() + std::min<std::size_t>(FNumOfBytes, BuiltinRomImage.size()));
   for (std::size_t i = 0; i < image.size(); ++i) SetMemory(int(i), std::uint8_t(image[i]));
 }

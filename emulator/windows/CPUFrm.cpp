@@ -52,14 +52,21 @@ TCPUForm::TCPUForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   InitGrids();
 
   const auto mask = [](int col, int row) {
-    return QString(col == 2 ? (IsByteRow(row) ? ">AA" : ">AAAA") : (IsByteRow(row) ? "990" : "99990"));
+    return QString(col == 2 ? (IsByteRow(row) ? ">AA" : ">AAAA")
+                            : (IsByteRow(row) ? "990" : "99990"));
   };
   RegStringGrid->OnGetEditMask = mask;
   TraceStringGrid->OnGetEditMask = mask;
   FlagsStringGrid->OnGetEditMask = [](int, int) { return QString("0"); };
-  RegStringGrid->OnSetEditText = [this](int c, int r, const QString& t) { RegStringGridSetEditText(RegStringGrid, c, r, t); };
-  TraceStringGrid->OnSetEditText = [this](int c, int r, const QString& t) { RegStringGridSetEditText(TraceStringGrid, c, r, t); };
-  FlagsStringGrid->OnSetEditText = [this](int c, int r, const QString& t) { FlagsStringGridSetEditText(c, r, t); };
+  RegStringGrid->OnSetEditText = [this](int c, int r, const QString& t) {
+    RegStringGridSetEditText(RegStringGrid, c, r, t);
+  };
+  TraceStringGrid->OnSetEditText = [this](int c, int r, const QString& t) {
+    RegStringGridSetEditText(TraceStringGrid, c, r, t);
+  };
+  FlagsStringGrid->OnSetEditText = [this](int c, int r, const QString& t) {
+    FlagsStringGridSetEditText(c, r, t);
+  };
   connect(TraceTimer, &QTimer::timeout, this, [this] { UpdateTrace(); });
   connect(&FRefresh, &QTimer::timeout, this, [this] { Flush(); });
   TraceTimer->start();
@@ -72,8 +79,17 @@ TCPUForm::TCPUForm(TAddressDecoder* decoder, TMC6809Module* module) : TCPUForm(n
   Decoder = decoder;
   Module = module;
   if (module) {
-    FRegs = {0, module->GetRegA(), module->GetRegB(), module->GetRegD(), module->RegPC, module->RegX,
-             module->RegY, module->RegU, module->RegS, module->RegDP, module->RegCC};
+    FRegs = {0,
+             module->GetRegA(),
+             module->GetRegB(),
+             module->GetRegD(),
+             module->RegPC,
+             module->RegX,
+             module->RegY,
+             module->RegU,
+             module->RegS,
+             module->RegDP,
+             module->RegCC};
     FInputs = {module->FIRQInputLevel, module->IRQInputLevel, module->NMIInputLevel};
   }
   FDirty = ~0u;
@@ -83,7 +99,8 @@ TCPUForm::TCPUForm(TAddressDecoder* decoder, TMC6809Module* module) : TCPUForm(n
 }
 
 void TCPUForm::InitGrids() {
-  static const char* const names[11] = {"Reg.", "A", "B", "D", "PC", "X", "Y", "U", "S", "DP", "CC"};
+  static const char* const names[11] = {"Reg.", "A", "B", "D",  "PC", "X",
+                                        "Y",    "U", "S", "DP", "CC"};
   for (TStringGrid* g : {RegStringGrid, TraceStringGrid}) {
     g->SetCell(1, 0, "Bits");
     g->SetCell(2, 0, "Wert (hex)");
@@ -160,7 +177,9 @@ void TCPUForm::Flush() {
 
 void TCPUForm::UpdateTrace() {
   if (!isVisible() && Module) return;
-  const auto peek = [this](int a) { return Decoder ? Decoder->GetValue(std::uint16_t(a), true) : 0; };
+  const auto peek = [this](int a) {
+    return Decoder ? Decoder->GetValue(std::uint16_t(a), true) : 0;
+  };
   for (int row = 1; row <= 10; ++row) {
     const int a = TraceAddress[row];
     WriteRegRow(TraceStringGrid, row, IsByteRow(row) ? peek(a) : peek(a) * 256 + peek(a + 1));
@@ -204,8 +223,9 @@ void TCPUForm::RegStringGridSetEditText(TStringGrid* grid, int col, int row, con
   }
   if (ok) return;
   const std::uint16_t old = Module ? FRegs[row] : 0;
-  grid->SetCell(col, row, col == 2 ? QString::asprintf(IsByteRow(row) ? "%02X" : "%04X", unsigned(old))
-                                   : QString::number(old));
+  grid->SetCell(col, row,
+                col == 2 ? QString::asprintf(IsByteRow(row) ? "%02X" : "%04X", unsigned(old))
+                         : QString::number(old));
 }
 
 void TCPUForm::SetRegister(int row, unsigned v) {

@@ -13,5 +13,6 @@ class TDeviceWindowFactory : public IParallelPortWindowFactory,
                                                         std::uint16_t base) override;
   std::unique_ptr<ITimerWindow> CreateTimerWindow(TMC6840Module* module, std::uint8_t timer,
                                                   std::uint16_t base) override;
-  std::unique_ptr<ISerialWindow> CreateSerialWindow(TR6551Module* module, std::uint16_t base) override;
+  std::unique_ptr<ISerialWindow> CreateSerialWindow(TR6551Module* module,
+                                                    std::uint16_t base) override;
 };

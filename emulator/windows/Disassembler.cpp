@@ -75,12 +75,13 @@ std::int32_t DisasmRelative16(D* d, const E* e, std::uint8_t op, const char* pad
 }
 
 const char* RegisterName(unsigned code) {
-  static const char* const names[16] = {"D", "X",  "Y",  "U",  "S",  "PC", "??", "??",
-                                        "A", "B",  "CC", "DP", "??", "??", "??", "??"};
+  static const char* const names[16] = {"D", "X", "Y",  "U",  "S",  "PC", "??", "??",
+                                        "A", "B", "CC", "DP", "??", "??", "??", "??"};
   return names[code & 15];
 }
 
-std::int32_t DisasmRegisterPair(D* d, const E* e, std::uint8_t op, const char* pad, std::int32_t a) {
+std::int32_t DisasmRegisterPair(D* d, const E* e, std::uint8_t op, const char* pad,
+                                std::int32_t a) {
   const unsigned b1 = d->ReadByte(a + 1);
   d->Append("%.2X %.2X       %s%s %s,%s", op, b1, pad, e->Mnemonic, RegisterName(b1 >> 4),
             RegisterName(b1));
@@ -127,46 +128,54 @@ std::int32_t DisasmIndexed(D* d, const E* e, std::uint8_t op, const char* pad, s
   switch (p & 0x1F) {
     case 0x00: d->Append("%.2X %.2X       %s%s ,%s+", op, p, pad, m, r); return e->Length;
     case 0x02: d->Append("%.2X %.2X       %s%s ,-%s", op, p, pad, m, r); return e->Length;
-    case 0x01: case 0x11:
+    case 0x01:
+    case 0x11:
       d->Append("%.2X %.2X       %s%s %s,%s++%s", op, p, pad, m, open, r, close);
       return e->Length;
-    case 0x03: case 0x13:
+    case 0x03:
+    case 0x13:
       d->Append("%.2X %.2X       %s%s %s,--%s%s", op, p, pad, m, open, r, close);
       return e->Length;
-    case 0x04: case 0x14:
+    case 0x04:
+    case 0x14:
       d->Append("%.2X %.2X       %s%s %s,%s%s", op, p, pad, m, open, r, close);
       return e->Length;
-    case 0x05: case 0x15:
+    case 0x05:
+    case 0x15:
       d->Append("%.2X %.2X       %s%s %sB,%s%s", op, p, pad, m, open, r, close);
       return e->Length;
-    case 0x06: case 0x16:
+    case 0x06:
+    case 0x16:
       d->Append("%.2X %.2X       %s%s %sA,%s%s", op, p, pad, m, open, r, close);
       return e->Length;
-    case 0x0B: case 0x1B:
+    case 0x0B:
+    case 0x1B:
       d->Append("%.2X %.2X       %s%s %sD,%s%s", op, p, pad, m, open, r, close);
       return e->Length;
-    case 0x08: case 0x18:
+    case 0x08:
+    case 0x18:
       d->Append("%.2X %.2X %.2X    %s%s %s%s%u,%s%s", op, p, b2, pad, m, open, o8.Sign,
                 o8.Magnitude, r, close);
       return e->Length + 1;
-    case 0x09: case 0x19:
+    case 0x09:
+    case 0x19:
       d->Append("%.2X %.2X %.2X %.2X %s%s %s%s%u,%s%s", op, p, b2, b3, pad, m, open, o16.Sign,
                 o16.Magnitude, r, close);
       return e->Length + 2;
-    case 0x0C: case 0x1C:
+    case 0x0C:
+    case 0x1C:
       d->Append("%.2X %.2X %.2X    %s%s %s%s%u,PCR%s", op, p, b2, pad, m, open, o8.Sign,
                 o8.Magnitude, close);
       return e->Length + 1;
-    case 0x0D: case 0x1D:
+    case 0x0D:
+    case 0x1D:
       d->Append("%.2X %.2X %.2X %.2X %s%s %s%s%u,PCR%s", op, p, b2, b3, pad, m, open, o16.Sign,
                 o16.Magnitude, close);
       return e->Length + 2;
     case 0x1F:
       d->Append("%.2X %.2X %.2X %.2X %s%s [$%4x]", op, p, b2, b3, pad, m, b2 * 256 + b3);
       return e->Length + 2;
-    default:
-      d->Append("%.2X %.2X       %s?????", op, p, pad);
-      return e->Length;
+    default: d->Append("%.2X %.2X       %s?????", op, p, pad); return e->Length;
   }
 }
 
@@ -190,10 +199,10 @@ struct TModeInfo {
   std::int32_t Length;
 };
 constexpr TModeInfo ModeInfo[] = {
-    {DisasmIllegal, 1},      {DisasmInherent, 1},  {DisasmImmediate8, 2}, {DisasmImmediate16, 3},
-    {DisasmDirect, 2},       {DisasmIndexed, 2},   {DisasmExtended, 3},   {DisasmRelative8, 2},
-    {DisasmRelative16, 3},   {DisasmRegisterPair, 2}, {DisasmPushPullS, 2}, {DisasmPushPullU, 2},
-    {DisasmPage2, 1},        {DisasmPage3, 1}};
+    {DisasmIllegal, 1},    {DisasmInherent, 1},     {DisasmImmediate8, 2}, {DisasmImmediate16, 3},
+    {DisasmDirect, 2},     {DisasmIndexed, 2},      {DisasmExtended, 3},   {DisasmRelative8, 2},
+    {DisasmRelative16, 3}, {DisasmRegisterPair, 2}, {DisasmPushPullS, 2},  {DisasmPushPullU, 2},
+    {DisasmPage2, 1},      {DisasmPage3, 1}};
 
 struct TOp {
   unsigned Code;
@@ -237,21 +246,22 @@ void Memory(std::vector<TOp>& ops, unsigned code, const char* name, std::int32_t
 
 std::vector<TOp> Page1Ops() {
   std::vector<TOp> ops = {
-      {0x10, "", 0, Pg2},      {0x11, "", 0, Pg3},      {0x12, "NOP", 2, Inh},
-      {0x13, "SYNC", 4, Inh},  {0x16, "LBRA", 5, R16},  {0x17, "LBSR", 9, R16},
-      {0x19, "DAA", 2, Inh},   {0x1A, "ORCC", 3, Im8},  {0x1C, "ANDCC", 3, Im8},
-      {0x1D, "SEX", 2, Inh},   {0x1E, "EXG", 8, Reg},   {0x1F, "TFR", 6, Reg},
-      {0x30, "LEAX", 4, Idx},  {0x31, "LEAY", 4, Idx},  {0x32, "LEAS", 4, Idx},
-      {0x33, "LEAU", 4, Idx},  {0x34, "PSHS", 5, PsS},  {0x35, "PULS", 5, PsS},
-      {0x36, "PSHU", 5, PsU},  {0x37, "PULU", 5, PsU},  {0x39, "RTS", 5, Inh},
-      {0x3A, "ABX", 3, Inh},   {0x3B, "RTI", 6, Inh},   {0x3C, "CWAI", 20, Im8},
-      {0x3D, "MUL", 11, Inh},  {0x3F, "SWI1", 19, Inh}, {0x8D, "BSR", 7, Re8},
+      {0x10, "", 0, Pg2},     {0x11, "", 0, Pg3},      {0x12, "NOP", 2, Inh},
+      {0x13, "SYNC", 4, Inh}, {0x16, "LBRA", 5, R16},  {0x17, "LBSR", 9, R16},
+      {0x19, "DAA", 2, Inh},  {0x1A, "ORCC", 3, Im8},  {0x1C, "ANDCC", 3, Im8},
+      {0x1D, "SEX", 2, Inh},  {0x1E, "EXG", 8, Reg},   {0x1F, "TFR", 6, Reg},
+      {0x30, "LEAX", 4, Idx}, {0x31, "LEAY", 4, Idx},  {0x32, "LEAS", 4, Idx},
+      {0x33, "LEAU", 4, Idx}, {0x34, "PSHS", 5, PsS},  {0x35, "PULS", 5, PsS},
+      {0x36, "PSHU", 5, PsU}, {0x37, "PULU", 5, PsU},  {0x39, "RTS", 5, Inh},
+      {0x3A, "ABX", 3, Inh},  {0x3B, "RTI", 6, Inh},   {0x3C, "CWAI", 20, Im8},
+      {0x3D, "MUL", 11, Inh}, {0x3F, "SWI1", 19, Inh}, {0x8D, "BSR", 7, Re8},
   };
   static const char* const branches[16] = {"BRA", "BRN", "BHI", "BLS", "BCC", "BCS", "BNE", "BEQ",
                                            "BVC", "BVS", "BPL", "BMI", "BGE", "BLT", "BGT", "BLE"};
   for (unsigned i = 0; i < 16; ++i) ops.push_back({0x20 + i, branches[i], 3, Re8});
-  static const char* const rmw[16] = {"NEG", nullptr, nullptr, "COM", "LSR", nullptr, "ROR", "ASR",
-                                      "LSL", "ROL",   "DEC",   nullptr, "INC", "TST", nullptr, "CLR"};
+  static const char* const rmw[16] = {"NEG", nullptr, nullptr, "COM", "LSR", nullptr,
+                                      "ROR", "ASR",   "LSL",   "ROL", "DEC", nullptr,
+                                      "INC", "TST",   nullptr, "CLR"};
   for (unsigned i = 0; i < 16; ++i) {
     if (!rmw[i]) continue;
     Memory(ops, i, rmw[i], 6);

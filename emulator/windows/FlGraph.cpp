@@ -33,9 +33,13 @@ void TFloatingGraph::SetScale(std::uint16_t mul, std::uint16_t div) {
   FDivisor = div;
 }
 
-std::uint32_t TFloatingGraph::GetSavedCycles() const { return FTrace ? FTrace->GetSavedCycles() : 0; }
+std::uint32_t TFloatingGraph::GetSavedCycles() const {
+  return FTrace ? FTrace->GetSavedCycles() : 0;
+}
 
-bool TFloatingGraph::AllValuesDrawn(std::uint32_t index) const { return !FTrace || FTrace->AllValuesDrawn(index); }
+bool TFloatingGraph::AllValuesDrawn(std::uint32_t index) const {
+  return !FTrace || FTrace->AllValuesDrawn(index);
+}
 
 void TFloatingGraph::Clear() {
   Initialize();
@@ -50,7 +54,8 @@ void TFloatingGraph::Initialize() {
   }
   if (FPicture.isNull()) return;
   QPainter p(&FPicture);
-  p.fillRect(QRect(FLeftMargin, 0, width() - FLeftMargin, height() - FBottomMargin), FColorBackground);
+  p.fillRect(QRect(FLeftMargin, 0, width() - FLeftMargin, height() - FBottomMargin),
+             FColorBackground);
 }
 
 int TFloatingGraph::LevelLine(bool high) const {
@@ -79,7 +84,8 @@ void TFloatingGraph::TPen::LineTo(int x, int y) {
   MoveTo(x, y);
 }
 
-void TFloatingGraph::WalkRuns(std::uint32_t start, std::uint32_t cut, std::uint16_t mul, std::uint16_t div,
+void TFloatingGraph::WalkRuns(std::uint32_t start, std::uint32_t cut, std::uint16_t mul,
+                              std::uint16_t div,
                               const std::function<void(const TSegment&)>& visit) const {
   std::int64_t x = width() - 1;
   std::uint32_t index = start;
@@ -97,7 +103,8 @@ void TFloatingGraph::WalkRuns(std::uint32_t start, std::uint32_t cut, std::uint1
   } while (x > FLeftMargin && !FTrace->AllValuesDrawn(index));
 }
 
-void TFloatingGraph::FindRun(std::uint32_t endCycle, std::uint32_t& index, std::uint32_t& rest) const {
+void TFloatingGraph::FindRun(std::uint32_t endCycle, std::uint32_t& index,
+                             std::uint32_t& rest) const {
   index = FTrace->GetOldestIndex();
   std::uint64_t sum = 0;
   for (;;) {

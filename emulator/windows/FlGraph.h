@@ -2,9 +2,9 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QTimer>
 #include <QWidget>
-#include <QPainter>
 #include <cstdint>
 #include <functional>
 
@@ -108,7 +108,9 @@ class TFloatingGraph : public QWidget {
   int OlderRunLine(std::uint32_t index) const;
   bool PictureSizeWrong() const { return FPicture.size() != size(); }
   // A plot area less than two pixels wide or high holds no trace: such a graph draws nothing.
-  bool PlotAreaTooSmall() const { return width() - FLeftMargin < 2 || height() - FBottomMargin < 2; }
+  bool PlotAreaTooSmall() const {
+    return width() - FLeftMargin < 2 || height() - FBottomMargin < 2;
+  }
   // Whether the refresh has anything to draw, and that it drew it.
   bool NeedsRedraw() const;
   void MarkDrawn();

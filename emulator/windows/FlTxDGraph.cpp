@@ -35,13 +35,15 @@ bool TFloatingTxDGraph::DrawValue(std::uint16_t mul, std::uint16_t div) {
   SetScale(mul, div);
   if (!isEnabled() || !NeedsRedraw()) return false;
   Initialize();
-  if (GetTrace() && GetSavedCycles() != 0 && !PlotAreaTooSmall()) DrawRuns(GetTrace()->GetCurrentIndex(), mul, div, false);
+  if (GetTrace() && GetSavedCycles() != 0 && !PlotAreaTooSmall())
+    DrawRuns(GetTrace()->GetCurrentIndex(), mul, div, false);
   MarkDrawn();
   update();
   return true;
 }
 
-void TFloatingTxDGraph::DrawSavedValues(std::uint32_t endCycle, std::uint16_t mul, std::uint16_t div) {
+void TFloatingTxDGraph::DrawSavedValues(std::uint32_t endCycle, std::uint16_t mul,
+                                        std::uint16_t div) {
   Initialize();
   endCycle = std::min(endCycle, GetSavedCycles());
   if (endCycle != 0 && !PlotAreaTooSmall()) {
@@ -53,7 +55,8 @@ void TFloatingTxDGraph::DrawSavedValues(std::uint32_t endCycle, std::uint16_t mu
   update();
 }
 
-void TFloatingTxDGraph::DrawRuns(std::uint32_t start, std::uint16_t mul, std::uint16_t div, bool review) {
+void TFloatingTxDGraph::DrawRuns(std::uint32_t start, std::uint16_t mul, std::uint16_t div,
+                                 bool review) {
   const TSignalTrace& trace = *GetTrace();
   const std::int64_t c = std::int64_t(SamplesPerBit) * mul / div;
   const int bitRow = std::max(0, height() - 24), hexRow = std::max(0, height() - 12);
@@ -86,7 +89,9 @@ void TFloatingTxDGraph::DrawRuns(std::uint32_t start, std::uint16_t mul, std::ui
     });
   }
   for (const auto& [cell, word] : cells) {
-    if (word & 32) PaintCenteredText(cell.translated(0, hexRow), QString("%1").arg(word >> 6, 2, 16, QChar('0')).toUpper());
+    if (word & 32)
+      PaintCenteredText(cell.translated(0, hexRow),
+                        QString("%1").arg(word >> 6, 2, 16, QChar('0')).toUpper());
     PaintCenteredText(cell.translated(0, bitRow), BitName(word));
   }
 }

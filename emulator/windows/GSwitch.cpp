@@ -106,7 +106,8 @@ void TSwitch::mousePressEvent(QMouseEvent* event) {
 
 void TSwitch::mouseReleaseEvent(QMouseEvent* event) {
   QWidget::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick) OnClick(this);
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick)
+    OnClick(this);
 }
 
 void TSwitch::keyPressEvent(QKeyEvent* event) {

@@ -97,6 +97,7 @@ class TSwitch : public QWidget {
   QColor FHeadColor{192, 192, 192};
   QColor FFontColor{255, 255, 255};
   // Geometry of the last drawing.
-  std::int32_t FLeft = 0, FTop = 0, FInnerHeight = 0, FFaceWidth = 0, FHalf = 0, FMiddle = 0, FHead2 = 0;
+  std::int32_t FLeft = 0, FTop = 0, FInnerHeight = 0, FFaceWidth = 0, FHalf = 0, FMiddle = 0,
+               FHead2 = 0;
   TSwitchState* FState = nullptr;
 };

@@ -25,7 +25,8 @@ QColor EdgeColor(const QPalette& palette, TEdge edge, TSides sides) {
   return {};
 }
 
-void DrawEdge(QPainter& painter, const QPalette& palette, const TEdgeRect& r, TEdge edge, TSides sides) {
+void DrawEdge(QPainter& painter, const QPalette& palette, const TEdgeRect& r, TEdge edge,
+              TSides sides) {
   const QColor color = EdgeColor(palette, edge, sides);
   const int width = r.Right - r.Left, height = r.Bottom - r.Top;
   if (width <= 0 || height <= 0) return;

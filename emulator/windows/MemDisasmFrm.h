@@ -13,7 +13,6 @@ class THexAddressEdit;
 // Lists 2 KB of memory from a start address as MC6809 assembler text. The listing is a
 // snapshot, renewed by the button or a new start address.
 class TMemDisasmForm : public QWidget, public IDisasmWindow {
-
  public:
   // Without a decoder the window lists nothing.
   explicit TMemDisasmForm(QWidget* owner = nullptr);

@@ -22,14 +22,14 @@ namespace {
 // Hexagons with their long axis along x or y; (x, y) is the segment's starting corner.
 void DrawHorizontal(QPainter& p, int x, int y, int length, int thickness, int g) {
   const int h = (thickness - 1) / 2, q = length / 4;
-  const QPoint points[] = {{x + g, y},         {x + g + q, y - h},     {x + g + 3 * q, y - h},
+  const QPoint points[] = {{x + g, y},          {x + g + q, y - h},     {x + g + 3 * q, y - h},
                            {x + g + length, y}, {x + g + 3 * q, y + h}, {x + g + q, y + h}};
   p.drawPolygon(points, 6);
 }
 
 void DrawVertical(QPainter& p, int x, int y, int length, int thickness, int g) {
   const int h = (thickness - 1) / 2, q = length / 4;
-  const QPoint points[] = {{x, y + g},         {x + h, y + g + q},     {x + h, y + g + 3 * q},
+  const QPoint points[] = {{x, y + g},          {x + h, y + g + q},     {x + h, y + g + 3 * q},
                            {x, y + g + length}, {x - h, y + g + 3 * q}, {x - h, y + g + q}};
   p.drawPolygon(points, 6);
 }

@@ -11,7 +11,8 @@
 #include "GSwitch.h"
 
 namespace {
-QScrollBar* NewScrollBar(Qt::Orientation orientation, QWidget* parent, int pageStep, const char* hint) {
+QScrollBar* NewScrollBar(Qt::Orientation orientation, QWidget* parent, int pageStep,
+                         const char* hint) {
   auto* bar = new QScrollBar(orientation, parent);
   bar->setRange(0, 0);
   bar->setPageStep(pageStep);
@@ -75,7 +76,8 @@ void TTimerForm::Build() {
   recordColumn->addWidget(NewCourierLabel("aus", graphsPanel), 0, Qt::AlignHCenter);
   graphs->addLayout(recordColumn, 0, 3, 2, 1);
 
-  GraphVertScrollBar = NewScrollBar(Qt::Vertical, graphsPanel, 4,
+  GraphVertScrollBar = NewScrollBar(
+      Qt::Vertical, graphsPanel, 4,
       "Leiste für das Hineinzoomen in den Graphen (der Zoomfaktor wird nach unten größer)");
   GraphVertScrollBar->setRange(1, 23);
   GraphVertScrollBar->setValue(16);
@@ -86,11 +88,13 @@ void TTimerForm::Build() {
   ZoomLabel->setMinimumWidth(100);
   graphs->addWidget(ZoomLabel, 2, 3);
 
-  GraphHorizScrollBar = NewScrollBar(Qt::Horizontal, graphsPanel, 10,
-      "Leiste für das grobe horizontale Scrolling durch den Graphen");
+  GraphHorizScrollBar =
+      NewScrollBar(Qt::Horizontal, graphsPanel, 10,
+                   "Leiste für das grobe horizontale Scrolling durch den Graphen");
   GraphHorizScrollBar->setEnabled(false);
-  GraphFineHorizScrollBar = NewScrollBar(Qt::Horizontal, graphsPanel, 10,
-      "Leiste für das feine horizontale Scrolling durch den Graphen");
+  GraphFineHorizScrollBar =
+      NewScrollBar(Qt::Horizontal, graphsPanel, 10,
+                   "Leiste für das feine horizontale Scrolling durch den Graphen");
   graphs->addWidget(NewCourierLabel("Grob:", graphsPanel), 2, 0, 1, 2);
   graphs->addWidget(GraphHorizScrollBar, 2, 2);
   graphs->addWidget(NewCourierLabel("Fein:", graphsPanel), 3, 0, 1, 2);
@@ -113,7 +117,8 @@ void TTimerForm::Build() {
 
   auto* regPanel = new QWidget(this);
   auto* regs = new QGridLayout(regPanel);
-  const auto addRow = [&](int row, QLabel*& name, QLabel*& hex, QLabel*& bin, const char* h, const char* b) {
+  const auto addRow = [&](int row, QLabel*& name, QLabel*& hex, QLabel*& bin, const char* h,
+                          const char* b) {
     regs->addWidget(name = NewCourierLabel({}, regPanel), row, 0);
     regs->addWidget(hex = NewCourierLabel(h, regPanel), row, 1);
     regs->addWidget(bin = NewCourierLabel(b, regPanel), row, 2);
@@ -131,9 +136,12 @@ void TTimerForm::Build() {
   GraphSwitch->OnUnChecked = [this](TSwitch*) { GraphSwitchUnChecked(); };
   GateSwitch->OnChanged = [this](TSwitch*) { GateSwitchChanged(); };
   // Only the user's moves: the window's own settings go through signal blockers.
-  connect(GraphVertScrollBar, &QScrollBar::valueChanged, this, &TTimerForm::GraphVertScrollBarScroll);
-  connect(GraphHorizScrollBar, &QScrollBar::valueChanged, this, &TTimerForm::GraphHorizScrollBarScroll);
-  connect(GraphFineHorizScrollBar, &QScrollBar::valueChanged, this, &TTimerForm::GraphFineHorizScrollBarScroll);
+  connect(GraphVertScrollBar, &QScrollBar::valueChanged, this,
+          &TTimerForm::GraphVertScrollBarScroll);
+  connect(GraphHorizScrollBar, &QScrollBar::valueChanged, this,
+          &TTimerForm::GraphHorizScrollBarScroll);
+  connect(GraphFineHorizScrollBar, &QScrollBar::valueChanged, this,
+          &TTimerForm::GraphFineHorizScrollBarScroll);
 }
 
 void TTimerForm::SetZoom(int position) {
@@ -142,7 +150,10 @@ void TTimerForm::SetZoom(int position) {
     ZoomMultiplier = std::uint16_t(1u << (position - 16));
   else
     ZoomDivisor = std::uint16_t(1u << (16 - position));
-  ZoomLabel->setText("Zoom: " + (position > 15 ? QString::number(ZoomMultiplier) : "1/" + QString::number(ZoomDivisor)) + "x");
+  ZoomLabel->setText(
+      "Zoom: " +
+      (position > 15 ? QString::number(ZoomMultiplier) : "1/" + QString::number(ZoomDivisor)) +
+      "x");
   // The graphs draw the newest history at this scale from their next refresh.
   OutFloatingGraph->SetScale(ZoomMultiplier, ZoomDivisor);
   IntFloatingGraph->SetScale(ZoomMultiplier, ZoomDivisor);
@@ -205,7 +216,8 @@ void TTimerForm::GraphSwitchChecked() {
 }
 
 std::uint32_t TTimerForm::PartialFineMaximum() const {
-  return OutFloatingGraph->GetSavedCycles() / CyclesPerStep - std::uint32_t(GraphHorizScrollBar->maximum()) * 0x8000u;
+  return OutFloatingGraph->GetSavedCycles() / CyclesPerStep -
+         std::uint32_t(GraphHorizScrollBar->maximum()) * 0x8000u;
 }
 
 int TTimerForm::FineLargeChange(int zoomPosition) const {
@@ -236,7 +248,8 @@ void TTimerForm::GraphSwitchUnChecked() {
 void TTimerForm::GraphHorizScrollBarScroll(int position) {
   {
     const QSignalBlocker f(GraphFineHorizScrollBar);
-    GraphFineHorizScrollBar->setMaximum(position == GraphHorizScrollBar->maximum() ? int(PartialFineMaximum()) : 0x7FFF);
+    GraphFineHorizScrollBar->setMaximum(
+        position == GraphHorizScrollBar->maximum() ? int(PartialFineMaximum()) : 0x7FFF);
   }
   DrawSaved(EndCycle(std::uint32_t(position), GraphFineHorizScrollBar->value()));
 }

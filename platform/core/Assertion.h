@@ -8,7 +8,7 @@ class EAssertionFailed : public std::logic_error {
   EAssertionFailed(const char* file, int line);
 };
 
-#define ZN_ASSERT(condition) \
-  do {                       \
+#define ZN_ASSERT(condition)                                      \
+  do {                                                            \
     if (!(condition)) throw EAssertionFailed(__FILE__, __LINE__); \
   } while (false)

@@ -25,7 +25,9 @@ struct TWaitCursor {
 };
 
 // A menu takes the focus for as long as it is open and gives it back.
-bool IsMenu(const QWidget* widget) { return qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QMenu*>(widget); }
+bool IsMenu(const QWidget* widget) {
+  return qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QMenu*>(widget);
+}
 }  // namespace
 
 #include "SafeSave.h"
@@ -43,7 +45,8 @@ TEditorControl::TEditorControl(QWidget* parent) : QsciScintilla(parent) {
   SendScintilla(SCI_SETVIRTUALSPACEOPTIONS, SCVS_USERACCESSIBLE | SCVS_RECTANGULARSELECTION);
   SendScintilla(SCI_SETSCROLLWIDTH, 256 * 8);
   // These keys belong to the window (F1 is help) or would insert odd characters.
-  for (int key : {(Qt::SHIFT | Qt::Key_Backspace).toCombined(), (Qt::SHIFT | Qt::Key_Return).toCombined(), int(Qt::Key_F1)}) {
+  for (int key : {(Qt::SHIFT | Qt::Key_Backspace).toCombined(),
+                  (Qt::SHIFT | Qt::Key_Return).toCombined(), int(Qt::Key_F1)}) {
     for (QsciCommand* command : standardCommands()->commands()) {
       if (command->key() == key) command->setKey(0);
       if (command->alternateKey() == key) command->setAlternateKey(0);
@@ -59,7 +62,8 @@ TEditorControl::TEditorControl(QWidget* parent) : QsciScintilla(parent) {
     FHadSelection = SelAvail();
     emit StatusChanged(scSelection);
   });
-  connect(this, &QsciScintilla::modificationChanged, this, [this] { emit StatusChanged(scModified); });
+  connect(this, &QsciScintilla::modificationChanged, this,
+          [this] { emit StatusChanged(scModified); });
   connect(this, &QsciScintilla::cursorPositionChanged, this, [this] {
     emit StatusChanged(scCaretX | scCaretY);
     NoteSelection();
@@ -132,7 +136,8 @@ bool TEditorControl::AllLinesEmpty() const {
   ++FWholeTextPasses;
   const long count = self->SendScintilla(SCI_GETLINECOUNT);
   for (long line = 0; line < count; ++line)
-    if (self->SendScintilla(SCI_POSITIONFROMLINE, line) != self->SendScintilla(SCI_GETLINEENDPOSITION, line))
+    if (self->SendScintilla(SCI_POSITIONFROMLINE, line) !=
+        self->SendScintilla(SCI_GETLINEENDPOSITION, line))
       return false;
   return true;
 }
@@ -147,10 +152,12 @@ void TEditorControl::ClearLines() {
 void TEditorControl::LoadFromFile(const QString& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
-    throw EFileError(("Cannot open file \"" + fileName + "\". " + file.errorString()).toStdString());
+    throw EFileError(
+        ("Cannot open file \"" + fileName + "\". " + file.errorString()).toStdString());
   const QByteArray data = file.readAll();
   if (file.error() != QFileDevice::NoError)
-    throw EFileError(("Cannot read file \"" + fileName + "\". " + file.errorString()).toStdString());
+    throw EFileError(
+        ("Cannot read file \"" + fileName + "\". " + file.errorString()).toStdString());
   QStringDecoder utf8(QStringDecoder::Utf8);
   QString content = utf8.decode(data);
   FLatin1 = utf8.hasError();
@@ -168,7 +175,9 @@ void TEditorControl::SaveToFile(const QString& fileName) {
   QString content = text();
   // The last line ends with its line break like every other, as assemblers expect.
   if (!content.isEmpty() && !content.endsWith('\n') && !content.endsWith('\r'))
-    content += eolMode() == EolWindows ? QStringLiteral("\r\n") : eolMode() == EolMac ? QStringLiteral("\r") : QStringLiteral("\n");
+    content += eolMode() == EolWindows ? QStringLiteral("\r\n")
+               : eolMode() == EolMac   ? QStringLiteral("\r")
+                                       : QStringLiteral("\n");
   const QByteArray data = FLatin1 ? content.toLatin1() : content.toUtf8();
   QString reason;
   if (!SaveFileSafely(fileName, data, &reason))
@@ -247,7 +256,8 @@ void TEditorControl::SetHighlighter(QsciLexer* highlighter) {
     ApplyGutterFont();
 }
 
-int TEditorControl::SearchReplace(const QString& search, const QString& replace, TSearchOptions options) {
+int TEditorControl::SearchReplace(const QString& search, const QString& replace,
+                                  TSearchOptions options) {
   if (search.isEmpty()) return 0;
   const QByteArray needle = search.toUtf8();
   const QByteArray replacement = replace.toUtf8();
@@ -280,7 +290,8 @@ int TEditorControl::SearchReplace(const QString& search, const QString& replace,
   if (replacing) beginUndoAction();
   for (;;) {
     if (replacing && all && !prompt) {
-      found += ReplaceRest(needle, replacement, pos, backwards ? scopeStart : scopeEnd, backwards, selAnchor, selCaret);
+      found += ReplaceRest(needle, replacement, pos, backwards ? scopeStart : scopeEnd, backwards,
+                           selAnchor, selCaret);
       break;
     }
     SendScintilla(SCI_SETTARGETRANGE, pos, backwards ? scopeStart : scopeEnd);
@@ -318,8 +329,8 @@ int TEditorControl::SearchReplace(const QString& search, const QString& replace,
   return found;
 }
 
-int TEditorControl::ReplaceRest(const QByteArray& needle, const QByteArray& replacement, long pos, long limit,
-                                bool backwards, long& selAnchor, long& selCaret) {
+int TEditorControl::ReplaceRest(const QByteArray& needle, const QByteArray& replacement, long pos,
+                                long limit, bool backwards, long& selAnchor, long& selCaret) {
   TWaitCursor busy;
   // Every change costs Scintilla and QScintilla work in proportion to the text, so the
   // occurrences are found first and replaced in one change of the span they cover.
@@ -335,9 +346,11 @@ int TEditorControl::ReplaceRest(const QByteArray& needle, const QByteArray& repl
   if (hits.empty()) return 0;
   if (backwards) std::reverse(hits.begin(), hits.end());
   const long from = hits.front().first, to = hits.back().second;
-  const char* original = reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, from, to - from));
+  const char* original =
+      reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, from, to - from));
   QByteArray text;
-  text.reserve(to - from + qsizetype(hits.size()) * std::max<qsizetype>(0, replacement.size() - needle.size()));
+  text.reserve(to - from +
+               qsizetype(hits.size()) * std::max<qsizetype>(0, replacement.size() - needle.size()));
   long copied = from;
   for (const auto& [at, end] : hits) {
     text.append(original + (copied - from), at - copied);

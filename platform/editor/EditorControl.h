@@ -112,8 +112,8 @@ class TEditorControl : public QsciScintilla {
   QPoint CaretOf(long position) const;
   // Replaces every further occurrence from `pos` to `limit` without asking; answers how
   // many, and leaves the selection to set for the last one.
-  int ReplaceRest(const QByteArray& needle, const QByteArray& replacement, long pos, long limit, bool backwards,
-                  long& selAnchor, long& selCaret);
+  int ReplaceRest(const QByteArray& needle, const QByteArray& replacement, long pos, long limit,
+                  bool backwards, long& selAnchor, long& selCaret);
   void ApplyDefaultFont();
   QFont GutterFont() const;
   void ApplyGutterFont();

@@ -61,7 +61,8 @@ TAfComPort::~TAfComPort() {
 
 QString TAfComPort::GetDevicePath() const {
   if (FComNumber <= 0) return {};
-  return QString::fromStdString(TSerialPortMap::Program().GetPath("COM" + std::to_string(FComNumber)));
+  return QString::fromStdString(
+      TSerialPortMap::Program().GetPath("COM" + std::to_string(FComNumber)));
 }
 
 QString TAfComPort::UnsupportedSetting(const TComPortSettings& s) {
@@ -71,17 +72,19 @@ QString TAfComPort::UnsupportedSetting(const TComPortSettings& s) {
   // A UART gives one and a half stop bits only with 5 data bits, and only those for "two".
   if (s.StopBits == TStopBits::OneAndHalf && s.DataBits != 5)
     return QStringLiteral("1.5 stop bits with %1 data bits").arg(s.DataBits);
-  if (s.StopBits == TStopBits::Two && s.DataBits == 5) return QStringLiteral("2 stop bits with 5 data bits");
+  if (s.StopBits == TStopBits::Two && s.DataBits == 5)
+    return QStringLiteral("2 stop bits with 5 data bits");
   if (s.FlowControl == TFlowControl::DtrDsr) return QStringLiteral("DTR/DSR flow control");
   return {};
 }
 
 void TAfComPort::Configure(const TComPortSettings& settings) {
   if (const QString setting = UnsupportedSetting(settings); !setting.isEmpty())
-    throw EComPortError(QStringLiteral("COM%1 cannot be set to %2: Linux serial ports do not offer it")
-                            .arg(FComNumber)
-                            .arg(setting)
-                            .toStdString());
+    throw EComPortError(
+        QStringLiteral("COM%1 cannot be set to %2: Linux serial ports do not offer it")
+            .arg(FComNumber)
+            .arg(setting)
+            .toStdString());
   if (const int error = FLine.Configure(LineSettings(settings)))
     throw EComPortError(QStringLiteral("COM%1 (%2): %3")
                             .arg(FComNumber)
@@ -94,7 +97,10 @@ void TAfComPort::Open() {
   if (FComNumber <= 0) throw EComPortError("No COM port chosen");
   const QString path = GetDevicePath();
   if (const int error = FLine.Open(path.toStdString()))
-    throw EComPortError(QStringLiteral("COM%1 (%2): %3").arg(FComNumber).arg(path, OpenErrorText(error)).toStdString());
+    throw EComPortError(QStringLiteral("COM%1 (%2): %3")
+                            .arg(FComNumber)
+                            .arg(path, OpenErrorText(error))
+                            .toStdString());
   try {
     Configure(FSettings);
   } catch (...) {
@@ -154,13 +160,16 @@ void TAfComPort::SetBaudRate(int baud) { Change(&TComPortSettings::BaudRate, bau
 void TAfComPort::SetDataBits(int dataBits) { Change(&TComPortSettings::DataBits, dataBits); }
 void TAfComPort::SetStopBits(TStopBits stopBits) { Change(&TComPortSettings::StopBits, stopBits); }
 void TAfComPort::SetParity(TParity parity) { Change(&TComPortSettings::Parity, parity); }
-void TAfComPort::SetFlowControl(TFlowControl flowControl) { Change(&TComPortSettings::FlowControl, flowControl); }
+void TAfComPort::SetFlowControl(TFlowControl flowControl) {
+  Change(&TComPortSettings::FlowControl, flowControl);
+}
 
 QString TAfComPort::GetSettingsStr() const {
   static const char* const parities[] = {"N", "O", "E", "M", "S"};
   static const char* const stops[] = {"1", "1.5", "2"};
-  return QString::asprintf("COM%d: %d,%s,%s,%s", FComNumber, FSettings.BaudRate, parities[int(FSettings.Parity)],
-                           QByteArray::number(FSettings.DataBits).constData(), stops[int(FSettings.StopBits)]);
+  return QString::asprintf(
+      "COM%d: %d,%s,%s,%s", FComNumber, FSettings.BaudRate, parities[int(FSettings.Parity)],
+      QByteArray::number(FSettings.DataBits).constData(), stops[int(FSettings.StopBits)]);
 }
 
 qint64 TAfComPort::WriteData(const char* data, qint64 size) {
@@ -191,7 +200,8 @@ void TAfComPort::ReadAvailable() {
     if (n < 0) {
       const int error = errno;
       if (!received.isEmpty()) emit DataReceived(received);
-      Fail(error == EIO ? QStringLiteral("the line was hung up") : QString::fromLocal8Bit(std::strerror(error)));
+      Fail(error == EIO ? QStringLiteral("the line was hung up")
+                        : QString::fromLocal8Bit(std::strerror(error)));
       return;
     }
     if (n == 0) break;
@@ -206,7 +216,8 @@ void TAfComPort::ReadAvailable() {
 }
 
 void TAfComPort::Fail(const QString& reason) {
-  const QString message = QStringLiteral("COM%1 (%2): %3").arg(FComNumber).arg(GetDevicePath(), reason);
+  const QString message =
+      QStringLiteral("COM%1 (%2): %3").arg(FComNumber).arg(GetDevicePath(), reason);
   Close();
   emit LineFailed(message);
 }

@@ -111,8 +111,9 @@ void TAfDataTerminal::SetLogging(TLogging logging) {
   }
   FLogFile.setFileName(FLogFileName);
   if (!FLogFile.open(QIODevice::WriteOnly | QIODevice::Append))
-    throw std::runtime_error(
-        QStringLiteral("Cannot open file \"%1\". %2").arg(FLogFileName, FLogFile.errorString()).toStdString());
+    throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
+                                 .arg(FLogFileName, FLogFile.errorString())
+                                 .toStdString());
   FLogging = logging;
   if (FLogFlushTime > 0) FLogTimer->start(FLogFlushTime);
 }
@@ -183,7 +184,8 @@ void TAfDataTerminal::paintEvent(QPaintEvent*) {
   const int charWidth = metrics.horizontalAdvance(QLatin1Char('M'));
   const int first = verticalScrollBar()->value();
   const int left = 2 - horizontalScrollBar()->value();
-  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+  painter.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
   for (int row = first; row < FLines.size(); ++row) {
     const int top = (row - first) * lineHeight;
     if (top > viewport()->height()) break;
@@ -191,7 +193,7 @@ void TAfDataTerminal::paintEvent(QPaintEvent*) {
   }
   if (FCaretShown && hasFocus() && FRow >= first) {
     const int column = std::min(FColumn, kColumns - 1);
-    painter.fillRect(left + column * charWidth, (FRow - first) * lineHeight + lineHeight - 2, charWidth, 2,
-                     palette().color(QPalette::Text));
+    painter.fillRect(left + column * charWidth, (FRow - first) * lineHeight + lineHeight - 2,
+                     charWidth, 2, palette().color(QPalette::Text));
   }
 }

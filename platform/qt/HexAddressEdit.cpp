@@ -19,10 +19,10 @@ void THexAddressEdit::Check() {
   if (FQuiet || text.contains(' ')) return;
   int value = 0;
   if (!TryStrToInt("0x" + text, value)) {
-    SystemDialogs::Message(window(), {"Fehlerhafter Eingabewert!",
-                                      "Bei dem von Ihnen eingegebenen Wert (" + text +
-                                          ") handelt es sich nicht um eine vierstellige "
-                                          "Speicheradresse im hexadezimalen Format!"});
+    SystemDialogs::Message(
+        window(), {"Fehlerhafter Eingabewert!", "Bei dem von Ihnen eingegebenen Wert (" + text +
+                                                    ") handelt es sich nicht um eine vierstellige "
+                                                    "Speicheradresse im hexadezimalen Format!"});
     return;
   }
   if (OnAddress) OnAddress(std::uint16_t(value), text);

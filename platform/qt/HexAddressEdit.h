@@ -8,7 +8,6 @@
 // are typed: a text that is no hexadecimal number gets the error box, a number goes to
 // OnAddress.
 class THexAddressEdit : public TMaskEdit {
-
  public:
   explicit THexAddressEdit(QWidget* parent = nullptr);
 

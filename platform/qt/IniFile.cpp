@@ -36,7 +36,8 @@ bool SplitKey(const QString& line, QString& key, QString& value) {
   key = line.left(eq).trimmed();
   value = line.mid(eq + 1).trimmed();
   // The profile functions drop one pair of quotes around a value.
-  if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"')) value = value.mid(1, value.size() - 2);
+  if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+    value = value.mid(1, value.size() - 2);
   return true;
 }
 }  // namespace
@@ -56,7 +57,8 @@ void TIniFile::Refresh() const {
   if (info.lastModified() == FStamp && info.size() == FSize) return;
   FLines.clear();
   std::string data;
-  const TFileRead read = ReadRegularFile(QFile::encodeName(FFileName).toStdString(), data, MaxFileSize);
+  const TFileRead read =
+      ReadRegularFile(QFile::encodeName(FFileName).toStdString(), data, MaxFileSize);
   FUnreadable = read != TFileRead::Ok && read != TFileRead::Missing;
   if (!FUnreadable) {
     FLines = QString::fromUtf8(data.data(), qsizetype(data.size())).split('\n');
@@ -71,7 +73,8 @@ void TIniFile::Refresh() const {
 int TIniFile::FindSection(const QString& section) const {
   QString name;
   for (int i = 0; i < FLines.size(); ++i)
-    if (IsSectionLine(FLines[i], &name) && name.compare(section, Qt::CaseInsensitive) == 0) return i;
+    if (IsSectionLine(FLines[i], &name) && name.compare(section, Qt::CaseInsensitive) == 0)
+      return i;
   return -1;
 }
 
@@ -90,7 +93,8 @@ int TIniFile::FindKey(int sectionLine, const QString& key) const {
   return -1;
 }
 
-QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const {
+QString TIniFile::ReadString(const QString& section, const QString& key,
+                             const QString& defaultValue) const {
   Refresh();
   const int line = FindKey(FindSection(section), key);
   if (line < 0) return defaultValue;
@@ -194,7 +198,9 @@ void TIniFile::Store(const QStringList& lines) {
     return;
   }
   // What could not be read would be lost by writing over it.
-  if (FUnreadable) throw EIniFileException(("Unable to read " + FFileName + "; it is left as it is").toStdString());
+  if (FUnreadable)
+    throw EIniFileException(
+        ("Unable to read " + FFileName + "; it is left as it is").toStdString());
   const QFileInfo info(FFileName);
   QDir().mkpath(info.absolutePath());
   QByteArray data;

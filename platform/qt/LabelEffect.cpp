@@ -41,7 +41,8 @@ void TLabelEffect::SetHighlightColour(const QColor& colour) {
 
 QPoint TLabelEffect::TextOffset() const {
   // Raised and sunken text sits one pixel in, so that the highlight fits above and left of it.
-  return FEffectStyle == TEffectStyle::Raised || FEffectStyle == TEffectStyle::Sunken ? QPoint(1, 1) : QPoint();
+  return FEffectStyle == TEffectStyle::Raised || FEffectStyle == TEffectStyle::Sunken ? QPoint(1, 1)
+                                                                                      : QPoint();
 }
 
 QSize TLabelEffect::sizeHint() const {

@@ -53,8 +53,12 @@ void TMaskEdit::SetEditMask(const QString& mask) {
       case 'l': qt += 'a'; break;
       case 'C': qt += 'X'; break;
       case 'c': qt += 'x'; break;
-      case '>': case '<': qt += c; break;
-      default: qt += '\\'; qt += c; break;
+      case '>':
+      case '<': qt += c; break;
+      default:
+        qt += '\\';
+        qt += c;
+        break;
     }
   }
   setInputMask(mask.isEmpty() ? QString() : qt + "; ");

@@ -10,7 +10,6 @@ bool TryStrToInt(const QString& text, int& value);
 // An edit with the class library's edit masks ("A" letter or digit, "0" digit, "9" optional
 // digit, ">" upper case from here). Its text shows each character not yet typed as a space.
 class TMaskEdit : public QLineEdit {
-
  public:
   explicit TMaskEdit(QWidget* parent = nullptr);
 

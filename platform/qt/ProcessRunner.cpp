@@ -1,15 +1,15 @@
 #include "ProcessRunner.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -61,8 +61,10 @@ TProcessResult RunToFile(const QString& program, const QStringList& arguments,
   return result;
 }
 
-bool StartShellScript(const QString& script, const QStringList& arguments, const QString& workingFolder) {
-  return QProcess::startDetached(QStringLiteral("/bin/sh"), QStringList{script} + arguments, workingFolder);
+bool StartShellScript(const QString& script, const QStringList& arguments,
+                      const QString& workingFolder) {
+  return QProcess::startDetached(QStringLiteral("/bin/sh"), QStringList{script} + arguments,
+                                 workingFolder);
 }
 
 QString SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }

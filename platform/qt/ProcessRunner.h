@@ -21,7 +21,8 @@ TProcessResult RunToFile(const QString& program, const QStringList& arguments,
                          const QString& workingFolder, int outputFd);
 
 // Starts a shell script with /bin/sh, its arguments passed as they are, and does not wait.
-bool StartShellScript(const QString& script, const QStringList& arguments, const QString& workingFolder);
+bool StartShellScript(const QString& script, const QStringList& arguments,
+                      const QString& workingFolder);
 
 // The system's text for an error number.
 QString SystemErrorText(int error);

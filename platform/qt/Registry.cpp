@@ -19,10 +19,14 @@ QString& RootOverride() {
 QString Quote(const QString& text) {
   QString out = "\"";
   for (QChar c : text) {
-    if (c == '\\' || c == '"') out += '\\', out += c;
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else out += c;
+    if (c == '\\' || c == '"')
+      out += '\\', out += c;
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else
+      out += c;
   }
   return out + '"';
 }
@@ -77,8 +81,8 @@ void SkipBlanks(const QString& line, int& pos) {
 
 // One `"name" = type:value  # comment` line, blanks allowed around '=' and ':'; the
 // comment is kept so that a rewritten value keeps it.
-bool ParseLine(const QString& line, QString& name, TRegistry::TDataType& type, QString& text, qint32& number,
-               QString& comment) {
+bool ParseLine(const QString& line, QString& name, TRegistry::TDataType& type, QString& text,
+               qint32& number, QString& comment) {
   int pos = 0;
   SkipBlanks(line, pos);
   const std::optional<QString> quoted = Unquote(line, pos);
@@ -122,7 +126,8 @@ bool TRegistry::Load(const QString& file, bool& exists) {
   FValues.clear();
   FLines.clear();
   std::string data;
-  const TFileRead read = ReadRegularFile(QFile::encodeName(file).toStdString(), data, MaxKeyFileSize);
+  const TFileRead read =
+      ReadRegularFile(QFile::encodeName(file).toStdString(), data, MaxKeyFileSize);
   exists = read != TFileRead::Missing;
   if (read != TFileRead::Ok) return false;
   FLines = QString::fromUtf8(data.data(), qsizetype(data.size())).split('\n');

@@ -22,8 +22,7 @@ class TStringGridModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override {
     const int col = index.column() + FGrid->HeaderCols(), row = index.row() + FGrid->HeaderRows();
     if (role == Qt::DisplayRole) return FGrid->GetCell(col, row);
-    if (role == Qt::BackgroundRole && FGrid->IsFixed(col, row))
-      return FGrid->palette().button();
+    if (role == Qt::BackgroundRole && FGrid->IsFixed(col, row)) return FGrid->palette().button();
     return {};
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -42,9 +41,12 @@ class TStringGridModel : public QAbstractTableModel {
   }
   void CellChanged(int col, int row) {
     const int c = col - FGrid->HeaderCols(), r = row - FGrid->HeaderRows();
-    if (r < 0) emit headerDataChanged(Qt::Horizontal, c, c);
-    else if (c < 0) emit headerDataChanged(Qt::Vertical, r, r);
-    else emit dataChanged(index(r, c), index(r, c), {Qt::DisplayRole});
+    if (r < 0)
+      emit headerDataChanged(Qt::Horizontal, c, c);
+    else if (c < 0)
+      emit headerDataChanged(Qt::Vertical, r, r);
+    else
+      emit dataChanged(index(r, c), index(r, c), {Qt::DisplayRole});
   }
 
  private:
@@ -112,7 +114,8 @@ void TStringGrid::UpdateHeaders() {
   verticalHeader()->setVisible(HeaderCols());
   horizontalHeader()->setDefaultSectionSize(FDefaultColWidth);
   const QModelIndex current = IndexOf(FCol, FRow);
-  if (current.isValid()) selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+  if (current.isValid())
+    selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
 }
 
 void TStringGrid::SetDefaultColWidth(int width) {
@@ -244,17 +247,26 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Backtab: action = MovePrevious; break;
     case Qt::Key_PageUp: action = MovePageUp; break;
     case Qt::Key_PageDown: action = MovePageDown; break;
-    case Qt::Key_Left: if (FEditorMode) goto editor; action = MoveLeft; break;
-    case Qt::Key_Right: if (FEditorMode) goto editor; action = MoveRight; break;
-    case Qt::Key_Home: if (FEditorMode) goto editor; action = MoveHome; break;
-    case Qt::Key_End: if (FEditorMode) goto editor; action = MoveEnd; break;
+    case Qt::Key_Left:
+      if (FEditorMode) goto editor;
+      action = MoveLeft;
+      break;
+    case Qt::Key_Right:
+      if (FEditorMode) goto editor;
+      action = MoveRight;
+      break;
+    case Qt::Key_Home:
+      if (FEditorMode) goto editor;
+      action = MoveHome;
+      break;
+    case Qt::Key_End:
+      if (FEditorMode) goto editor;
+      action = MoveEnd;
+      break;
     case Qt::Key_F2:
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      SetEditorMode(!FEditorMode);
-      return;
-    default:
-      goto editor;
+    case Qt::Key_Enter: SetEditorMode(!FEditorMode); return;
+    default: goto editor;
   }
   {
     const QModelIndex target = moveCursor(action, event->modifiers());
@@ -284,10 +296,14 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
         FEditorTouched = false;
         HideEditor();
         return true;
-      case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Tab: case Qt::Key_Backtab:
-      case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Return: case Qt::Key_Enter:
-        keyPressEvent(key);
-        return true;
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+      case Qt::Key_Return:
+      case Qt::Key_Enter: keyPressEvent(key); return true;
       default: break;
     }
   }

@@ -16,7 +16,6 @@ class TStringGridModel;
 // pressed Escape); closing stores the editor's text in the cell.
 // A single fixed row or column is shown as the view's header, so it stays in sight.
 class TStringGrid : public QTableView {
-
  public:
   explicit TStringGrid(QWidget* parent = nullptr);
   ~TStringGrid() override;
@@ -49,7 +48,9 @@ class TStringGrid : public QTableView {
   bool GetEditorMode() const { return FEditorMode; }
   void SetEditorMode(bool open);
   // True for the current cell while its editor is open: updates must leave it alone.
-  bool IsEditing(int col, int row) const { return FEditorMode && col == FEditCol && row == FEditRow; }
+  bool IsEditing(int col, int row) const {
+    return FEditorMode && col == FEditCol && row == FEditRow;
+  }
   TMaskEdit* GetInplaceEditor() const { return FEditor; }
 
   std::function<QString(int col, int row)> OnGetEditMask;

@@ -28,7 +28,9 @@ QMessageBox::Icon ToQt(TIcon icon) {
 
 // A dialog for a window that is not shown yet (a question at start-up) is centred on the
 // screen rather than on the place the hidden window happens to have.
-QWidget* OwnerShown(QWidget* parent) { return parent && parent->window()->isVisible() ? parent : nullptr; }
+QWidget* OwnerShown(QWidget* parent) {
+  return parent && parent->window()->isVisible() ? parent : nullptr;
+}
 
 QMessageBox::StandardButtons ToQt(TButtons buttons) {
   switch (buttons) {
@@ -44,7 +46,8 @@ QMessageBox::StandardButtons ToQt(TButtons buttons) {
 TResult Message(QWidget* parent, const TMessage& message) {
   TPauseGuard open;
   if (MessageAnswer()) return MessageAnswer()(message);
-  QMessageBox box(ToQt(message.Icon), message.Caption, message.Text, ToQt(message.Buttons), OwnerShown(parent));
+  QMessageBox box(ToQt(message.Icon), message.Caption, message.Text, ToQt(message.Buttons),
+                  OwnerShown(parent));
   switch (box.exec()) {
     case QMessageBox::Ok: return TResult::Ok;
     case QMessageBox::Yes: return TResult::Yes;
@@ -52,9 +55,9 @@ TResult Message(QWidget* parent, const TMessage& message) {
     default: break;
   }
   // Closing the box with Escape or the title bar means the safe answer.
-  return message.Buttons == TButtons::Ok ? TResult::Ok
+  return message.Buttons == TButtons::Ok      ? TResult::Ok
          : message.Buttons == TButtons::YesNo ? TResult::No
-                                                : TResult::Cancel;
+                                              : TResult::Cancel;
 }
 
 QString ChooseFile(QWidget* parent, TFileRequest& request) {

@@ -27,7 +27,7 @@ struct TFileRequest {
   QString Filter;          // Qt filter string, ";;"-separated
   QString SelectedFilter;  // in: preselected; out: the one chosen
   bool ConfirmOverwrite = true;
-  QString DefaultSuffix;   // appended when the chosen name has none
+  QString DefaultSuffix;  // appended when the chosen name has none
 };
 
 TResult Message(QWidget* parent, const TMessage& message);

@@ -37,7 +37,8 @@ class TFakeProcessor : public TMemoryModule {
 // A clocked peripheral that records what it was given.
 class TFakePeripheral : public TMemoryModule {
  public:
-  TFakePeripheral(TComponent* owner, std::string name) : TMemoryModule(owner), Name(std::move(name)) {}
+  TFakePeripheral(TComponent* owner, std::string name)
+      : TMemoryModule(owner), Name(std::move(name)) {}
   std::string Name;
   std::vector<std::uint8_t> Received;
   std::vector<std::string>* Log = nullptr;

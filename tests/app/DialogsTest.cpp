@@ -40,7 +40,7 @@ TEST(SpeichernUnterForm, AcceptsFourHexDigitsWithStartNotAboveEnd) {
     const char* End;
     bool Valid;
   } cases[] = {
-      {"0400", "07FF", true}, {"ffff", "FFFF", true}, {"0000", "FFFF", true},
+      {"0400", "07FF", true},  {"ffff", "FFFF", true},  {"0000", "FFFF", true},
       {"0800", "07FF", false}, {"04G0", "07FF", false}, {"040", "07FF", false},
       {"0x40", "07FF", false}, {"+400", "07FF", false}, {"", "", false},
   };

@@ -36,7 +36,7 @@ TEST(IntelHexReader, LoadsDataRecordsOnlyUpToTheEndRecord) {
   const std::vector<std::string> lines = {
       "; a comment line without colon",
       "",
-      ":0304000012AB3408",  // $0400: 12 AB 34
+      ":0304000012AB3408",           // $0400: 12 AB 34
       "junk before:020410007f80eb",  // lower-case digits, text before ':'
       EndRecord,
       ":0105000055A5",  // after the end record: not read
@@ -110,7 +110,8 @@ TEST(IntelHexWriter, WritesSixteenByteRecordsWithChecksumsThenTheEndRecord) {
 
 TEST(IntelHexWriter, WholeAddressSpaceGivesAll4096RecordsAndReadsBack) {
   THexRig rig;
-  for (unsigned a = 0; a < 0x2000; ++a) rig.Decoder->SetValue(std::uint16_t(a), std::uint8_t(a * 7));
+  for (unsigned a = 0; a < 0x2000; ++a)
+    rig.Decoder->SetValue(std::uint16_t(a), std::uint8_t(a * 7));
   const auto records = WriteIntelHex(*rig.Decoder, 0x0000, 0xFFFF);
   ASSERT_EQ(records.size(), 4097u);
   EXPECT_EQ(records[4095].substr(0, 9), ":10FFF000");

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t pos = 0, steps = 0;
     for (highlighter.SetLine(line, number); !highlighter.GetEol(); highlighter.Next()) {
       if (++steps > line.size() + 1) std::abort();
-      if (std::size_t(highlighter.GetTokenPos()) != pos || highlighter.GetTokenView().empty()) std::abort();
+      if (std::size_t(highlighter.GetTokenPos()) != pos || highlighter.GetTokenView().empty())
+        std::abort();
       pos += highlighter.GetTokenView().size();
     }
     if (pos != std::min(line.find('\0'), line.size())) std::abort();

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   const bool plain = isPlain(section) && isPlain(key);
   if (plain && again.ReadString(section, key, "<missing>") != "fuzzed") std::abort();
-  if (section.compare("Other", Qt::CaseInsensitive) != 0 && again.ReadInteger("Other", "Value", -12345) != before)
+  if (section.compare("Other", Qt::CaseInsensitive) != 0 &&
+      again.ReadInteger("Other", "Value", -12345) != before)
     std::abort();
   return 0;
 }

@@ -21,7 +21,8 @@ TEST(AssemblerCommandTest, TemplateIsExpandedInOnePass) {
       {"% @.lst", "/src/" + longName, {longName, QString(300, 'x') + ".lst"}},
   };
   for (const auto& c : cases) {
-    const TAssemblerCommand command = BuildAssemblerCommand("/usr/bin/as", c.commandTemplate, c.source);
+    const TAssemblerCommand command =
+        BuildAssemblerCommand("/usr/bin/as", c.commandTemplate, c.source);
     EXPECT_EQ(command.Program, "/usr/bin/as");
     EXPECT_EQ(command.Arguments, c.arguments) << c.commandTemplate;
   }
@@ -36,8 +37,10 @@ class AssembleTest : public TIdeTest {
     qputenv("TMPDIR", Path("tmp").toUtf8());
     QDir().mkpath(Path("src dir"));
     Source = Path("src dir/prog.asm");
-    WriteFile(Source, "* small program\n        ORG     $C000\nSTART   LDAA    #$55\n        STAA    $1000\n"
-                      "LOOP    DECA\n        BNE     LOOP\n        BRA     START\n");
+    WriteFile(
+        Source,
+        "* small program\n        ORG     $C000\nSTART   LDAA    #$55\n        STAA    $1000\n"
+        "LOOP    DECA\n        BNE     LOOP\n        BRA     START\n");
     // Prints on both streams, then ends as its second argument says.
     StandIn = Path("standin.sh");
     WriteFile(StandIn,
@@ -51,10 +54,12 @@ class AssembleTest : public TIdeTest {
     TIdeTest::TearDown();
     qputenv("TMPDIR", OldTmp);
   }
-  void Configure(const QString& assembler, const QString& commandTemplate, const QString& batch = {}) {
-    WriteFile(IniPath, ("[Assembler]\nSelectedFamily=68hc11\nhc11AssemblerPath=" + assembler + "\n[CommandLine]\nas11CommandLine=" +
-                     commandTemplate + "\nas11BatchFile=" + batch + "\n")
-                        .toUtf8());
+  void Configure(const QString& assembler, const QString& commandTemplate,
+                 const QString& batch = {}) {
+    WriteFile(IniPath, ("[Assembler]\nSelectedFamily=68hc11\nhc11AssemblerPath=" + assembler +
+                        "\n[CommandLine]\nas11CommandLine=" + commandTemplate +
+                        "\nas11BatchFile=" + batch + "\n")
+                           .toUtf8());
   }
   QStringList Messages() const { return Form->RichEdit1->toPlainText().split('\n'); }
   bool BatchRan(int waitMs = 5000) {
@@ -68,9 +73,10 @@ class AssembleTest : public TIdeTest {
 TEST_F(AssembleTest, RealAssemblerRunsInTheSourceFolder) {
   if (!QFile::exists("/usr/bin/m68hc11-as")) GTEST_SKIP() << "m68hc11-as is not installed";
   Configure("/usr/bin/m68hc11-as", "-a=@.lst -o @.o %");
-  WriteFile(Source, "; small program in the GNU assembler's syntax\n        .org    0xC000\n"
-                    "start:  ldaa    #0x55\n        staa    0x1000\nloop:   deca\n        bne     loop\n"
-                    "        bra     start\n");
+  WriteFile(Source,
+            "; small program in the GNU assembler's syntax\n        .org    0xC000\n"
+            "start:  ldaa    #0x55\n        staa    0x1000\nloop:   deca\n        bne     loop\n"
+            "        bra     start\n");
   Start({Source});
   Form->actAssemble->trigger();
   EXPECT_EQ(Messages().last(), "Exitcode = 0");
@@ -93,8 +99,9 @@ TEST_F(AssembleTest, OutputKeepsItsOrderAndTheBatchFollowsSuccess) {
   Configure(StandIn, "% 0", Batch);
   Start({Source});
   Form->actAssemble->trigger();
-  EXPECT_EQ(Messages(), (QStringList{"out1", "err1", "out2", "err2", "pwd=" + Path("src dir"), "file=prog.asm",
-                                     "Exitcode = 0", "Running batch file: " + Batch}));
+  EXPECT_EQ(Messages(),
+            (QStringList{"out1", "err1", "out2", "err2", "pwd=" + Path("src dir"), "file=prog.asm",
+                         "Exitcode = 0", "Running batch file: " + Batch}));
   ASSERT_TRUE(BatchRan());
   EXPECT_EQ(ReadFile(Path("batch-ran")), "prog.asm in " + Path("src dir").toUtf8() + "\n");
   EXPECT_EQ(Ini("Current File", "CurrentFullPathName"), Source);
@@ -117,7 +124,8 @@ TEST_F(AssembleTest, FailuresStartNoBatch) {
       {"start failure", "% 0", false, "Permission denied"},
   };
   for (const auto& c : cases) {
-    QFile::setPermissions(StandIn, QFile::ReadOwner | QFile::WriteOwner | (c.executable ? QFile::ExeOwner : QFile::Permissions()));
+    QFile::setPermissions(StandIn, QFile::ReadOwner | QFile::WriteOwner |
+                                       (c.executable ? QFile::ExeOwner : QFile::Permissions()));
     Configure(StandIn, c.commandTemplate, Batch);
     Start({Source});
     Form->actAssemble->trigger();
@@ -131,29 +139,34 @@ TEST_F(AssembleTest, MissingProgramsAreReported) {
   Configure(Path("nowhere/as11"), "%");
   Start({Source});
   Form->actAssemble->trigger();
-  EXPECT_EQ(Dialogs.Texts().last(), "Can not find the Assembler - Please check View..Options\r\n" + Path("nowhere/as11"));
+  EXPECT_EQ(Dialogs.Texts().last(),
+            "Can not find the Assembler - Please check View..Options\r\n" + Path("nowhere/as11"));
   EXPECT_EQ(Ini("Current File", "CurrentFilename"), "<missing>");
   Form.reset();
 
   Configure(StandIn, "% 0", Path("missing.sh"));
   Start({Source});
   Form->actAssemble->trigger();
-  EXPECT_EQ(Dialogs.Texts().last(), "Can not find: " + Path("missing.sh") + " See View..Options..Asm Command Lines");
+  EXPECT_EQ(Dialogs.Texts().last(),
+            "Can not find: " + Path("missing.sh") + " See View..Options..Asm Command Lines");
   EXPECT_EQ(Messages().last(), "Exitcode = 0");
   Form.reset();
 
   // A family the IDE does not know has no assembler.
-  WriteFile(IniPath, "[Assembler]\nSelectedFamily=68HC11\nhc11AssemblerPath=" + StandIn.toUtf8() + "\n");
+  WriteFile(IniPath,
+            "[Assembler]\nSelectedFamily=68HC11\nhc11AssemblerPath=" + StandIn.toUtf8() + "\n");
   Start({Source});
   Form->actAssemble->trigger();
   EXPECT_EQ(Dialogs.Texts().last(), "Can not find the Assembler - Please check View..Options\r\n");
 }
 
 TEST_F(AssembleTest, MissingHelpDocumentIsReported) {
-  WriteFile(IniPath, "[Assembler]\nSelectedFamily=68hc12\nhc12HelpPath=" + Path("as12.htm").toUtf8() + "\n");
+  WriteFile(IniPath,
+            "[Assembler]\nSelectedFamily=68hc12\nhc12HelpPath=" + Path("as12.htm").toUtf8() + "\n");
   Start();
   Form->actHelpAssem->trigger();
-  EXPECT_EQ(Dialogs.Texts().last(), "Can not find the Help file - Please check View..Options\r\n" + Path("as12.htm"));
+  EXPECT_EQ(Dialogs.Texts().last(),
+            "Can not find the Help file - Please check View..Options\r\n" + Path("as12.htm"));
 }
 
 TEST_F(AssembleTest, ModifiedSourceIsSavedUnderItsOwnNameWhereverTheFocusIs) {

@@ -52,22 +52,32 @@ TEST_F(CommandsTest, HighlighterFollowsTheExtension) {
     const char* file;
     TEditorHighlighter* expected;
   } cases[] = {
-      {"/x/prog.asm", Module.SynHC11Syn1}, {"/x/PROG.ASM", Module.SynHC11Syn1}, {"/x/p.S", Module.SynHC11Syn1},
-      {"/x/p.s", Module.SynHC11Syn1},      {"/x/p.h", Module.SynHC11Syn1},      {"/x/p.c", Module.SynCppSyn1},
-      {"/x/p.cpp", nullptr},               {"/x/p.inc", nullptr},               {"/x/p.as", nullptr},
-      {"/x/p.a", nullptr},                 {"/x/noext", nullptr},               {"", nullptr},
+      {"/x/prog.asm", Module.SynHC11Syn1},
+      {"/x/PROG.ASM", Module.SynHC11Syn1},
+      {"/x/p.S", Module.SynHC11Syn1},
+      {"/x/p.s", Module.SynHC11Syn1},
+      {"/x/p.h", Module.SynHC11Syn1},
+      {"/x/p.c", Module.SynCppSyn1},
+      {"/x/p.cpp", nullptr},
+      {"/x/p.inc", nullptr},
+      {"/x/p.as", nullptr},
+      {"/x/p.a", nullptr},
+      {"/x/noext", nullptr},
+      {"", nullptr},
   };
   for (const auto& c : cases) EXPECT_EQ(Module.HighlighterForFile(c.file), c.expected) << c.file;
 }
 
 TEST_F(CommandsTest, OpenFilterListsTheHighlightersFirst) {
-  EXPECT_EQ(Module.OpenDialogFilter(),
-            "6811/6812 Assembler Files (*.asm,*.s,*.h)|*.ASM;*.S;*.H|C Files (*.c)|*.c|All files|*.*|");
+  EXPECT_EQ(
+      Module.OpenDialogFilter(),
+      "6811/6812 Assembler Files (*.asm,*.s,*.h)|*.ASM;*.S;*.H|C Files (*.c)|*.c|All files|*.*|");
   Dialogs.Choices.push_back(Path("a.asm"));
   EXPECT_EQ(Module.ExecuteOpenDialog("/start/"), Path("a.asm"));
   EXPECT_EQ(Dialogs.Files[0].Directory, "/start/");
   EXPECT_EQ(Dialogs.Files[0].Filter,
-            "6811/6812 Assembler Files (*.asm,*.s,*.h) (*.ASM *.asm *.S *.s *.H *.h);;C Files (*.c) (*.c *.C);;"
+            "6811/6812 Assembler Files (*.asm,*.s,*.h) (*.ASM *.asm *.S *.s *.H *.h);;C Files "
+            "(*.c) (*.c *.C);;"
             "All files (*.*)");
 }
 

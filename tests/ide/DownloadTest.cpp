@@ -31,8 +31,10 @@ class DownloadTest : public TIdeTest {
     WriteFile(Assembler, "#!/bin/sh\nexit \"$2\"\n");
     QFile::setPermissions(Assembler, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
-  void Configure(const QByteArray& comPort = {}, const QString& device = {}, const char* exitCode = "0") {
-    WriteSettledIni("hc11AssemblerPath=" + Assembler.toUtf8() + "\n[CommandLine]\nas11CommandLine=% " + exitCode +
+  void Configure(const QByteArray& comPort = {}, const QString& device = {},
+                 const char* exitCode = "0") {
+    WriteSettledIni("hc11AssemblerPath=" + Assembler.toUtf8() +
+                    "\n[CommandLine]\nas11CommandLine=% " + exitCode +
                     "\n[COM PORT]\nEnableCOMPort=1\nCOM Number=4\n" + comPort + "[Ports]\nCOM4=" +
                     (device.isEmpty() ? QString::fromStdString(Pty.Path) : device).toUtf8() + "\n");
   }
@@ -43,10 +45,13 @@ class DownloadTest : public TIdeTest {
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
   }
   TEditorControl* Control() const { return Form->EditorHost->findChild<TEditorControl*>(); }
-  QByteArray Receive(qsizetype size, int timeoutMs = 10000) { return ReceiveFromPty(Pty.Master, size, timeoutMs); }
+  QByteArray Receive(qsizetype size, int timeoutMs = 10000) {
+    return ReceiveFromPty(Pty.Master, size, timeoutMs);
+  }
   bool DownloadOffered() {
     Form->UpdateActions();
-    return Form->actDownload->isVisible() && Form->actDownload->isEnabled() && Form->DownloadSeparator1->isVisible();
+    return Form->actDownload->isVisible() && Form->actDownload->isEnabled() &&
+           Form->DownloadSeparator1->isVisible();
   }
   QByteArray SRecords(int lines) {
     QByteArray data;
@@ -81,7 +86,8 @@ TEST_F(DownloadTest, AFileArrivesWholeWhileTheCommandIsAway) {
 
   // A key during the transfer is refused; the transfer does not notice.
   QTest::keyClick(Form->AfDataTerminal1, 'x');
-  EXPECT_EQ(Dialogs.Texts(), QStringList{"Write is not allowed when writing Stream is in progress"});
+  EXPECT_EQ(Dialogs.Texts(),
+            QStringList{"Write is not allowed when writing Stream is in progress"});
   EXPECT_EQ(Receive(records.size()), records);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Downloading(); }, 5000));
   EXPECT_TRUE(DownloadOffered());
@@ -110,14 +116,16 @@ TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
   QApplication::processEvents();
   Form->actDownload->trigger();
   ASSERT_EQ(Dialogs.Messages.size(), 1u) << Dialogs.Texts().join('|').toStdString();
-  EXPECT_TRUE(Dialogs.Messages[0].Text.startsWith("Cannot open file \"" + Path("missing.s19") + "\"."));
+  EXPECT_TRUE(
+      Dialogs.Messages[0].Text.startsWith("Cannot open file \"" + Path("missing.s19") + "\"."));
   EXPECT_FALSE(Form->Downloading());
   EXPECT_EQ(Receive(1, 100), QByteArray());
 
   Form->AfComPort1->Close();
   Dialogs.Messages.clear();
   Form->actDownload->trigger();
-  EXPECT_EQ(Dialogs.Texts(), QStringList{"Error - please configure your COM port in View..Options"});
+  EXPECT_EQ(Dialogs.Texts(),
+            QStringList{"Error - please configure your COM port in View..Options"});
   EXPECT_EQ(Dialogs.Files.size(), 2u) << "no file asked for";
 }
 
@@ -156,14 +164,16 @@ TEST_F(DownloadTest, SaveAndAssembleQuestionsComeFirst) {
     Dialogs.Files.clear();
     Dialogs.Answers = c.answers;
     Dialogs.Choices = {Path("prog.s19")};
-    if (c.answers.front() == TResult::Yes) Dialogs.Choices.push_front(Source);  // Save As comes first
+    if (c.answers.front() == TResult::Yes)
+      Dialogs.Choices.push_front(Source);  // Save As comes first
     Form->actDownload->trigger();
     EXPECT_EQ(Dialogs.Texts(), c.asked);
     EXPECT_EQ(Dialogs.Messages[0].Caption, "Save Changes");
     if (c.answers.size() > 1) {
       EXPECT_EQ(Dialogs.Messages[1].Caption, "Assemble Changes");
     }
-    EXPECT_EQ(Receive(12, c.sent ? 5000 : 200), c.sent ? QByteArray("S9030000FC\r\n") : QByteArray());
+    EXPECT_EQ(Receive(12, c.sent ? 5000 : 200),
+              c.sent ? QByteArray("S9030000FC\r\n") : QByteArray());
     if (c.answers.front() == TResult::Yes) {
       EXPECT_EQ(ReadFile(Source), "        ORG     $C100\n");
     }
@@ -250,8 +260,12 @@ TEST_F(DownloadTest, APortThatCannotBeOpenedAtStart) {
   } cases[] = {
       {{}, Path("missing"), "COM4 (" + Path("missing") + "): No such file or directory"},
       {"Databits=4\n", {}, "COM4 cannot be set to 4 data bits: Linux serial ports do not offer it"},
-      {"Databits=8\nStopbits=1.5\n", {}, "COM4 cannot be set to 1.5 stop bits with 8 data bits: Linux serial ports do not offer it"},
-      {"FlowControl=DtrDsr\n", {}, "COM4 cannot be set to DTR/DSR flow control: Linux serial ports do not offer it"},
+      {"Databits=8\nStopbits=1.5\n",
+       {},
+       "COM4 cannot be set to 1.5 stop bits with 8 data bits: Linux serial ports do not offer it"},
+      {"FlowControl=DtrDsr\n",
+       {},
+       "COM4 cannot be set to DTR/DSR flow control: Linux serial ports do not offer it"},
   };
   for (const auto& c : cases) {
     Dialogs.Messages.clear();

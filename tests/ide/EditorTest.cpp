@@ -24,7 +24,8 @@ TEST_F(EditorTest, SlotsFollowTheFocusButNotAMenu) {
   QApplication::processEvents();
   EXPECT_FALSE(ActiveEditor || ActiveFileCommands || ActiveEditCommands || ActiveSearchCommands);
   Module->UpdateActions();
-  for (QAction* action : Module->Actions()) EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+  for (QAction* action : Module->Actions())
+    EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
 }
 
 TEST_F(EditorTest, LeavingClearsOnlyItsOwnSlots) {
@@ -180,7 +181,8 @@ TEST_F(EditorTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
   QFile::setPermissions(Dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
   const bool folderLocked = !QFileInfo(Dir.path()).isWritable();
   Impl().PerformSave();
-  QFile::setPermissions(Dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QFile::setPermissions(Dir.path(),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   if (folderLocked) {
     EXPECT_EQ(ReadFile(Path("keep.asm")), "original\n");
     EXPECT_TRUE(Editor->IsModified());
@@ -212,7 +214,8 @@ TEST_F(EditorTest, AnEditorNeedsAForm) {
     TEditor editor(nullptr);
     FAIL() << "no consistency check";
   } catch (const EAssertionFailed& e) {
-    EXPECT_TRUE(QString(e.what()).startsWith("Assertion failure (frmEditor.cpp, line ")) << e.what();
+    EXPECT_TRUE(QString(e.what()).startsWith("Assertion failure (frmEditor.cpp, line "))
+        << e.what();
   }
 }
 }  // namespace

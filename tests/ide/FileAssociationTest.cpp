@@ -14,7 +14,8 @@ namespace {
 class TXdgHome {
  public:
   TXdgHome() {
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "PATH"}) FSaved.emplace_back(name, qgetenv(name));
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "PATH"})
+      FSaved.emplace_back(name, qgetenv(name));
     qputenv("XDG_DATA_HOME", Data().toUtf8());
     qputenv("XDG_CONFIG_HOME", Config().toUtf8());
     QDir().mkpath(Bin());
@@ -48,12 +49,12 @@ TEST(FileAssociationTest, ExtensionRules) {
     TExtensionError error;
     const char* extension;
   } cases[] = {
-      {"asm", TExtensionError::None, ".asm"},   {".asm", TExtensionError::None, ".asm"},
-      {"s", TExtensionError::None, ".s"},       {".A_1", TExtensionError::None, ".A_1"},
-      {"", TExtensionError::Empty, ""},         {".", TExtensionError::Empty, ""},
-      {"abcd", TExtensionError::TooLong, ""},   {".abcd", TExtensionError::TooLong, ""},
+      {"asm", TExtensionError::None, ".asm"},     {".asm", TExtensionError::None, ".asm"},
+      {"s", TExtensionError::None, ".s"},         {".A_1", TExtensionError::None, ".A_1"},
+      {"", TExtensionError::Empty, ""},           {".", TExtensionError::Empty, ""},
+      {"abcd", TExtensionError::TooLong, ""},     {".abcd", TExtensionError::TooLong, ""},
       {"a.b", TExtensionError::BadCharacter, ""}, {"a b", TExtensionError::BadCharacter, ""},
-      {"ä", TExtensionError::BadCharacter, ""}, {"a/", TExtensionError::BadCharacter, ""},
+      {"ä", TExtensionError::BadCharacter, ""},   {"a/", TExtensionError::BadCharacter, ""},
   };
   for (const auto& c : cases) {
     QString extension;
@@ -66,18 +67,21 @@ TEST(FileAssociationTest, ExtensionRules) {
 
 TEST(FileAssociationTest, ExecLineQuotesThePath) {
   EXPECT_EQ(ExecLine("/opt/norbex"), "\"/opt/norbex\" %f");
-  EXPECT_EQ(ExecLine("/my dir/50%/a\"b$c`d\\e"), "\"/my dir/50%%/a\\\\\"b\\\\$c\\\\`d\\\\\\\\e\" %f");
+  EXPECT_EQ(ExecLine("/my dir/50%/a\"b$c`d\\e"),
+            "\"/my dir/50%%/a\\\\\"b\\\\$c\\\\`d\\\\\\\\e\" %f");
 }
 
 TEST(FileAssociationTest, MakeThenRemoveLeavesOnlyWhatWasThere) {
   TXdgHome home;
   QDir().mkpath(home.Config());
-  const QByteArray foreign = "[Default Applications]\ntext/html=firefox.desktop;\n\n[Added Associations]\nx/y=z;\n";
+  const QByteArray foreign =
+      "[Default Applications]\ntext/html=firefox.desktop;\n\n[Added Associations]\nx/y=z;\n";
   WriteFile(home.Config() + "/mimeapps.list", foreign);
   QString error;
   ASSERT_TRUE(Make(".ASM", "/opt/my norbex", error)) << error.toStdString();
-  EXPECT_EQ(home.Files(), (QStringList{"config/mimeapps.list", "data/applications/norbex-asm.desktop",
-                                       "data/mime/packages/norbex-asm.xml"}));
+  EXPECT_EQ(home.Files(),
+            (QStringList{"config/mimeapps.list", "data/applications/norbex-asm.desktop",
+                         "data/mime/packages/norbex-asm.xml"}));
   const QByteArray package = ReadFile(home.Data() + "/mime/packages/norbex-asm.xml");
   EXPECT_TRUE(package.contains("<mime-type type=\"text/x-norbex-asm\">")) << package.constData();
   EXPECT_TRUE(package.contains("<glob pattern=\"*.ASM\" weight=\"60\"/>")) << package.constData();
@@ -85,7 +89,8 @@ TEST(FileAssociationTest, MakeThenRemoveLeavesOnlyWhatWasThere) {
   EXPECT_TRUE(entry.contains("\nExec=\"/opt/my norbex\" %f\n")) << entry.constData();
   EXPECT_TRUE(entry.contains("\nMimeType=text/x-norbex-asm;\n")) << entry.constData();
   EXPECT_EQ(ReadFile(home.Config() + "/mimeapps.list"),
-            "[Default Applications]\ntext/x-norbex-asm=norbex-asm.desktop;\ntext/html=firefox.desktop;\n\n"
+            "[Default "
+            "Applications]\ntext/x-norbex-asm=norbex-asm.desktop;\ntext/html=firefox.desktop;\n\n"
             "[Added Associations]\nx/y=z;\n");
   // A second Make replaces its own line.
   ASSERT_TRUE(Make(".asm", "/opt/norbex", error));
@@ -108,7 +113,8 @@ TEST(FileAssociationTest, RemoveKeepsAnotherProgramTheUserChose) {
   TXdgHome home;
   QString error;
   ASSERT_TRUE(Make(".asm", "/opt/norbex", error));
-  WriteFile(home.Config() + "/mimeapps.list", "[Default Applications]\ntext/x-norbex-asm=gedit.desktop;\n");
+  WriteFile(home.Config() + "/mimeapps.list",
+            "[Default Applications]\ntext/x-norbex-asm=gedit.desktop;\n");
   ASSERT_TRUE(Remove(".asm", error));
   EXPECT_EQ(home.Files(), QStringList{"config/mimeapps.list"});
 }
@@ -117,7 +123,8 @@ TEST(FileAssociationTest, TheDesktopCachesAreUpdatedWhenTheToolsAreThere) {
   TXdgHome home;
   for (const char* tool : {"update-mime-database", "update-desktop-database"}) {
     const QString script = home.Bin() + '/' + tool;
-    WriteFile(script, QByteArray("#!/bin/sh\necho \"") + tool + " $*\" >> \"" + home.Log().toUtf8() + "\"\n");
+    WriteFile(script, QByteArray("#!/bin/sh\necho \"") + tool + " $*\" >> \"" +
+                          home.Log().toUtf8() + "\"\n");
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
   QString error;
@@ -157,8 +164,9 @@ TEST_F(AssociationsPageTest, TheButtonsCheckTheExtensionFirst) {
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Done"});
   EXPECT_EQ(options.Extension(), ".asm");
   EXPECT_EQ(Ini("Assembler Extension", "ext"), "asm");
-  EXPECT_TRUE(ReadFile(home.Data() + "/applications/norbex-asm.desktop")
-                  .contains("Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\" %f"));
+  EXPECT_TRUE(
+      ReadFile(home.Data() + "/applications/norbex-asm.desktop")
+          .contains("Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\" %f"));
 
   Dialogs.Messages.clear();
   options.BtnRemoveAssoc->click();

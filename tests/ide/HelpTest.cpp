@@ -60,9 +60,10 @@ TEST_F(HelpTest, AMissingDocumentIsReportedNotOpened) {
   form.actHelpMain->trigger();
   form.actHelpAssem->trigger();
   EXPECT_TRUE(Opened.isEmpty());
-  EXPECT_EQ(Dialogs.Texts(), (QStringList{"Can not find the Help file\r\n" + Path("gone.html"),
-                                          "Can not find the Help file - Please check View..Options\r\n" +
-                                              Path("none.txt")}));
+  EXPECT_EQ(Dialogs.Texts(),
+            (QStringList{
+                "Can not find the Help file\r\n" + Path("gone.html"),
+                "Can not find the Help file - Please check View..Options\r\n" + Path("none.txt")}));
 }
 
 TEST_F(HelpTest, TheInstructionWindowShowsAndKeepsItsStayOnTopChoice) {
@@ -115,12 +116,12 @@ TEST(InstructionListTest, OneLinePerMnemonicWithTheNewOnesMarked) {
 
   // The highlighter's mnemonics, in its order, and exactly these 62 marked.
   const std::set<QString> marked = {
-      "ANDCC", "BGND",  "CALL", "CPS",  "DBEQ", "DBNE", "EDIV", "EDIVS", "EMACS", "EMAXD", "EMAXM",
-      "EMIND", "EMINM", "EMUL", "EMULS", "ETBL", "EXG",  "IBEQ", "IBNE", "IDIVS", "LBCC",  "LBCS",
-      "LBEQ",  "LBGE",  "LBGT", "LBHI", "LBHS", "LBLE", "LBLO", "LBLS", "LBLT",  "LBMI",  "LBNE",
-      "LBPL",  "LBRA",  "LBRN", "LBVC", "LBVS", "LEAS", "LEAX", "LEAY", "MAXA",  "MAXM",  "MEM",
-      "MINA",  "MINM",  "MOVB", "MOVW", "ORCC", "PSHC", "PSHD", "PULC", "PULD",  "REV",   "REVW",
-      "RTC",   "SEX",   "TBEQ", "TBL",  "TBNE", "TFR",  "WAV"};
+      "ANDCC", "BGND",  "CALL", "CPS",   "DBEQ", "DBNE", "EDIV", "EDIVS", "EMACS", "EMAXD", "EMAXM",
+      "EMIND", "EMINM", "EMUL", "EMULS", "ETBL", "EXG",  "IBEQ", "IBNE",  "IDIVS", "LBCC",  "LBCS",
+      "LBEQ",  "LBGE",  "LBGT", "LBHI",  "LBHS", "LBLE", "LBLO", "LBLS",  "LBLT",  "LBMI",  "LBNE",
+      "LBPL",  "LBRA",  "LBRN", "LBVC",  "LBVS", "LEAS", "LEAX", "LEAY",  "MAXA",  "MAXM",  "MEM",
+      "MINA",  "MINM",  "MOVB", "MOVW",  "ORCC", "PSHC", "PSHD", "PULC",  "PULD",  "REV",   "REVW",
+      "RTC",   "SEX",   "TBEQ", "TBL",   "TBNE", "TFR",  "WAV"};
   ASSERT_EQ(marked.size(), 62u);
   const auto& keywords = TSynHC11Syn::GetKeywords();
   for (int i = 0; i < 207; ++i) {

@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
-#include <QTemporaryDir>
 #include <deque>
 #include <functional>
 #include <memory>

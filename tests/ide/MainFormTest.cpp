@@ -23,8 +23,9 @@ class MainFormTest : public TIdeTest {
 
 TEST_F(MainFormTest, FirstRunWritesTheDefaultsAndAsksAboutThePort) {
   Start();
-  EXPECT_EQ(Dialogs.Texts(), (QStringList{"Your COM port has not been set up. Do you want to do that now?",
-                                          "Your Terminal Window will not function until the COM port is setup"}));
+  EXPECT_EQ(Dialogs.Texts(),
+            (QStringList{"Your COM port has not been set up. Do you want to do that now?",
+                         "Your Terminal Window will not function until the COM port is setup"}));
   EXPECT_EQ(Dialogs.Messages[0].Caption, "Confirm");
   EXPECT_EQ(Ini("Assembler", "SelectedFamily"), "68hc11");
   EXPECT_EQ(Ini("Assembler", "hc11AssemblerPath"), "as11");
@@ -58,7 +59,8 @@ TEST_F(MainFormTest, FirstRunFindsTheAssemblersBesideTheProgram) {
 TEST_F(MainFormTest, SettingsRoundTrip) {
   WriteFile(Path("a.asm"), "  NOP\n");
   WriteSettledIni(
-      "[Main]\nLeft=30\nTop=40\nWidth=500\nHeight=400\nPageControlHeight=5\nMaximized=0\nLastFolder=/src/\n"
+      "[Main]\nLeft=30\nTop=40\nWidth=500\nHeight=400\nPageControlHeight=5\nMaximized="
+      "0\nLastFolder=/src/\n"
       "[MRUFiles]\nMRUFile1=/r/one.asm\nMRUFile2=/r/two.asm\nMRUFile3=/r/one.asm\n");
   Start({Path("a.asm")});
   EXPECT_EQ(Form->geometry(), QRect(30, 40, 500, 400));
@@ -138,8 +140,8 @@ TEST_F(MainFormTest, PortSettingsReadAsTheyWereWritten) {
     C::TFlowControl flow;
   } cases[] = {
       {"", 9600, 8, C::TStopBits::One, C::TParity::None, C::TFlowControl::XOnXOff},
-      {"Baud Rate=14400\nParity=even\nFlowControl=rtscts\n", 9600, 8, C::TStopBits::One, C::TParity::Even,
-       C::TFlowControl::RtsCts},
+      {"Baud Rate=14400\nParity=even\nFlowControl=rtscts\n", 9600, 8, C::TStopBits::One,
+       C::TParity::Even, C::TFlowControl::RtsCts},
       {"Baud Rate=\nStopbits=1,5\nDatabits=3\n", 9600, 8, C::TStopBits::One, C::TParity::None,
        C::TFlowControl::XOnXOff},
       {"Baud Rate=115200\nStopbits=1.5\nDatabits=7\nParity=SPACE\nFlowControl=DtrDsr\n", 115200, 7,
@@ -164,10 +166,12 @@ TEST_F(MainFormTest, BoardToolsOnTheTerminalPortTurnTheTerminalOff) {
   WriteFile(Path("mydebug.sh"), "");
   for (const char* number : {"1", "3"}) {
     Dialogs.Messages.clear();
-    WriteSettledIni(QByteArray("[Wytec]\nEnabled=1\nCOM Port=COM 1\nDebuggerPath=") + Path("mydebug.sh").toUtf8() +
+    WriteSettledIni(QByteArray("[Wytec]\nEnabled=1\nCOM Port=COM 1\nDebuggerPath=") +
+                    Path("mydebug.sh").toUtf8() +
                     "\n[COM PORT]\nEnableCOMPort=1\nCOM Number=" + number + "\n");
     Start();
-    const bool warned = Dialogs.Texts().contains("Disabling Terminal Window to allow Wytec tools to work");
+    const bool warned =
+        Dialogs.Texts().contains("Disabling Terminal Window to allow Wytec tools to work");
     EXPECT_EQ(warned, QString(number) == "1");
     EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), QString(number) == "1" ? "0" : "1");
     EXPECT_TRUE(Form->WytecEnabled());
@@ -294,8 +298,8 @@ TEST_F(ShownMainFormTest, MenusOpenedFromTheKeyboardKeepTheEditorsCommands) {
     std::vector<QAction*> enabled;
   } menus[] = {
       {Qt::Key_E,
-       {m->actEditUndo, m->actEditCut, m->actEditCopy, m->actEditPaste, m->actEditDelete, m->actEditSelectAll,
-        m->actSearchFind, m->actSearchReplace}},
+       {m->actEditUndo, m->actEditCut, m->actEditCopy, m->actEditPaste, m->actEditDelete,
+        m->actEditSelectAll, m->actSearchFind, m->actSearchReplace}},
       {Qt::Key_F, {m->actFileSave, m->actFileSaveAs}},
   };
   for (const auto& menu : menus) {
@@ -303,7 +307,8 @@ TEST_F(ShownMainFormTest, MenusOpenedFromTheKeyboardKeepTheEditorsCommands) {
     QApplication::processEvents();
     auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(open, nullptr) << "Alt+" << char(menu.key);
-    for (QAction* action : menu.enabled) EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    for (QAction* action : menu.enabled)
+      EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
     // Escape closes the menu, a second one leaves the menu bar.
     QTest::keyClick(open, Qt::Key_Escape);
     QApplication::processEvents();

@@ -25,8 +25,8 @@ class OptionsTest : public TIdeTest {
   void StartWith(bool wytecEnabled, const QByteArray& comPort) {
     WriteSettledIni(QByteArray("[Wytec]\nEnabled=") + (wytecEnabled ? "1" : "0") +
                     "\nCOM Port=COM 1\nBoard=EVBplus\nDebuggerPath=" + Path("mydebug.sh").toUtf8() +
-                    "\n[Ports]\nCOM1=" + QByteArray(Pty.Path.c_str()) + "\nCOM3=" + Path("no-such-port").toUtf8() +
-                    "\n[COM PORT]\n" + comPort);
+                    "\n[Ports]\nCOM1=" + QByteArray(Pty.Path.c_str()) +
+                    "\nCOM3=" + Path("no-such-port").toUtf8() + "\n[COM PORT]\n" + comPort);
     Start();
     Options = std::make_unique<TOptionsForm>(*Form);
   }
@@ -41,8 +41,10 @@ class OptionsTest : public TIdeTest {
 };
 
 TEST_F(OptionsTest, OpeningShowsTheSettingsWithTheDialogsOwnDefaults) {
-  WriteSettledIni("[Wytec]\nEnabled=1\nCOM Port=com 2\nDebuggerPath=/nowhere/mydebug.sh\nMPU=2 = 68hc11e0,e1,e9,e20\n"
-                  "[CommandLine]\nas11CommandLine=-x %\n");
+  WriteSettledIni(
+      "[Wytec]\nEnabled=1\nCOM Port=com 2\nDebuggerPath=/nowhere/mydebug.sh\nMPU=2 = "
+      "68hc11e0,e1,e9,e20\n"
+      "[CommandLine]\nas11CommandLine=-x %\n");
   Start();
   TOptionsForm options(*Form);
   EXPECT_EQ(options.lblComOptions->text(), "com options");
@@ -78,7 +80,8 @@ TEST_F(OptionsTest, EnablingTheTerminalNeedsAPortThatOpens) {
   ChoosePort(3);
   Options->cbEnableCOMPort->setChecked(true);
   ASSERT_EQ(Dialogs.Texts().size(), 1);
-  EXPECT_TRUE(Dialogs.Texts()[0].startsWith("Can not open COM port\r\n")) << Dialogs.Texts()[0].toStdString();
+  EXPECT_TRUE(Dialogs.Texts()[0].startsWith("Can not open COM port\r\n"))
+      << Dialogs.Texts()[0].toStdString();
   EXPECT_FALSE(Options->cbEnableCOMPort->isChecked());
   EXPECT_FALSE(Form->TerminalEnabled());
   EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "0");
@@ -108,7 +111,8 @@ TEST_F(OptionsTest, TerminalAndBoardToolsDoNotShareAPort) {
   StartWith(true, "EnableCOMPort=0\n");
   ChoosePort(1);
   Options->cbEnableCOMPort->setChecked(true);
-  EXPECT_EQ(Dialogs.Texts(), QStringList{"Disabling Wytec tools to allow Terminal Window to use COM port"});
+  EXPECT_EQ(Dialogs.Texts(),
+            QStringList{"Disabling Wytec tools to allow Terminal Window to use COM port"});
   EXPECT_FALSE(Options->cbWytecEnabled->isChecked());
   EXPECT_FALSE(Form->WytecEnabled());
   EXPECT_EQ(Ini("Wytec", "Enabled"), "0");
@@ -247,6 +251,7 @@ TEST_F(OptionsTest, AYesAtTheFirstStartOpensTheDialog) {
   Dialogs.Answers = {SystemDialogs::TResult::Yes};
   Start();
   EXPECT_EQ(modal.Shown, 1);
-  EXPECT_EQ(Dialogs.Texts(), QStringList{"Your COM port has not been set up. Do you want to do that now?"});
+  EXPECT_EQ(Dialogs.Texts(),
+            QStringList{"Your COM port has not been set up. Do you want to do that now?"});
 }
 }  // namespace

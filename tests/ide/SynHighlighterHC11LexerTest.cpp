@@ -11,9 +11,13 @@ namespace {
 
 using A = TSynHighlighterAttributes;
 
-long Send(QsciScintilla& ed, unsigned msg, unsigned long w = 0) { return ed.SendScintilla(msg, w, 0L); }
+long Send(QsciScintilla& ed, unsigned msg, unsigned long w = 0) {
+  return ed.SendScintilla(msg, w, 0L);
+}
 
-int StyleAt(QsciScintilla& ed, int pos) { return static_cast<int>(Send(ed, QsciScintillaBase::SCI_GETSTYLEAT, pos)); }
+int StyleAt(QsciScintilla& ed, int pos) {
+  return static_cast<int>(Send(ed, QsciScintillaBase::SCI_GETSTYLEAT, pos));
+}
 
 // QScintilla hands Qt's font weight on negated.
 bool IsBold(QsciScintilla& ed, int style) {
@@ -37,17 +41,21 @@ TEST(SynHC11Lexer, StylesADocumentByAttribute) {
   EXPECT_EQ(lexer->description(4), "Reserved Word");
   EXPECT_TRUE(lexer->description(8).isEmpty());
 
-  const int comment = hl.GetAttributeIndex(hl.CommentAttri()), key = hl.GetAttributeIndex(hl.KeyAttri()),
-            ident = hl.GetAttributeIndex(hl.IdentifierAttri()), space = hl.GetAttributeIndex(hl.SpaceAttri()),
-            number = hl.GetAttributeIndex(hl.NumberAttri()), symbol = hl.GetAttributeIndex(hl.SymbolAttri()),
+  const int comment = hl.GetAttributeIndex(hl.CommentAttri()),
+            key = hl.GetAttributeIndex(hl.KeyAttri()),
+            ident = hl.GetAttributeIndex(hl.IdentifierAttri()),
+            space = hl.GetAttributeIndex(hl.SpaceAttri()),
+            number = hl.GetAttributeIndex(hl.NumberAttri()),
+            symbol = hl.GetAttributeIndex(hl.SymbolAttri()),
             string = hl.GetAttributeIndex(hl.StringAttri());
   // The open string takes its CR; "+" is unknown and shown as an identifier.
   const std::string doc = "loop: ldaa #$05 ;go\r\n FCC 'ab\r\nMAIN+1";
   SetBytes(ed, doc);
   const std::vector<std::pair<int, int>> expected = {
-      {0, ident},  {4, symbol},  {5, space},  {6, key},     {9, key},     {11, symbol}, {12, number},
-      {14, number}, {16, comment}, {18, comment}, {19, space}, {20, space}, {22, key},  {26, string},
-      {29, string}, {30, space}, {31, ident},  {35, ident},  {36, number}};
+      {0, ident},   {4, symbol},  {5, space},   {6, key},      {9, key},
+      {11, symbol}, {12, number}, {14, number}, {16, comment}, {18, comment},
+      {19, space},  {20, space},  {22, key},    {26, string},  {29, string},
+      {30, space},  {31, ident},  {35, ident},  {36, number}};
   for (const auto& [pos, style] : expected) EXPECT_EQ(StyleAt(ed, pos), style) << "at " << pos;
 
   // Bytes after a NUL still get a style of their own line.

@@ -19,14 +19,16 @@ using TTokens = std::vector<std::pair<K, std::string>>;
 
 TTokens Scan(TSynHC11Syn& hl, std::string_view line) {
   TTokens tokens;
-  for (hl.SetLine(line, 0); !hl.GetEol(); hl.Next()) tokens.emplace_back(hl.GetTokenID(), hl.GetToken());
+  for (hl.SetLine(line, 0); !hl.GetEol(); hl.Next())
+    tokens.emplace_back(hl.GetTokenID(), hl.GetToken());
   return tokens;
 }
 
 std::string Mixed(std::string_view word, unsigned pattern) {
   std::string s(word);
   for (size_t i = 0; i < s.size(); ++i)
-    if ((pattern >> (i % 8)) & 1) s[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+    if ((pattern >> (i % 8)) & 1)
+      s[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
   return s;
 }
 
@@ -49,12 +51,17 @@ TEST(SynHC11Syn, GoldenTokenLists) {
       {"* TX.ASM Sample Source Code", {{C, "* TX.ASM Sample Source Code"}}},
       {"MAINORG EQU     $F800", {{I, "MAINORG"}, {S, " "}, {Y, "EQU"}, {S, "     "}, {N, "$F800"}}},
       {"MAIN    EQU     *        ;Start assembling here",
-       {{I, "MAIN"}, {S, "    "}, {Y, "EQU"}, {S, "     "}, {C, "*        ;Start assembling here"}}},
+       {{I, "MAIN"},
+        {S, "    "},
+        {Y, "EQU"},
+        {S, "     "},
+        {C, "*        ;Start assembling here"}}},
       {"loop:", {{I, "loop"}, {P, ":"}}},
       {"        LDAA    #$05", {{S, "        "}, {Y, "LDAA"}, {S, "    "}, {P, "#"}, {N, "$05"}}},
       {"\tBRA\tloop\t\t;Do it again",
        {{S, "\t"}, {Y, "BRA"}, {S, "\t"}, {I, "loop"}, {S, "\t\t"}, {C, ";Do it again"}}},
-      {"  ldx 5,x ; c*", {{S, "  "}, {Y, "ldx"}, {S, " "}, {N, "5"}, {P, ","}, {I, "x"}, {S, " "}, {C, "; c*"}}},
+      {"  ldx 5,x ; c*",
+       {{S, "  "}, {Y, "ldx"}, {S, " "}, {N, "5"}, {P, ","}, {I, "x"}, {S, " "}, {C, "; c*"}}},
       {"(A),B:", {{P, "("}, {I, "A"}, {P, ")"}, {P, ","}, {I, "B"}, {P, ":"}}},
       {"LDAA #5*2", {{Y, "LDAA"}, {S, " "}, {P, "#"}, {N, "5"}, {C, "*2"}}},
       // A digit ends a word; the underscore belongs to it.
@@ -129,9 +136,9 @@ TEST(SynHC11Syn, TokenKindValuesAndAttributes) {
     A* Attribute;
   };
   const std::vector<TRow> rows = {
-      {";x", 0, hl.CommentAttri()},  {"LOOP", 2, hl.IdentifierAttri()}, {"lDaA", 3, hl.KeyAttri()},
-      {"$1", 5, hl.NumberAttri()},   {" ", 6, hl.SpaceAttri()},         {"'s'", 7, hl.StringAttri()},
-      {"#", 8, hl.SymbolAttri()},    {"+", 9, hl.IdentifierAttri()},
+      {";x", 0, hl.CommentAttri()}, {"LOOP", 2, hl.IdentifierAttri()}, {"lDaA", 3, hl.KeyAttri()},
+      {"$1", 5, hl.NumberAttri()},  {" ", 6, hl.SpaceAttri()},         {"'s'", 7, hl.StringAttri()},
+      {"#", 8, hl.SymbolAttri()},   {"+", 9, hl.IdentifierAttri()},
   };
   for (const TRow& r : rows) {
     hl.SetLine(r.Line, 0);
@@ -145,8 +152,8 @@ TEST(SynHC11Syn, AttributesDefaultsAndOrder) {
   TSynHC11Syn hl;
   std::vector<std::string> names;
   for (int i = 0; i < hl.GetAttrCount(); ++i) names.push_back(hl.GetAttribute(i)->GetName());
-  EXPECT_EQ(names, (std::vector<std::string>{"Comment", "Directive", "Identifier", "Number", "Reserved Word",
-                                             "Space", "String", "Symbol"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Comment", "Directive", "Identifier", "Number",
+                                             "Reserved Word", "Space", "String", "Symbol"}));
   EXPECT_EQ(hl.GetAttribute(8), nullptr);
   EXPECT_EQ(hl.GetAttribute(-1), nullptr);
   EXPECT_EQ(hl.GetAttributeIndex(hl.KeyAttri()), 4);
@@ -155,8 +162,8 @@ TEST(SynHC11Syn, AttributesDefaultsAndOrder) {
   EXPECT_EQ(hl.CommentAttri()->GetForeground(), 0x800000);
   EXPECT_EQ(hl.KeyAttri()->GetStyle(), A::fsBold);
   EXPECT_EQ(hl.KeyAttri()->GetForeground(), A::clNone);
-  for (A* a : {hl.DirectiveAttri(), hl.IdentifierAttri(), hl.NumberAttri(), hl.SpaceAttri(), hl.StringAttri(),
-               hl.SymbolAttri()}) {
+  for (A* a : {hl.DirectiveAttri(), hl.IdentifierAttri(), hl.NumberAttri(), hl.SpaceAttri(),
+               hl.StringAttri(), hl.SymbolAttri()}) {
     EXPECT_EQ(a->GetStyle(), 0) << a->GetName();
     EXPECT_EQ(a->GetForeground(), A::clNone) << a->GetName();
   }
@@ -201,8 +208,9 @@ TEST(SynHC11Syn, KeywordTableHoldsItsWordsInTheirSlots) {
     const auto s = TSynHC11Syn::GetKeywordSlot(n);
     return std::set<std::string_view>(s.begin(), s.end());
   };
-  EXPECT_EQ(slot(33), (std::set<std::string_view>{"SEI", "LBNE", "LBRA", "IBEQ", "COMB", "DEX", "CMPA", "BLS",
-                                                  "BITB", "CLR", "ASLA", "NAME", "WAI", "RMB"}));
+  EXPECT_EQ(slot(33),
+            (std::set<std::string_view>{"SEI", "LBNE", "LBRA", "IBEQ", "COMB", "DEX", "CMPA", "BLS",
+                                        "BITB", "CLR", "ASLA", "NAME", "WAI", "RMB"}));
   EXPECT_EQ(slot(9), (std::set<std::string_view>{"DC.B", "ADCA"}));
   EXPECT_EQ(slot(68), (std::set<std::string_view>{"PSHY", "#INCLUDE", "REVW"}));
   EXPECT_EQ(slot(4), (std::set<std::string_view>{"ABA"}));
@@ -230,7 +238,8 @@ TEST(SynHC11Syn, EveryKeywordInAnyLetterCase) {
     for (unsigned pattern : {0x00u, 0xFFu, 0x55u, 0xAAu, 0x0Fu}) {
       const std::string word = Mixed(k, pattern);
       EXPECT_EQ(Scan(hl, word), (TTokens{{K::tkKey, word}})) << word;
-      EXPECT_EQ(Scan(hl, " " + word + ";"), (TTokens{{K::tkSpace, " "}, {K::tkKey, word}, {K::tkComment, ";"}}));
+      EXPECT_EQ(Scan(hl, " " + word + ";"),
+                (TTokens{{K::tkSpace, " "}, {K::tkKey, word}, {K::tkComment, ";"}}));
     }
   }
 }
@@ -241,8 +250,8 @@ TEST(SynHC11Syn, WordsAreKeywordsExactlyWhenListed) {
     if (Scannable(k)) listed.emplace(k);
 
   // Near misses share a slot or a prefix with a keyword; random words cover the rest.
-  std::vector<std::string> words = {"MAINORG", "LDA", "LDAAA", "BRCLRX", "EQUU", "ORGA", "DC", "IFDEF", "INCLUDE",
-                                    "X", "_", "ABA_", "A_BA"};
+  std::vector<std::string> words = {"MAINORG", "LDA",     "LDAAA", "BRCLRX", "EQUU", "ORGA", "DC",
+                                    "IFDEF",   "INCLUDE", "X",     "_",      "ABA_", "A_BA"};
   std::mt19937 rng(8);
   const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
   for (const std::string& k : listed) {
@@ -286,7 +295,8 @@ TEST(SynHC11Syn, TokensCoverEveryLineInOrder) {
   for (const std::string& line : lines) {
     std::string joined;
     int steps = 0;
-    for (hl.SetLine(line, 0); !hl.GetEol() && steps <= static_cast<int>(line.size()); hl.Next(), ++steps) {
+    for (hl.SetLine(line, 0); !hl.GetEol() && steps <= static_cast<int>(line.size());
+         hl.Next(), ++steps) {
       ASSERT_EQ(hl.GetTokenPos(), static_cast<int>(joined.size())) << line;
       ASSERT_FALSE(hl.GetToken().empty()) << line;
       ASSERT_NE(hl.GetTokenID(), K::tkDirective);
@@ -318,7 +328,9 @@ TEST(SynHC11Syn, SettingsRoundTripAndChangesReachListeners) {
   EXPECT_EQ(listener.Changes, 3);
 
   std::map<std::pair<std::string, std::string>, int> store;
-  hl->SaveSettings([&](const std::string& a, const std::string& key, int v) { store[{a, key}] = v; });
+  hl->SaveSettings([&](const std::string& a, const std::string& key, int v) {
+    store[{a, key}] = v;
+  });
   EXPECT_EQ(store.size(), 24u);
   EXPECT_EQ((store[{"String", "Foreground"}]), A::clPurple);
   EXPECT_EQ((store[{"Reserved Word", "Style"}]), A::fsBold);

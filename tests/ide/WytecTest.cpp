@@ -26,9 +26,10 @@ class WytecTest : public TIdeTest {
     WriteFile(Source, "");
   }
   void StartWith(const QByteArray& comPort = "COM 1", const QStringList& arguments = {}) {
-    WriteSettledIni("[Wytec]\nEnabled=1\nCOM Port=" + comPort + "\nDebuggerPath=" + Debugger.toUtf8() +
-                    "\nProgrammerPath=" + Programmer.toUtf8() +
-                    "\nBoard=EVBplus\nMPU=1 = 68HC11A0,A1,A8\n[COM PORT]\nEnableCOMPort=1\nCOM Number=2\n[Ports]\nCOM2=" +
+    WriteSettledIni("[Wytec]\nEnabled=1\nCOM Port=" + comPort + "\nDebuggerPath=" +
+                    Debugger.toUtf8() + "\nProgrammerPath=" + Programmer.toUtf8() +
+                    "\nBoard=EVBplus\nMPU=1 = 68HC11A0,A1,A8\n[COM PORT]\nEnableCOMPort=1\nCOM "
+                    "Number=2\n[Ports]\nCOM2=" +
                     QByteArray(Pty.Path.c_str()) + "\n");
     Start(arguments);
     ASSERT_TRUE(Form->ComPortIsOpen());
@@ -74,7 +75,8 @@ TEST_F(WytecTest, DebuggerWritesTheHandOffFileClosesThePortAndStartsTheScript) {
     tools.BtnDebug->click();
   });
   EXPECT_TRUE(Dialogs.Messages.empty());
-  EXPECT_EQ(ReadFile(HandOff), (Path("work") + "/\r\nblink\r\nCOM1\r\n1 = 68HC11A0,A1,A8\r\nEVBplus\r\n").toUtf8());
+  EXPECT_EQ(ReadFile(HandOff),
+            (Path("work") + "/\r\nblink\r\nCOM1\r\n1 = 68HC11A0,A1,A8\r\nEVBplus\r\n").toUtf8());
   EXPECT_FALSE(Form->ComPortIsOpen());
   EXPECT_TRUE(Form->TerminalEnabled());
   ASSERT_TRUE(Started(5000));
@@ -90,7 +92,8 @@ TEST_F(WytecTest, WithoutASourceTheLastHandOffFileIsProposed) {
     tools.BtnSelectFile->click();
   });
   // A port text other than "COM 1" or "COM 2" gives an empty third line.
-  EXPECT_EQ(ReadFile(HandOff), (Path("work") + "/\r\nblink\r\n\r\n1 = 68HC11A0,A1,A8\r\nEVBplus\r\n").toUtf8());
+  EXPECT_EQ(ReadFile(HandOff),
+            (Path("work") + "/\r\nblink\r\n\r\n1 = 68HC11A0,A1,A8\r\nEVBplus\r\n").toUtf8());
   OpenTools([&](TfrmWytec& tools) { EXPECT_EQ(tools.edtDownload->text(), S19); });
   QFile::remove(S19);
   OpenTools([&](TfrmWytec& tools) { EXPECT_EQ(tools.edtDownload->text(), ""); });
@@ -112,7 +115,8 @@ TEST_F(WytecTest, MissingFilesStartNothing) {
     tools.BtnProgrammer->click();
     closed = !tools.isVisible();
   });
-  EXPECT_EQ(Dialogs.Texts(), QStringList{"Can not find programmer file: " + Programmer + "  Please check View..Options"});
+  EXPECT_EQ(Dialogs.Texts(), QStringList{"Can not find programmer file: " + Programmer +
+                                         "  Please check View..Options"});
   EXPECT_EQ(Dialogs.Messages[0].Icon, SystemDialogs::TIcon::Warning);
   EXPECT_TRUE(closed);
   EXPECT_TRUE(Form->ComPortIsOpen());
@@ -124,7 +128,8 @@ TEST_F(WytecTest, MissingFilesStartNothing) {
   TModalScript modal;
   Form->actWytecTools->trigger();
   EXPECT_EQ(modal.Shown, 0);
-  EXPECT_EQ(Dialogs.Texts(), QStringList{"Can not find Wytec debugger file: " + Debugger + "  Please check View..Options"});
+  EXPECT_EQ(Dialogs.Texts(), QStringList{"Can not find Wytec debugger file: " + Debugger +
+                                         "  Please check View..Options"});
 }
 
 TEST_F(WytecTest, AHandOffFileThatCanNotBeWrittenStopsTheTool) {
@@ -133,7 +138,8 @@ TEST_F(WytecTest, AHandOffFileThatCanNotBeWrittenStopsTheTool) {
   QDir().mkpath(HandOff);  // a folder in the file's place
   OpenTools([&](TfrmWytec& tools) { tools.BtnDebug->click(); });
   ASSERT_EQ(Dialogs.Texts().size(), 1);
-  EXPECT_TRUE(Dialogs.Texts()[0].startsWith("Can not write " + HandOff)) << Dialogs.Texts()[0].toStdString();
+  EXPECT_TRUE(Dialogs.Texts()[0].startsWith("Can not write " + HandOff))
+      << Dialogs.Texts()[0].toStdString();
   EXPECT_TRUE(Form->ComPortIsOpen());
   EXPECT_FALSE(Started(300));
 }

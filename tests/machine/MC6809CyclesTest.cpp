@@ -132,32 +132,15 @@ struct MC6809Cycles : MC6809Test {
     if (page == 3) code.push_back(0x11);
     code.push_back(std::uint8_t(opcode));
     switch (operand) {
-      case Inh:
-        break;
-      case Imm8:
-        code.push_back(0xFF);
-        break;
-      case Imm16:
-        code.insert(code.end(), {0x12, 0x34});
-        break;
-      case Dir:
-        code.push_back(0x50);
-        break;
-      case Idx:
-        code.push_back(0x84);
-        break;  // ,X
-      case Ext:
-        code.insert(code.end(), {0x20, 0x00});
-        break;
-      case Rel8:
-        code.push_back(0x10);
-        break;
-      case Rel16:
-        code.insert(code.end(), {0x00, 0x10});
-        break;
-      case Post:
-        code.push_back(opcode >= 0x34 ? 0x00 : 0x12);
-        break;  // no register; X and Y
+      case Inh: break;
+      case Imm8: code.push_back(0xFF); break;
+      case Imm16: code.insert(code.end(), {0x12, 0x34}); break;
+      case Dir: code.push_back(0x50); break;
+      case Idx: code.push_back(0x84); break;  // ,X
+      case Ext: code.insert(code.end(), {0x20, 0x00}); break;
+      case Rel8: code.push_back(0x10); break;
+      case Rel16: code.insert(code.end(), {0x00, 0x10}); break;
+      case Post: code.push_back(opcode >= 0x34 ? 0x00 : 0x12); break;  // no register; X and Y
     }
     Program(code);
     FLength = int(code.size());

@@ -62,8 +62,9 @@ struct MC6809DifferentialTest : MC6809Test {
   }
   // Now and then an address where the 64K wrap around or the vectors are near.
   std::uint16_t Word() {
-    static constexpr std::uint16_t edges[] = {0x0000, 0x0001, 0x0002, 0x0004, 0x000B, 0x7FFF,
-                                              0x8000, 0xFFF0, 0xFFF4, 0xFFFA, 0xFFFD, 0xFFFE, 0xFFFF};
+    static constexpr std::uint16_t edges[] = {0x0000, 0x0001, 0x0002, 0x0004, 0x000B,
+                                              0x7FFF, 0x8000, 0xFFF0, 0xFFF4, 0xFFFA,
+                                              0xFFFD, 0xFFFE, 0xFFFF};
     if (random() % 16 == 0) return edges[random() % std::size(edges)];
     const std::uint8_t high = Byte();
     return std::uint16_t(high << 8 | Byte());
@@ -130,10 +131,10 @@ struct MC6809DifferentialTest : MC6809Test {
     check("message", !memo->Lines.empty(), ref.Reports > 0, 1);
     const std::size_t n = std::max(bus->Accesses.size(), ref.Log.size());
     for (std::size_t i = 0; i < n; ++i) {
-      const std::string got = i < bus->Accesses.size()
-                                  ? Show(bus->Accesses[i].Write, bus->Accesses[i].Address,
-                                         bus->Accesses[i].Value)
-                                  : "-";
+      const std::string got =
+          i < bus->Accesses.size()
+              ? Show(bus->Accesses[i].Write, bus->Accesses[i].Address, bus->Accesses[i].Value)
+              : "-";
       const std::string want =
           i < ref.Log.size() ? Show(ref.Log[i].Write, ref.Log[i].Address, ref.Log[i].Value) : "-";
       if (got != want) {

@@ -4,16 +4,16 @@
 
 namespace {
 
-constexpr std::uint8_t fE = 0x80, fF = 0x40, fH = 0x20, fI = 0x10, fN = 0x08, fZ = 0x04,
-                       fV = 0x02, fC = 0x01;
+constexpr std::uint8_t fE = 0x80, fF = 0x40, fH = 0x20, fI = 0x10, fN = 0x08, fZ = 0x04, fV = 0x02,
+                       fC = 0x01;
 
 // Register codes of TFR, EXG and the 16-bit instructions.
 enum : int { rD = 0, rX = 1, rY = 2, rU = 3, rS = 4, rPC = 5, rA = 8, rB = 9, rCC = 10, rDP = 11 };
 
 // Kinds of the 16-bit memory instructions, and their totals by mode (imm, dir, idx, ext).
 enum TWordOp { wSub, wAdd, wCmp, wLd, wSt, wJsr };
-constexpr int WordCycles[6][4] = {
-    {4, 6, 6, 7}, {4, 6, 6, 7}, {4, 6, 6, 7}, {3, 5, 5, 6}, {0, 5, 5, 6}, {0, 7, 7, 8}};
+constexpr int WordCycles[6][4] = {{4, 6, 6, 7}, {4, 6, 6, 7}, {4, 6, 6, 7},
+                                  {3, 5, 5, 6}, {0, 5, 5, 6}, {0, 7, 7, 8}};
 
 // Extra cycles of the indexed forms by the postbyte's low digit; -1 is an invalid postbyte.
 constexpr int IndexedExtra[16] = {2, 3, 2, 3, 0, 1, 1, -1, 1, 4, -1, 4, 1, 5, -1, -1};
@@ -72,8 +72,7 @@ void TMC6809Reference::PushEntireState() {
   PushS(CC);
 }
 
-int TMC6809Reference::Interrupt(std::uint16_t vector, bool entire, std::uint8_t masks,
-                                bool push) {
+int TMC6809Reference::Interrupt(std::uint16_t vector, bool entire, std::uint8_t masks, bool push) {
   Put(fE, entire);
   if (push && entire) PushEntireState();
   if (push && !entire) {
@@ -155,10 +154,22 @@ bool TMC6809Reference::Indexed(std::uint16_t& ea, int& extra) {
     return false;
   }
   switch (form) {
-    case 0x0: ea = r; SetIndexReg(reg, std::uint16_t(r + 1)); break;
-    case 0x1: ea = r; SetIndexReg(reg, std::uint16_t(r + 2)); break;
-    case 0x2: ea = std::uint16_t(r - 1); SetIndexReg(reg, ea); break;
-    case 0x3: ea = std::uint16_t(r - 2); SetIndexReg(reg, ea); break;
+    case 0x0:
+      ea = r;
+      SetIndexReg(reg, std::uint16_t(r + 1));
+      break;
+    case 0x1:
+      ea = r;
+      SetIndexReg(reg, std::uint16_t(r + 2));
+      break;
+    case 0x2:
+      ea = std::uint16_t(r - 1);
+      SetIndexReg(reg, ea);
+      break;
+    case 0x3:
+      ea = std::uint16_t(r - 2);
+      SetIndexReg(reg, ea);
+      break;
     case 0x4: ea = r; break;
     case 0x5: ea = std::uint16_t(r + std::int8_t(B)); break;
     case 0x6: ea = std::uint16_t(r + std::int8_t(A)); break;
@@ -234,17 +245,52 @@ std::uint8_t TMC6809Reference::Modify(int op, std::uint8_t m) {
   const bool b7 = m & 0x80, b6 = m & 0x40;
   std::uint8_t r = m;
   switch (op) {
-    case 0x0: r = std::uint8_t(-m); Put(fV, m == 0x80); Put(fC, m != 0); break;
-    case 0x3: r = std::uint8_t(~m); Put(fV, false); Put(fC, true); break;
-    case 0x4: r = m >> 1; Put(fC, m & 1); break;
-    case 0x6: r = std::uint8_t(m >> 1 | carry << 7); Put(fC, m & 1); break;
-    case 0x7: r = std::uint8_t(m >> 1 | (m & 0x80)); Put(fC, m & 1); break;
-    case 0x8: r = std::uint8_t(m << 1); Put(fV, b7 != b6); Put(fC, b7); break;
-    case 0x9: r = std::uint8_t(m << 1 | carry); Put(fV, b7 != b6); Put(fC, b7); break;
-    case 0xA: r = std::uint8_t(m - 1); Put(fV, m == 0x80); break;
-    case 0xC: r = std::uint8_t(m + 1); Put(fV, m == 0x7F); break;
+    case 0x0:
+      r = std::uint8_t(-m);
+      Put(fV, m == 0x80);
+      Put(fC, m != 0);
+      break;
+    case 0x3:
+      r = std::uint8_t(~m);
+      Put(fV, false);
+      Put(fC, true);
+      break;
+    case 0x4:
+      r = m >> 1;
+      Put(fC, m & 1);
+      break;
+    case 0x6:
+      r = std::uint8_t(m >> 1 | carry << 7);
+      Put(fC, m & 1);
+      break;
+    case 0x7:
+      r = std::uint8_t(m >> 1 | (m & 0x80));
+      Put(fC, m & 1);
+      break;
+    case 0x8:
+      r = std::uint8_t(m << 1);
+      Put(fV, b7 != b6);
+      Put(fC, b7);
+      break;
+    case 0x9:
+      r = std::uint8_t(m << 1 | carry);
+      Put(fV, b7 != b6);
+      Put(fC, b7);
+      break;
+    case 0xA:
+      r = std::uint8_t(m - 1);
+      Put(fV, m == 0x80);
+      break;
+    case 0xC:
+      r = std::uint8_t(m + 1);
+      Put(fV, m == 0x7F);
+      break;
     case 0xD: Put(fV, false); break;
-    default: r = 0; Put(fV, false); Put(fC, false); break;  // CLR
+    default:
+      r = 0;
+      Put(fV, false);
+      Put(fC, false);
+      break;  // CLR
   }
   NZ8(r);
   return r;
@@ -268,7 +314,10 @@ bool TMC6809Reference::ReadRegister(int code, std::uint16_t& value) const {
 
 void TMC6809Reference::WriteRegister(int code, std::uint16_t value) {
   switch (code) {
-    case rD: A = std::uint8_t(value >> 8); B = std::uint8_t(value); break;
+    case rD:
+      A = std::uint8_t(value >> 8);
+      B = std::uint8_t(value);
+      break;
     case rX: X = value; break;
     case rY: Y = value; break;
     case rU: U = value; break;
@@ -377,8 +426,7 @@ int TMC6809Reference::WaitStep() {
   }
   // SYNC: a request held for three steps ends the wait, to be served after it; a masked one
   // ends it at once, and one that vanishes ends it too.
-  const bool nmi = NMIPending && NMIArmed, firq = FIRQLow && !Flag(fF),
-             irq = IRQLow && !Flag(fI);
+  const bool nmi = NMIPending && NMIArmed, firq = FIRQLow && !Flag(fF), irq = IRQLow && !Flag(fI);
   bool end = false;
   if (FSyncSource == 0) {
     if (NMIPending || FIRQLow || IRQLow) {
@@ -543,8 +591,8 @@ int TMC6809Reference::Page1(std::uint8_t op) {
           CC &= Fetch();
           CC |= fE;
           PushEntireState();
-          const bool request = (NMIArmed && NMIPending) || (FIRQLow && !Flag(fF)) ||
-                               (IRQLow && !Flag(fI));
+          const bool request =
+              (NMIArmed && NMIPending) || (FIRQLow && !Flag(fF)) || (IRQLow && !Flag(fI));
           if (!request) PC = std::uint16_t(PC - 2);
           Waiting = FInCwai = true;
           return 20;
@@ -605,13 +653,28 @@ int TMC6809Reference::Accumulator(std::uint8_t op) {
     case 0x0: r = Subtract(r, m, 0); break;
     case 0x1: Subtract(r, m, 0); break;
     case 0x2: r = Subtract(r, m, Flag(fC)); break;
-    case 0x4: r &= m; logic(r); break;
+    case 0x4:
+      r &= m;
+      logic(r);
+      break;
     case 0x5: logic(r & m); break;
-    case 0x6: r = m; logic(r); break;
-    case 0x7: Write(ea, r); logic(r); break;
-    case 0x8: r ^= m; logic(r); break;
+    case 0x6:
+      r = m;
+      logic(r);
+      break;
+    case 0x7:
+      Write(ea, r);
+      logic(r);
+      break;
+    case 0x8:
+      r ^= m;
+      logic(r);
+      break;
     case 0x9: r = Add(r, m, Flag(fC)); break;
-    case 0xA: r |= m; logic(r); break;
+    case 0xA:
+      r |= m;
+      logic(r);
+      break;
     default: r = Add(r, m, 0); break;
   }
   constexpr int cycles[4] = {2, 4, 4, 5};

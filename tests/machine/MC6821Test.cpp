@@ -16,7 +16,8 @@ using TValues = std::vector<std::pair<std::uint16_t, std::uint8_t>>;
 
 // Port windows that write what the PIA asks of them into one journal.
 struct TFakePortWindow : IParallelPortWindow {
-  TFakePortWindow(std::vector<std::string>& journal, std::string name) : Journal(journal), Name(name) {}
+  TFakePortWindow(std::vector<std::string>& journal, std::string name)
+      : Journal(journal), Name(name) {}
   void Reset() override { Journal.push_back(Name + " Reset"); }
   void UpdateDDRX() override { Journal.push_back(Name + " DDR"); }
   void UpdateDRX() override { Journal.push_back(Name + " DR"); }
@@ -59,8 +60,12 @@ struct Pia : ::testing::Test, TBusBoard {
     windows.Journal.clear();
     memo->Lines.clear();
   }
-  std::uint8_t Read(std::uint16_t offset) { return decoder->GetValue(std::uint16_t(0xF000 + offset), false); }
-  void Write(std::uint16_t offset, std::uint8_t value) { decoder->SetValue(std::uint16_t(0xF000 + offset), value); }
+  std::uint8_t Read(std::uint16_t offset) {
+    return decoder->GetValue(std::uint16_t(0xF000 + offset), false);
+  }
+  void Write(std::uint16_t offset, std::uint8_t value) {
+    decoder->SetValue(std::uint16_t(0xF000 + offset), value);
+  }
   // The level last sent on a source line; asserted = false.
   bool IRQ(std::uint16_t line) const {
     for (auto c = cpu->Calls.rbegin(); c != cpu->Calls.rend(); ++c)
@@ -91,8 +96,8 @@ TEST_F(Pia, LoadingMakesHiddenWindowsAndResets) {
   EXPECT_EQ(dec->GetModule(0xF004), nullptr);
   EXPECT_EQ(made.Made, (std::vector<std::pair<int, std::uint16_t>>{{1, 0xF000}, {2, 0xF002}}));
   EXPECT_FALSE(static_cast<TFakePortWindow*>(p->GetPortAWnd())->Visible);
-  EXPECT_EQ(made.Journal, (std::vector<std::string>{"A DDR", "A DR", "A CR", "B DDR", "B DR", "B CR",
-                                                     "A Reset", "B Reset"}));
+  EXPECT_EQ(made.Journal, (std::vector<std::string>{"A DDR", "A DR", "A CR", "B DDR", "B DR",
+                                                    "B CR", "A Reset", "B Reset"}));
   ASSERT_EQ(dest->Calls.size(), 2u);
   EXPECT_EQ(dest->Calls[0].Source, p);
   EXPECT_EQ(dest->Calls[0].SourceLine, 1);
@@ -194,11 +199,10 @@ struct TEdgeCase {
 
 TEST_F(Pia, C1EdgeModes) {
   const TEdgeCase cases[] = {
-      {0x00, {false}, true},          // falling: CA1 starts high
-      {0x02, {false}, false},         // rising: a fall is not active
-      {0x02, {false, true}, true},
-      {0x00, {true}, false},          // same level: nothing
-      {0x00, {false, true}, true},    // the flag stays until a data read
+      {0x00, {false}, true},                               // falling: CA1 starts high
+      {0x02, {false}, false},                              // rising: a fall is not active
+      {0x02, {false, true}, true}, {0x00, {true}, false},  // same level: nothing
+      {0x00, {false, true}, true},                         // the flag stays until a data read
   };
   for (const TEdgeCase& c : cases) {
     pia->Reset();
@@ -307,7 +311,8 @@ TEST_F(Pia, PulseStrobesLastOneCycleAndSaySo) {
   pia->Run(3);
   EXPECT_TRUE(CA2());
   pia->Run(3);
-  EXPECT_EQ(memo->Lines, std::vector<std::string>{"L-Strobe-Impuls an CA2 für die Dauer eines Maschinenzyklus"});
+  EXPECT_EQ(memo->Lines,
+            std::vector<std::string>{"L-Strobe-Impuls an CA2 für die Dauer eines Maschinenzyklus"});
 
   Write(3, 0x2C);
   Read(2);  // port B has no read strobe
@@ -391,7 +396,7 @@ TEST_F(Pia, PortStatesDriveTheInputsAndReportTheReadValue) {
   pia->Reset();
   EXPECT_FALSE(b.GetCX1Switch());
   EXPECT_FALSE(b.GetCX2Switch());
-  Write(3, 0x02);  // CB1 rising edge
+  Write(3, 0x02);        // CB1 rising edge
   b.SetCX1Switch(true);  // CB1 was left high: no edge
   EXPECT_FALSE(pia->GetFlagCB1());
 

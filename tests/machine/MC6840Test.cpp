@@ -25,7 +25,9 @@ struct Ptm : ::testing::Test, TBusBoard {
     form.LoadOwnedComponents();
   }
 
-  void Write(int offset, std::uint8_t value) { decoder->SetValue(std::uint16_t(kBase + offset), value); }
+  void Write(int offset, std::uint8_t value) {
+    decoder->SetValue(std::uint16_t(kBase + offset), value);
+  }
   std::uint8_t Read(int offset) { return decoder->GetValue(std::uint16_t(kBase + offset), false); }
   std::uint8_t Peek(int offset) { return decoder->GetValue(std::uint16_t(kBase + offset), true); }
   // Timers 1 and 3 share base+0; CR2 bit 0 picks one.
@@ -43,7 +45,9 @@ struct Ptm : ::testing::Test, TBusBoard {
     const std::uint8_t high = Read(2 * timer);
     return std::uint16_t(high << 8 | Read(2 * timer + 1));
   }
-  std::uint16_t Counter1() { return std::uint16_t(ptm->GetRegMSBZaehler1() << 8 | ptm->GetRegLSBZaehler1()); }
+  std::uint16_t Counter1() {
+    return std::uint16_t(ptm->GetRegMSBZaehler1() << 8 | ptm->GetRegLSBZaehler1());
+  }
   // Passes the start-up after the internal reset is released; counts nothing.
   void PassStartup() {
     ptm->Run(7);
@@ -168,7 +172,7 @@ TEST_F(Ptm, OutputWaveformsAndFlags) {
       {1, 0x86, 0x0201, "000110000110", "000001111111"},  // dual 8-bit: high for L+1
       {1, 0xA6, 0x0101, "011000000", "000111111"},        // dual 8-bit single-shot
       {1, 0x8A, 2, "001110001110", "000000000000"},       // frequency comparison: no flag
-      {2, 0x9A, 1, "011001", "000000"},                    // pulse-width comparison
+      {2, 0x9A, 1, "011001", "000000"},                   // pulse-width comparison
       {3, 0x83, 0, "000000011111111000000001", "000000011111111111111111"},  // ÷8
       {3, 0x82, 0, "101010", "111111"},
   };
@@ -180,9 +184,8 @@ TEST_F(Ptm, OutputWaveformsAndFlags) {
     SetCR(1, w.Timer == 1 ? w.CR : 0x00);  // releases the internal reset
     PassStartup();
     std::string output, flag;
-    bool (TMC6840Module::*outputOf[])() const = {&TMC6840Module::GetOutput1,
-                                                      &TMC6840Module::GetOutput2,
-                                                      &TMC6840Module::GetOutput3};
+    bool (TMC6840Module::*outputOf[])() const = {
+        &TMC6840Module::GetOutput1, &TMC6840Module::GetOutput2, &TMC6840Module::GetOutput3};
     for (std::size_t c = 0; c < std::string(w.Output).size(); ++c) {
       ptm->Run(1);
       output += (ptm->*outputOf[w.Timer - 1])() ? '1' : '0';
@@ -304,18 +307,19 @@ struct GateCase {
 
 TEST_F(Ptm, GateEdgesByMode) {
   const GateCase cases[] = {
-      {0x02, 10, "R", 90, false},  {0x02, 10, "RF", 100, false},  // continuous
-      {0x12, 10, "RF", 100, false}, {0x22, 10, "RF", 100, false},
-      {0x0A, 10, "RF", 90, true},                                  // 1: gate before time-out
-      {0x0A, 150, "RF", 100, false},                               // 1: after it
-      {0x1A, 10, "R", 90, true},   {0x1A, 10, "RF", 90, true},      // 3
-      {0x1A, 150, "RF", 100, false},
-      {0x2A, 10, "RF", 100, false}, {0x2A, 150, "RF", 51, true},    // 5
-      {0x3A, 10, "R", 100, false}, {0x3A, 10, "RF", 100, false},    // 7
+      {0x02, 10, "R", 90, false},    {0x02, 10, "RF", 100, false},  // continuous
+      {0x12, 10, "RF", 100, false},  {0x22, 10, "RF", 100, false},
+      {0x0A, 10, "RF", 90, true},                                 // 1: gate before time-out
+      {0x0A, 150, "RF", 100, false},                              // 1: after it
+      {0x1A, 10, "R", 90, true},     {0x1A, 10, "RF", 90, true},  // 3
+      {0x1A, 150, "RF", 100, false}, {0x2A, 10, "RF", 100, false},
+      {0x2A, 150, "RF", 51, true},                                  // 5
+      {0x3A, 10, "R", 100, false},   {0x3A, 10, "RF", 100, false},  // 7
       {0x3A, 150, "R", 51, true},
   };
   for (const GateCase& g : cases) {
-    SCOPED_TRACE(testing::Message() << "CR1 $" << Hex2(g.CR) << " after " << g.Cycles << " " << g.Edges);
+    SCOPED_TRACE(testing::Message()
+                 << "CR1 $" << Hex2(g.CR) << " after " << g.Cycles << " " << g.Edges);
     ptm->Reset();
     StartTimer1(g.CR, 100);
     ptm->Run(std::uint8_t(g.Cycles));
@@ -345,8 +349,8 @@ TEST_F(Ptm, MemoryWindowsSeeWhatAPeekReads) {
   ptm->Run(0x80);
   ptm->Run(0x80);
   ptm->Run(0x05);
-  EXPECT_EQ(window->Values, (std::vector<std::pair<std::uint16_t, std::uint8_t>>{{kBase + 2, 0x02},
-                                                                                {kBase + 2, 0x01}}));
+  EXPECT_EQ(window->Values, (std::vector<std::pair<std::uint16_t, std::uint8_t>>{
+                                {kBase + 2, 0x02}, {kBase + 2, 0x01}}));
   window->Values.clear();
   Read(2);
   EXPECT_EQ(window->Values, (std::vector<std::pair<std::uint16_t, std::uint8_t>>{
@@ -357,7 +361,8 @@ TEST_F(Ptm, MemoryWindowsSeeWhatAPeekReads) {
   EXPECT_EQ(window->Values.front(), (std::pair<std::uint16_t, std::uint8_t>{kBase, 0x00}));
   window->Values.clear();
   Write(4, 0x77);  // a buffer write shows the counter MSB again
-  EXPECT_EQ(window->Values, (std::vector<std::pair<std::uint16_t, std::uint8_t>>{{kBase + 4, 0xFF}}));
+  EXPECT_EQ(window->Values,
+            (std::vector<std::pair<std::uint16_t, std::uint8_t>>{{kBase + 4, 0xFF}}));
 }
 
 // ---- Counting in bulk against a cycle-by-cycle model ----
@@ -427,7 +432,8 @@ void AddSample(Runs& runs, bool level) {
 Runs RunsOf(const TSignalTrace& trace) {
   Runs runs;
   for (std::uint32_t i = trace.GetOldestIndex();; i = (i + 1) % TSignalTrace::RingSize) {
-    if (trace.GetRunDuration(i)) runs.emplace_back(trace.GetRunValue(i) != 0, trace.GetRunDuration(i));
+    if (trace.GetRunDuration(i))
+      runs.emplace_back(trace.GetRunValue(i) != 0, trace.GetRunDuration(i));
     if (i == trace.GetCurrentIndex()) break;
   }
   return runs;
@@ -502,9 +508,9 @@ TEST_F(Ptm, BulkCountingMatchesCycleByCycleCounting) {
         }
       // Only sometimes look, so that quiet stretches add up unobserved.
       if (pick(3)) continue;
-      const std::uint16_t counters[3] = {Counter1(),
-                                         std::uint16_t(ptm->GetRegMSBZaehler2() << 8 | ptm->GetRegLSBZaehler2()),
-                                         std::uint16_t(ptm->GetRegMSBZaehler3() << 8 | ptm->GetRegLSBZaehler3())};
+      const std::uint16_t counters[3] = {
+          Counter1(), std::uint16_t(ptm->GetRegMSBZaehler2() << 8 | ptm->GetRegLSBZaehler2()),
+          std::uint16_t(ptm->GetRegMSBZaehler3() << 8 | ptm->GetRegLSBZaehler3())};
       const bool outputs[3] = {ptm->GetOutput1(), ptm->GetOutput2(), ptm->GetOutput3()};
       for (int t = 0; t < 3; ++t) {
         SCOPED_TRACE(testing::Message() << "chunk " << chunk << " timer " << t + 1 << " CR $"

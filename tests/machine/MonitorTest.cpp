@@ -53,7 +53,9 @@ class TSerialTap : public TMemoryModule {
     FNumOfBytes = 4;
   }
   std::string Sent;
-  std::uint8_t GetValue(std::uint16_t address, bool peek) override { return FAcia->GetValue(address, peek); }
+  std::uint8_t GetValue(std::uint16_t address, bool peek) override {
+    return FAcia->GetValue(address, peek);
+  }
   void SetValue(std::uint16_t address, std::uint8_t value) override {
     if (address == FBaseAddress) Sent += char(value);
     FAcia->SetValue(address, value);
@@ -120,7 +122,8 @@ struct Monitor : ::testing::Test {
   // r Register, s Save, l Load, i Insert (F1), x Delete (F2), u Dump (F3), + and -.
   static std::pair<TKeyboardButtonPosition, TKeyboardButtonValue> KeyOf(char key) {
     static const TKeyboardButtonValue lines[] = {kbvX1, kbvX2, kbvX4, kbvX8};
-    if (std::isxdigit(static_cast<unsigned char>(key)) && !std::islower(static_cast<unsigned char>(key))) {
+    if (std::isxdigit(static_cast<unsigned char>(key)) &&
+        !std::islower(static_cast<unsigned char>(key))) {
       int digit = std::stoi(std::string(1, key), nullptr, 16);
       return {TKeyboardButtonPosition(kbp1 + digit % 4), lines[digit / 4]};
     }
@@ -173,10 +176,13 @@ struct Monitor : ::testing::Test {
   }
   // Bright: the pattern in both segment bytes; dim: only in the first.
   bool Dim(int digit, std::uint8_t segments) const {
-    return (display->GetMemory(digit) & segments) == segments && (display->GetMemory(digit + 8) & segments) == 0;
+    return (display->GetMemory(digit) & segments) == segments &&
+           (display->GetMemory(digit + 8) & segments) == 0;
   }
   std::uint8_t Image(std::uint16_t address) { return ram->GetMemory(address); }
-  std::uint16_t ImageWord(std::uint16_t address) { return std::uint16_t(Image(address) << 8 | Image(address + 1)); }
+  std::uint16_t ImageWord(std::uint16_t address) {
+    return std::uint16_t(Image(address) << 8 | Image(address + 1));
+  }
 
   void Load(const std::string& source) {
     TAsm6809 assembler;
@@ -184,13 +190,15 @@ struct Monitor : ::testing::Test {
     std::uint16_t first = 0, last = 0;
     ASSERT_TRUE(assembler.UsedRange(first, last));
     for (std::uint32_t a = first; a <= last; ++a)
-      if (assembler.IsUsed(std::uint16_t(a))) ram->SetMemory(int(a), assembler.GetByte(std::uint16_t(a)));
+      if (assembler.IsUsed(std::uint16_t(a)))
+        ram->SetMemory(int(a), assembler.GetByte(std::uint16_t(a)));
   }
 };
 
 TEST_F(Monitor, ShowsThePromptAfterReset) {
   EXPECT_EQ(Display(), "--      ");
-  for (int digit = 0; digit < 8; ++digit) EXPECT_EQ(display->GetMemory(digit), display->GetMemory(digit + 8));
+  for (int digit = 0; digit < 8; ++digit)
+    EXPECT_EQ(display->GetMemory(digit), display->GetMemory(digit + 8));
   EXPECT_EQ(ImageWord(0xFE), 0x0400);  // PC
   EXPECT_EQ(ImageWord(0xF2), 0x0400);  // S
 }
@@ -223,8 +231,9 @@ TEST_F(Monitor, RefusesToWriteRomAndKeypad) {
 }
 
 TEST_F(Monitor, GoRunsAProgramUntilSwiAndTheImageHoldsItsRegisters) {
-  Load(" ORG $0400\n LDA #$5A\n LDB #$A5\n LDX #$1234\n LDY #$5678\n LDU #$9ABC\n"
-       " ORCC #$01\n SWI\n");
+  Load(
+      " ORG $0400\n LDA #$5A\n LDB #$A5\n LDX #$1234\n LDY #$5678\n LDU #$9ABC\n"
+      " ORCC #$01\n SWI\n");
   Keys("g");
   ASSERT_TRUE(RunUntil(Symbol("GETK1")));
   EXPECT_EQ(Display(), "51041100");  // stopped after SWI
@@ -282,12 +291,8 @@ struct TTraceCase {
 
 TEST_F(Monitor, TraceExecutesExactlyOneInstruction) {
   const TTraceCase cases[] = {
-      {" NOP", 0x0401},
-      {" LDA #1", 0x0402},
-      {" BRA *", 0x0400},
-      {" BRA *+$20", 0x0420},
-      {" LBRA *+$300", 0x0700},
-      {" JSR $0800", 0x0800},
+      {" NOP", 0x0401},       {" LDA #1", 0x0402},      {" BRA *", 0x0400},
+      {" BRA *+$20", 0x0420}, {" LBRA *+$300", 0x0700}, {" JSR $0800", 0x0800},
       {" FCB $01", 0x0401},  // an illegal opcode costs one cycle and is skipped
       {" MUL", 0x0401},
   };
@@ -325,7 +330,7 @@ TEST_F(Monitor, TraceOfAnInterruptEntryEndsAtItsHandler) {
   Keys("t");
   EXPECT_EQ(Display().substr(0, 6), "tr0600");
   EXPECT_EQ(ImageWord(0xF2), 0x03F4);  // below the SWI2 frame
-  Keys("t");  // the handler's RTI
+  Keys("t");                           // the handler's RTI
   EXPECT_EQ(ImageWord(0xFE), 0x0402);
   EXPECT_EQ(ImageWord(0xF2), 0x0400);
   Keys("t");  // SWI3 with the monitor's own vector stops as SWI3
@@ -359,8 +364,9 @@ TEST_F(Monitor, BreakStopsARunningLoop) {
 }
 
 TEST_F(Monitor, UserIrqVectorReceivesThePiaInterrupt) {
-  Load(" ORG $0400\n LDX #HANDLER\n STX $E2\n LDA #$05\n STA $F003\n ANDCC #$EF\nLOOP BRA LOOP\n"
-       "HANDLER LDA $F002\n INC $0500\n RTI\n");
+  Load(
+      " ORG $0400\n LDX #HANDLER\n STX $E2\n LDA #$05\n STA $F003\n ANDCC #$EF\nLOOP BRA LOOP\n"
+      "HANDLER LDA $F002\n INC $0500\n RTI\n");
   Keys("g");
   for (int i = 0; i < 3; ++i) {
     pia->SetCB1Input(true);
@@ -428,7 +434,8 @@ TEST_F(Monitor, SaveSendsIntelHexThroughTheAcia) {
   Keys("a0400s0410s");
   ASSERT_TRUE(RunUntil(Symbol("GETK1")));
   EXPECT_EQ(Display(), "--040001");
-  EXPECT_EQ(tap->Sent, ":100400000102030405060708090A0B0C0D0E0F1064\r\n:0104100011DA\r\n:00000001FF\r\n");
+  EXPECT_EQ(tap->Sent,
+            ":100400000102030405060708090A0B0C0D0E0F1064\r\n:0104100011DA\r\n:00000001FF\r\n");
 }
 
 struct TLoadCase {
@@ -442,7 +449,7 @@ TEST_F(Monitor, LoadReadsIntelHexIntoProgramMemory) {
       {"junk:03040000010203F3\r\n:00000001FF\r\n", "--040001", 1},
       {":03040000010203F4\r\n", "Er    04", 1},  // checksum
       {":0104000G", "Er    04", 0},
-      {":0103FF0001FC\r\n", "Er    05", 0},   // below program memory
+      {":0103FF0001FC\r\n", "Er    05", 0},  // below program memory
   };
   for (const TLoadCase& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -454,7 +461,8 @@ TEST_F(Monitor, LoadReadsIntelHexIntoProgramMemory) {
     keypad->KeyPressed(row, line);
     for (int i = 0; i < 4000000 && cpu->RegPC != Symbol("GETKEY"); ++i) {
       Step();
-      if (next < text.size() && !(acia->GetValue(0xF009, true) & 0x08)) acia->SetRegRDR(std::uint8_t(text[next++]));
+      if (next < text.size() && !(acia->GetValue(0xF009, true) & 0x08))
+        acia->SetRegRDR(std::uint8_t(text[next++]));
     }
     keypad->KeyReleased(row, line);
     ASSERT_TRUE(RunUntil(Symbol("GETK1")));

@@ -153,8 +153,8 @@ TEST_F(AciaPort, CommonReasonsAreToldInGerman) {
     }
     acia->SetConnectedPort(0);
     ASSERT_EQ(memo->Lines.size(), 1u) << c.Path;
-    EXPECT_EQ(memo->Lines[0],
-              "Serielle Schnittstelle COM4 (" + c.Path + ") konnte nicht geöffnet werden: " + c.Reason + ";");
+    EXPECT_EQ(memo->Lines[0], "Serielle Schnittstelle COM4 (" + c.Path +
+                                  ") konnte nicht geöffnet werden: " + c.Reason + ";");
   }
   unlink(locked.c_str());
 }

@@ -30,7 +30,9 @@ struct TComPty : TPtyPair {
     TSerialPortMap::Program().SetPath(Name, Path);
   }
   ~TComPty() { TSerialPortMap::Program().SetPath(Name, ""); }
-  QByteArray Receive(qsizetype size, int timeoutMs = 5000) { return ReceiveFromPty(Master, size, timeoutMs); }
+  QByteArray Receive(qsizetype size, int timeoutMs = 5000) {
+    return ReceiveFromPty(Master, size, timeoutMs);
+  }
   std::string Name;
 };
 
@@ -103,7 +105,9 @@ TEST(AfComPort, RefusesWhatCannotBeOpened) {
     port.Open();
     ADD_FAILURE() << "a plain file opened as a port";
   } catch (const EComPortError& error) {
-    EXPECT_STREQ(error.what(), ("COM7 (" + plain.fileName().toStdString() + "): this is no serial device").c_str());
+    EXPECT_STREQ(
+        error.what(),
+        ("COM7 (" + plain.fileName().toStdString() + "): this is no serial device").c_str());
   }
   TSerialPortMap::Program().SetPath("COM7", dir.filePath("missing").toStdString());
   EXPECT_THROW(port.Open(), EComPortError);
@@ -119,7 +123,8 @@ TEST(AfComPort, SettingsLinuxCannotGiveAreRefusedByName) {
       {{9600, 4}, "4 data bits"},
       {{9600, 8, S::TStopBits::OneAndHalf}, "1.5 stop bits with 8 data bits"},
       {{9600, 5, S::TStopBits::Two}, "2 stop bits with 5 data bits"},
-      {{9600, 8, S::TStopBits::One, S::TParity::None, S::TFlowControl::DtrDsr}, "DTR/DSR flow control"},
+      {{9600, 8, S::TStopBits::One, S::TParity::None, S::TFlowControl::DtrDsr},
+       "DTR/DSR flow control"},
       {{14400}, "14400 baud"},
   };
   TComPty pty;
@@ -289,9 +294,11 @@ TEST(AfDataTerminal, MovesItsCaretAsATerminal) {
     EXPECT_EQ(terminal.GetCurrentLine(), c.currentLine) << c.received.toStdString();
   }
   TAfDataTerminal terminal;
-  for (int i = 0; i < TAfDataTerminal::kMaxLines + 5; ++i) terminal.WriteReceived(QByteArray::number(i) + "\r\n");
+  for (int i = 0; i < TAfDataTerminal::kMaxLines + 5; ++i)
+    terminal.WriteReceived(QByteArray::number(i) + "\r\n");
   EXPECT_EQ(terminal.LineCount(), TAfDataTerminal::kMaxLines);
-  EXPECT_EQ(terminal.GetLine(terminal.LineCount() - 2), QString::number(TAfDataTerminal::kMaxLines + 4));
+  EXPECT_EQ(terminal.GetLine(terminal.LineCount() - 2),
+            QString::number(TAfDataTerminal::kMaxLines + 4));
   terminal.Clear();
   EXPECT_EQ(terminal.LineCount(), 1);
   EXPECT_EQ(terminal.GetCurrentLine(), 0);
@@ -355,7 +362,8 @@ TEST(AfDataTerminal, LogsWhatArrivesByAppending) {
     file.open(QIODevice::ReadOnly);
     return file.readAll();
   };
-  EXPECT_TRUE(QTest::qWaitFor([&] { return content() == "before\nS1\r\n\xE4"; }, 5000)) << "flushed by its timer";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return content() == "before\nS1\r\n\xE4"; }, 5000))
+      << "flushed by its timer";
   terminal.WriteReceived("more");
   terminal.SetLogging(TAfDataTerminal::TLogging::None);
   EXPECT_EQ(content(), "before\nS1\r\n\xE4more") << "flushed when logging stops";

@@ -29,22 +29,25 @@ TEST(IniFileTest, WritesTheProfileFormatWithNamesAsGiven) {
   ini.WriteInteger("Main", "Left", -12);
   ini.WriteBool("Wytec", "Enabled", false);
   ini.WriteString("com port", "BAUD RATE", "19200");  // same key, other spelling
-  EXPECT_EQ(Read(path),
-            "[COM PORT]\nBaud Rate=19200\nEnableCOMPort=1\n\n[Main]\nLeft=-12\n\n[Wytec]\nEnabled=0\n");
+  EXPECT_EQ(
+      Read(path),
+      "[COM PORT]\nBaud Rate=19200\nEnableCOMPort=1\n\n[Main]\nLeft=-12\n\n[Wytec]\nEnabled=0\n");
   EXPECT_EQ(TIniFile(path).ReadString("Com Port", "baud rate", "x"), "19200");
 }
 
 TEST(IniFileTest, ReadsWhatOthersWroteAndKeepsForeignLines) {
   QTemporaryDir dir;
   const QString path = dir.filePath("a.ini");
-  Write(path, "; kept\r\n[Main]\r\n  Width = 800 \r\nName=\"quoted value\"\r\n\r\n[Other]\r\nx=1\r\n");
+  Write(path,
+        "; kept\r\n[Main]\r\n  Width = 800 \r\nName=\"quoted value\"\r\n\r\n[Other]\r\nx=1\r\n");
   TIniFile ini(path);
   EXPECT_EQ(ini.ReadInteger("MAIN", "width", 0), 800);
   EXPECT_EQ(ini.ReadString("Main", "Name", ""), "quoted value");
   EXPECT_EQ(ini.ReadString("Main", "Missing", "dflt"), "dflt");
   EXPECT_TRUE(ini.SectionExists("other"));
   ini.WriteString("Main", "Height", "600");
-  EXPECT_EQ(Read(path), "; kept\n[Main]\n  Width = 800 \nName=\"quoted value\"\nHeight=600\n\n[Other]\nx=1\n");
+  EXPECT_EQ(Read(path),
+            "; kept\n[Main]\n  Width = 800 \nName=\"quoted value\"\nHeight=600\n\n[Other]\nx=1\n");
   ini.DeleteKey("Main", "width");
   EXPECT_FALSE(ini.ValueExists("Main", "Width"));
   EXPECT_TRUE(ini.ValueExists("Main", "Height"));
@@ -54,8 +57,9 @@ TEST(IniFileTest, IntegersAndBooleansReadAsTheClassLibraryDid) {
   const struct {
     const char* text;
     int expected;
-  } cases[] = {{"42", 42}, {" -7", -7}, {"$1F", 31}, {"0x10", 16}, {"0X10", 16}, {"12abc", 99},
-               {"", 99},   {"abc", 99}, {"$", 99},   {"99999999999", 99}, {"$FFFFFFFF", -1}};
+  } cases[] = {{"42", 42},   {" -7", -7},         {"$1F", 31},      {"0x10", 16},
+               {"0X10", 16}, {"12abc", 99},       {"", 99},         {"abc", 99},
+               {"$", 99},    {"99999999999", 99}, {"$FFFFFFFF", -1}};
   QTemporaryDir dir;
   TIniFile ini(dir.filePath("n.ini"));
   for (const auto& c : cases) {
@@ -76,8 +80,9 @@ TEST(IniFileTest, LineBreaksAndNulNeverReachTheFile) {
   TIniFile ini(path);
   ini.WriteString("Current File", "CurrentFilename", QString("a\r\nb") + QChar(0) + "c\nd");
   ini.WriteString("Main", "Evil", "x\n[Assembler]\nSelectedFamily=6809");
-  EXPECT_EQ(Read(path),
-            "[Current File]\nCurrentFilename=abcd\n\n[Main]\nEvil=x[Assembler]SelectedFamily=6809\n");
+  EXPECT_EQ(
+      Read(path),
+      "[Current File]\nCurrentFilename=abcd\n\n[Main]\nEvil=x[Assembler]SelectedFamily=6809\n");
   EXPECT_FALSE(ini.SectionExists("Assembler"));
 }
 

@@ -13,7 +13,8 @@ template <class F>
 bool SpinUntil(F done, int limit = 2000) {
   QElapsedTimer clock;
   clock.start();
-  while (!done() && clock.elapsed() < limit) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  while (!done() && clock.elapsed() < limit)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   return done();
 }
 bool Never() { return false; }

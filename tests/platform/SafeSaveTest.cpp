@@ -37,13 +37,15 @@ TEST(SafeSave, AFullDiskKeepsTheOldFileAndSaysSo) {
     const char* name;
     std::function<bool(const QString& path)> save;  // false: the failure was reported
   } savers[] = {
-      {"helper", [](const QString& path) {
+      {"helper",
+       [](const QString& path) {
          QString reason;
          const bool ok = SaveFileSafely(path, Long.toUtf8(), &reason);
          EXPECT_TRUE(ok || !reason.isEmpty());
          return ok;
        }},
-      {"ini file", [](const QString& path) {
+      {"ini file",
+       [](const QString& path) {
          try {
            TIniFile(path).WriteString("Main", "Text", Long);
            return true;
@@ -51,7 +53,8 @@ TEST(SafeSave, AFullDiskKeepsTheOldFileAndSaysSo) {
            return false;
          }
        }},
-      {"registry key", [](const QString& path) {
+      {"registry key",
+       [](const QString& path) {
          TRegistry::SetRootFolder(QFileInfo(path).absolutePath());
          TRegistry reg;
          const bool opened = reg.OpenKey("\\Software\\" + QFileInfo(path).completeBaseName(), true);

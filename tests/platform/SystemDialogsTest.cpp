@@ -29,7 +29,8 @@ TEST(SystemDialogsTest, ABoxForAHiddenWindowIsCentredOnTheScreen) {
   poll.stop();
   EXPECT_EQ(answer, SystemDialogs::TResult::No);
   ASSERT_TRUE(shown.isValid());
-  const QPoint offCentre = shown.center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+  const QPoint offCentre =
+      shown.center() - QGuiApplication::primaryScreen()->availableGeometry().center();
   EXPECT_LE(offCentre.manhattanLength(), 40) << shown.x() << "," << shown.y();
 }
 }  // namespace

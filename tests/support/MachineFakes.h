@@ -59,7 +59,8 @@ class TFakeIRQDest : public TMemoryModule {
   std::uint8_t GetValue(std::uint16_t, bool) override { return 0; }
   void Reset() override {}
   std::uint8_t Run(std::uint8_t cycles) override { return cycles; }
-  void SetIRQInput(TMemoryModule* source, std::uint16_t line, std::uint16_t input, bool level) override {
+  void SetIRQInput(TMemoryModule* source, std::uint16_t line, std::uint16_t input,
+                   bool level) override {
     Calls.push_back({source, line, input, level});
   }
   void SetValue(std::uint16_t, std::uint8_t) override {}

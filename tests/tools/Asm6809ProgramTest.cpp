@@ -34,7 +34,8 @@ struct Asm6809Program : ::testing::Test {
   }
   // Exit status of the program; its error output lands in "stderr.txt".
   int Run(const std::string& arguments) {
-    std::string command = "cd '" + folder.string() + "' && '" ASM6809_PROGRAM "' " + arguments + " 2>stderr.txt";
+    std::string command =
+        "cd '" + folder.string() + "' && '" ASM6809_PROGRAM "' " + arguments + " 2>stderr.txt";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -42,7 +43,9 @@ struct Asm6809Program : ::testing::Test {
 
 TEST_F(Asm6809Program, WritesTheRangeWithTheFillByteAndACppDefinition) {
   Write("ok.asm", " ORG $1002\n FCB $12,$34\n");
-  ASSERT_EQ(Run("--range 1000-1005 --fill 3F -o ok.bin --cpp ok.cpp --name Image --include Image.h ok.asm"), 0)
+  ASSERT_EQ(Run("--range 1000-1005 --fill 3F -o ok.bin --cpp ok.cpp --name Image --include Image.h "
+                "ok.asm"),
+            0)
       << Read("stderr.txt");
   EXPECT_EQ(Read("ok.bin"), std::string("\x3F\x3F\x12\x34\x3F\x3F", 6));
   std::string cpp = Read("ok.cpp");
@@ -53,16 +56,19 @@ TEST_F(Asm6809Program, WritesTheRangeWithTheFillByteAndACppDefinition) {
 TEST_F(Asm6809Program, ErrorsFailTheRunAndWriteNothing) {
   Write("bad.asm", " ORG $1000\n LDA #1\n BRA *+500\n");
   EXPECT_EQ(Run("-o bad.bin bad.asm"), 1);
-  EXPECT_NE(Read("stderr.txt").find("bad.asm:3: branch out of range"), std::string::npos) << Read("stderr.txt");
+  EXPECT_NE(Read("stderr.txt").find("bad.asm:3: branch out of range"), std::string::npos)
+      << Read("stderr.txt");
   EXPECT_FALSE(fs::exists(folder / "bad.bin"));
 
   Write("outside.asm", " ORG $0FFF\n FCB 1,2\n");
   EXPECT_EQ(Run("--range 1000-10FF -o outside.bin outside.asm"), 1);
-  EXPECT_NE(Read("stderr.txt").find("code at $0FFF lies outside the image range"), std::string::npos);
+  EXPECT_NE(Read("stderr.txt").find("code at $0FFF lies outside the image range"),
+            std::string::npos);
   EXPECT_FALSE(fs::exists(folder / "outside.bin"));
 
   EXPECT_EQ(Run("missing.asm"), 1);
-  EXPECT_NE(Read("stderr.txt").find("missing.asm:0: cannot read the source file"), std::string::npos);
+  EXPECT_NE(Read("stderr.txt").find("missing.asm:0: cannot read the source file"),
+            std::string::npos);
   EXPECT_EQ(Run("--range 2000-1000 ok.asm"), 2);  // usage
 
   // No fixed buffer cuts a long path short.
@@ -70,8 +76,9 @@ TEST_F(Asm6809Program, ErrorsFailTheRunAndWriteNothing) {
   fs::create_directories(folder / deep);
   Write(deep + "/outside.asm", " ORG $0FFF\n FCB 1,2\n");
   EXPECT_EQ(Run("--range 1000-10FF -o outside.bin " + deep + "/outside.asm"), 1);
-  EXPECT_NE(Read("stderr.txt").find(deep + "/outside.asm: code at $0FFF lies outside the image range\n"),
-            std::string::npos)
+  EXPECT_NE(
+      Read("stderr.txt").find(deep + "/outside.asm: code at $0FFF lies outside the image range\n"),
+      std::string::npos)
       << Read("stderr.txt");
 }
 
@@ -79,7 +86,8 @@ TEST_F(Asm6809Program, OutputThatCannotBeWrittenFailsTheRunAndKeepsTheOldFile) {
   Write("ok.asm", " ORG $1000\n FCB 1\n");
   // A device that is always full: the bytes only fail when the stream flushes.
   EXPECT_EQ(Run("--range 1000-1FFF -o /dev/full ok.asm"), 1);
-  EXPECT_NE(Read("stderr.txt").find("cannot write the output"), std::string::npos) << Read("stderr.txt");
+  EXPECT_NE(Read("stderr.txt").find("cannot write the output"), std::string::npos)
+      << Read("stderr.txt");
 
   Write("ok.bin", "old");
   {

@@ -199,8 +199,10 @@ TEST(Asm6809, ErrorsNameFileAndLine) {
     ASSERT_FALSE(assembler.GetErrors().empty()) << f.Source;
     const TAsm6809::TError& first = assembler.GetErrors().front();
     EXPECT_EQ(first.Line, f.Line) << f.Source;
-    EXPECT_NE(first.Text().find("case.asm:" + std::to_string(f.Line) + ": "), std::string::npos) << first.Text();
-    EXPECT_NE(first.Message.find(f.Message), std::string::npos) << f.Source << " -> " << first.Message;
+    EXPECT_NE(first.Text().find("case.asm:" + std::to_string(f.Line) + ": "), std::string::npos)
+        << first.Text();
+    EXPECT_NE(first.Message.find(f.Message), std::string::npos)
+        << f.Source << " -> " << first.Message;
   }
 }
 
@@ -244,9 +246,11 @@ TEST(Asm6809, BuiltInImageIsTheAssembledMonitor) {
   TAsm6809 assembler;
   ASSERT_TRUE(assembler.Assemble(ReadMonitorSource(), "monitor.asm")) << assembler.ErrorText();
   std::vector<std::uint8_t> image = assembler.Image(0xE000, 0xFFFF, 0x3F);
-  EXPECT_TRUE(std::equal(image.begin(), image.end(), BuiltinRomImage.begin(), BuiltinRomImage.end()));
+  EXPECT_TRUE(
+      std::equal(image.begin(), image.end(), BuiltinRomImage.begin(), BuiltinRomImage.end()));
   // Nothing the monitor needs lies under the I/O registers; the rest is SWI.
-  for (std::uint32_t a = 0xF000; a <= 0xF02F; ++a) EXPECT_FALSE(assembler.IsUsed(std::uint16_t(a))) << a;
+  for (std::uint32_t a = 0xF000; a <= 0xF02F; ++a)
+    EXPECT_FALSE(assembler.IsUsed(std::uint16_t(a))) << a;
   EXPECT_EQ(BuiltinRomImage[0xF005 - 0xE000], 0x3F);
   EXPECT_EQ(BuiltinRomImage[0xEFFF - 0xE000], 0x3F);
 }

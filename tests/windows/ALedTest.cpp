@@ -17,8 +17,9 @@ TEST(ALed, EveryStyleHasItsSizeAndOneLensAroundTheCentre) {
     TLEDStyle Style;
     QSize Size;
   };
-  const TCase cases[] = {{LEDSmall, {16, 16}},    {LEDLarge, {22, 22}},   {LEDSqSmall, {16, 16}},
-                         {LEDSqLarge, {22, 22}},  {LEDVertical, {14, 22}}, {LEDHorizontal, {22, 14}}};
+  const TCase cases[] = {{LEDSmall, {16, 16}},    {LEDLarge, {22, 22}},
+                         {LEDSqSmall, {16, 16}},  {LEDSqLarge, {22, 22}},
+                         {LEDVertical, {14, 22}}, {LEDHorizontal, {22, 14}}};
   for (const TCase& c : cases) {
     TALed led;
     led.SetBlink(false);

@@ -98,7 +98,8 @@ TEST_F(CPUWindow, ShowsEveryPagesTabAndTheInputGridsCornerHeader) {
   ASSERT_EQ(tabs->count(), 4);
   for (int i = 0; i < tabs->count(); ++i) {
     EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << tabs->tabText(i).toStdString();
-    EXPECT_EQ(tabs->tabText(i), tabs->fontMetrics().elidedText(tabs->tabText(i), Qt::ElideRight, 1000));
+    EXPECT_EQ(tabs->tabText(i),
+              tabs->fontMetrics().elidedText(tabs->tabText(i), Qt::ElideRight, 1000));
   }
   EXPECT_EQ(Cell(w->InterruptsStringGrid, 0, 0), "Eingang");
 }

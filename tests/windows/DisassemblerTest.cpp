@@ -17,20 +17,29 @@ namespace {
 const char* const Page1Map[16] = {
     "NEG.d ? ? COM.d LSR.d ? ROR.d ASR.d LSL.d ROL.d DEC.d ? INC.d TST.d JMP.d CLR.d",
     "_.2 _.3 NOP.i SYNC.i ? ? LBRA.R LBSR.R ? DAA.i ORCC.# ? ANDCC.# SEX.i EXG.p TFR.p",
-    "BRA.r BRN.r BHI.r BLS.r BCC.r BCS.r BNE.r BEQ.r BVC.r BVS.r BPL.r BMI.r BGE.r BLT.r BGT.r BLE.r",
-    "LEAX.x LEAY.x LEAS.x LEAU.x PSHS.s PULS.s PSHU.u PULU.u ? RTS.i ABX.i RTI.i CWAI.# MUL.i ? SWI1.i",
+    "BRA.r BRN.r BHI.r BLS.r BCC.r BCS.r BNE.r BEQ.r BVC.r BVS.r BPL.r BMI.r BGE.r BLT.r BGT.r "
+    "BLE.r",
+    "LEAX.x LEAY.x LEAS.x LEAU.x PSHS.s PULS.s PSHU.u PULU.u ? RTS.i ABX.i RTI.i CWAI.# MUL.i ? "
+    "SWI1.i",
     "NEGA.i ? ? COMA.i LSRA.i ? RORA.i ASRA.i LSLA.i ROLA.i DECA.i ? INCA.i TSTA.i ? CLRA.i",
     "NEGB.i ? ? COMB.i LSRB.i ? RORB.i ASRB.i LSLB.i ROLB.i DECB.i ? INCB.i TSTB.i ? CLRB.i",
     "NEG.x ? ? COM.x LSR.x ? ROR.x ASR.x LSL.x ROL.x DEC.x ? INC.x TST.x JMP.x CLR.x",
     "NEG.e ? ? COM.e LSR.e ? ROR.e ASR.e LSL.e ROL.e DEC.e ? INC.e TST.e JMP.e CLR.e",
-    "SUBA.# CMPA.# SBCA.# SUBD.= ANDA.# BITA.# LDA.# ? EORA.# ADCA.# ORA.# ADDA.# CMPX.= BSR.r LDX.= ?",
-    "SUBA.d CMPA.d SBCA.d SUBD.d ANDA.d BITA.d LDA.d STA.d EORA.d ADCA.d ORA.d ADDA.d CMPX.d JSR.d LDX.d STX.d",
-    "SUBA.x CMPA.x SBCA.x SUBD.x ANDA.x BITA.x LDA.x STA.x EORA.x ADCA.x ORA.x ADDA.x CMPX.x JSR.x LDX.x STX.x",
-    "SUBA.e CMPA.e SBCA.e SUBD.e ANDA.e BITA.e LDA.e STA.e EORA.e ADCA.e ORA.e ADDA.e CMPX.e JSR.e LDX.e STX.e",
+    "SUBA.# CMPA.# SBCA.# SUBD.= ANDA.# BITA.# LDA.# ? EORA.# ADCA.# ORA.# ADDA.# CMPX.= BSR.r "
+    "LDX.= ?",
+    "SUBA.d CMPA.d SBCA.d SUBD.d ANDA.d BITA.d LDA.d STA.d EORA.d ADCA.d ORA.d ADDA.d CMPX.d JSR.d "
+    "LDX.d STX.d",
+    "SUBA.x CMPA.x SBCA.x SUBD.x ANDA.x BITA.x LDA.x STA.x EORA.x ADCA.x ORA.x ADDA.x CMPX.x JSR.x "
+    "LDX.x STX.x",
+    "SUBA.e CMPA.e SBCA.e SUBD.e ANDA.e BITA.e LDA.e STA.e EORA.e ADCA.e ORA.e ADDA.e CMPX.e JSR.e "
+    "LDX.e STX.e",
     "SUBB.# CMPB.# SBCB.# ADDD.= ANDB.# BITB.# LDB.# ? EORB.# ADCB.# ORB.# ADDB.# LDD.= ? LDU.= ?",
-    "SUBB.d CMPB.d SBCB.d ADDD.d ANDB.d BITB.d LDB.d STB.d EORB.d ADCB.d ORB.d ADDB.d LDD.d STD.d LDU.d STU.d",
-    "SUBB.x CMPB.x SBCB.x ADDD.x ANDB.x BITB.x LDB.x STB.x EORB.x ADCB.x ORB.x ADDB.x LDD.x STD.x LDU.x STU.x",
-    "SUBB.e CMPB.e SBCB.e ADDD.e ANDB.e BITB.e LDB.e STB.e EORB.e ADCB.e ORB.e ADDB.e LDD.e STD.e LDU.e STU.e",
+    "SUBB.d CMPB.d SBCB.d ADDD.d ANDB.d BITB.d LDB.d STB.d EORB.d ADCB.d ORB.d ADDB.d LDD.d STD.d "
+    "LDU.d STU.d",
+    "SUBB.x CMPB.x SBCB.x ADDD.x ANDB.x BITB.x LDB.x STB.x EORB.x ADCB.x ORB.x ADDB.x LDD.x STD.x "
+    "LDU.x STU.x",
+    "SUBB.e CMPB.e SBCB.e ADDD.e ANDB.e BITB.e LDB.e STB.e EORB.e ADCB.e ORB.e ADDB.e LDD.e STD.e "
+    "LDU.e STU.e",
 };
 // Pages 2 and 3: the defined codes only.
 const char* const Page2Map =
@@ -62,17 +71,33 @@ TExpected ExpectedLine(int page, unsigned code, const std::string& token) {
   std::string text;
   int length = 2;
   switch (mode) {
-    case '?': text = std::string(op) + "          " + pad + "?????"; length = 1 - extra; break;
-    case 'i': text = std::string(op) + "          " + pad + mnemonic; length = 1; break;
+    case '?':
+      text = std::string(op) + "          " + pad + "?????";
+      length = 1 - extra;
+      break;
+    case 'i':
+      text = std::string(op) + "          " + pad + mnemonic;
+      length = 1;
+      break;
     case '#': text = one + " #$12"; break;
-    case '=': text = two + " #$1234"; length = 3; break;
+    case '=':
+      text = two + " #$1234";
+      length = 3;
+      break;
     case 'd': text = one + " <$12"; break;
     case 'x': text = one + " -14,X"; break;  // postbyte $12: five-bit offset -14
-    case 'e': text = two + " $1234"; length = 3; break;
+    case 'e':
+      text = two + " $1234";
+      length = 3;
+      break;
     case 'r': text = one + " +18; $0414"; break;
-    case 'R': text = two + (page ? " +4660; $1638" : " +4660; $1637"); length = 3; break;
+    case 'R':
+      text = two + (page ? " +4660; $1638" : " +4660; $1637");
+      length = 3;
+      break;
     case 'p': text = one + " X,Y"; break;
-    case 's': case 'u': text = one + " X,A,"; break;
+    case 's':
+    case 'u': text = one + " X,A,"; break;
     default: ADD_FAILURE() << token;
   }
   return {"0400: " + prefix + text, length + extra};
@@ -93,7 +118,8 @@ struct Disassembler : ::testing::Test {
     int length = 0;
     const std::string line =
         page == 0 ? LineAt(0x0400, {std::uint8_t(code), 0x12, 0x34})
-                  : LineAt(0x0400, {std::uint8_t(page == 2 ? 0x10 : 0x11), std::uint8_t(code), 0x12, 0x34},
+                  : LineAt(0x0400,
+                           {std::uint8_t(page == 2 ? 0x10 : 0x11), std::uint8_t(code), 0x12, 0x34},
                            &length);
     if (page == 0) length = dis.DisassembleLine(0x0400);
     const TExpected expected = ExpectedLine(page, code, token);
@@ -130,20 +156,34 @@ TEST_F(Disassembler, IndexedPostbytes) {
     int Length;
   };
   const TCase cases[] = {
-      {{0xA6, 0x05}, "+5,X", 2},           {{0xA6, 0x10}, "-16,X", 2},
-      {{0xA6, 0x3F}, "-1,Y", 2},           {{0xA6, 0x40}, "+0,U", 2},
-      {{0xA6, 0x80}, ",X+", 2},            {{0xA6, 0xA1}, ",Y++", 2},
-      {{0xA6, 0xC2}, ",-U", 2},            {{0xA6, 0xE3}, ",--S", 2},
-      {{0xA6, 0x84}, ",X", 2},             {{0xA6, 0x85}, "B,X", 2},
-      {{0xA6, 0x86}, "A,X", 2},            {{0xA6, 0x8B}, "D,X", 2},
-      {{0xA6, 0x88, 0x80}, "-128,X", 3},   {{0xA6, 0x89, 0x80, 0x00}, "-32768,X", 4},
-      {{0xA6, 0x8C, 0x7F}, "+127,PCR", 3}, {{0xA6, 0x8D, 0x01, 0x00}, "+256,PCR", 4},
-      {{0xA6, 0x91}, "[,X++]", 2},         {{0xA6, 0x93}, "[,--X]", 2},
-      {{0xA6, 0xB4}, "[,Y]", 2},           {{0xA6, 0x95}, "[B,X]", 2},
-      {{0xA6, 0x96}, "[A,X]", 2},          {{0xA6, 0x98, 0xFF}, "[-1,X]", 3},
-      {{0xA6, 0xD9, 0x00, 0x10}, "[+16,U]", 4}, {{0xA6, 0x9B}, "[D,X]", 2},
-      {{0xA6, 0x9C, 0x00}, "[+0,PCR]", 3}, {{0xA6, 0x9D, 0xFF, 0xFE}, "[-2,PCR]", 4},
-      {{0xA6, 0x9F, 0x04, 0x00}, "[$ 400]", 4}, {{0xA6, 0xFF, 0xAB, 0xCD}, "[$abcd]", 4},
+      {{0xA6, 0x05}, "+5,X", 2},
+      {{0xA6, 0x10}, "-16,X", 2},
+      {{0xA6, 0x3F}, "-1,Y", 2},
+      {{0xA6, 0x40}, "+0,U", 2},
+      {{0xA6, 0x80}, ",X+", 2},
+      {{0xA6, 0xA1}, ",Y++", 2},
+      {{0xA6, 0xC2}, ",-U", 2},
+      {{0xA6, 0xE3}, ",--S", 2},
+      {{0xA6, 0x84}, ",X", 2},
+      {{0xA6, 0x85}, "B,X", 2},
+      {{0xA6, 0x86}, "A,X", 2},
+      {{0xA6, 0x8B}, "D,X", 2},
+      {{0xA6, 0x88, 0x80}, "-128,X", 3},
+      {{0xA6, 0x89, 0x80, 0x00}, "-32768,X", 4},
+      {{0xA6, 0x8C, 0x7F}, "+127,PCR", 3},
+      {{0xA6, 0x8D, 0x01, 0x00}, "+256,PCR", 4},
+      {{0xA6, 0x91}, "[,X++]", 2},
+      {{0xA6, 0x93}, "[,--X]", 2},
+      {{0xA6, 0xB4}, "[,Y]", 2},
+      {{0xA6, 0x95}, "[B,X]", 2},
+      {{0xA6, 0x96}, "[A,X]", 2},
+      {{0xA6, 0x98, 0xFF}, "[-1,X]", 3},
+      {{0xA6, 0xD9, 0x00, 0x10}, "[+16,U]", 4},
+      {{0xA6, 0x9B}, "[D,X]", 2},
+      {{0xA6, 0x9C, 0x00}, "[+0,PCR]", 3},
+      {{0xA6, 0x9D, 0xFF, 0xFE}, "[-2,PCR]", 4},
+      {{0xA6, 0x9F, 0x04, 0x00}, "[$ 400]", 4},
+      {{0xA6, 0xFF, 0xAB, 0xCD}, "[$abcd]", 4},
   };
   for (const TCase& c : cases) {
     int length = 0;
@@ -161,14 +201,15 @@ TEST_F(Disassembler, IndexedPostbytes) {
   }
   // On page 2 the offset bytes count on top of the prefix.
   int length = 0;
-  EXPECT_EQ(LineAt(0x0400, {0x10, 0xAE, 0x89, 0x12, 0x34}, &length), "0400: 10 AE 89 12 34 LDY   +4660,X");
+  EXPECT_EQ(LineAt(0x0400, {0x10, 0xAE, 0x89, 0x12, 0x34}, &length),
+            "0400: 10 AE 89 12 34 LDY   +4660,X");
   EXPECT_EQ(length, 5);
 }
 
 TEST_F(Disassembler, ListingLinesAndBranchTargets) {
-  bus.Put(0x0400, {0x86, 0x12, 0x10, 0x8E, 0x12, 0x34, 0x20, 0xFE, 0xA6, 0x05, 0x34, 0x06, 0x1F,
-                   0x89, 0xAD, 0x9F, 0x04, 0x00, 0x96, 0x40, 0x1C, 0xEF, 0x36, 0xFF, 0x10, 0x01,
-                   0x10, 0xFE, 0x12, 0x34, 0x10, 0x26, 0xFF, 0xFC, 0x35, 0x00});
+  bus.Put(0x0400, {0x86, 0x12, 0x10, 0x8E, 0x12, 0x34, 0x20, 0xFE, 0xA6, 0x05, 0x34, 0x06,
+                   0x1F, 0x89, 0xAD, 0x9F, 0x04, 0x00, 0x96, 0x40, 0x1C, 0xEF, 0x36, 0xFF,
+                   0x10, 0x01, 0x10, 0xFE, 0x12, 0x34, 0x10, 0x26, 0xFF, 0xFC, 0x35, 0x00});
   const std::vector<std::string> lines = dis.Disassemble(0x0400);
   const std::vector<std::string> expected = {
       "0400: 86 12          LDA   #$12",      "0402: 10 8E 12 34    LDY   #$1234",

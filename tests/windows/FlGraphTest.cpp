@@ -43,8 +43,11 @@ TEST_F(Graph, NewestHistoryScrollsInFromTheRightAtTheGivenZoom) {
     graph.Clear();
     ASSERT_TRUE(graph.DrawValue(c.Mul, c.Div));
     const QImage image = graph.grab().toImage();
-    const auto where = [&](int x, int y) { return testing::Message() << c.Mul << ":" << c.Div << " " << x << "," << y; };
-    for (int x : {339, c.Edge1 + 1, c.Edge1, c.Edge2, c.End + 1}) EXPECT_TRUE(Ink(image, x, 3)) << where(x, 3);
+    const auto where = [&](int x, int y) {
+      return testing::Message() << c.Mul << ":" << c.Div << " " << x << "," << y;
+    };
+    for (int x : {339, c.Edge1 + 1, c.Edge1, c.Edge2, c.End + 1})
+      EXPECT_TRUE(Ink(image, x, 3)) << where(x, 3);
     for (int x : {c.Edge1 - 1, c.Edge2 + 1, c.End}) EXPECT_FALSE(Ink(image, x, 3)) << where(x, 3);
     for (int x : {c.Edge1, c.Edge2 + 1, c.Edge2}) EXPECT_TRUE(Ink(image, x, 35)) << where(x, 35);
     for (int x : {c.Edge1 + 1, c.Edge2 - 1, 339}) EXPECT_FALSE(Ink(image, x, 35)) << where(x, 35);
@@ -198,8 +201,10 @@ TEST_F(TxDGraph, ShortRunGetsNoCellAndClearLeavesOnlyTheRowLabels) {
   graph.DrawValue(1, 1);
   const QImage shortRun = graph.grab().toImage();
   // The 29 samples get no cell, so the cells stay where they were.
-  for (int cell = 0; cell < 10; ++cell) EXPECT_EQ(Cell(shortRun, cell, 76), Cell(full, cell, 76)) << cell;
-  for (int cell = 0; cell < 10; ++cell) EXPECT_EQ(Cell(cleared, cell, 76), Cell(cleared, 0, 76)) << cell;
+  for (int cell = 0; cell < 10; ++cell)
+    EXPECT_EQ(Cell(shortRun, cell, 76), Cell(full, cell, 76)) << cell;
+  for (int cell = 0; cell < 10; ++cell)
+    EXPECT_EQ(Cell(cleared, cell, 76), Cell(cleared, 0, 76)) << cell;
   int ink = 0;
   for (int y = 76; y < 100; ++y)
     for (int x = 0; x < 40; ++x) ink += Dark(cleared, x, y);
@@ -224,7 +229,8 @@ TEST_F(Graph, TinyGraphsDrawNothing) {
       if (size.width() - left >= 2 && size.height() >= 2) continue;
       for (int x = left; x < picture.width(); ++x)
         for (int y = 0; y < picture.height(); ++y)
-          ASSERT_FALSE(Ink(picture, x, y)) << size.width() << "x" << size.height() << " at " << x << "," << y;
+          ASSERT_FALSE(Ink(picture, x, y))
+              << size.width() << "x" << size.height() << " at " << x << "," << y;
     }
   }
 }

@@ -60,8 +60,8 @@ TEST_F(Switch, LeftPressOnTheLeverHalfToggles) {
   EXPECT_TRUE(sw.GetChecked());
   QTest::mousePress(&sw, Qt::LeftButton, {}, QPoint(10, 40));
   EXPECT_FALSE(sw.GetChecked());
-  EXPECT_EQ(events, (std::vector<std::string>{"other down", "down", "down", "changed", "checked", "down", "down",
-                                              "changed", "unchecked"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"other down", "down", "down", "changed", "checked",
+                                              "down", "down", "changed", "unchecked"}));
 }
 
 TEST_F(Switch, SpaceOrEnterTogglesTheFocusedSwitchThenClicks) {
@@ -71,7 +71,8 @@ TEST_F(Switch, SpaceOrEnterTogglesTheFocusedSwitchThenClicks) {
   QTest::keyClick(&sw, Qt::Key_Space);
   QTest::keyClick(&sw, Qt::Key_Return);
   EXPECT_FALSE(sw.GetChecked());
-  EXPECT_EQ(events, (std::vector<std::string>{"changed", "checked", "click", "changed", "unchecked", "click"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"changed", "checked", "click", "changed", "unchecked",
+                                              "click"}));
 }
 
 TEST(SwitchPaint, FlatFieldAndLeverSwapHalvesWithTheState) {
@@ -80,8 +81,10 @@ TEST(SwitchPaint, FlatFieldAndLeverSwapHalvesWithTheState) {
     bool FlatOnTop;
     QColor Flat;
   };
-  const TCase cases[] = {{true, true, true, Red}, {true, false, false, Maroon},
-                         {false, false, true, Maroon}, {false, true, false, Red}};
+  const TCase cases[] = {{true, true, true, Red},
+                         {true, false, false, Maroon},
+                         {false, false, true, Maroon},
+                         {false, true, false, Red}};
   for (const TCase& c : cases) {
     TSwitch sw;
     sw.SetCheckedTop(c.CheckedTop);
@@ -91,7 +94,8 @@ TEST(SwitchPaint, FlatFieldAndLeverSwapHalvesWithTheState) {
     const int flatY = c.FlatOnTop ? 20 : 62, headY = c.FlatOnTop ? 78 : 4;
     EXPECT_EQ(At(image, 9, flatY - 12), c.Flat) << c.CheckedTop << c.Checked;
     EXPECT_EQ(At(image, 12, headY), Silver) << c.CheckedTop << c.Checked;
-    EXPECT_EQ(At(image, 12, c.FlatOnTop ? 60 : 22), Maroon) << c.CheckedTop << c.Checked;  // lever face
+    EXPECT_EQ(At(image, 12, c.FlatOnTop ? 60 : 22), Maroon)
+        << c.CheckedTop << c.Checked;  // lever face
     EXPECT_EQ(sw.GetText(), c.Checked ? "1" : "0");
     bool caption = false;
     for (int y = flatY - 10; y < flatY + 10; ++y)
@@ -113,12 +117,15 @@ TEST(SwitchState, SwitchAndStateMirrorEachOtherDeviceFirst) {
   std::vector<std::string> events;
   state.OnChanged = [&] { events.push_back(state.GetChecked() ? "device on" : "device off"); };
   TSwitch sw;
-  sw.OnChanged = [&](TSwitch* s) { events.push_back(s->GetChecked() ? "switch on" : "switch off"); };
+  sw.OnChanged = [&](TSwitch* s) {
+    events.push_back(s->GetChecked() ? "switch on" : "switch off");
+  };
   sw.SetSwitchState(&state);
   EXPECT_TRUE(sw.GetChecked());
   sw.SetChecked(false);
   state.SetChecked(true);
-  EXPECT_EQ(events, (std::vector<std::string>{"switch on", "device off", "switch off", "device on", "switch on"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"switch on", "device off", "switch off", "device on",
+                                              "switch on"}));
 }
 
 }  // namespace

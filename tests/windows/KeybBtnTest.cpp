@@ -21,8 +21,12 @@ struct KeyboardButton : ::testing::Test {
     key.SetKeyboardModule(&keypad);
     key.SetPosition(kbp3);
     key.SetValue(kbvX4);
-    key.OnButtonDown = [this](TKeyboardButton* sender) { events.push_back(sender == &key ? "down" : "?"); };
-    key.OnButtonUp = [this](TKeyboardButton* sender) { events.push_back(sender == &key ? "up" : "?"); };
+    key.OnButtonDown = [this](TKeyboardButton* sender) {
+      events.push_back(sender == &key ? "down" : "?");
+    };
+    key.OnButtonUp = [this](TKeyboardButton* sender) {
+      events.push_back(sender == &key ? "up" : "?");
+    };
   }
   void Click(Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::mousePress(&key, Qt::LeftButton, modifiers, QPoint(12, 12));

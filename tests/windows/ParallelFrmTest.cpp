@@ -33,7 +33,8 @@ TEST_F(ParallelWindow, CaptionsAndRegisterNamesFollowThePort) {
   EXPECT_FALSE(a->isVisible());
   struct {
     TParallelForm* w;
-    const char *caption, *line0, *cx1, *ddr, *ddrAddress, *dr, *lesen, *lesenAddress, *cr, *crAddress;
+    const char *caption, *line0, *cx1, *ddr, *ddrAddress, *dr, *lesen, *lesenAddress, *cr,
+        *crAddress;
   } const rows[] = {
       {a, "Paralleler Port A (MC6821)", "PA0", "CA1", "DDRA", "(F000, CRA2=0):", "DRA", "DRA lesen",
        "(F000, CRA2=1):", "CRA", "(F001):"},
@@ -106,7 +107,10 @@ TEST_F(ParallelWindow, SwitchesAreThePinsThePiaReads) {
   EXPECT_TRUE(a->SwitchTable[6]->GetChecked());
   EXPECT_FALSE(a->SwitchTable[1]->GetChecked());
   auto previous = state.OnInputSwitchesChanged;
-  state.OnInputSwitchesChanged = [&] { ++told; previous(); };
+  state.OnInputSwitchesChanged = [&] {
+    ++told;
+    previous();
+  };
   a->SetInputSwitches(0x40);
   EXPECT_EQ(told, 0);
 

@@ -39,7 +39,8 @@ TEST_F(SerialWindow, LineFormatInWords) {
       {0x1F, 0x0B, "19200 Baud", "8 Bit Wortlänge", "1 Stopbit", "keine Parität", false, false},
       {0xE0, 0x00, "externer Takt", "5 Bit Wortlänge", "1½ Stopbits", "keine Parität", true, true},
       {0x80, 0x20, "externer Takt", "8 Bit Wortlänge", "1 Stopbit", "ungerade Parität", true, true},
-      {0xA0, 0x20, "externer Takt", "7 Bit Wortlänge", "2 Stopbits", "ungerade Parität", true, true},
+      {0xA0, 0x20, "externer Takt", "7 Bit Wortlänge", "2 Stopbits", "ungerade Parität", true,
+       true},
       {0xA0, 0x00, "externer Takt", "7 Bit Wortlänge", "2 Stopbits", "keine Parität", true, true},
       {0x03, 0x60, "109,92 Baud", "8 Bit Wortlänge", "1 Stopbit", "gerade Parität", true, true},
       {0x04, 0x40, "134,58 Baud", "8 Bit Wortlänge", "1 Stopbit", "keine Parität", true, true},
@@ -64,7 +65,8 @@ TEST_F(SerialWindow, LineFormatInWords) {
 }
 
 TEST_F(SerialWindow, PegelTurnsTheGraphsToLineLevels) {
-  TFloatingScaledGraph* graphs[] = {w->FloatingTxDGraph, w->RTSFloatingScaledGraph, w->DTRFloatingScaledGraph};
+  TFloatingScaledGraph* graphs[] = {w->FloatingTxDGraph, w->RTSFloatingScaledGraph,
+                                    w->DTRFloatingScaledGraph};
   w->RadioGroupPegel->button(1)->click();
   EXPECT_EQ(w->GetLevelMode(), 1);
   for (TFloatingScaledGraph* g : graphs) {

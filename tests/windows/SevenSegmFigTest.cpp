@@ -19,14 +19,16 @@ TEST(SevenSegmentFigure, TopSegmentIsTheHexagonOfItsGeometry) {
   EXPECT_EQ(figure.GetValue(), 0xFFFF);
   figure.SetValue(0x0101);
   const QImage image = figure.grab().toImage();
-  for (QPoint corner : {QPoint(6, 4), QPoint(12, 2), QPoint(24, 2), QPoint(32, 4), QPoint(24, 6), QPoint(12, 6)})
+  for (QPoint corner :
+       {QPoint(6, 4), QPoint(12, 2), QPoint(24, 2), QPoint(32, 4), QPoint(24, 6), QPoint(12, 6)})
     EXPECT_EQ(At(image, corner.x(), corner.y()), On) << corner.x() << "," << corner.y();
   for (QPoint outside : {QPoint(5, 4), QPoint(33, 4), QPoint(18, 1), QPoint(18, 7), QPoint(8, 2)})
     EXPECT_EQ(At(image, outside.x(), outside.y()), Black) << outside.x() << "," << outside.y();
 }
 
 // Segment centres of a 50 x 70 digit, bit 0 to 7.
-const QPoint Centres[8] = {{19, 4}, {34, 19}, {34, 49}, {19, 64}, {4, 49}, {4, 19}, {19, 34}, {44, 64}};
+const QPoint Centres[8] = {{19, 4}, {34, 19}, {34, 49}, {19, 64},
+                           {4, 49}, {4, 19},  {19, 34}, {44, 64}};
 
 TEST(SevenSegmentFigure, DisplayBytesLightTheirSegmentsFullyOrDimly) {
   TComponent form(nullptr);
@@ -41,7 +43,8 @@ TEST(SevenSegmentFigure, DisplayBytesLightTheirSegmentsFullyOrDimly) {
     std::uint8_t First, Second;
     QColor Lit;
   };
-  for (const TCase& c : {TCase{0x06, 0x06, On}, TCase{0x06, 0x00, SlightOn}, TCase{0x00, 0x86, SlightOn}}) {
+  for (const TCase& c :
+       {TCase{0x06, 0x06, On}, TCase{0x06, 0x00, SlightOn}, TCase{0x00, 0x86, SlightOn}}) {
     decoder->SetValue(0xF020, c.First);
     decoder->SetValue(0xF028, c.Second);
     display->GetRefreshTimer().Fire();

@@ -39,9 +39,11 @@ TEST_F(TimerWindow, LabelsNameEachTimersRegistersAtTheirAddresses) {
     int timer;
     const char *caption, *cr, *msb, *lsb;
   } const rows[] = {
-      {1, "Timer 1 (MC6840)", "CR#1 (F018, CR#2 Bit 0 = 1):", "Latch MSB (F01A):", "Latch LSB (F01B):"},
+      {1, "Timer 1 (MC6840)",
+       "CR#1 (F018, CR#2 Bit 0 = 1):", "Latch MSB (F01A):", "Latch LSB (F01B):"},
       {2, "Timer 2 (MC6840)", "CR#2 (F019):", "Latch MSB (F01C):", "Latch LSB (F01D):"},
-      {3, "Timer 3 (MC6840)", "CR#3 (F018, CR#2 Bit 0 = 0):", "Latch MSB (F01E):", "Latch LSB (F01F):"},
+      {3, "Timer 3 (MC6840)",
+       "CR#3 (F018, CR#2 Bit 0 = 0):", "Latch MSB (F01E):", "Latch LSB (F01F):"},
   };
   for (const auto& r : rows) {
     TTimerForm* w = Window(r.timer);
@@ -74,8 +76,11 @@ TEST_F(TimerWindow, ZoomPositionsGiveTheirFactorsAndTexts) {
     int position;
     std::uint16_t mul, div;
     const char* text;
-  } const rows[] = {{16, 1, 1, "Zoom: 1x"}, {23, 128, 1, "Zoom: 128x"}, {17, 2, 1, "Zoom: 2x"},
-                    {15, 1, 2, "Zoom: 1/2x"}, {1, 1, 32768, "Zoom: 1/32768x"}};
+  } const rows[] = {{16, 1, 1, "Zoom: 1x"},
+                    {23, 128, 1, "Zoom: 128x"},
+                    {17, 2, 1, "Zoom: 2x"},
+                    {15, 1, 2, "Zoom: 1/2x"},
+                    {1, 1, 32768, "Zoom: 1/32768x"}};
   for (const auto& r : rows) {
     w1->GraphVertScrollBar->setValue(r.position);  // as the user moves it
     EXPECT_EQ(w1->ZoomLabel->text(), r.text);

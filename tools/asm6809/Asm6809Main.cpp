@@ -10,7 +10,8 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: asm6809 [-o IMAGE] [--cpp FILE --name NAME [--include HEADER]] [--range FIRST-LAST]\n"
+  std::cerr << "usage: asm6809 [-o IMAGE] [--cpp FILE --name NAME [--include HEADER]] [--range "
+               "FIRST-LAST]\n"
                "               [--fill BYTE] [--list FILE] SOURCE\n"
                "  numbers in hexadecimal, with or without $ or 0x\n";
   return 2;
@@ -86,8 +87,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--range") {
       std::size_t dash = 0;
       if (!next(value) || (dash = value.find('-')) == std::string::npos ||
-          !ParseHex(value.substr(0, dash), 0xFFFF, first) || !ParseHex(value.substr(dash + 1), 0xFFFF, last) ||
-          last < first)
+          !ParseHex(value.substr(0, dash), 0xFFFF, first) ||
+          !ParseHex(value.substr(dash + 1), 0xFFFF, last) || last < first)
         return Usage();
       rangeGiven = true;
     } else if (!arg.empty() && arg[0] == '-') {
@@ -125,7 +126,8 @@ int main(int argc, char** argv) {
     std::cerr << errors;
     return 1;
   }
-  std::vector<std::uint8_t> image = assembler.Image(std::uint16_t(first), std::uint16_t(last), std::uint8_t(fill));
+  std::vector<std::uint8_t> image =
+      assembler.Image(std::uint16_t(first), std::uint16_t(last), std::uint8_t(fill));
   bool written = true;
   if (!imagePath.empty()) written &= WriteFile(imagePath, std::string(image.begin(), image.end()));
   if (!cppPath.empty()) written &= WriteFile(cppPath, CppImageSource(image, name, header));
