@@ -6,10 +6,10 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QSaveFile>
 
 #include "FileFilter.h"
 #include "ProcessRunner.h"
+#include "SafeSave.h"
 #include "SystemDialogs.h"
 #include "frmMain.h"
 #include "uAssemblerRun.h"
@@ -107,10 +107,9 @@ bool TfrmWytec::WriteHandOffFile() {
       return false;
     }
   const QByteArray data = (lines.join("\r\n") + "\r\n").toLocal8Bit();
-  QSaveFile file(HandOffFile());
-  if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
-    return true;
-  ShowError("Can not write " + HandOffFile() + ": " + file.errorString());
+  QString reason;
+  if (SaveFileSafely(HandOffFile(), data, &reason)) return true;
+  ShowError("Can not write " + HandOffFile() + ": " + reason);
   return false;
 }
 

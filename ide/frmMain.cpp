@@ -335,6 +335,8 @@ void TMainForm::ReadPortMap() {
 
 TMainForm::~TMainForm() {
   FIdleTimer->stop();
+  // The log's last write may fail, and this window can still say so.
+  AfDataTerminal1->SetLogging(TAfDataTerminal::TLogging::None);
   disconnect(qApp, &QApplication::focusChanged, this, nullptr);
   // The editor forms go with this window; they must not ask a second time.
   EditorHost->setProperty(kOwnerDestroying, true);

@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
+#include "SafeSave.h"
 #include "uMessages.h"
 
 namespace FileAssociation {
@@ -24,10 +24,9 @@ QString ConfigHome() { return BaseFolder("XDG_CONFIG_HOME", QStringLiteral(".con
 
 bool WriteWhole(const QString& path, const QByteArray& data, QString& error) {
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
-    return true;
-  error = QStringLiteral("Can not write %1: %2").arg(path, file.errorString());
+  QString reason;
+  if (SaveFileSafely(path, data, &reason)) return true;
+  error = QStringLiteral("Can not write %1: %2").arg(path, reason);
   return false;
 }
 

@@ -1,13 +1,8 @@
 #include "SignalFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
+#include "AtomicFile.h"
 #include "MessageBox.h"
 #include "RegularFile.h"
 
@@ -51,18 +46,6 @@ void AppendCount(std::string& text, std::uint32_t value) {
   char field[16];
   std::snprintf(field, sizeof field, "%10lu", static_cast<unsigned long>(value));
   text += field;
-}
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A new file beside path, open for writing; its name in name.
-int CreateTempBeside(const std::string& path, std::string& name) {
-  name = path + ".XXXXXX";
-  return ::mkostemp(name.data(), O_CLOEXEC);
 }
 
 void ShowSaveError(const std::string& fileName) {
@@ -132,52 +115,6 @@ bool ProcessInputFile(const std::vector<std::string_view>& lines, const TSignalF
     result.push_back(line);
   }
   return !result.empty();
-}
-
-bool WriteFileAtomically(const std::string& path, std::string_view contents) {
-  std::string temp;
-  const int fd = CreateTempBeside(path, temp);
-  if (fd < 0) return false;
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < contents.size()) {
-    const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += std::size_t(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  // The new file gets the usual permissions, not the temporary file's private ones.
-  if (ok) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(temp.c_str(), 0666 & ~mask);
-  }
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // The rename itself reaches the disk with the folder.
-  const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
-}
-
-bool CanWriteFile(const std::string& path) {
-  if (path.empty()) return false;
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
-  std::string temp;
-  const int fd = CreateTempBeside(path, temp);
-  if (fd < 0) return false;
-  ::close(fd);
-  ::unlink(temp.c_str());
-  return true;
 }
 
 bool TSignalFile::StartRecording(const std::string& fileName) {

@@ -49,13 +49,6 @@ std::vector<std::string_view> SplitSignalText(std::string_view text);
 bool ProcessInputFile(const std::vector<std::string_view>& lines, const TSignalFormat& format,
                       TSignalLines& result);
 
-// Replaces the file as a whole or not at all: a temporary file beside it is written, flushed
-// to disk and renamed over it.
-bool WriteFileAtomically(const std::string& path, std::string_view contents);
-// Whether WriteFileAtomically can be expected to succeed: the folder takes a new file and the
-// name is no folder. Leaves nothing behind.
-bool CanWriteFile(const std::string& path);
-
 // The recorder and player of one device (one PIA port, the ACIA): the lines, the file and
 // what runs. The device builds the lines and applies them; this keeps them and reports
 // failures through the message-box seam.
@@ -68,7 +61,8 @@ class TSignalFile {
   const std::string& GetFileName() const { return FFileName; }
   const TSignalLines& GetLines() const { return FLines; }
 
-  // Only while idle. Fails with the save message when the file could not be written later.
+  // Only while idle. Fails with the save message when the file could not be written later
+  // (CanWriteFile).
   bool StartRecording(const std::string& fileName);
   // Only while idle. Load and format errors give their messages and leave it idle.
   bool StartReading(const std::string& fileName);

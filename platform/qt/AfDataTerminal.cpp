@@ -1,5 +1,6 @@
 #include "AfDataTerminal.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -8,6 +9,7 @@
 
 #include "AfDataDispatcher.h"
 #include "ErrorHandler.h"
+#include "SystemDialogs.h"
 
 TAfDataTerminal::TAfDataTerminal(QWidget* parent) : QAbstractScrollArea(parent) {
   QFont font(QStringLiteral("Courier"));
@@ -20,7 +22,7 @@ TAfDataTerminal::TAfDataTerminal(QWidget* parent) : QAbstractScrollArea(parent) 
   viewport()->setBackgroundRole(QPalette::Base);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   FLogTimer = new QTimer(this);
-  connect(FLogTimer, &QTimer::timeout, this, &TAfDataTerminal::FlushLog);
+  connect(FLogTimer, &QTimer::timeout, this, [this] { FlushLog(true); });
   FCaretTimer = new QTimer(this);
   FCaretTimer->setInterval(530);
   connect(FCaretTimer, &QTimer::timeout, this, [this] {
@@ -30,7 +32,8 @@ TAfDataTerminal::TAfDataTerminal(QWidget* parent) : QAbstractScrollArea(parent) 
   UpdateScrollRange(false);
 }
 
-TAfDataTerminal::~TAfDataTerminal() { FlushLog(); }
+// No message box from a window that is going; its owner stops the logging first.
+TAfDataTerminal::~TAfDataTerminal() { FlushLog(false); }
 
 void TAfDataTerminal::SetDispatcher(TAfDataDispatcher* dispatcher) {
   if (FDispatcher) disconnect(FDispatcher, nullptr, this, nullptr);
@@ -103,14 +106,15 @@ void TAfDataTerminal::SetLogFlushTime(int ms) {
 void TAfDataTerminal::SetLogging(TLogging logging) {
   if (logging == FLogging) return;
   if (logging == TLogging::None) {
-    FlushLog();
+    FlushLog(true);
     FLogTimer->stop();
     FLogFile.close();
     FLogging = logging;
     return;
   }
   FLogFile.setFileName(FLogFileName);
-  if (!FLogFile.open(QIODevice::WriteOnly | QIODevice::Append))
+  // Unbuffered: what write() accepts is in the file.
+  if (!FLogFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
     throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
                                  .arg(FLogFileName, FLogFile.errorString())
                                  .toStdString());
@@ -118,11 +122,30 @@ void TAfDataTerminal::SetLogging(TLogging logging) {
   if (FLogFlushTime > 0) FLogTimer->start(FLogFlushTime);
 }
 
-void TAfDataTerminal::FlushLog() {
+void TAfDataTerminal::FlushLog(bool tell) {
   if (FLogBuffer.isEmpty() || !FLogFile.isOpen()) return;
-  FLogFile.write(FLogBuffer);
-  FLogFile.flush();
+  // A short write is retried, so that a full disk comes back with the system's reason.
+  qint64 done = 0;
+  while (done < FLogBuffer.size()) {
+    const qint64 n = FLogFile.write(FLogBuffer.constData() + done, FLogBuffer.size() - done);
+    if (n <= 0) break;
+    done += n;
+  }
+  const bool written = done == FLogBuffer.size();
   FLogBuffer.clear();
+  if (written) return;
+  // A log with a gap in it is no record: it stops, and the user learns why.
+  const QString reason = FLogFile.errorString();
+  FLogTimer->stop();
+  FLogFile.close();
+  FLogging = TLogging::None;
+  if (!tell) return;
+  SystemDialogs::TMessage message;
+  message.Caption = QCoreApplication::applicationName();
+  message.Text = QStringLiteral("Cannot write to the log file \"%1\". %2\nLogging has stopped.")
+                     .arg(FLogFile.fileName(), reason);
+  message.Icon = SystemDialogs::TIcon::Error;
+  SystemDialogs::Message(this, message);
 }
 
 void TAfDataTerminal::SetCaretBlinkTime(int ms) { FCaretTimer->setInterval(ms); }

@@ -37,6 +37,7 @@ class TAfDataTerminal : public QAbstractScrollArea {
   void SetLogFlushTime(int ms);
   TLogging GetLogging() const { return FLogging; }
   // Append opens the log file (an error when it cannot be opened); None flushes and closes it.
+  // A write that fails stops the logging with a message naming the file and the reason.
   void SetLogging(TLogging logging);
   void SetCaretBlinkTime(int ms);
 
@@ -51,7 +52,8 @@ class TAfDataTerminal : public QAbstractScrollArea {
  private:
   void Put(unsigned char c);
   void NewLine();
-  void FlushLog();
+  // A failed write stops the logging, with a message box when `tell`.
+  void FlushLog(bool tell);
   void UpdateScrollRange(bool follow);
 
   QPointer<TAfDataDispatcher> FDispatcher;

@@ -48,24 +48,19 @@ void TIniFile::Refresh() const {
   if (FFileName.isEmpty()) return;
   const QFileInfo info(FFileName);
   if (!info.exists()) {
-    FLines.clear();
+    FLines = {};
     FStamp = {};
     FSize = -1;
     FUnreadable = false;
     return;
   }
   if (info.lastModified() == FStamp && info.size() == FSize) return;
-  FLines.clear();
+  FLines = {};
   std::string data;
   const TFileRead read =
       ReadRegularFile(QFile::encodeName(FFileName).toStdString(), data, MaxFileSize);
   FUnreadable = read != TFileRead::Ok && read != TFileRead::Missing;
-  if (!FUnreadable) {
-    FLines = QString::fromUtf8(data.data(), qsizetype(data.size())).split('\n');
-    for (QString& line : FLines)
-      if (line.endsWith('\r')) line.chop(1);
-    if (!FLines.isEmpty() && FLines.last().isEmpty()) FLines.removeLast();
-  }
+  if (!FUnreadable) FLines = TTextLines(QByteArray(data.data(), qsizetype(data.size())));
   FStamp = info.lastModified();
   FSize = info.size();
 }
@@ -157,20 +152,21 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
   const QString cleanSection = Clean(section).trimmed();
   const QString cleanKey = Clean(key).trimmed();
   const QString cleanValue = Clean(value);
-  QStringList lines = FLines;
+  TTextLines lines = FLines;
   const int sectionLine = FindSection(cleanSection);
   const int keyLine = FindKey(sectionLine, cleanKey);
   if (keyLine >= 0) {
     // The key keeps the spelling it was first written with.
     const QString existing = lines[keyLine].left(lines[keyLine].indexOf('=')).trimmed();
-    lines[keyLine] = existing + '=' + cleanValue;
+    lines.Set(keyLine, existing + '=' + cleanValue);
   } else if (sectionLine >= 0) {
     int insertAt = SectionEnd(sectionLine);
     while (insertAt > sectionLine + 1 && lines[insertAt - 1].trimmed().isEmpty()) --insertAt;
-    lines.insert(insertAt, cleanKey + '=' + cleanValue);
+    lines.Insert(insertAt, cleanKey + '=' + cleanValue);
   } else {
-    if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines << QString();
-    lines << '[' + cleanSection + ']' << cleanKey + '=' + cleanValue;
+    if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines.Append(QString());
+    lines.Append('[' + cleanSection + ']');
+    lines.Append(cleanKey + '=' + cleanValue);
   }
   Store(lines);
 }
@@ -187,12 +183,12 @@ void TIniFile::DeleteKey(const QString& section, const QString& key) {
   Refresh();
   const int keyLine = FindKey(FindSection(section), key);
   if (keyLine < 0) return;
-  QStringList lines = FLines;
-  lines.removeAt(keyLine);
+  TTextLines lines = FLines;
+  lines.RemoveAt(keyLine);
   Store(lines);
 }
 
-void TIniFile::Store(const QStringList& lines) {
+void TIniFile::Store(const TTextLines& lines) {
   if (FFileName.isEmpty()) {
     FLines = lines;
     return;
@@ -203,9 +199,7 @@ void TIniFile::Store(const QStringList& lines) {
         ("Unable to read " + FFileName + "; it is left as it is").toStdString());
   const QFileInfo info(FFileName);
   QDir().mkpath(info.absolutePath());
-  QByteArray data;
-  for (const QString& line : lines) data += line.toUtf8() + '\n';
-  if (!SaveFileSafely(FFileName, data))
+  if (!SaveFileSafely(FFileName, lines.ToBytes()))
     throw EIniFileException(("Unable to write to " + FFileName).toStdString());
   FLines = lines;
   const QFileInfo written(FFileName);

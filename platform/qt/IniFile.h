@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <stdexcept>
 
+#include "TextLines.h"
+
 // The ini file could not be written.
 class EIniFileException : public std::runtime_error {
  public:
@@ -13,9 +15,9 @@ class EIniFileException : public std::runtime_error {
 // The profile format of the class library's ini files: "[Section]" lines followed by
 // "Key=Value" lines. Section and key names are kept as first written and looked up
 // ignoring case; integers are decimal (a "0x" or "$" prefix reads as hexadecimal) and
-// booleans "1"/"0". Every write goes straight to the file, replacing it atomically;
-// lines the class does not understand are kept as they are. With an empty file name the
-// profile lives in memory only.
+// booleans "1"/"0". Every write goes straight to the file, replacing it atomically; lines
+// the write does not change stay byte for byte, in the file's code page and line ends
+// (TTextLines). With an empty file name the profile lives in memory only.
 class TIniFile {
  public:
   explicit TIniFile(QString fileName);
@@ -45,13 +47,13 @@ class TIniFile {
 
  private:
   void Refresh() const;
-  void Store(const QStringList& lines);
+  void Store(const TTextLines& lines);
   int FindSection(const QString& section) const;
   int FindKey(int sectionLine, const QString& key) const;
   int SectionEnd(int sectionLine) const;
 
   QString FFileName;
-  mutable QStringList FLines;
+  mutable TTextLines FLines;
   mutable QDateTime FStamp;
   mutable qint64 FSize = -1;
   mutable bool FUnreadable = false;

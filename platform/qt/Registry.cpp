@@ -124,17 +124,15 @@ constexpr std::size_t MaxKeyFileSize = 4 << 20;
 
 bool TRegistry::Load(const QString& file, bool& exists) {
   FValues.clear();
-  FLines.clear();
+  FLines = {};
   std::string data;
   const TFileRead read =
       ReadRegularFile(QFile::encodeName(file).toStdString(), data, MaxKeyFileSize);
   exists = read != TFileRead::Missing;
   if (read != TFileRead::Ok) return false;
-  FLines = QString::fromUtf8(data.data(), qsizetype(data.size())).split('\n');
-  if (!FLines.isEmpty() && FLines.last().isEmpty()) FLines.removeLast();
+  FLines = TTextLines(QByteArray(data.data(), qsizetype(data.size())));
   for (int i = 0; i < FLines.size(); ++i) {
-    QString& line = FLines[i];
-    if (line.endsWith('\r')) line.chop(1);
+    const QString& line = FLines[i];
     TValue value;
     QString name;
     if (!ParseLine(line, name, value.Type, value.Text, value.Number, value.Comment)) continue;
@@ -178,22 +176,16 @@ QString TRegistry::Format(const QString& name, const TValue& value) {
   return line;
 }
 
-QString TRegistry::Serialise() const {
-  QString out;
-  for (const QString& line : FLines) out += line + '\n';
-  return out;
-}
-
 bool TRegistry::CloseKey() {
   bool ok = true;
   if (FOpen && FWritable && FChanged) {
     ok = QDir().mkpath(QFileInfo(FFile).absolutePath());
-    if (ok) ok = SaveFileSafely(FFile, Serialise().toUtf8());
+    if (ok) ok = SaveFileSafely(FFile, FLines.ToBytes());
   }
   FOpen = FWritable = FChanged = false;
   FFile.clear();
   FValues.clear();
-  FLines.clear();
+  FLines = {};
   return ok;
 }
 
@@ -228,10 +220,10 @@ void TRegistry::Store(const QString& name, TValue value) {
   if (old != FValues.constEnd()) {
     value.Line = old->Line;
     value.Comment = old->Comment;
-    FLines[value.Line] = Format(name, value);
+    FLines.Set(value.Line, Format(name, value));
   } else {
     value.Line = int(FLines.size());
-    FLines.append(Format(name, value));
+    FLines.Append(Format(name, value));
   }
   FValues.insert(name, value);
   FChanged = true;

@@ -4,9 +4,12 @@
 #include <QStringList>
 #include <optional>
 
+#include "TextLines.h"
+
 // A key of the current user's registry, kept as one typed settings file per key path under
 // the user's configuration folder, written atomically when the key is closed. A person may
-// edit the file: comments ("#"), blank lines and lines the key does not understand stay.
+// edit the file: comments ("#"), blank lines and lines the key does not understand stay, in
+// their own bytes and line ends (TTextLines).
 class TRegistry {
  public:
   enum class TDataType { None, String, Integer };
@@ -51,13 +54,12 @@ class TRegistry {
   bool Load(const QString& file, bool& exists);
   void Store(const QString& name, TValue value);
   static QString Format(const QString& name, const TValue& value);
-  QString Serialise() const;
 
   QString FFile;
   bool FOpen = false;
   bool FWritable = false;
   bool FChanged = false;
   QMap<QString, TValue> FValues;
-  // The file as read; lines the key does not understand are written back unchanged.
-  QStringList FLines;
+  // The file as read; lines the key does not change are written back byte for byte.
+  TTextLines FLines;
 };

@@ -13,6 +13,24 @@
 
 using zelto::TMainForm;
 
+namespace {
+// The file of a key, as a person or another program left it; its path.
+QString WriteKeyFile(const QString& key, const QByteArray& bytes) {
+  const QString path = TRegistry::FileForKey(key);
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  return path;
+}
+
+QByteArray ReadKeyFile(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return file.readAll();
+}
+}  // namespace
+
 TEST(Registry, TypedValuesSurviveAWriteAndARead) {
   TAppTestScope scope;
   const QString key = "\\Software\\Test Firm\\Tool";
@@ -52,8 +70,6 @@ TEST(Registry, KeyPathsStayInsideTheConfigurationFolder) {
 TEST(Registry, LinesWrittenByHandStayAndTheirSpacingReads) {
   TAppTestScope scope;
   const QString key = "\\Software\\Firm\\Tool";
-  const QString path = TRegistry::FileForKey(key);
-  QDir().mkpath(QFileInfo(path).absolutePath());
   const QByteArray written =
       "# my adapters\n"
       "\n"
@@ -62,11 +78,7 @@ TEST(Registry, LinesWrittenByHandStayAndTheirSpacingReads) {
       "\"Left\"=integer:3\n"
       "something a person wrote\n"
       "\"Top\" = integer : 4 # top edge\n";
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(written);
-  }
+  const QString path = WriteKeyFile(key, written);
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey(key, true));
   EXPECT_EQ(reg.ReadString("COM2"), QString("/dev/ttyACM0"));
@@ -76,9 +88,7 @@ TEST(Registry, LinesWrittenByHandStayAndTheirSpacingReads) {
   reg.WriteInteger("Top", 6);
   reg.WriteString("New", "n");
   ASSERT_TRUE(reg.CloseKey());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll().toStdString(),
+  EXPECT_EQ(ReadKeyFile(path).toStdString(),
             "# my adapters\n"
             "\n"
             "\"COM2\" = string:\"/dev/ttyACM0\"   # the board\n"
@@ -87,6 +97,23 @@ TEST(Registry, LinesWrittenByHandStayAndTheirSpacingReads) {
             "something a person wrote\n"
             "\"Top\"=integer:6 # top edge\n"
             "\"New\"=string:\"n\"\n");
+}
+
+// A settings file edited with a Windows editor: Latin-1 bytes and CR LF stay as they are.
+TEST(Registry, ForeignBytesAndLineEndsStay) {
+  TAppTestScope scope;
+  const QString key = "\\Software\\Firm\\Tool";
+  const QByteArray written =
+      "# Gr\xf6\xdf"
+      "e\r\n\"Host\"=string:\"h\xf6st\"\r\n";
+  const QString path = WriteKeyFile(key, written);
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(key, true));
+  EXPECT_EQ(reg.ReadString("Host"), QString("höst"));
+  reg.WriteInteger("Port", 5);
+  reg.WriteString("Name", "Müller");
+  ASSERT_TRUE(reg.CloseKey());
+  EXPECT_EQ(ReadKeyFile(path), written + "\"Port\"=integer:5\r\n\"Name\"=string:\"M\xfcller\"\r\n");
 }
 
 namespace {

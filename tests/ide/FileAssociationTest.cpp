@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "FileSizeLimit.h"
 #include "IdeFixture.h"
 #include "frmOptions.h"
 #include "uFileAssociation.h"
@@ -137,13 +138,23 @@ TEST(FileAssociationTest, TheDesktopCachesAreUpdatedWhenTheToolsAreThere) {
 
 TEST(FileAssociationTest, AFileThatCanNotBeWrittenIsReported) {
   TXdgHome home;
-  // A folder where the desktop entry should go.
-  QDir().mkpath(home.Data() + "/applications/norbex-asm.desktop");
+  const QString entry = home.Data() + "/applications/norbex-asm.desktop";
   QString error;
+  // A folder where the desktop entry should go.
+  QDir().mkpath(entry);
   EXPECT_FALSE(Make(".asm", "/opt/norbex", error));
-  EXPECT_TRUE(error.startsWith("Can not write " + home.Data() + "/applications/norbex-asm.desktop"))
-      << error.toStdString();
+  EXPECT_TRUE(error.startsWith("Can not write " + entry)) << error.toStdString();
   EXPECT_FALSE(QFile::exists(home.Config() + "/mimeapps.list"));
+
+  // A full disk: the old entry stays whole and the failure is told.
+  QDir(entry).removeRecursively();
+  WriteFile(entry, "old");
+  {
+    TFileSizeLimit full(16);
+    EXPECT_FALSE(Make(".asm", "/opt/norbex", error));
+  }
+  EXPECT_TRUE(error.startsWith("Can not write ")) << error.toStdString();
+  EXPECT_EQ(ReadFile(entry), "old");
 }
 
 class AssociationsPageTest : public TIdeTest {};

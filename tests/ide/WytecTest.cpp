@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "FileSizeLimit.h"
 #include "IdeFixture.h"
 #include "PtyPair.h"
 #include "Wytecu.h"
@@ -135,13 +136,35 @@ TEST_F(WytecTest, MissingFilesStartNothing) {
 TEST_F(WytecTest, AHandOffFileThatCanNotBeWrittenStopsTheTool) {
   StartWith("COM 1", {Source});
   WriteFile(S19, "");
-  QDir().mkpath(HandOff);  // a folder in the file's place
-  OpenTools([&](TfrmWytec& tools) { tools.BtnDebug->click(); });
-  ASSERT_EQ(Dialogs.Texts().size(), 1);
-  EXPECT_TRUE(Dialogs.Texts()[0].startsWith("Can not write " + HandOff))
-      << Dialogs.Texts()[0].toStdString();
-  EXPECT_TRUE(Form->ComPortIsOpen());
-  EXPECT_FALSE(Started(300));
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    rlim_t room;  // bytes a file may take while the button runs
+  } cases[] = {
+      {"a folder in the file's place", [&] { QDir().mkpath(HandOff); }, RLIM_INFINITY},
+      // Far less than the five lines: the write fails in the flush, after the open.
+      {"a full disk",
+       [&] {
+         QDir(HandOff).removeRecursively();
+         WriteFile(HandOff, "old\r\n");
+       },
+       16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare();
+    Dialogs.Messages.clear();
+    OpenTools([&](TfrmWytec& tools) {
+      TFileSizeLimit full(c.room);
+      tools.BtnDebug->click();
+    });
+    ASSERT_EQ(Dialogs.Texts().size(), 1);
+    EXPECT_TRUE(Dialogs.Texts()[0].startsWith("Can not write " + HandOff))
+        << Dialogs.Texts()[0].toStdString();
+    EXPECT_TRUE(Form->ComPortIsOpen());
+    EXPECT_FALSE(Started(300));
+  }
+  EXPECT_EQ(ReadFile(HandOff), "old\r\n") << "the last hand-off file stays";
 }
 
 TEST_F(WytecTest, ANameWithALineBreakNeverReachesTheHandOffFile) {

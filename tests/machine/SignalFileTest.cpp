@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -113,24 +115,6 @@ TEST(SignalFile, MalformedFilesAreRejected) {
   EXPECT_EQ(lines.at(0).Time, 4294967295u);
 }
 
-TEST(SignalFile, FilesAreReplacedWholeOrNotAtAll) {
-  TScratchFolder scratch;
-  const std::string path = scratch.Path("a.sia");
-  EXPECT_TRUE(CanWriteFile(path));
-  ASSERT_TRUE(WriteFileAtomically(path, "old"));
-  ASSERT_TRUE(WriteFileAtomically(path, "new\r\n"));
-  EXPECT_EQ(scratch.Read("a.sia"), "new\r\n");
-  // A folder of that name, a missing folder: nothing can be written, nothing is left behind.
-  ::mkdir(scratch.Path("dir").c_str(), 0755);
-  for (const std::string& bad :
-       {scratch.Path("dir"), scratch.Path("missing/x.sia"), std::string()}) {
-    EXPECT_FALSE(CanWriteFile(bad)) << bad;
-    EXPECT_FALSE(WriteFileAtomically(bad, "text")) << bad;
-  }
-  std::system(("ls -A '" + scratch.Dir + "' > '" + scratch.Path("dir/listing") + "'").c_str());
-  EXPECT_EQ(scratch.Read("dir/listing"), "a.sia\ndir\n");
-}
-
 TEST(SignalFile, RecorderAndPlayerStates) {
   TScratchFolder scratch;
   TBoxes boxes;
@@ -210,6 +194,78 @@ TEST(SignalFile, FailuresShowTheirMessageAndLeaveItIdle) {
   }
   EXPECT_FALSE(file.IsRecording());
   EXPECT_EQ(scratch.Read("keep.pia"), saved ? "#Px7-Px0  Cx1 Cx2     Zeit\r\n" : "old contents");
+}
+
+// A read-only file stays as it is, whoever runs the program; a file that is replaced keeps its
+// mode.
+TEST(SignalFile, ARecordingKeepsTheRulesOfTheFileItReplaces) {
+  TScratchFolder scratch;
+  TBoxes boxes;
+  TSignalFile file(ParallelSignalFormat);
+  auto mode = [&](const std::string& name) {
+    struct stat info {};
+    ::stat(scratch.Path(name).c_str(), &info);
+    return info.st_mode & 07777;
+  };
+  const std::string header = "#Px7-Px0  Cx1 Cx2     Zeit\r\n";
+
+  scratch.Write("locked.pia", "old");
+  ::chmod(scratch.Path("locked.pia").c_str(), 0444);
+  EXPECT_FALSE(file.StartRecording(scratch.Path("locked.pia")));
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].first, "Fehler beim Speichern!");
+
+  // Made read-only while recording: the stop refuses too.
+  scratch.Write("later.pia", "old");
+  ASSERT_TRUE(file.StartRecording(scratch.Path("later.pia")));
+  ::chmod(scratch.Path("later.pia").c_str(), 0440);
+  EXPECT_FALSE(file.Stop());
+  EXPECT_EQ(boxes.Shown.size(), 2u);
+
+  scratch.Write("own.pia", "old");
+  ::chmod(scratch.Path("own.pia").c_str(), 0640);
+  ASSERT_TRUE(file.StartRecording(scratch.Path("own.pia")));
+  EXPECT_TRUE(file.Stop());
+
+  EXPECT_EQ(scratch.Read("locked.pia"), "old");
+  EXPECT_EQ(mode("locked.pia"), 0444u);
+  EXPECT_EQ(scratch.Read("later.pia"), "old");
+  EXPECT_EQ(mode("later.pia"), 0440u);
+  EXPECT_EQ(scratch.Read("own.pia"), header);
+  EXPECT_EQ(mode("own.pia"), 0640u);
+}
+
+// The case as it happens: an ordinary user records onto root's read-only file in a folder
+// everybody may write.
+TEST(SignalFile, AnOrdinaryUserCannotReplaceAReadOnlyFileOfAnother) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "needs root to become another user";
+  TScratchFolder scratch;
+  ::chmod(scratch.Dir.c_str(), 0777);
+  scratch.Write("root.pia", "old");
+  const std::string path = scratch.Path("root.pia");
+  ::chmod(path.c_str(), 0444);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int code = 3;
+    if (::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0) {
+      TBoxes boxes;
+      TSignalFile file(ParallelSignalFormat);
+      const bool started = file.StartRecording(path);
+      if (started) file.Stop();
+      code = started ? 1 : boxes.Shown.size() == 1 ? 0 : 2;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "0: refused with the message, 1: replaced, 2: no message, 3: no other user";
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  EXPECT_EQ(scratch.Read("root.pia"), "old");
+  EXPECT_EQ(info.st_uid, 0u);
+  EXPECT_EQ(info.st_mode & 07777, 0444u);
 }
 
 }  // namespace

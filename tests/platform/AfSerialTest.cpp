@@ -10,10 +10,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 
 #include "AfComPort.h"
 #include "AfDataDispatcher.h"
 #include "AfDataTerminal.h"
+#include "FileSizeLimit.h"
 #include "PtyPair.h"
 #include "PtyReceive.h"
 #include "SerialPortMap.h"
@@ -373,6 +376,41 @@ TEST(AfDataTerminal, LogsWhatArrivesByAppending) {
   terminal.SetLogFileName(dir.filePath("no/such/folder/x.log"));
   EXPECT_THROW(terminal.SetLogging(TAfDataTerminal::TLogging::Append), std::exception);
   EXPECT_EQ(terminal.GetLogging(), TAfDataTerminal::TLogging::None);
+}
+
+// 18,000 bytes arrive while the disk has room for about 4 KB: the log stops with a message that
+// names the file and the reason, and the terminal goes on showing what arrives.
+TEST(AfDataTerminal, ALogThatCanNotBeWrittenStopsWithAMessage) {
+  QTemporaryDir dir;
+  const QString log = dir.filePath("term.log");
+  TAfDataTerminal terminal;
+  terminal.SetLogFileName(log);
+  terminal.SetLogFlushTime(50);
+  terminal.SetLogging(TAfDataTerminal::TLogging::Append);
+  std::vector<SystemDialogs::TMessage> shown;
+  SystemDialogs::SetMessageAnswer([&](const SystemDialogs::TMessage& m) {
+    shown.push_back(m);
+    return SystemDialogs::TResult::Ok;
+  });
+  QByteArray data;
+  for (int line = 0; data.size() < 18000; ++line)
+    data += "S1130000" + QByteArray::number(line).rightJustified(30, '0') + "\r\n";
+  {
+    TFileSizeLimit full(4096);
+    terminal.WriteReceived(data);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 5000)) << "no message";
+  }
+  terminal.WriteReceived("after\r\n");
+  SystemDialogs::SetMessageAnswer({});
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].Text.contains(log)) << shown[0].Text.toStdString();
+  EXPECT_TRUE(shown[0].Text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+      << shown[0].Text.toStdString();
+  EXPECT_EQ(terminal.GetLogging(), TAfDataTerminal::TLogging::None);
+  EXPECT_EQ(terminal.GetLine(terminal.GetCurrentLine() - 1), "after");
+  QFile file(log);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(data.startsWith(file.readAll())) << "what reached the file is what arrived";
 }
 
 }  // namespace

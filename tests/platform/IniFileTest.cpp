@@ -7,11 +7,13 @@
 #include "IniFile.h"
 
 namespace {
-QString Read(const QString& path) {
+QByteArray ReadBytes(const QString& path) {
   QFile file(path);
   file.open(QIODevice::ReadOnly);
-  return QString::fromUtf8(file.readAll());
+  return file.readAll();
 }
+
+QString Read(const QString& path) { return QString::fromUtf8(ReadBytes(path)); }
 
 void Write(const QString& path, const QByteArray& data) {
   QFile file(path);
@@ -47,7 +49,8 @@ TEST(IniFileTest, ReadsWhatOthersWroteAndKeepsForeignLines) {
   EXPECT_TRUE(ini.SectionExists("other"));
   ini.WriteString("Main", "Height", "600");
   EXPECT_EQ(Read(path),
-            "; kept\n[Main]\n  Width = 800 \nName=\"quoted value\"\nHeight=600\n\n[Other]\nx=1\n");
+            "; kept\r\n[Main]\r\n  Width = 800 \r\nName=\"quoted value\"\r\nHeight=600\r\n\r\n"
+            "[Other]\r\nx=1\r\n");
   ini.DeleteKey("Main", "width");
   EXPECT_FALSE(ini.ValueExists("Main", "Width"));
   EXPECT_TRUE(ini.ValueExists("Main", "Height"));
@@ -84,6 +87,36 @@ TEST(IniFileTest, LineBreaksAndNulNeverReachTheFile) {
       Read(path),
       "[Current File]\nCurrentFilename=abcd\n\n[Main]\nEvil=x[Assembler]SelectedFamily=6809\n");
   EXPECT_FALSE(ini.SectionExists("Assembler"));
+}
+
+// An ini file from the original platform is in a Windows code page with CR LF: what is not
+// changed stays byte for byte, values read as Windows-1252 unless they are UTF-8, and a changed
+// value is written the file's way.
+TEST(IniFileTest, AWindowsFileKeepsItsBytesItsLineEndsAndItsCodePage) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("norbex.ini");
+  const QByteArray comment =
+      "# Gr\xf6\xdf"
+      "e \x80\r\n";
+  Write(path, comment + "[Options]\r\nLogDir=/home/lab/\xe4\xf6\xfc/\r\nOther=1");
+  TIniFile ini(path);
+  EXPECT_EQ(ini.ReadString("Options", "LogDir", ""), "/home/lab/äöü/");
+  ini.WriteString("Options", "Other", "2");
+  EXPECT_EQ(ReadBytes(path), comment + "[Options]\r\nLogDir=/home/lab/\xe4\xf6\xfc/\r\nOther=2");
+  ini.WriteString("Options", "LogDir", "/home/lab/Grüße €/");
+  ini.WriteString("Options", "Greek", "Ωmega");  // no Windows-1252 for it: UTF-8
+  EXPECT_EQ(ReadBytes(path), comment +
+                                 "[Options]\r\nLogDir=/home/lab/Gr\xfc\xdf"
+                                 "e \x80/\r\nOther=2\r\n"
+                                 "Greek=\xce\xa9mega\r\n");
+  TIniFile again(path);
+  EXPECT_EQ(again.ReadString("Options", "LogDir", ""), "/home/lab/Grüße €/");
+  EXPECT_EQ(again.ReadString("Options", "Greek", ""), "Ωmega");
+
+  // A UTF-8 file with LF stays one.
+  Write(path, "; äöü\n[Options]\nLogDir=/ä/\n");
+  ini.WriteString("Options", "LogDir", "/ö/");
+  EXPECT_EQ(ReadBytes(path), "; \xc3\xa4\xc3\xb6\xc3\xbc\n[Options]\nLogDir=/\xc3\xb6/\n");
 }
 
 TEST(IniFileTest, AFailedWriteThrowsAndLeavesNothingBehind) {
