@@ -7,6 +7,7 @@
 #include "AfComPort.h"
 #include "AfDataDispatcher.h"
 #include "AfDataTerminal.h"
+#include "FileSizeLimit.h"
 #include "IdeFixture.h"
 #include "PtyPair.h"
 #include "PtyReceive.h"
@@ -250,6 +251,23 @@ TEST_F(DownloadTest, LogFolderIsRememberedAndTheLogAppended) {
   Form->TerminalPage()->TerminalLogOnPopItem->trigger();
   ASSERT_EQ(Dialogs.Files.size(), 1u);
   EXPECT_EQ(Dialogs.Files[0].Directory, Path("logs") + '/');
+}
+
+// The program ends while it logs and the disk is full: the last write's failure is told too.
+TEST_F(DownloadTest, ALogThatFailsAtTheEndIsReported) {
+  Configure();
+  StartShown();
+  Dialogs.Choices.push_back(Path("board.log"));
+  Form->TerminalPage()->TerminalLogOnPopItem->trigger();
+  ASSERT_EQ(write(Pty.Master, "S-record loaded\r\n", 17), 17);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->AfDataTerminal1->GetCurrentLine() == 1; }, 5000));
+  {
+    TFileSizeLimit full(4);
+    Form.reset();
+  }
+  EXPECT_TRUE(Dialogs.Texts().join('|').contains("Cannot write to the log file \"" +
+                                                 Path("board.log") + "\""))
+      << Dialogs.Texts().join('|').toStdString();
 }
 
 TEST_F(DownloadTest, APortThatCannotBeOpenedAtStart) {

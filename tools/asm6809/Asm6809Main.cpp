@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Asm6809.h"
+#include "AtomicFile.h"
 
 namespace {
 
@@ -35,20 +36,14 @@ bool WriteStream(const std::string& path, const std::string& data, std::ios::ope
   return !out.fail();
 }
 
-// A regular file is written beside the target and renamed, so a failed run leaves no
-// half-written output; anything else (a link, a pipe, a terminal) is written in place.
+// A file is replaced whole, so a failed run leaves no half-written output; anything else in
+// its place (a pipe, a terminal) is written to as it is.
 bool WriteFile(const std::string& path, const std::string& data) {
   std::error_code error;
-  auto status = std::filesystem::symlink_status(path, error);
+  const auto status = std::filesystem::status(path, error);
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
     return WriteStream(path, data, std::ios::app);
-  std::string temporary = path + ".tmp";
-  if (!WriteStream(temporary, data, std::ios::trunc)) {
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
-  std::filesystem::rename(temporary, path, error);
-  return !error;
+  return WriteFileAtomically(path, data);
 }
 
 std::string Hex4(std::uint32_t value) {
