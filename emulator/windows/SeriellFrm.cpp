@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "ALed.h"
 #include "FlScaledGraph.h"
@@ -262,12 +263,11 @@ void TSeriellForm::Redraw(unsigned parts) {
   if (parts & RDRPart) show(RDRHexValueLabel, RDRBinValueLabel, peek(&TR6551Module::PeekRDR), "");
   if (parts & SRPart) show(SRHexValueLabel, SRBinValueLabel, peek(&TR6551Module::PeekSR), "  ");
   const std::uint8_t com = peek(&TR6551Module::PeekCOM), con = peek(&TR6551Module::PeekCON);
-  if (parts & COMPart) {
-    show(COMHexValueLabel, COMBinValueLabel, com, "  ");
-    ParityLabel->setText(com & 0x20 ? ParityTexts[com >> 6] : "keine Parität");
-  }
-  if (parts & CONPart) {
-    show(CONHexValueLabel, CONBinValueLabel, con, "  ");
+  if (parts & COMPart) show(COMHexValueLabel, COMBinValueLabel, com, "  ");
+  if (parts & CONPart) show(CONHexValueLabel, CONBinValueLabel, con, "  ");
+  const unsigned format = parts & std::exchange(FFormatNoted, 0);
+  if (format & COMPart) ParityLabel->setText(com & 0x20 ? ParityTexts[com >> 6] : "keine Parität");
+  if (format & CONPart) {
     BaudrateLabel->setText(BaudTexts[con & 0x0F]);
     const int n = 8 - ((con >> 5) & 3);
     WordLenLabel->setText(QString::number(n) + " Bit Wortlänge");
