@@ -360,6 +360,9 @@ void TMainForm::CreateMenus() {
 
   QMenu* hilfe = bar->addMenu("&Hilfe");
   hilfe->setSeparatorsCollapsible(false);
+  // The style draws a first separator on the menu's frame, where it is lost: a margin above
+  // moves it into sight.
+  hilfe->setContentsMargins(0, 3, 0, 0);
   hilfe->addSeparator();
   InfoMenuItem = AddItem(hilfe, "InfoMenuItem", "Inf&o...", [this] { InfoMenuItemClick(); });
 
