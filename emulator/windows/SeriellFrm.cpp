@@ -139,14 +139,20 @@ QWidget* TSeriellForm::BuildRegisterPage() {
   StopBitLabel = new QLabel("1½ Stopbits", labelPanel);
   for (QLabel* l : {BaudrateLabel, StartbitLabel, WordLenLabel, ParityLabel, StopBitLabel})
     labels->addWidget(l);
-  labels->addStretch();
-  upper->addWidget(labelPanel);
+  labels->setContentsMargins(0, 0, 0, 0);
+  // Format, switches and LEDs beside the registers: below them the window would outgrow its
+  // size.
+  auto* right = new QVBoxLayout;
+  right->addWidget(labelPanel);
+  upper->addLayout(right);
   column->addLayout(upper);
 
   auto* lower = new QHBoxLayout;
   auto* switchPanel = new QWidget(page);
   switchPanel->setObjectName("SwitchPanel");
   auto* switches = new QHBoxLayout(switchPanel);
+  switches->setContentsMargins(0, 0, 0, 0);
+  switches->setSpacing(2);
   DSRSwitch = NewSwitch(switchPanel);
   DCDSwitch = NewSwitch(switchPanel);
   CTSSwitch = NewSwitch(switchPanel);
@@ -167,6 +173,8 @@ QWidget* TSeriellForm::BuildRegisterPage() {
   auto* ledPanel = new QWidget(page);
   ledPanel->setObjectName("LEDPanel");
   auto* leds = new QHBoxLayout(ledPanel);
+  leds->setContentsMargins(0, 0, 0, 0);
+  leds->setSpacing(2);
   TxDLed = NewLed(ledPanel);
   DTRLed = NewLed(ledPanel);
   RTSLed = NewLed(ledPanel);
@@ -174,7 +182,8 @@ QWidget* TSeriellForm::BuildRegisterPage() {
   leds->addWidget(Labelled(DTRLed, "DTR", ledPanel));
   leds->addWidget(Labelled(RTSLed, "RTS", ledPanel));
   lower->addWidget(ledPanel);
-  column->addLayout(lower);
+  right->addLayout(lower);
+  right->addStretch();
   QFont courier("Courier");
   courier.setStyleHint(QFont::TypeWriter);
   page->setFont(courier);

@@ -29,6 +29,7 @@ TEST_F(SerialWindow, LineFormatInWords) {
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(w->PageControl1->currentIndex(), 1);
+  EXPECT_EQ(w->size(), QSize(543, 411));
   // The form's texts until the registers are first written, shown or not.
   const auto formTexts = [this] {
     return (QStringList{w->BaudrateLabel->text(), w->WordLenLabel->text(), w->ParityLabel->text(),
