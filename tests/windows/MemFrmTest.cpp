@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <memory>
 #include <vector>
 
@@ -347,8 +348,8 @@ TEST_F(MemWindow, GoToFieldTakesTypingAfterAClickAnywhereInIt) {
   EXPECT_TRUE(messages.empty());
 }
 
-// Shown again after a remote connection or a menu command, a window asks the window manager
-// for the place it had, instead of being placed anew.
+// Shown again after a remote connection or a menu command, a window comes back where the user
+// left it, even though the window manager put the hidden window back where it first appeared.
 TEST_F(MemWindow, HiddenAndShownAgainAWindowKeepsItsPlace) {
   TMemForm* mem = Open(0x0400, 0x1FFF);
   decoder->ShowMemDisasmWindow(0x0400);
@@ -356,20 +357,26 @@ TEST_F(MemWindow, HiddenAndShownAgainAWindowKeepsItsPlace) {
   TFakeMenuItem item;
   machine.MC6821Module->ShowPortAWnd(&item);
   auto* port = dynamic_cast<QWidget*>(machine.MC6821Module->GetPortAWnd());
-  QApplication::processEvents();
   const std::vector<QWidget*> windows{mem, disasm, port};
-  std::vector<QPoint> places;
-  for (QWidget* w : windows) places.push_back(w->pos());
+  const QPoint first(40, 60), dragged(300, 200);
+  for (QWidget* w : windows) {
+    w->windowHandle()->setPosition(first);
+    QApplication::processEvents();
+    w->windowHandle()->setPosition(dragged);  // as the window system reports a drag
+    QApplication::processEvents();
+  }
   decoder->HideAllMemWnd();
   decoder->HideAllMemDisasmWnd();
   machine.MC6821Module->GetPortAWndSlot().Hide();
+  for (QWidget* w : windows) w->windowHandle()->setPosition(first);
+  QApplication::processEvents();
   decoder->ShowAllMemWnd();
   decoder->ShowAllMemDisasmWnd();
   machine.MC6821Module->ShowPortAWnd(&item);
-  for (std::size_t i = 0; i < windows.size(); ++i) {
-    EXPECT_TRUE(windows[i]->isVisible()) << windows[i]->windowTitle().toStdString();
-    EXPECT_TRUE(windows[i]->testAttribute(Qt::WA_Moved)) << windows[i]->windowTitle().toStdString();
-    EXPECT_EQ(windows[i]->pos(), places[i]) << windows[i]->windowTitle().toStdString();
+  QApplication::processEvents();
+  for (QWidget* w : windows) {
+    EXPECT_TRUE(w->isVisible()) << w->windowTitle().toStdString();
+    EXPECT_EQ(w->geometry().topLeft(), dragged) << w->windowTitle().toStdString();
   }
 }
 
