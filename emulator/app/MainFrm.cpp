@@ -360,8 +360,19 @@ void TMainForm::CreateMenus() {
 
   QMenu* hilfe = bar->addMenu("&Hilfe");
   hilfe->setSeparatorsCollapsible(false);
+  // The style draws a first separator on the menu's frame, where it is lost: a margin above
+  // moves it into sight.
+  hilfe->setContentsMargins(0, 3, 0, 0);
   hilfe->addSeparator();
   InfoMenuItem = AddItem(hilfe, "InfoMenuItem", "Inf&o...", [this] { InfoMenuItemClick(); });
+
+  // Once the menu has gone, when no other one has opened in its place.
+  for (QAction* title : bar->actions())
+    connect(title->menu(), &QMenu::aboutToHide, this,
+            [this] { QTimer::singleShot(0, this, [this] { LeaveMenuBar(); }); });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && now != menuBar() && now->window() == this) FKeyboardHome = now;
+  });
 }
 
 void TMainForm::CreateSpeedButtons() {
@@ -955,6 +966,16 @@ void TMainForm::ReleaseHeldKeys() {
   FLastRelease = {};
   for (const auto& [physical, keys] : held)
     for (TKeypadKey key : keys) SetKeypadKeyDown(key, false);
+}
+
+void TMainForm::LeaveMenuBar() {
+  if (QApplication::activePopupWidget() || !menuBar()->hasFocus()) return;
+  QWidget* home = FKeyboardHome;
+  // Losing the keyboard ends the bar's keyboard mode.
+  if (home && home->isEnabled() && home->isVisible())
+    home->setFocus(Qt::OtherFocusReason);
+  else
+    menuBar()->clearFocus();
 }
 
 void TMainForm::KeyboardButtonSpezF4ButtonDown() { FMachine.MC6821Module->SetCA1Input(false); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -219,6 +220,9 @@ class TMainForm : public QMainWindow {
   void FormKeyUp(const QKeyEvent& event);
   // Lets go of every keypad key that a PC key holds down.
   void ReleaseHeldKeys();
+  // A closed menu leaves the menu bar with the keyboard, where letters open menus: the
+  // keyboard goes back to the control that had it, or to the window.
+  void LeaveMenuBar();
   // Presses or releases one keypad key as the mouse would.
   void SetKeypadKeyDown(TKeypadKey key, bool down);
   void KeyboardButtonSpezF4ButtonDown();
@@ -288,6 +292,8 @@ class TMainForm : public QMainWindow {
     std::vector<TKeypadKey> Keys;
   };
   TKeyRelease FLastRelease;
+  // The last control of this window but the menu bar that had the keyboard.
+  QPointer<QWidget> FKeyboardHome;
 };
 
 }  // namespace zelto

@@ -13,6 +13,7 @@
 #include "GSwitch.h"
 #include "SpeedBar.h"
 #include "SystemDialogs.h"
+#include "WindowPlace.h"
 
 QString Hex2Bin(std::uint8_t value, const QString& separator) {
   QString text;
@@ -48,6 +49,7 @@ TDeviceForm::TDeviceForm(QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::MSWindowsFixedSizeDialogHint) {
   // Closing the main window ends the program, however many device windows are open.
   setAttribute(Qt::WA_QuitOnClose, false);
+  KeepPlaceWhenHidden(this);
   FRefresh.setSingleShot(true);
   FRefresh.setInterval(0);
   connect(&FRefresh, &QTimer::timeout, this, [this] { Flush(); });
@@ -83,6 +85,9 @@ void TDeviceForm::closeEvent(QCloseEvent* event) {
   // Accepted, so that the program can always end; closing only hides a device's window,
   // and FormClose tells the device, which unchecks the menu item.
   event->accept();
+  // A running recording is saved and a replay ended first, as the stop button does.
+  if (SignaleAbbrechenSpeedButton && SignaleAbbrechenSpeedButton->isEnabled())
+    SignaleAbbrechenSpeedButtonClick();
   FormClose();
 }
 

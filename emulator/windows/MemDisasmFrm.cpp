@@ -12,9 +12,11 @@
 #include "AddrDecoder.h"
 #include "HexAddressEdit.h"
 #include "SpeedBar.h"
+#include "WindowPlace.h"
 
 TMemDisasmForm::TMemDisasmForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   resize(375, 372);
+  KeepPlaceWhenHidden(this);
   setWindowTitle("Speicherfenster (disassembliert)");
   const TSpeedBar speedBar = NewSpeedBar(this);
   QVBoxLayout* layout = speedBar.Column;

@@ -15,6 +15,7 @@
 #include "SpeedBar.h"
 #include "StringGrid.h"
 #include "SystemDialogs.h"
+#include "WindowPlace.h"
 
 namespace {
 constexpr int DefaultColWidth = 26;
@@ -63,6 +64,7 @@ TMemForm::TMemForm(TAddressDecoder* decoder, const std::string& caption, std::ui
 void TMemForm::Init(const QString& caption, std::uint16_t first, std::uint16_t last,
                     bool binaryAllowed) {
   resize(296, 372);
+  KeepPlaceWhenHidden(this);
   setWindowTitle(caption);
   const TSpeedBar speedBar = NewSpeedBar(this);
   QVBoxLayout* layout = speedBar.Column;

@@ -244,7 +244,6 @@ void TParallelForm::UpdateAusgaenge() {
 }
 
 void TParallelForm::FormClose() {
-  // A recording would be stopped here, once the window records.
   if (!Module) return;
   if (Port == 1)
     Module->HidePortAWnd();

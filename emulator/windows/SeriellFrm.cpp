@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "ALed.h"
 #include "FlScaledGraph.h"
@@ -138,14 +139,20 @@ QWidget* TSeriellForm::BuildRegisterPage() {
   StopBitLabel = new QLabel("1½ Stopbits", labelPanel);
   for (QLabel* l : {BaudrateLabel, StartbitLabel, WordLenLabel, ParityLabel, StopBitLabel})
     labels->addWidget(l);
-  labels->addStretch();
-  upper->addWidget(labelPanel);
+  labels->setContentsMargins(0, 0, 0, 0);
+  // Format, switches and LEDs beside the registers: below them the window would outgrow its
+  // size.
+  auto* right = new QVBoxLayout;
+  right->addWidget(labelPanel);
+  upper->addLayout(right);
   column->addLayout(upper);
 
   auto* lower = new QHBoxLayout;
   auto* switchPanel = new QWidget(page);
   switchPanel->setObjectName("SwitchPanel");
   auto* switches = new QHBoxLayout(switchPanel);
+  switches->setContentsMargins(0, 0, 0, 0);
+  switches->setSpacing(2);
   DSRSwitch = NewSwitch(switchPanel);
   DCDSwitch = NewSwitch(switchPanel);
   CTSSwitch = NewSwitch(switchPanel);
@@ -166,6 +173,8 @@ QWidget* TSeriellForm::BuildRegisterPage() {
   auto* ledPanel = new QWidget(page);
   ledPanel->setObjectName("LEDPanel");
   auto* leds = new QHBoxLayout(ledPanel);
+  leds->setContentsMargins(0, 0, 0, 0);
+  leds->setSpacing(2);
   TxDLed = NewLed(ledPanel);
   DTRLed = NewLed(ledPanel);
   RTSLed = NewLed(ledPanel);
@@ -173,7 +182,8 @@ QWidget* TSeriellForm::BuildRegisterPage() {
   leds->addWidget(Labelled(DTRLed, "DTR", ledPanel));
   leds->addWidget(Labelled(RTSLed, "RTS", ledPanel));
   lower->addWidget(ledPanel);
-  column->addLayout(lower);
+  right->addLayout(lower);
+  right->addStretch();
   QFont courier("Courier");
   courier.setStyleHint(QFont::TypeWriter);
   page->setFont(courier);
@@ -262,12 +272,11 @@ void TSeriellForm::Redraw(unsigned parts) {
   if (parts & RDRPart) show(RDRHexValueLabel, RDRBinValueLabel, peek(&TR6551Module::PeekRDR), "");
   if (parts & SRPart) show(SRHexValueLabel, SRBinValueLabel, peek(&TR6551Module::PeekSR), "  ");
   const std::uint8_t com = peek(&TR6551Module::PeekCOM), con = peek(&TR6551Module::PeekCON);
-  if (parts & COMPart) {
-    show(COMHexValueLabel, COMBinValueLabel, com, "  ");
-    ParityLabel->setText(com & 0x20 ? ParityTexts[com >> 6] : "keine Parität");
-  }
-  if (parts & CONPart) {
-    show(CONHexValueLabel, CONBinValueLabel, con, "  ");
+  if (parts & COMPart) show(COMHexValueLabel, COMBinValueLabel, com, "  ");
+  if (parts & CONPart) show(CONHexValueLabel, CONBinValueLabel, con, "  ");
+  const unsigned format = parts & std::exchange(FFormatNoted, 0);
+  if (format & COMPart) ParityLabel->setText(com & 0x20 ? ParityTexts[com >> 6] : "keine Parität");
+  if (format & CONPart) {
     BaudrateLabel->setText(BaudTexts[con & 0x0F]);
     const int n = 8 - ((con >> 5) & 3);
     WordLenLabel->setText(QString::number(n) + " Bit Wortlänge");

@@ -30,8 +30,8 @@ class TSeriellForm : public TDeviceForm, public ISerialWindow {
   void UpdateTDR() override { Note(TDRPart); }
   void UpdateRDR() override { Note(RDRPart); }
   void UpdateSR() override { Note(SRPart); }
-  void UpdateCOM() override { Note(COMPart); }
-  void UpdateCON() override { Note(CONPart); }
+  void UpdateCOM() override { NoteFormat(COMPart); }
+  void UpdateCON() override { NoteFormat(CONPart); }
   void ShowWindow() override { ShowForm(); }
   void SignalFileStopped() override { ResetSignalButtons(); }
   void HideWindow() override { HideForm(); }
@@ -98,10 +98,17 @@ class TSeriellForm : public TDeviceForm, public ISerialWindow {
   QWidget* BuildRegisterPage();
   QWidget* BuildGraphPage();
   void UpdateGraph(TFloatingScaledGraph* graph, bool lineLevels);
+  void NoteFormat(unsigned part) {
+    FFormatNoted |= part;
+    Note(part);
+  }
 
   TR6551Module* Module = nullptr;
   std::uint16_t Base = 0xF008;
   std::uint8_t LevelMode = 0;
+  // The format texts follow the device's writes only: until the first one the form's own
+  // texts stand, however often the window is shown and redrawn.
+  unsigned FFormatNoted = 0;
   // While shown: the lamps are looked at, not listened to, so a lamp that the ACIA brings
   // up to date only when asked (the receive clock) shows what stepping every cycle would.
   QTimer FLampPoll;

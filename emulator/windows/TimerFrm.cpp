@@ -38,10 +38,14 @@ TTimerForm::TTimerForm(TMC6840Module* module, std::uint8_t timer, std::uint16_t 
 }
 
 void TTimerForm::Build() {
+  // Close-set, so that the window keeps the size of its form.
   auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(4, 4, 4, 4);
+  column->setSpacing(4);
   auto* graphsPanel = new QWidget(this);
   auto* graphs = new QGridLayout(graphsPanel);
   graphs->setContentsMargins(0, 0, 0, 0);
+  graphs->setSpacing(3);
   const auto addGraph = [&](int row, const char* name, const char* hint) {
     auto* graph = new TFloatingGraph(graphsPanel);
     graph->setFixedSize(361, 33);
@@ -54,6 +58,7 @@ void TTimerForm::Build() {
     bold.setBold(true);
     label->setFont(bold);
     auto* levels = new QVBoxLayout;
+    levels->setSpacing(0);
     levels->addWidget(NewCourierLabel("1", graphsPanel));
     levels->addWidget(NewCourierLabel("0", graphsPanel));
     graphs->addWidget(label, row, 0);
@@ -85,8 +90,10 @@ void TTimerForm::Build() {
   ZoomLabel = new QLabel("Zoom: 1x", graphsPanel);
   ZoomLabel->setAlignment(Qt::AlignCenter);
   ZoomLabel->setToolTip("Zoomfaktor der Graphen");
-  ZoomLabel->setMinimumWidth(100);
-  graphs->addWidget(ZoomLabel, 2, 3);
+  // "Zoom: 1/32768x" takes two lines.
+  ZoomLabel->setWordWrap(true);
+  ZoomLabel->setMinimumWidth(66);
+  graphs->addWidget(ZoomLabel, 2, 3, 2, 1);
 
   GraphHorizScrollBar =
       NewScrollBar(Qt::Horizontal, graphsPanel, 10,
@@ -104,6 +111,8 @@ void TTimerForm::Build() {
   auto* lower = new QHBoxLayout;
   auto* gatePanel = new QWidget(this);
   auto* gate = new QVBoxLayout(gatePanel);
+  gate->setContentsMargins(0, 0, 0, 0);
+  gate->setSpacing(1);
   auto* gateName = NewCourierLabel("gate", gatePanel);
   QFont bold = gateName->font();
   bold.setBold(true);
@@ -117,6 +126,7 @@ void TTimerForm::Build() {
 
   auto* regPanel = new QWidget(this);
   auto* regs = new QGridLayout(regPanel);
+  regs->setContentsMargins(0, 0, 0, 0);
   const auto addRow = [&](int row, QLabel*& name, QLabel*& hex, QLabel*& bin, const char* h,
                           const char* b) {
     regs->addWidget(name = NewCourierLabel({}, regPanel), row, 0);

@@ -274,10 +274,17 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
     return;
   }
 editor:
+  // A key the open editor did not take comes back up to the grid: the editor had it already.
+  if (FEditorMode && (FForwarding || FEditor->hasFocus())) {
+    event->accept();
+    return;
+  }
   if (!FEditorMode && !event->text().isEmpty() && event->text()[0].isPrint()) ShowEditor();
   if (FEditorMode) {
     QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
+    const bool forwarding = std::exchange(FForwarding, true);
     QApplication::sendEvent(FEditor, &copy);
+    FForwarding = forwarding;
     return;
   }
   QTableView::keyPressEvent(event);

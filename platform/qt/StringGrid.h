@@ -94,4 +94,6 @@ class TStringGrid : public QTableView {
   QString FOriginalText;
   // The user changed the editor's text since it opened.
   bool FEditorTouched = false;
+  // A key is on its way from the grid to the editor.
+  bool FForwarding = false;
 };

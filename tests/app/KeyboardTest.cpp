@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
+#include <QTest>
+#include <QWindow>
 
 #include "AddrDecoder.h"
 #include "AppFixtures.h"
@@ -186,4 +189,42 @@ TEST(Keyboard, KeysCarryTheirRowAndLineAndReportTheirRelease) {
             "Funktionstaste Plus ($F015 / X1) (\"Increment\")");
   EXPECT_EQ(rig.Form.GetKeyboardButton(K::DataD)->toolTip(), "Datentaste D ($F012 / X8)");
   EXPECT_TRUE(rig.Form.Machine().KeyboardModule->KeyReleasedCallback);
+}
+
+// A menu closed with Escape leaves the menu bar with the keyboard, where letters open menus.
+// Closed, it hands the keyboard back: A and D press their keypad keys again and are released,
+// also in remote operation with every speed button disabled.
+TEST(Keyboard, AfterAMenuClosesLettersPressKeypadKeysAgain) {
+  TKeyRig rig;
+  rig.Form.show();
+  QWindow* window = rig.Form.windowHandle();
+  QMenuBar* bar = rig.Form.menuBar();
+  // Down without a menu opening, then up again.
+  const auto typed = [&](Qt::Key key, K pad) {
+    QTest::keyPress(window, key);
+    const bool down = rig.Down(pad) && !QApplication::activePopupWidget();
+    QTest::keyRelease(window, key);
+    return down && !rig.Down(pad);
+  };
+  for (bool remote : {false, true}) {
+    SCOPED_TRACE(remote ? "remote" : "local");
+    rig.Form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.Form));
+    rig.Form.SetMenuItems(!remote);
+    rig.Form.SetSpeedButtons(!remote);
+    QTest::keyClick(window, Qt::Key_A, Qt::AltModifier);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(typed(Qt::Key_A, K::DataA));
+    EXPECT_TRUE(typed(Qt::Key_D, K::DataD));
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[0]).center());
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(typed(Qt::Key_D, K::DataD));
+    EXPECT_TRUE(typed(Qt::Key_A, K::DataA));
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  }
 }

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -662,8 +663,13 @@ TEST(MainForm, TheHelpMenuBeginsWithASeparatorThatIsDrawn) {
   ASSERT_GE(help->actions().size(), 2);
   EXPECT_TRUE(help->actions()[0]->isSeparator());
   help->popup(rig.Form.mapToGlobal(QPoint(0, 0)));
-  EXPECT_GT(help->actionGeometry(help->actions()[0]).height(), 0);
-  EXPECT_GT(help->actionGeometry(help->actions()[1]).top(),
-            help->actionGeometry(help->actions()[0]).top());
+  QCoreApplication::processEvents();
+  // A line of its own between the frame's top row and the first item.
+  const QImage image = help->grab().toImage();
+  const int itemTop = help->actionGeometry(help->actions()[1]).top();
+  const QRgb background = image.pixel(3, itemTop + 2);
+  int lineRows = 0;
+  for (int y = 1; y < itemTop; ++y) lineRows += image.pixel(image.width() / 2, y) != background;
+  EXPECT_GT(lineRows, 0);
   help->hide();
 }

@@ -8,6 +8,7 @@
 
 #include "CPUFrm.h"
 #include "DebugWindowFactory.h"
+#include "GridKeys.h"
 #include "LabComputer.h"
 #include "MachineFakes.h"
 #include "StringGrid.h"
@@ -70,6 +71,35 @@ TEST_F(CPUWindow, EditsGoThroughTheSetters) {
   QTest::keyClicks(w->FlagsStringGrid, "1");
   EXPECT_EQ(cpu->RegCC, cc | TMC6809Module::FlagI);
   EXPECT_EQ(w->FlagsStringGrid->GetCol(), 4);
+}
+
+TEST_F(CPUWindow, NoKeyInAnEditedCellUpsetsTheGrids) {
+  w->RegStringGrid->FocusCell(2, 4);  // PC in hex
+  w->RegStringGrid->setFocus();
+  TypeAsUser(w, "1");
+  PressKeysNoMaskTakes(w);
+  TypeCapital(w, 'F');
+  PressKeysNoMaskTakes(w);
+  TypeAsUser(w, "2e");
+  EXPECT_EQ(cpu->RegPC, 0x1F2E);
+
+  w->RegStringGrid->FocusCell(3, 1);  // A in decimal
+  w->RegStringGrid->setFocus();
+  PressKeysNoMaskTakes(w);
+  TypeAsUser(w, "1");
+  PressKeysNoMaskTakes(w);
+  TypeAsUser(w, "00");
+  QTest::keyClick(KeyboardTarget(w), Qt::Key_Return);
+  EXPECT_EQ(cpu->GetRegA(), 100);
+
+  w->CPUWndPageControl->setCurrentIndex(1);
+  w->FlagsStringGrid->FocusCell(3, 2);
+  w->FlagsStringGrid->setFocus();
+  PressKeysNoMaskTakes(w);
+  TypeCapital(w, 'B');
+  TypeAsUser(w, "1");
+  EXPECT_TRUE(cpu->RegCC & TMC6809Module::FlagI);
+  EXPECT_EQ(beeps.Count, 0);
 }
 
 TEST_F(CPUWindow, TracePageReadsAndWritesTheMonitorImage) {

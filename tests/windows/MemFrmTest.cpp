@@ -7,10 +7,12 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <memory>
 #include <vector>
 
 #include "DebugWindowFactory.h"
+#include "GridKeys.h"
 #include "HexAddressEdit.h"
 #include "LabComputer.h"
 #include "MachineFakes.h"
@@ -156,16 +158,6 @@ TEST_F(MemWindow, TypingEditsThroughTheBusAndMovesOn) {
   EXPECT_EQ(Cell(rom, 1, 1), old);
 }
 
-// Keys as a user types them: each goes to whatever has the focus at that moment.
-void TypeAsUser(QWidget* window, const char* keys) {
-  window->activateWindow();
-  QApplication::processEvents();
-  for (const char* k = keys; *k; ++k) {
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
-    QTest::keyClick(target, *k);
-  }
-}
-
 TEST_F(MemWindow, EntriesTypedOneAfterAnotherLandOnConsecutiveCells) {
   TMemForm* ram = Open(0x0500, 0x05FF);
   ram->MemStringGrid->FocusCell(1, 1);
@@ -189,6 +181,37 @@ TEST_F(MemWindow, EntriesTypedOneAfterAnotherLandOnConsecutiveCells) {
   TypeAsUser(pia, "00");
   EXPECT_EQ(pia->MemStringGrid->GetCol(), 1);
   EXPECT_EQ(pia->GetStatusText(0), "$F000");
+}
+
+// A key the editor refuses goes back to the grid, which must not hand it to the editor again.
+TEST_F(MemWindow, NoKeyInAnEditedCellUpsetsTheGrid) {
+  TMemForm* w = Open(0x0400, 0x1FFF);
+  w->show();
+  w->MemStringGrid->FocusCell(1, 1);
+  w->MemStringGrid->setFocus();
+  PressKeysNoMaskTakes(w);  // nothing open yet
+  TypeAsUser(w, "1");
+  PressKeysNoMaskTakes(w);
+  EXPECT_EQ(w->MemStringGrid->GetCell(1, 1), "1 ");
+  TypeCapital(w, 'A');
+  EXPECT_EQ(machine.RamModule1->GetMemory(0x0400), 0x1A);
+  EXPECT_EQ(w->MemStringGrid->GetCol(), 2);
+  // Sent to the grid itself, as a key arrives before the editor has the keyboard.
+  TypeAsUser(w, "2");
+  QTest::keyClick(w->MemStringGrid, Qt::Key_Shift, Qt::ShiftModifier);
+  QTest::keyClick(w->MemStringGrid, Qt::Key_F5);
+  TypeAsUser(w, "b");
+  EXPECT_EQ(machine.RamModule1->GetMemory(0x0401), 0x2B);
+
+  w->SetHexMode(false);
+  w->MemStringGrid->FocusCell(1, 1);
+  w->MemStringGrid->setFocus();
+  PressKeysNoMaskTakes(w);
+  TypeCapital(w, 'B');
+  PressKeysNoMaskTakes(w);
+  QTest::keyClick(KeyboardTarget(w), Qt::Key_Backspace);
+  TypeAsUser(w, "1");
+  EXPECT_EQ(machine.RamModule1->GetMemory(0x0400), 0x9A);
 }
 
 TEST_F(MemWindow, CellsAndStatusPanelsFitTheirWidestTexts) {
@@ -323,6 +346,38 @@ TEST_F(MemWindow, GoToFieldTakesTypingAfterAClickAnywhereInIt) {
     w->MemStringGrid->FocusCell(1, 1);
   }
   EXPECT_TRUE(messages.empty());
+}
+
+// Shown again after a remote connection or a menu command, a window comes back where the user
+// left it, even though the window manager put the hidden window back where it first appeared.
+TEST_F(MemWindow, HiddenAndShownAgainAWindowKeepsItsPlace) {
+  TMemForm* mem = Open(0x0400, 0x1FFF);
+  decoder->ShowMemDisasmWindow(0x0400);
+  auto* disasm = static_cast<TMemDisasmForm*>(decoder->GetDisasmWindows()[0]);
+  TFakeMenuItem item;
+  machine.MC6821Module->ShowPortAWnd(&item);
+  auto* port = dynamic_cast<QWidget*>(machine.MC6821Module->GetPortAWnd());
+  const std::vector<QWidget*> windows{mem, disasm, port};
+  const QPoint first(40, 60), dragged(300, 200);
+  for (QWidget* w : windows) {
+    w->windowHandle()->setPosition(first);
+    QApplication::processEvents();
+    w->windowHandle()->setPosition(dragged);  // as the window system reports a drag
+    QApplication::processEvents();
+  }
+  decoder->HideAllMemWnd();
+  decoder->HideAllMemDisasmWnd();
+  machine.MC6821Module->GetPortAWndSlot().Hide();
+  for (QWidget* w : windows) w->windowHandle()->setPosition(first);
+  QApplication::processEvents();
+  decoder->ShowAllMemWnd();
+  decoder->ShowAllMemDisasmWnd();
+  machine.MC6821Module->ShowPortAWnd(&item);
+  QApplication::processEvents();
+  for (QWidget* w : windows) {
+    EXPECT_TRUE(w->isVisible()) << w->windowTitle().toStdString();
+    EXPECT_EQ(w->geometry().topLeft(), dragged) << w->windowTitle().toStdString();
+  }
 }
 
 TEST_F(MemWindow, ClosingDropsTheWindowFromTheDecoder) {

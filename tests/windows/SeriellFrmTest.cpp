@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
+#include <QStringList>
 #include <QTabWidget>
 #include <memory>
 
@@ -28,9 +29,24 @@ TEST_F(SerialWindow, LineFormatInWords) {
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(w->PageControl1->currentIndex(), 1);
-  // The form's texts until the registers are first written.
-  EXPECT_EQ(w->ParityLabel->text(), "Parität konstant 1");
-  EXPECT_EQ(w->StopBitLabel->text(), "1½ Stopbits");
+  EXPECT_EQ(w->size(), QSize(543, 411));
+  // The form's texts until the registers are first written, shown or not.
+  const auto formTexts = [this] {
+    return (QStringList{w->BaudrateLabel->text(), w->WordLenLabel->text(), w->ParityLabel->text(),
+                        w->StopBitLabel->text()})
+        .join(", ")
+        .toStdString();
+  };
+  EXPECT_EQ(formTexts(), "externer Takt, 8 Bit Wortlänge, Parität konstant 1, 1½ Stopbits");
+  acia->ShowSerialWnd(&item);
+  QApplication::processEvents();
+  EXPECT_EQ(formTexts(), "externer Takt, 8 Bit Wortlänge, Parität konstant 1, 1½ Stopbits");
+  EXPECT_FALSE(w->RxCSwitch->isHidden());
+  acia->SetValue(0xF00B, 0x1E);  // the control register alone leaves the parity text
+  QApplication::processEvents();
+  EXPECT_EQ(formTexts(), "9600 Baud, 8 Bit Wortlänge, Parität konstant 1, 1 Stopbit");
+  EXPECT_TRUE(w->RxCSwitch->isHidden());
+  acia->HideSerialWnd();
   struct {
     std::uint8_t con, com;
     const char *baud, *length, *stop, *parity;
@@ -62,6 +78,11 @@ TEST_F(SerialWindow, LineFormatInWords) {
   }
   EXPECT_EQ(w->COMBinValueLabel->text(), "1  1  1  0  0  0  0  1");
   EXPECT_TRUE(w->RxCSwitch->isHidden());
+  // A reset leaves the texts of the last write, also once shown again.
+  acia->Reset();
+  acia->ShowSerialWnd(&item);
+  QApplication::processEvents();
+  EXPECT_EQ(formTexts(), "9600 Baud, 8 Bit Wortlänge, Parität Konstant 0, 1 Stopbit");
 }
 
 TEST_F(SerialWindow, PegelTurnsTheGraphsToLineLevels) {

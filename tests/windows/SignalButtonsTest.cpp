@@ -134,4 +134,51 @@ TEST_F(SignalButtons, SerialWindowRecordsReplaysAndReportsABadFile) {
   EXPECT_FALSE(acia->GetReading());
 }
 
+// Closed with the title-bar button, a window ends its file as its stop button would: a recording
+// is saved, a replay ends; shown again, its buttons are idle.
+TEST_F(SignalButtons, ClosingAWindowEndsItsRecordingOrReplay) {
+  TMC6821Module* pia = machine.MC6821Module;
+  TFakeMenuItem item;
+  pia->ShowPortBWnd(&item);
+  auto* portB = static_cast<TParallelForm*>(pia->GetPortBWnd());
+  pia->SetValue(0xF002, 0xFF);
+  pia->SetValue(0xF003, 0x04);
+  dialogs.Names.push_back(QString::fromStdString(scratch.Path("pb.pia")));
+  portB->SignaleAbspeichernSpeedButton->click();
+  pia->Run(9);
+  pia->SetValue(0xF002, 0x3C);
+  pia->Run(4);
+  portB->close();
+  EXPECT_FALSE(portB->isVisible());
+  EXPECT_FALSE(item.Checked);
+  EXPECT_FALSE(pia->GetRecording(2));
+  EXPECT_EQ(
+      scratch.Read("pb.pia"),
+      "#Px7-Px0  Cx1 Cx2     Zeit\r\n00000000   -   -         9\r\n00111100   -   -         4\r\n");
+  pia->ShowPortBWnd(&item);
+  EXPECT_EQ(State(portB), "RS- ");
+
+  TR6551Module* acia = machine.R6551Module;
+  acia->SetValue(0xF00B, 0x1F);
+  acia->SetValue(0xF00A, 0x0B);
+  acia->ShowSerialWnd(&item);
+  dialogs.Names.push_back(QString::fromStdString(scratch.Path("tx.sia")));
+  serial->SignaleAbspeichernSpeedButton->click();
+  acia->SetValue(0xF008, 0x55);
+  for (int i = 0; i < 100; ++i) acia->Run(7);
+  serial->close();
+  EXPECT_FALSE(acia->GetRecording());
+  EXPECT_GT(scratch.Read("tx.sia").size(), 1000u);
+
+  acia->ShowSerialWnd(&item);
+  dialogs.Names.push_back(QString::fromStdString(scratch.Path("tx.sia")));
+  serial->SignaleEinlesenSpeedButton->click();
+  ASSERT_TRUE(acia->GetReading());
+  serial->close();
+  EXPECT_FALSE(acia->GetReading());
+  acia->ShowSerialWnd(&item);
+  EXPECT_EQ(State(serial), "RS- ");
+  EXPECT_TRUE(dialogs.Messages.empty());
+}
+
 }  // namespace

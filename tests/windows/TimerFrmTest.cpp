@@ -50,6 +50,7 @@ TEST_F(TimerWindow, LabelsNameEachTimersRegistersAtTheirAddresses) {
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), r.caption);
+    EXPECT_EQ(w->size(), QSize(495, 263)) << r.caption;
     EXPECT_EQ(w->CRLabel->text(), r.cr);
     EXPECT_EQ(w->SRLabel->text(), "SR (F019):");
     EXPECT_EQ(w->LatchMSBLabel->text(), r.msb);
