@@ -772,26 +772,33 @@ void CompareEnd(TLab& lazy, TLab& stepped, const TScratchFolder& scratch, int sc
         << name;
 }
 
-// The interrupt handlers of the random programs: IRQ reads the data registers and the ACIA's
-// status and data; NMI the timer status, then each timer's counter LSB.
-const std::vector<std::uint8_t> kIRQCode = {0xB6, 0xF0, 0x00, 0xB6, 0xF0, 0x02, 0xB6,
-                                            0xF0, 0x09, 0xB6, 0xF0, 0x08, 0x3B};
-const std::vector<std::uint8_t> kNMICode = {0xB6, 0xF0, 0x19, 0xB6, 0xF0, 0x1B, 0xB6,
-                                            0xF0, 0x1D, 0xB6, 0xF0, 0x1F, 0x3B};
+// A scenario's replay files; its program.
+std::vector<std::uint8_t> NewScenario(TRandomMachine& random, const TScratchFolder& scratch,
+                                      int scenario) {
+  scratch.Write(std::to_string(scenario) + ".pia", random.PiaFile());
+  scratch.Write(std::to_string(scenario) + ".sia", random.AciaFile());
+  return random.Program();
+}
+
+// The program with its interrupt handlers: IRQ reads the data registers and the ACIA's status
+// and data; NMI the timer status, then each timer's counter LSB.
+void LoadProgram(TLab& lab, const std::vector<std::uint8_t>& program) {
+  lab.Load(kProgram, program);
+  lab.Load(kIRQHandler,
+           {0xB6, 0xF0, 0x00, 0xB6, 0xF0, 0x02, 0xB6, 0xF0, 0x09, 0xB6, 0xF0, 0x08, 0x3B});
+  lab.Load(kNMIHandler,
+           {0xB6, 0xF0, 0x19, 0xB6, 0xF0, 0x1B, 0xB6, 0xF0, 0x1D, 0xB6, 0xF0, 0x1F, 0x3B});
+}
 
 TEST(LazyClocking, MachinesShowTheSameAsWithEveryDeviceRunAfterEveryStep) {
   TScratchFolder scratch;
   for (int scenario = 0; scenario < 150; scenario += kScenarioDivisor) {
     SCOPED_TRACE(testing::Message() << "scenario " << scenario);
     TRandomMachine random(1000 + unsigned(scenario));
-    scratch.Write(std::to_string(scenario) + ".pia", random.PiaFile());
-    scratch.Write(std::to_string(scenario) + ".sia", random.AciaFile());
-    const std::vector<std::uint8_t> program = random.Program();
+    const std::vector<std::uint8_t> program = NewScenario(random, scratch, scenario);
     TLab lazy(true, "lazy"), stepped(false, "stepped");
     for (TLab* lab : {&lazy, &stepped}) {
-      lab->Load(kProgram, program);
-      lab->Load(kIRQHandler, kIRQCode);
-      lab->Load(kNMIHandler, kNMICode);
+      LoadProgram(*lab, program);
       lab->Load(kOtherHandler, {0x3B});
       for (std::uint16_t v = 0xFFF0; v < 0xFFFE; v += 2)
         lab->Load(v, {std::uint8_t(kOtherHandler >> 8), std::uint8_t(kOtherHandler)});
@@ -823,15 +830,9 @@ TEST(LazyClocking, LabComputersUnderTheMonitorShowTheSameAsWithEveryDeviceRunAft
   for (int scenario = 0; scenario < 24; scenario += kScenarioDivisor) {
     SCOPED_TRACE(testing::Message() << "monitor scenario " << scenario);
     TRandomMachine random(7000 + unsigned(scenario));
-    scratch.Write(std::to_string(scenario) + ".pia", random.PiaFile());
-    scratch.Write(std::to_string(scenario) + ".sia", random.AciaFile());
-    const std::vector<std::uint8_t> program = random.Program();
+    const std::vector<std::uint8_t> program = NewScenario(random, scratch, scenario);
     TLab lazy(true, "lazy", true), stepped(false, "stepped", true);
-    for (TLab* lab : {&lazy, &stepped}) {
-      lab->Load(kProgram, program);
-      lab->Load(kIRQHandler, kIRQCode);
-      lab->Load(kNMIHandler, kNMICode);
-    }
+    for (TLab* lab : {&lazy, &stepped}) LoadProgram(*lab, program);
     // The keypad's rows and lines; Go, Trace, Load and Save come up most.
     static constexpr std::pair<TKeyboardButtonPosition, TKeyboardButtonValue> commands[] = {
         {kbp6, kbvX4}, {kbp0, kbvX8}, {kbp6, kbvX8}, {kbp5, kbvX8}};
