@@ -716,6 +716,21 @@ PUTC2   LDA     ,S
         CLRA
         PULS    A,X,PC
 
+* Receives the first character of a transfer into A, waiting as long as the
+* partner takes: a replayed recording starts after L, and its idle lead-in
+* may last minutes.  C set when Break ends the wait.
+GETFST  LDA     PIACRA
+        BMI     GETFS1
+        LDA     ACIASR
+        BITA    #$08
+        BEQ     GETFST
+        LDA     ACIADR
+        ANDCC   #$FE
+        RTS
+GETFS1  JSR     BRKCLR
+        COMA
+        RTS
+
 * Receives into A; C set when nothing arrives for about two seconds.
 GETCH   PSHS    X,B
         LDB     #2
@@ -876,9 +891,13 @@ KEYL    LDD     #SL*256+SO
         STD     DSPOP
         JSR     SHOWRN
         JSR     ACINIT
+        JSR     BRKCLR          a Break pressed before L does not end it
+        JSR     GETFST
+        BCS     SERDON
+        BRA     LOAD1A
 LOAD1   JSR     GETCH           skip to the colon of a record
         BCS     SERERR
-        CMPA    #':
+LOAD1A  CMPA    #':
         BNE     LOAD1
         CLR     CSUM
         BSR     GETHEX
@@ -903,11 +922,11 @@ LOAD2   CMPX    #PRGLO
         STA     ,X+
         DECB
         BNE     LOAD2
-LOAD3   BSR     GETHEX
+LOAD3   JSR     GETHEX
         TST     CSUM
         BNE     LDBAD
         BRA     LOAD1
-LOADND  BSR     GETHEX
+LOADND  JSR     GETHEX
         TST     CSUM
         BNE     LDBAD
         JMP     SERDON

@@ -12,6 +12,7 @@
 
 #include "AddrDecoder.h"
 #include "ClockedModule.h"
+#include "LabComputer.h"
 #include "MC6809Mod.h"
 #include "MC6821Mod.h"
 #include "MC6840Mod.h"
@@ -150,8 +151,15 @@ TEST(MachineClock, StopsAfterTheStepThatLeavesThePCOnABreakpoint) {
 struct TLog {
   const TMachineClock* Clock = nullptr;
   std::vector<std::string> Lines;
+  // Lines compared and let go, all but the last few kept to show where two logs part.
+  std::size_t Dropped = 0;
   void Note(const std::string& text) {
     Lines.push_back(std::to_string(Clock ? Clock->GetNow() : 0) + " " + text);
+  }
+  void DropCompared() {
+    const std::size_t drop = Lines.size() > 3 ? Lines.size() - 3 : 0;
+    Lines.erase(Lines.begin(), Lines.begin() + std::ptrdiff_t(drop));
+    Dropped += drop;
   }
 };
 
@@ -182,12 +190,13 @@ class TLogMemWindow : public IMemoryWindow {
  public:
   TLogMemWindow(TLog& log, TAddressDecoder& decoder) : FLog(log), FDecoder(decoder) {}
   void ValueChanged(std::uint16_t a, std::uint8_t v) override {
-    if (a < 0xF000 || a >= 0xF020) return;
+    // The I/O registers, the keypad and the display.
+    if (a < 0xF000 || a >= 0xF030) return;
     FLog.Note(Format("shows $%04X = $%02X", a, v));
     if (FPeeking) return;
     FPeeking = true;
     for (std::uint16_t other : {0xF000, 0xF009, 0xF01A})
-      if ((other ^ a) & 0x18) FDecoder.GetValue(other, true);
+      if ((other ^ a) & 0xFFF8) FDecoder.GetValue(other, true);
     FPeeking = false;
   }
   void BreakpointChanged(std::uint16_t, bool) override {}
@@ -334,12 +343,33 @@ std::string Runs(const TSignalTrace& trace) {
   return text;
 }
 
-// A lab computer with RAM over the whole vector area, every output noted.
+// Devices with RAM over the whole vector area, or the assembled lab computer with its monitor;
+// every output noted.
 struct TLab {
-  TLab(bool lazy, std::string name) : Name(std::move(name)) {
-    high->SetBaseAddress(0xE000);
-    for (TMemoryModule* m : std::initializer_list<TMemoryModule*>{low, high, cpu, pia, ptm, acia})
-      m->SetAddressDecoder(decoder);
+  TLab(bool lazy, std::string name, bool withMonitor = false) : Name(std::move(name)) {
+    if (withMonitor) {
+      // An unreadable ROM file: the built-in monitor.
+      Computer = std::make_unique<TLabComputer>(&form, TEST_BINARY_DIR "/no such folder/6809.rom");
+      decoder = Computer->AddressDecoder;
+      memo = new TLogMemo(&form, Log);
+      cpu = Computer->MC6809Module;
+      pia = Computer->MC6821Module;
+      ptm = Computer->MC6840Module;
+      acia = Computer->R6551Module;
+    } else {
+      decoder = new TAddressDecoder(&form);
+      memo = new TLogMemo(&form, Log);
+      TRamModule* low = new TRamModule(&form);
+      TRamModule* high = new TRamModule(&form);
+      high->SetBaseAddress(0xE000);
+      cpu = new TMC6809Module(&form);
+      pia = new TMC6821Module(&form);
+      ptm = new TMC6840Module(&form);
+      acia = new TR6551Module(&form);
+      for (TMemoryModule* m : std::initializer_list<TMemoryModule*>{low, high, cpu, pia, ptm, acia})
+        m->SetAddressDecoder(decoder);
+    }
+    irq = new TIRQProbe(&form, Log);
     decoder->SetOutputMemo(memo);
     decoder->SetMaxMemoLines(1000);
     decoder->AcousticStatusMessages = 0;
@@ -451,9 +481,16 @@ struct TLab {
       text += " " + std::to_string(trace->GetSampleSerial());
     return text;
   }
-  void NoteAll(const char* when) {
-    Log.Note(std::string(when) + " | " + TraceState() + " | " + CpuState() + " | " + PiaState() +
-             " | " + PtmState() + " | " + AciaState());
+  void NoteAll(const std::string& when) {
+    Log.Note(when + " | " + TraceState() + " | " + CpuState() + " | " + PiaState() + " | " +
+             PtmState() + " | " + AciaState() + RamState());
+  }
+  // The monitor's machine: what its RAM holds, which L and the programs change.
+  std::string RamState() {
+    if (!Computer) return {};
+    std::uint32_t hash = 2166136261u;
+    for (int a = 0; a < 0x2000; ++a) hash = (hash ^ Computer->RamModule1->GetMemory(a)) * 16777619u;
+    return Format(" | ram %08X", unsigned(hash));
   }
   // What the recorders and the traces hold.
   void NoteHistory() {
@@ -478,15 +515,14 @@ struct TLab {
   TLog Log;
   TLogWindows Windows{Log};
   TComponent form{nullptr};
-  TAddressDecoder* decoder = new TAddressDecoder(&form);
-  TLogMemo* memo = new TLogMemo(&form, Log);
-  TRamModule* low = new TRamModule(&form);
-  TRamModule* high = new TRamModule(&form);
-  TMC6809Module* cpu = new TMC6809Module(&form);
-  TMC6821Module* pia = new TMC6821Module(&form);
-  TMC6840Module* ptm = new TMC6840Module(&form);
-  TR6551Module* acia = new TR6551Module(&form);
-  TIRQProbe* irq = new TIRQProbe(&form, Log);
+  std::unique_ptr<TLabComputer> Computer;
+  TAddressDecoder* decoder = nullptr;
+  TLogMemo* memo = nullptr;
+  TMC6809Module* cpu = nullptr;
+  TMC6821Module* pia = nullptr;
+  TMC6840Module* ptm = nullptr;
+  TR6551Module* acia = nullptr;
+  TIRQProbe* irq = nullptr;
   std::unique_ptr<TMachineClock> Clock;
 };
 
@@ -692,8 +728,8 @@ std::string FirstDifference(const TLog& lazy, const TLog& stepped) {
   std::size_t i = 0;
   while (i < lazy.Lines.size() && i < stepped.Lines.size() && lazy.Lines[i] == stepped.Lines[i])
     ++i;
-  std::string text =
-      "line " + std::to_string(i) + " of " + std::to_string(stepped.Lines.size()) + "\n";
+  std::string text = "line " + std::to_string(stepped.Dropped + i) + " of " +
+                     std::to_string(stepped.Dropped + stepped.Lines.size()) + "\n";
   for (std::size_t k = i >= 3 ? i - 3 : 0; k < i; ++k)
     text += "  both:     " + lazy.Lines[k] + "\n";
   text += "  lazy:     " + (i < lazy.Lines.size() ? lazy.Lines[i] : std::string("(end)")) + "\n";
@@ -702,23 +738,67 @@ std::string FirstDifference(const TLog& lazy, const TLog& stepped) {
   return text;
 }
 
+// The sanitizers make every step many times slower: they run fewer scenarios, still of every
+// kind, so the suite stays well inside its time limit.
+#ifdef SANITIZED_BUILD
+constexpr int kScenarioDivisor = 6;
+#else
+constexpr int kScenarioDivisor = 1;
+#endif
+
+// Both machines run the same steps and must have shown the same.
+void RunBatch(TLab& lazy, TLab& stepped, int steps) {
+  for (TLab* lab : {&lazy, &stepped}) {
+    const TMachineClock::TBatch batch = lab->Clock->RunSteps(steps);
+    lab->NoteAll(Format("batch %d steps%s", batch.Steps, batch.Breakpoint ? " breakpoint" : ""));
+  }
+  ASSERT_TRUE(lazy.Log.Lines == stepped.Log.Lines) << FirstDifference(lazy.Log, stepped.Log);
+  lazy.Log.DropCompared();
+  stepped.Log.DropCompared();
+}
+
+// The history and the saved recordings are alike too.
+void CompareEnd(TLab& lazy, TLab& stepped, const TScratchFolder& scratch, int scenario) {
+  for (TLab* lab : {&lazy, &stepped}) {
+    lab->NoteHistory();
+    lab->pia->StopReadingAndRecording(1);
+    lab->pia->StopReadingAndRecording(2);
+    lab->acia->StopReadingAndRecording();
+  }
+  ASSERT_TRUE(lazy.Log.Lines == stepped.Log.Lines) << FirstDifference(lazy.Log, stepped.Log);
+  for (const std::string& name : lazy.Recordings)
+    ASSERT_EQ(scratch.Read("lazy" + std::to_string(scenario) + "_" + name),
+              scratch.Read("stepped" + std::to_string(scenario) + "_" + name))
+        << name;
+}
+
+// A scenario's replay files; its program.
+std::vector<std::uint8_t> NewScenario(TRandomMachine& random, const TScratchFolder& scratch,
+                                      int scenario) {
+  scratch.Write(std::to_string(scenario) + ".pia", random.PiaFile());
+  scratch.Write(std::to_string(scenario) + ".sia", random.AciaFile());
+  return random.Program();
+}
+
+// The program with its interrupt handlers: IRQ reads the data registers and the ACIA's status
+// and data; NMI the timer status, then each timer's counter LSB.
+void LoadProgram(TLab& lab, const std::vector<std::uint8_t>& program) {
+  lab.Load(kProgram, program);
+  lab.Load(kIRQHandler,
+           {0xB6, 0xF0, 0x00, 0xB6, 0xF0, 0x02, 0xB6, 0xF0, 0x09, 0xB6, 0xF0, 0x08, 0x3B});
+  lab.Load(kNMIHandler,
+           {0xB6, 0xF0, 0x19, 0xB6, 0xF0, 0x1B, 0xB6, 0xF0, 0x1D, 0xB6, 0xF0, 0x1F, 0x3B});
+}
+
 TEST(LazyClocking, MachinesShowTheSameAsWithEveryDeviceRunAfterEveryStep) {
   TScratchFolder scratch;
-  for (int scenario = 0; scenario < 150; ++scenario) {
+  for (int scenario = 0; scenario < 150; scenario += kScenarioDivisor) {
     SCOPED_TRACE(testing::Message() << "scenario " << scenario);
     TRandomMachine random(1000 + unsigned(scenario));
-    scratch.Write(std::to_string(scenario) + ".pia", random.PiaFile());
-    scratch.Write(std::to_string(scenario) + ".sia", random.AciaFile());
-    const std::vector<std::uint8_t> program = random.Program();
+    const std::vector<std::uint8_t> program = NewScenario(random, scratch, scenario);
     TLab lazy(true, "lazy"), stepped(false, "stepped");
     for (TLab* lab : {&lazy, &stepped}) {
-      lab->Load(kProgram, program);
-      // IRQ: the data registers and the ACIA's status and data; NMI: the timer status, then
-      // each timer's counter LSB.
-      lab->Load(kIRQHandler,
-                {0xB6, 0xF0, 0x00, 0xB6, 0xF0, 0x02, 0xB6, 0xF0, 0x09, 0xB6, 0xF0, 0x08, 0x3B});
-      lab->Load(kNMIHandler,
-                {0xB6, 0xF0, 0x19, 0xB6, 0xF0, 0x1B, 0xB6, 0xF0, 0x1D, 0xB6, 0xF0, 0x1F, 0x3B});
+      LoadProgram(*lab, program);
       lab->Load(kOtherHandler, {0x3B});
       for (std::uint16_t v = 0xFFF0; v < 0xFFFE; v += 2)
         lab->Load(v, {std::uint8_t(kOtherHandler >> 8), std::uint8_t(kOtherHandler)});
@@ -727,7 +807,6 @@ TEST(LazyClocking, MachinesShowTheSameAsWithEveryDeviceRunAfterEveryStep) {
       lab->Load(0xFFFE, {std::uint8_t(kProgram >> 8), std::uint8_t(kProgram)});
       lab->cpu->SetRegPC(kProgram);
     }
-    std::size_t compared = 0;
     for (int batch = 0; batch < 40; ++batch) {
       for (int n = random.Pick(3); n > 0; --n) {
         const int kind = random.Pick(18), arg = random.Pick(512);
@@ -735,30 +814,80 @@ TEST(LazyClocking, MachinesShowTheSameAsWithEveryDeviceRunAfterEveryStep) {
       }
       // Runs of every length, some as long as the run loop's.
       const int steps = random.Pick(4) ? 1 + random.Pick(100) : 100 + random.Pick(400);
-      for (TLab* lab : {&lazy, &stepped}) {
-        lab->Clock->RunSteps(steps);
-        lab->NoteAll("batch");
-      }
-      const std::vector<std::string>& a = lazy.Log.Lines;
-      const std::vector<std::string>& b = stepped.Log.Lines;
-      ASSERT_TRUE(a.size() == b.size() &&
-                  std::equal(a.begin() + compared, a.end(), b.begin() + compared))
-          << FirstDifference(lazy.Log, stepped.Log);
-      compared = a.size();
+      ASSERT_NO_FATAL_FAILURE(RunBatch(lazy, stepped, steps));
     }
-    for (TLab* lab : {&lazy, &stepped}) {
-      lab->NoteHistory();
-      lab->pia->StopReadingAndRecording(1);
-      lab->pia->StopReadingAndRecording(2);
-      lab->acia->StopReadingAndRecording();
-    }
-    ASSERT_TRUE(lazy.Log.Lines == stepped.Log.Lines) << FirstDifference(lazy.Log, stepped.Log);
-    // The saved recordings are alike too.
-    for (const std::string& name : lazy.Recordings)
-      ASSERT_EQ(scratch.Read("lazy" + std::to_string(scenario) + "_" + name),
-                scratch.Read("stepped" + std::to_string(scenario) + "_" + name))
-          << name;
+    ASSERT_NO_FATAL_FAILURE(CompareEnd(lazy, stepped, scratch, scenario));
   }
+}
+
+// The assembled lab computer under its monitor: keys start, trace, stop, save and load the
+// random program, its interrupts reach the monitor's entries or, through the RAM vectors, the
+// program's own handlers; breakpoints stop batches midway, and the lazy machine switches to
+// per-step clocking and back between batches of up to 20,000 steps.
+TEST(LazyClocking, LabComputersUnderTheMonitorShowTheSameAsWithEveryDeviceRunAfterEveryStep) {
+  TScratchFolder scratch;
+  int breakpointStops = 0, lazyChanges = 0;
+  for (int scenario = 0; scenario < 24; scenario += kScenarioDivisor) {
+    SCOPED_TRACE(testing::Message() << "monitor scenario " << scenario);
+    TRandomMachine random(7000 + unsigned(scenario));
+    const std::vector<std::uint8_t> program = NewScenario(random, scratch, scenario);
+    TLab lazy(true, "lazy", true), stepped(false, "stepped", true);
+    for (TLab* lab : {&lazy, &stepped}) LoadProgram(*lab, program);
+    // The keypad's rows and lines; Go, Trace, Load and Save come up most.
+    static constexpr std::pair<TKeyboardButtonPosition, TKeyboardButtonValue> commands[] = {
+        {kbp6, kbvX4}, {kbp0, kbvX8}, {kbp6, kbvX8}, {kbp5, kbvX8}};
+    std::pair<TKeyboardButtonPosition, TKeyboardButtonValue> key{};
+    bool keyDown = false;
+    // The NMI and IRQ vectors in RAM to the program's handlers, as edited in a memory window.
+    auto setRamVectors = [&] {
+      for (TLab* lab : {&lazy, &stepped})
+        lab->Load(0x00E0, {std::uint8_t(kNMIHandler >> 8), std::uint8_t(kNMIHandler),
+                           std::uint8_t(kIRQHandler >> 8), std::uint8_t(kIRQHandler)});
+    };
+    // The monitor's reset presets them; mostly they are changed once it has run.
+    ASSERT_NO_FATAL_FAILURE(RunBatch(lazy, stepped, 400));
+    if (random.Pick(4)) setRamVectors();
+    for (int batch = 0; batch < 30; ++batch) {
+      for (int n = random.Pick(4); n > 0; --n) {
+        const int kind = random.Pick(24), arg = random.Pick(512);
+        if (kind < 18) {
+          for (TLab* lab : {&lazy, &stepped}) Act(*lab, kind, arg, scratch, scenario);
+        } else if (kind < 21) {
+          // A key goes down, or the one down comes up: the monitor takes a key once it has seen
+          // none.
+          if (!keyDown)
+            key = arg & 1 ? commands[(arg >> 1) % 4]
+                          : std::pair{TKeyboardButtonPosition((arg >> 1) % 7),
+                                      TKeyboardButtonValue((arg >> 4) % 4)};
+          for (TLab* lab : {&lazy, &stepped})
+            if (keyDown)
+              lab->Computer->KeyboardModule->KeyReleased(key.first, key.second);
+            else
+              lab->Computer->KeyboardModule->KeyPressed(key.first, key.second);
+          keyDown = !keyDown;
+        } else if (kind == 21) {
+          // Where the processor is now, it most likely comes again: a loop, the key wait.
+          for (TLab* lab : {&lazy, &stepped})
+            lab->decoder->SetBreakpoint(lab->cpu->RegPC,
+                                        !lab->decoder->GetBreakpoint(lab->cpu->RegPC));
+        } else if (kind == 22) {
+          setRamVectors();
+        } else {
+          lazy.Clock->SetLazy(arg & 1);
+          ++lazyChanges;
+        }
+      }
+      const int steps = random.Pick(3)   ? 1 + random.Pick(100)
+                        : random.Pick(2) ? 100 + random.Pick(900)
+                                         : 1000 + random.Pick(19001);
+      ASSERT_NO_FATAL_FAILURE(RunBatch(lazy, stepped, steps));
+      if (lazy.Log.Lines.back().find(" breakpoint") != std::string::npos) ++breakpointStops;
+    }
+    ASSERT_NO_FATAL_FAILURE(CompareEnd(lazy, stepped, scratch, scenario));
+  }
+  // The runs did meet what they are meant to.
+  EXPECT_GT(breakpointStops, 0);
+  EXPECT_GT(lazyChanges, 0);
 }
 
 }  // namespace

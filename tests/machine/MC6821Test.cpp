@@ -275,8 +275,13 @@ TEST_F(Pia, C2InputEdgesAndTheirInterrupt) {
   Read(2);
   EXPECT_TRUE(pia->GetFlagCB2());
 
-  // An edge on an output is remembered but sets nothing.
+  // An edge on an output is remembered but sets nothing, not even the one that bit 4 would
+  // select for an input: set/reset mode has it set (rising), strobe mode clear (falling).
   Write(1, 0x3C);
+  pia->SetCA2Input(false);
+  pia->SetCA2Input(true);
+  EXPECT_FALSE(pia->GetFlagCA2());
+  Write(1, 0x2C);
   pia->SetCA2Input(false);
   EXPECT_FALSE(pia->GetFlagCA2());
   Write(1, 0x0C);  // input, falling edge: the fall has already happened

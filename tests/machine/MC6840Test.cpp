@@ -300,7 +300,7 @@ TEST_F(Ptm, GateHighStopsOnlyContinuousTimers) {
 struct GateCase {
   std::uint8_t CR;
   int Cycles;
-  const char* Edges;  // R = rising, F = falling
+  const char* Edges;  // R = rising, F = falling, + = 150 more cycles
   std::uint16_t Counter;
   bool Flag;
 };
@@ -309,8 +309,9 @@ TEST_F(Ptm, GateEdgesByMode) {
   const GateCase cases[] = {
       {0x02, 10, "R", 90, false},    {0x02, 10, "RF", 100, false},  // continuous
       {0x12, 10, "RF", 100, false},  {0x22, 10, "RF", 100, false},
-      {0x0A, 10, "RF", 90, true},                                 // 1: gate before time-out
-      {0x0A, 150, "RF", 100, false},                              // 1: after it
+      {0x0A, 10, "RF", 90, true},     // 1: gate before time-out
+      {0x0A, 150, "RF", 100, false},  // 1: after it
+      {0x0A, 10, "RF+RF", 41, true},  // 1: after it, the first gate's flag still set
       {0x1A, 10, "R", 90, true},     {0x1A, 10, "RF", 90, true},  // 3
       {0x1A, 150, "RF", 100, false}, {0x2A, 10, "RF", 100, false},
       {0x2A, 150, "RF", 51, true},                                  // 5
@@ -323,7 +324,11 @@ TEST_F(Ptm, GateEdgesByMode) {
     ptm->Reset();
     StartTimer1(g.CR, 100);
     ptm->Run(std::uint8_t(g.Cycles));
-    for (const char* e = g.Edges; *e; ++e) ptm->SetGate1(*e == 'R');
+    for (const char* e = g.Edges; *e; ++e)
+      if (*e == '+')
+        ptm->Run(150);
+      else
+        ptm->SetGate1(*e == 'R');
     EXPECT_EQ(Counter1(), g.Counter);
     EXPECT_EQ(ptm->GetRegStatus() & 1, g.Flag);
   }

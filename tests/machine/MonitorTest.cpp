@@ -7,10 +7,12 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Asm6809.h"
 #include "LabComputer.h"
 #include "MachineFakes.h"
+#include "ScratchFolder.h"
 
 namespace {
 
@@ -101,14 +103,25 @@ struct Monitor : ::testing::Test {
   }
 
   // One step of the run loop: the processor, then the peripherals by its cycles.
-  void Step() {
+  std::uint8_t Step() {
     std::uint8_t cycles = cpu->Run(0);
     pia->Run(cycles);
     ptm->Run(cycles);
     acia->Run(cycles);
+    return cycles;
   }
   void Steps(int n) {
     for (int i = 0; i < n; ++i) Step();
+  }
+  void RunCycles(std::uint64_t cycles) {
+    for (std::uint64_t done = 0; done < cycles;) done += Step();
+  }
+  // L leaves the monitor's key loop until the transfer ends, so it is pressed by hand.
+  void PressLoad() {
+    auto [row, line] = KeyOf('l');
+    keypad->KeyPressed(row, line);
+    Steps(2000);
+    keypad->KeyReleased(row, line);
   }
   bool RunUntil(std::uint16_t pc, int limit = 4000000) {
     for (int i = 0; i < limit; ++i) {
@@ -450,6 +463,7 @@ TEST_F(Monitor, LoadReadsIntelHexIntoProgramMemory) {
       {":03040000010203F4\r\n", "Er    04", 1},  // checksum
       {":0104000G", "Er    04", 0},
       {":0103FF0001FC\r\n", "Er    05", 0},  // below program memory
+      {":0104000001", "Er    03", 1},        // the partner stops in the middle
   };
   for (const TLoadCase& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -473,10 +487,45 @@ TEST_F(Monitor, LoadReadsIntelHexIntoProgramMemory) {
   EXPECT_EQ(ram->GetMemory(0x0402), 3);
 }
 
-TEST_F(Monitor, SerialTransfersWithoutPartnerShowAnErrorInsteadOfHanging) {
-  Keys("l");
+// A student presses L, then starts the replay in the serial window; a recording begins with
+// whatever idle time passed before its S. Both waits are far longer than a partner may pause
+// between characters.
+TEST_F(Monitor, LoadTakesASaveRecordingReplayedLongAfterItAndStoresItByteExact) {
+  TScratchFolder scratch;
+  std::string source = " ORG $0400\n";
+  for (int i = 0; i < 40; ++i) source += " FCB " + std::to_string((i * 37 + 11) % 256) + "\n";
+  Load(source);
+  std::vector<std::uint8_t> sent;
+  for (int a = 0x0400; a < 0x0428; ++a) sent.push_back(ram->GetMemory(a));
+
+  ASSERT_TRUE(acia->StartRecording(scratch.Path("save.sia")));
+  RunCycles(3000000);
+  Keys("a0400s0427s");
   ASSERT_TRUE(RunUntil(Symbol("GETK1"), 20000000));
-  EXPECT_EQ(Display(), "Er    03");
+  ASSERT_EQ(Display(), "--04000b");
+  ASSERT_TRUE(acia->StopReadingAndRecording());
+
+  for (int a = 0x0400; a < 0x0428; ++a) ram->SetMemory(a, 0);
+  Keys("a1000");
+  PressLoad();
+  RunCycles(3000000);
+  EXPECT_EQ(Display().substr(0, 2), "Lo");
+  ASSERT_TRUE(acia->StartReading(scratch.Path("save.sia")));
+  ASSERT_TRUE(RunUntil(Symbol("GETK1"), 20000000));
+  EXPECT_EQ(Display().substr(0, 2), "--");
+  std::vector<std::uint8_t> received;
+  for (int a = 0x0400; a < 0x0428; ++a) received.push_back(ram->GetMemory(a));
+  EXPECT_EQ(received, sent);
+}
+
+TEST_F(Monitor, SerialTransfersWithoutPartnerWaitForBreakOrShowAnErrorInsteadOfHanging) {
+  // L waits for its first character until Break, which a Break pressed before L does not cut.
+  Break();
+  PressLoad();
+  RunCycles(6000000);
+  EXPECT_EQ(Display(), "Lo      ");
+  Break();
+  EXPECT_EQ(Display().substr(0, 2), "--");
   acia->GetCTSSwitch().SetChecked(false);  // the transmitter never gets rid of its byte
   Keys("a0400s0400s");
   ASSERT_TRUE(RunUntil(Symbol("GETK1"), 20000000));
