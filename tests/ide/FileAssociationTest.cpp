@@ -52,7 +52,8 @@ TEST(FileAssociationTest, ExtensionRules) {
       {"asm", TExtensionError::None, ".asm"},     {".asm", TExtensionError::None, ".asm"},
       {"s", TExtensionError::None, ".s"},         {".A_1", TExtensionError::None, ".A_1"},
       {"", TExtensionError::Empty, ""},           {".", TExtensionError::Empty, ""},
-      {"abcd", TExtensionError::TooLong, ""},     {".abcd", TExtensionError::TooLong, ""},
+      {"abcd", TExtensionError::None, ".abcd"},   {".abcd", TExtensionError::TooLong, ""},
+      {"abcde", TExtensionError::TooLong, ""},    {".abc", TExtensionError::None, ".abc"},
       {"a.b", TExtensionError::BadCharacter, ""}, {"a b", TExtensionError::BadCharacter, ""},
       {"ä", TExtensionError::BadCharacter, ""},   {"a/", TExtensionError::BadCharacter, ""},
   };
