@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -34,6 +35,8 @@ const QString kSelectOne = QStringLiteral("<select one>");
 
 QLabel* Label(const QString& text, bool bold = false) {
   auto* label = new QLabel(text);
+  // The lines were broken for a smaller font: a longer one wraps to fit the dialog.
+  label->setWordWrap(true);
   if (bold) {
     QFont font = label->font();
     font.setBold(true);
@@ -260,20 +263,32 @@ QWidget* TOptionsForm::CreateWytecPage() {
   cboMPUtype = EditableCombo({"1 = 68HC11A0,A1,A8", "2 = 68HC11E0,E1,E9,E20"});
   layout->addWidget(cbWytecEnabled);
   auto* grid = new QGridLayout;
-  const std::pair<const char*, QWidget*> rows[] = {
-      {"Wytec Tools COM Port", cboWytecCOMPort},
-      {"Full pathname of Wytec Debugger startup batch (mydebug.sh)", edtWytecDebugger},
-      {"Full pathname of Wytec 68hc711 Programmer startup batch (myprgm.sh)", edtWytecProgrammer},
-      {"Name of your Wytec board:", cboWytecBoard},
-      {"Your MPU type:", cboMPUtype},
+  // The short labels stand beside their fields, so that the page fits the dialog.
+  const struct {
+    const char* Text;
+    QWidget* Field;
+    bool Beside;
+  } rows[] = {
+      {"Wytec Tools COM Port", cboWytecCOMPort, true},
+      {"Full pathname of Wytec Debugger startup batch (mydebug.sh)", edtWytecDebugger, false},
+      {"Full pathname of Wytec 68hc711 Programmer startup batch (myprgm.sh)", edtWytecProgrammer,
+       false},
+      {"Name of your Wytec board:", cboWytecBoard, true},
+      {"Your MPU type:", cboMPUtype, true},
   };
   int row = 0;
-  for (const auto& [text, field] : rows) {
+  for (const auto& [text, field, beside] : rows) {
     auto* label = Label(text);
     label->setBuddy(field);
-    grid->addWidget(label, row++, 0);
-    grid->addWidget(field, row++, 0);
+    if (beside) {
+      grid->addWidget(label, row, 0);
+      grid->addWidget(field, row++, 1);
+    } else {
+      grid->addWidget(label, row++, 0, 1, 2);
+      grid->addWidget(field, row++, 0, 1, 2);
+    }
   }
+  grid->setColumnStretch(1, 1);
   layout->addLayout(grid);
   for (const char* text :
        {"For information on Wytec Products:", "http://www.evbplus.com", "http://www.wytec.com"})
@@ -351,6 +366,16 @@ void TOptionsForm::FormCreate() {
   SelectText(cboMPUtype, wytec.MPU, QString());
   edtExtension->setText(ini.ReadString(kExtensionSection, "ext", ".asm"));
   FLoading = false;
+}
+
+void TOptionsForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // At the first start the main window is not shown yet, and Qt would place the dialog over
+  // its frame that has no place yet: the screen's corner.
+  if (FMainForm.isVisible() || !screen()) return;
+  QRect frame = frameGeometry();
+  frame.moveCenter(screen()->availableGeometry().center());
+  move(frame.topLeft());
 }
 
 void TOptionsForm::ShowMessage(const QString& text, TIcon icon) {
@@ -530,6 +555,14 @@ void TOptionsForm::OKBtnClick() {
   ini.WriteString(IniSection::Wytec, "MPU", wytec.MPU);
   FMainForm.SetWytec(wytec);
   ini.WriteString(kExtensionSection, "ext", edtExtension->text());
+  // A port that went away (a hang-up, the board tools) opens again, as choosing it would.
+  if (FMainForm.TerminalEnabled() && !FMainForm.ComPortIsOpen()) {
+    QString why;
+    if (FMainForm.OpenComPort(&why))
+      FMainForm.ShowTerminal(true);
+    else
+      ShowMessage("Can not open COM port\r\n" + why, TIcon::Error);
+  }
   accept();
 }
 
