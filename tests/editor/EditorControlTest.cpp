@@ -16,6 +16,11 @@ QByteArray ReadAll(const QString& path) {
   return file.readAll();
 }
 
+bool WriteAll(const QString& path, const QByteArray& data) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
 TEST(EditorControlTest, FilesComeBackWithEveryLineEnded) {
   QTemporaryDir dir;
   const QString path = dir.filePath("f.asm");
@@ -29,10 +34,7 @@ TEST(EditorControlTest, FilesComeBackWithEveryLineEnded) {
                {"\n", "\n"},
                {"", ""}};
   for (const auto& c : cases) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(c.content);
-    file.close();
+    ASSERT_TRUE(WriteAll(path, c.content));
     TEditorControl control;
     control.LoadFromFile(path);
     EXPECT_FALSE(control.GetModified());
@@ -61,10 +63,7 @@ TEST(EditorControlTest, EveryByteOfAnyFileComesBack) {
                 false},
                {QByteArray("\0\0\n", 3), false}};
   for (const auto& [content, latin1] : cases) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
+    ASSERT_TRUE(WriteAll(path, content));
     TEditorControl control;
     control.LoadFromFile(path);
     // The whole text is there, not only what comes before the first NUL.
@@ -93,10 +92,7 @@ TEST(EditorControlTest, AFileKeepsItsOwnLineEnds) {
                {"first\nlast", "first\nlast\nadded\n"},
                {"last", "last\nadded\n"}};
   for (const auto& c : cases) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(c.content);
-    file.close();
+    ASSERT_TRUE(WriteAll(path, c.content));
     TEditorControl control;
     control.LoadFromFile(path);
     control.SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
@@ -110,10 +106,7 @@ TEST(EditorControlTest, AFileKeepsItsOwnLineEnds) {
 TEST(EditorControlTest, BlanksEndingAnEditedLineAreNotSaved) {
   QTemporaryDir dir;
   const QString path = dir.filePath("f.asm");
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("kept  \r\nedit\r\n\t\r\n");
-  file.close();
+  ASSERT_TRUE(WriteAll(path, "kept  \r\nedit\r\n\t\r\n"));
   for (const bool trim : {true, false}) {
     TEditorControl control;
     control.SetTrimTrailingSpaces(trim);
@@ -146,11 +139,7 @@ TEST(EditorControlTest, ATypedTextIsSavedWithItsFinalLineBreak) {
 TEST(EditorControlTest, AFullDiskKeepsTheOldFileAndThrows) {
   QTemporaryDir dir;
   const QString path = dir.filePath("f.asm");
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("old\n");
-  }
+  ASSERT_TRUE(WriteAll(path, "old\n"));
   TEditorControl control;
   control.setText(QString(1000, 'x'));
   {
