@@ -35,7 +35,7 @@ const QString kSelectOne = QStringLiteral("<select one>");
 
 QLabel* Label(const QString& text, bool bold = false) {
   auto* label = new QLabel(text);
-  // The lines were broken for a smaller font: a longer one wraps to fit the dialog.
+  // The texts were broken into lines for a smaller font: they wrap to fit the dialog instead.
   label->setWordWrap(true);
   if (bold) {
     QFont font = label->font();
@@ -161,15 +161,15 @@ QWidget* TOptionsForm::CreateTerminalPage() {
   grid->addWidget(lblComOptions, 1, 1);
   grid->addWidget(BtnCOM, 2, 1, Qt::AlignLeft);
   int row = 3;
-  for (const char* text : {"You must select your COM port and check this box if you want",
-                           "to use the Terminal window and the Download option:"})
-    grid->addWidget(Label(text), row++, 0, 1, 2);
+  grid->addWidget(Label("You must select your COM port and check this box if you want "
+                        "to use the Terminal window and the Download option:"),
+                  row++, 0, 1, 2);
   grid->addWidget(cbEnableCOMPort, row++, 0, 1, 2);
-  for (const char* text :
-       {"Do not enable the Terminal window if you will be using the Wytec hc11 tools,",
-        "unless you will be using 2 separate COM ports. If you only have one port, then",
-        "you can't use both the Terminal window and Wytec tools on the same port."})
-    grid->addWidget(Label(text), row++, 0, 1, 2);
+  grid->addWidget(
+      Label("Do not enable the Terminal window if you will be using the Wytec hc11 tools, "
+            "unless you will be using 2 separate COM ports. If you only have one port, then "
+            "you can't use both the Terminal window and Wytec tools on the same port."),
+      row++, 0, 1, 2);
   BtnResetCOMPort = new QPushButton(QStringLiteral("Reset COM Port Options"));
   BtnResetCOMPort->setAutoDefault(false);
   auto* layout = new QVBoxLayout(tsTerminal);
@@ -250,10 +250,10 @@ QWidget* TOptionsForm::CreateWytecPage() {
         "You have to disable the Wytec tools if you want to use that port with the Terminal "
         "Window."})
     layout->addWidget(Label(text));
-  for (const char* text :
-       {"You should only check the Enabled box if you have a Wytec 68hc11 board",
-        "with a Phantom monitor (do not check the box if you have the Buffalo monitor)!"})
-    layout->addWidget(Label(text, true));
+  layout->addWidget(
+      Label("You should only check the Enabled box if you have a Wytec 68hc11 board "
+            "with a Phantom monitor (do not check the box if you have the Buffalo monitor)!",
+            true));
   cbWytecEnabled = new QCheckBox(QStringLiteral("Wytec Tools Enabled"));
   cboWytecCOMPort = EditableCombo({"COM 1", "COM 2"});
   cboWytecCOMPort->setEditText(kSelectOne);
@@ -281,6 +281,7 @@ QWidget* TOptionsForm::CreateWytecPage() {
     auto* label = Label(text);
     label->setBuddy(field);
     if (beside) {
+      label->setWordWrap(false);
       grid->addWidget(label, row, 0);
       grid->addWidget(field, row++, 1);
     } else {
@@ -300,10 +301,9 @@ QWidget* TOptionsForm::CreateWytecPage() {
 QWidget* TOptionsForm::CreateAssociationsPage() {
   tsAssociations = new QWidget;
   auto* layout = new QVBoxLayout(tsAssociations);
-  for (const char* text :
-       {"This tab associates a filename extension with Norbex. This lets you double-click on",
-        "an assembler file in your file manager, and it will launch Norbex to edit that file."})
-    layout->addWidget(Label(text));
+  layout->addWidget(Label(
+      "This tab associates a filename extension with Norbex. This lets you double-click on "
+      "an assembler file in your file manager, and it will launch Norbex to edit that file."));
   layout->addSpacing(12);
   for (const char* text : {"You can select the extension you want to use for assembler files.",
                            "At any given time, only 1 extension can be associated with Norbex.",
@@ -312,6 +312,7 @@ QWidget* TOptionsForm::CreateAssociationsPage() {
   layout->addSpacing(12);
   edtExtension = new QLineEdit(QStringLiteral(".asm"));
   auto* label = Label(QStringLiteral("File Extension for your assembler files:"), true);
+  label->setWordWrap(false);
   label->setBuddy(edtExtension);
   auto* row = new QHBoxLayout;
   row->addWidget(label);
@@ -583,7 +584,8 @@ bool TOptionsForm::ValidateExtension() {
 void TOptionsForm::BtnMakeAssocClick() {
   if (!ValidateExtension()) return;
   QString error;
-  if (!FileAssociation::Make(FExtension, QCoreApplication::applicationFilePath(), error)) {
+  if (!FileAssociation::Make(edtExtension->text(), QCoreApplication::applicationFilePath(),
+                             error)) {
     ShowMessage(error, TIcon::Error);
     return;
   }
@@ -593,7 +595,7 @@ void TOptionsForm::BtnMakeAssocClick() {
 void TOptionsForm::BtnRemoveAssocClick() {
   if (!ValidateExtension()) return;
   QString error;
-  if (!FileAssociation::Remove(FExtension, error)) {
+  if (!FileAssociation::Remove(edtExtension->text(), error)) {
     ShowMessage(error, TIcon::Error);
     return;
   }

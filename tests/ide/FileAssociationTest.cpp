@@ -160,13 +160,14 @@ TEST_F(AssociationsPageTest, TheButtonsCheckTheExtensionFirst) {
   EXPECT_EQ(home.Files(), QStringList{});
 
   Dialogs.Messages.clear();
-  options.edtExtension->setText("asm");
+  // Four letters fit as typed, though not once the dot is put in front.
+  options.edtExtension->setText("abcd");
   options.BtnMakeAssoc->click();
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Done"});
-  EXPECT_EQ(options.Extension(), ".asm");
-  EXPECT_EQ(Ini("Assembler Extension", "ext"), "asm");
+  EXPECT_EQ(options.Extension(), ".abcd");
+  EXPECT_EQ(Ini("Assembler Extension", "ext"), "abcd");
   EXPECT_TRUE(
-      ReadFile(home.Data() + "/applications/norbex-asm.desktop")
+      ReadFile(home.Data() + "/applications/norbex-abcd.desktop")
           .contains("Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\" %f"));
 
   Dialogs.Messages.clear();
