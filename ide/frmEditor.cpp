@@ -40,6 +40,7 @@ void ClearIfOwn(std::shared_ptr<Slot>& slot, Editor* editor) {
 TEditorForm::TEditorForm(QWidget* owner) : QWidget(owner) {
   setWindowTitle(QStringLiteral("Editor"));
   SynEditor = new TEditorControl(this);
+  SynEditor->SetTrimTrailingSpaces(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(SynEditor);

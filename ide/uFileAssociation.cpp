@@ -124,7 +124,8 @@ bool ClearDefaultApplication(const TPlaces& places, QString& error) {
 TExtensionError CheckExtension(const QString& typed, QString& extension) {
   const QString name = typed.startsWith('.') ? typed.mid(1) : typed;
   if (name.isEmpty()) return TExtensionError::Empty;
-  if (name.size() > 3) return TExtensionError::TooLong;
+  // A typed "." counts: "abcd" fits, ".abcd" does not.
+  if (typed.size() >= 5) return TExtensionError::TooLong;
   for (const QChar c : name)
     if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != '_')
       return TExtensionError::BadCharacter;

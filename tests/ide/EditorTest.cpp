@@ -41,7 +41,8 @@ TEST_F(EditorTest, LeavingClearsOnlyItsOwnSlots) {
 
 TEST_F(EditorTest, UntitledNumberIsHeldUntilSaveAs) {
   EXPECT_EQ(Editor->DisplayTitle(), "Untitled1");
-  Control()->setText("  LDAA #1\n");
+  // Typed blanks at a line's end are not saved.
+  Control()->setText("  LDAA #1 \t \n");
   Dialogs.Choices.push_back(Path("prog.asm"));
   QString name;
   Impl().PerformSaveAs(name);

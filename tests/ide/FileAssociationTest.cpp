@@ -53,7 +53,8 @@ TEST(FileAssociationTest, ExtensionRules) {
       {"asm", TExtensionError::None, ".asm"},     {".asm", TExtensionError::None, ".asm"},
       {"s", TExtensionError::None, ".s"},         {".A_1", TExtensionError::None, ".A_1"},
       {"", TExtensionError::Empty, ""},           {".", TExtensionError::Empty, ""},
-      {"abcd", TExtensionError::TooLong, ""},     {".abcd", TExtensionError::TooLong, ""},
+      {"abcd", TExtensionError::None, ".abcd"},   {".abcd", TExtensionError::TooLong, ""},
+      {"abcde", TExtensionError::TooLong, ""},    {".abc", TExtensionError::None, ".abc"},
       {"a.b", TExtensionError::BadCharacter, ""}, {"a b", TExtensionError::BadCharacter, ""},
       {"ä", TExtensionError::BadCharacter, ""},   {"a/", TExtensionError::BadCharacter, ""},
   };
@@ -170,13 +171,14 @@ TEST_F(AssociationsPageTest, TheButtonsCheckTheExtensionFirst) {
   EXPECT_EQ(home.Files(), QStringList{});
 
   Dialogs.Messages.clear();
-  options.edtExtension->setText("asm");
+  // Four letters fit as typed, though not once the dot is put in front.
+  options.edtExtension->setText("abcd");
   options.BtnMakeAssoc->click();
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Done"});
-  EXPECT_EQ(options.Extension(), ".asm");
-  EXPECT_EQ(Ini("Assembler Extension", "ext"), "asm");
+  EXPECT_EQ(options.Extension(), ".abcd");
+  EXPECT_EQ(Ini("Assembler Extension", "ext"), "abcd");
   EXPECT_TRUE(
-      ReadFile(home.Data() + "/applications/norbex-asm.desktop")
+      ReadFile(home.Data() + "/applications/norbex-abcd.desktop")
           .contains("Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\" %f"));
 
   Dialogs.Messages.clear();
