@@ -30,6 +30,7 @@ bool IsMenu(const QWidget* widget) {
 }
 }  // namespace
 
+#include "RegularFile.h"
 #include "SafeSave.h"
 
 TEditorControl::TEditorControl(QWidget* parent) : QsciScintilla(parent) {
@@ -150,14 +151,15 @@ void TEditorControl::ClearLines() {
 }
 
 void TEditorControl::LoadFromFile(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EFileError(
-        ("Cannot open file \"" + fileName + "\". " + file.errorString()).toStdString());
-  const QByteArray data = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw EFileError(
-        ("Cannot read file \"" + fileName + "\". " + file.errorString()).toStdString());
+  // A FIFO or a device given as a source must not hang the editor.
+  std::string bytes;
+  int error = 0;
+  const TFileRead read =
+      ReadRegularFile(QFile::encodeName(fileName).toStdString(), bytes, MaxFileSize, error);
+  if (read != TFileRead::Ok)
+    throw EFileError("Cannot open file \"" + fileName.toStdString() + "\". " +
+                     FileReadFailureText(read, error, MaxFileSize) + ".");
+  const QByteArray data = QByteArray::fromStdString(bytes);
   QStringDecoder utf8(QStringDecoder::Utf8);
   QString content = utf8.decode(data);
   FLatin1 = utf8.hasError();

@@ -3,6 +3,7 @@
 
 #include <QPoint>
 #include <QStringList>
+#include <cstddef>
 #include <functional>
 #include <stdexcept>
 
@@ -53,6 +54,8 @@ class TEditorControl : public QsciScintilla {
   bool AllLinesEmpty() const;
   void ClearLines();
   // Keeps the file's encoding (UTF-8, else Latin-1) and line ends for the next save.
+  // Only a regular file of at most MaxFileSize bytes is read.
+  static constexpr std::size_t MaxFileSize = std::size_t(64) << 20;
   void LoadFromFile(const QString& fileName);
   // Writes every line followed by its line break (the loaded file's CR LF or LF) to a
   // temporary file beside the target, then renames it.

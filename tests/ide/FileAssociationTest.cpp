@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "IdeFixture.h"
+#include "WithoutFileRights.h"
 #include "frmOptions.h"
 #include "uFileAssociation.h"
 
@@ -144,6 +145,24 @@ TEST(FileAssociationTest, AFileThatCanNotBeWrittenIsReported) {
   EXPECT_TRUE(error.startsWith("Can not write " + home.Data() + "/applications/norbex-asm.desktop"))
       << error.toStdString();
   EXPECT_FALSE(QFile::exists(home.Config() + "/mimeapps.list"));
+}
+
+TEST(FileAssociationTest, AListThatCanNotBeReadIsReportedAndLeftAsItIs) {
+  TXdgHome home;
+  QDir().mkpath(home.Config());
+  const QString list = home.Config() + "/mimeapps.list";
+  const QByteArray foreign = "[Default Applications]\ntext/html=firefox.desktop;\n";
+  WriteFile(list, foreign);
+  QFile::setPermissions(list, QFile::WriteOwner);
+  QString error;
+  {
+    TWithoutFileRights user;
+    EXPECT_FALSE(Make(".asm", "/opt/norbex", error));
+  }
+  EXPECT_TRUE(error.startsWith("Can not read " + list + ": Permission denied"))
+      << error.toStdString();
+  QFile::setPermissions(list, QFile::ReadOwner | QFile::WriteOwner);
+  EXPECT_EQ(ReadFile(list), foreign);
 }
 
 class AssociationsPageTest : public TIdeTest {};
