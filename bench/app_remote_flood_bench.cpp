@@ -1,5 +1,6 @@
-// A server that floods Zelto with stray bytes while the user keeps pressing a key: four
-// floods of 10 MB (the size may be given in MB as the first argument). For each flood: how
+// A server that floods Zelto with stray bytes while the user keeps pressing a key: eight
+// floods of 10 MB (size in MB and count may be given as the arguments), enough to fill the
+// memo to its line limit. For each flood: how
 // long Zelto took to take it, the longest stall of its event loop, the longest time from a
 // key release to its bytes at the server, the memo's lines and the resident size after it.
 #include <arpa/inet.h>
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   const std::size_t megabytes = argc > 1 ? std::size_t(std::atol(argv[1])) : 10;
+  const int floods = argc > 2 ? std::atoi(argv[2]) : 8;
   QTemporaryDir settings;
   TRegistry::SetRootFolder(settings.path());
   zelto::TMainForm form;
@@ -140,7 +142,7 @@ int main(int argc, char** argv) {
               "memo lines", "resident KB");
   std::printf("%6s %10s %12s %14s %10d %12ld\n", "-", "-", "-", "-",
               form.GetMessageMemo().GetLineCount(), ResidentKB());
-  for (std::uint8_t round = 1; round <= 4; ++round) {
+  for (int round = 1; round <= floods; ++round) {
     std::vector<TClock::time_point> released;
     double stall = 0;
     TClock::time_point last = TClock::now();
@@ -158,8 +160,9 @@ int main(int argc, char** argv) {
     const std::size_t keysBefore = server.Keys().size();
     const TClock::time_point start = TClock::now();
     keys.start();
-    std::thread flood([&] { server.Flood(megabytes << 20, round); });
-    while (form.Machine().AddressDecoder->GetValue(0xF020, true) != round)
+    const std::uint8_t marker = std::uint8_t(round);
+    std::thread flood([&] { server.Flood(megabytes << 20, marker); });
+    while (form.Machine().AddressDecoder->GetValue(0xF020, true) != marker)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const double taken = Ms(TClock::now() - start);
     keys.stop();

@@ -1,7 +1,7 @@
 #pragma once
 // Makes a FIFO and, should the code under test wait for a writer on it after all, comes
-// as that writer after a while and closes at once: the wait ends and the test can fail
-// instead of hanging.
+// as that writer after a while, writes `contents` and closes: the wait ends and the test
+// can fail instead of hanging.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +13,8 @@
 
 class TLateFifoWriter {
  public:
-  explicit TLateFifoWriter(std::string path) : FPath(std::move(path)) {
+  explicit TLateFifoWriter(std::string path, std::string contents = {})
+      : FPath(std::move(path)), FContents(std::move(contents)) {
     Made = ::mkfifo(FPath.c_str(), 0600) == 0;
     if (Made) FThread = std::thread([this] { Run(); });
   }
@@ -34,6 +35,8 @@ class TLateFifoWriter {
     while (!FDone) {
       const int fd = ::open(FPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
       if (fd >= 0) {
+        const ssize_t written = ::write(fd, FContents.data(), FContents.size());
+        (void)written;
         ::close(fd);
         return;
       }
@@ -42,6 +45,7 @@ class TLateFifoWriter {
   }
 
   std::string FPath;
+  std::string FContents;
   std::atomic<bool> FDone{false};
   std::thread FThread;
 };
