@@ -45,8 +45,8 @@ class TRemoteProtocol {
   static constexpr std::size_t MaxHexLineLength = 1 + 2 + 4 + 2 + 255 * 2 + 2 + 2;
   static constexpr std::size_t MaxHexLines = 0x10000 + 1;
   // Bytes outside the protocol go to the memo, one line per read; a flood shows only its
-  // first bytes, so that a line stays short enough to lay out at once.
-  static constexpr std::size_t MaxMemoBytesPerLine = 128;
+  // first bytes, so that a line stays short enough for the narrow memo.
+  static constexpr std::size_t MaxMemoBytesPerLine = 64;
   // The display's cells: digit k is at base + k and base + k + 8.
   static constexpr unsigned DisplayBytes = 16;
 

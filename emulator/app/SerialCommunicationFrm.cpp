@@ -128,16 +128,12 @@ void TSerialCommunicationForm::PrepareButtons(const QString& noPortLine) {
     return;
   }
   // The port is there: a missing group membership is the usual cause, and easily mended.
-  SystemDialogs::Message(this, {"serielle Übertragung nicht möglich",
-                                "Es wurde keine serielle Schnittstelle gefunden, die Sie\n"
-                                "öffnen dürfen. Vorhanden, aber für Sie gesperrt: " +
-                                    refused.join(", ") +
-                                    "\n"
-                                    "Sie können daher keine Daten\n" +
-                                    noPortLine +
-                                    "\n"
-                                    "\n" +
-                                    RefusedPortHint + "\n"});
+  SystemDialogs::Message(
+      this, {"serielle Übertragung nicht möglich",
+             "Es wurde keine serielle Schnittstelle gefunden, die Sie öffnen dürfen.\n"
+             "Vorhanden, aber für Sie gesperrt: " +
+                 refused.join(", ") + ".\nSie können daher keine Daten " + noPortLine + "\n\n" +
+                 RefusedPortHint + "\n"});
 }
 
 void TSerialCommunicationForm::SetTransferring(bool on) {

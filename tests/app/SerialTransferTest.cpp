@@ -236,12 +236,11 @@ TEST(SerialTransfer, APortThereButRefusedIsToldApartFromNoPort) {
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "serielle Übertragung nicht möglich");
   EXPECT_EQ(rig.Scope.Messages[0].Text,
             QString::fromStdString(
-                "Es wurde keine serielle Schnittstelle gefunden, die Sie\n"
-                "öffnen dürfen. Vorhanden, aber für Sie gesperrt: COM2 (" +
+                "Es wurde keine serielle Schnittstelle gefunden, die Sie öffnen dürfen.\n"
+                "Vorhanden, aber für Sie gesperrt: COM2 (" +
                 rig.Pty.Path +
-                ")\n"
-                "Sie können daher keine Daten\n"
-                "vom Praktikumsrechner zum Emulator übertragen.\n"
+                ").\n"
+                "Sie können daher keine Daten vom Praktikumsrechner zum Emulator übertragen.\n"
                 "\n"
                 "Serielle Schnittstellen dürfen meist nur Mitglieder der Gruppe \"dialout\"\n"
                 "öffnen: sudo adduser <Benutzername> dialout, danach neu anmelden.\n"));
