@@ -225,7 +225,7 @@ void TRemoteConnection::DataSocketError(QAbstractSocket::SocketError error) {
   if (!FConnecting && !FRemote) return;
   // Qt reports a server's orderly close and its reset alike; only a reset is an error,
   // a close is the disconnect event alone.
-  if (error == QAbstractSocket::RemoteHostClosedError && !FPeerWatch.WasReset()) {
+  if (error == QAbstractSocket::RemoteHostClosedError && FRemote && !FPeerWatch.WasReset()) {
     FPeerWatch.Stop();
     return;
   }
