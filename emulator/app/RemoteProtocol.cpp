@@ -43,14 +43,17 @@ void TRemoteProtocol::Restart() {
 }
 
 void TRemoteProtocol::WriteDigit(unsigned digit, std::uint8_t value) {
-  if (!WriteDisplay || digit > 7) return;
-  WriteDisplay(std::uint16_t(DisplayBase + digit), value);
-  WriteDisplay(std::uint16_t(DisplayBase + digit + 8), value);
+  if (!WriteDisplay) return;
+  // A digit past the eighth names cells beyond the display: those writes are dropped.
+  for (const unsigned cell : {digit, digit + 8})
+    if (cell < DisplayBytes) WriteDisplay(std::uint16_t(DisplayBase + cell), value);
 }
 
 TRemoteProtocol::TReadResult TRemoteProtocol::Receive(const std::uint8_t* data, std::size_t size) {
   TReadResult result;
-  std::vector<std::uint8_t> stayed;
+  // Bytes no command took: whether there were any, and the first of them for the memo.
+  bool stayed = false;
+  std::vector<std::uint8_t> shown;
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint8_t b = data[i];
     switch (FRemoteState) {
@@ -63,14 +66,17 @@ TRemoteProtocol::TReadResult TRemoteProtocol::Receive(const std::uint8_t* data, 
           FRemoteState = 17;
         else if (FRemoteFileReceiving)
           TakeFileByte(b, result);
-        else
-          stayed.push_back(b);
+        else {
+          stayed = true;
+          if (shown.size() < MaxMemoBytesPerLine) shown.push_back(b);
+        }
         break;
       case 15:
         switch (b) {
           case RemoteDisplayClear:
             if (WriteDisplay)
-              for (unsigned a = 0; a < 16; ++a) WriteDisplay(std::uint16_t(DisplayBase + a), 0);
+              for (unsigned a = 0; a < DisplayBytes; ++a)
+                WriteDisplay(std::uint16_t(DisplayBase + a), 0);
             FRemoteState = 0;
             break;
           case RemoteDisplayDigit: FRemoteState = 1; break;
@@ -96,11 +102,12 @@ TRemoteProtocol::TReadResult TRemoteProtocol::Receive(const std::uint8_t* data, 
         FRemoteState = 5;
         break;
       case 5: {
-        // Index 1 to 8 names the right digit of the pair; other indexes wrap into the eight
-        // digits and the left one is dropped where it would lie beyond digit 7.
-        const unsigned digit = unsigned(FDigitIndex - 1) & 7u;
+        // Index 1 to 8 names the right digit of the pair. Other indexes are taken as they
+        // come: digit i - 1 (a byte) and, while that is below 7 as a signed byte, digit i;
+        // what lies beyond the display is not written.
+        const std::uint8_t digit = std::uint8_t(FDigitIndex - 1);
         WriteDigit(digit, b);
-        if (digit < 7) WriteDigit(digit + 1, FFirstValue);
+        if (std::int8_t(digit) < 7) WriteDigit(unsigned(digit) + 1, FFirstValue);
         FRemoteState = 0;
         break;
       }
@@ -151,14 +158,16 @@ TRemoteProtocol::TReadResult TRemoteProtocol::Receive(const std::uint8_t* data, 
       default: FRemoteState = 0; break;
     }
   }
-  for (std::size_t at = 0; at < stayed.size(); at += MaxMemoBytesPerLine) {
+  if (stayed) {
+    // The line ends at the first zero byte, as the read buffer's own terminator would.
     std::string line;
-    for (std::size_t i = at; i < stayed.size() && i < at + MaxMemoBytesPerLine; ++i) {
+    for (const std::uint8_t byte : shown) {
+      if (byte == 0) break;
       char text[8];
-      std::snprintf(text, sizeof text, "%3x", unsigned(stayed[i]));
+      std::snprintf(text, sizeof text, "%3x", unsigned(byte));
       line += text;
     }
-    result.MemoLines.push_back(std::move(line));
+    result.MemoLine = std::move(line);
   }
   return result;
 }
@@ -215,15 +224,17 @@ void RemoteProtocolFuzzOne(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return;
   TRemoteProtocol protocol;
   protocol.WriteDisplay = [&protocol](std::uint16_t address, std::uint8_t) {
-    if (address < protocol.DisplayBase || address >= protocol.DisplayBase + 16) std::abort();
+    if (address < protocol.DisplayBase ||
+        address >= protocol.DisplayBase + TRemoteProtocol::DisplayBytes)
+      std::abort();
   };
   // The first byte sets the size of the reads, so splits are covered as well.
   const std::size_t chunk = std::size_t(data[0] % 16) + 1;
   for (std::size_t at = 1; at < size; at += chunk) {
     const std::size_t n = std::min(chunk, size - at);
     const TRemoteProtocol::TReadResult result = protocol.Receive(data + at, n);
-    for (const std::string& line : result.MemoLines)
-      if (line.size() > 3 * TRemoteProtocol::MaxMemoBytesPerLine) std::abort();
+    if (result.MemoLine && result.MemoLine->size() > 3 * TRemoteProtocol::MaxMemoBytesPerLine)
+      std::abort();
     if (protocol.GetRemoteHexLine().size() > TRemoteProtocol::MaxHexLineLength) std::abort();
     if (protocol.GetRemoteHexLines().size() > TRemoteProtocol::MaxHexLines) std::abort();
   }

@@ -44,6 +44,7 @@ constexpr int kEditedMarker = 24;
 constexpr int kEditedMask = 1 << kEditedMarker;
 }  // namespace
 
+#include "RegularFile.h"
 #include "SafeSave.h"
 
 TEditorControl::TEditorControl(QWidget* parent) : QsciScintilla(parent) {
@@ -207,14 +208,15 @@ void TEditorControl::ClearLines() {
 }
 
 void TEditorControl::LoadFromFile(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EFileError(
-        ("Cannot open file \"" + fileName + "\". " + file.errorString()).toStdString());
-  const QByteArray data = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw EFileError(
-        ("Cannot read file \"" + fileName + "\". " + file.errorString()).toStdString());
+  // A FIFO or a device given as a source must not hang the editor.
+  std::string bytes;
+  int error = 0;
+  const TFileRead read =
+      ReadRegularFile(QFile::encodeName(fileName).toStdString(), bytes, MaxFileSize, error);
+  if (read != TFileRead::Ok)
+    throw EFileError("Cannot open file \"" + fileName.toStdString() + "\". " +
+                     FileReadFailureText(read, error, MaxFileSize) + ".");
+  const QByteArray data = QByteArray::fromStdString(bytes);
   QStringDecoder utf8(QStringDecoder::Utf8);
   // Decoded only to learn whether the file is UTF-8: its own bytes go in, a byte order mark
   // included.

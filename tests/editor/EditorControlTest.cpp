@@ -8,6 +8,7 @@
 
 #include "EditorControl.h"
 #include "FileSizeLimit.h"
+#include "LateFifoWriter.h"
 
 namespace {
 QByteArray ReadAll(const QString& path) {
@@ -122,6 +123,25 @@ TEST(EditorControlTest, BlanksEndingAnEditedLineAreNotSaved) {
     // The editor keeps what was typed; only the file goes without the blanks.
     EXPECT_TRUE(control.text().contains("abc   "));
   }
+}
+
+TEST(EditorControlTest, AFifoIsRefusedWithoutWaitingForAWriter) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("pipe.asm");
+  TEditorControl control;
+  control.setText("kept");
+  std::string message;
+  {
+    TLateFifoWriter fifo(QFile::encodeName(path).toStdString());
+    ASSERT_TRUE(fifo.Made);
+    try {
+      control.LoadFromFile(path);
+    } catch (const EFileError& e) {
+      message = e.what();
+    }
+  }
+  EXPECT_EQ(message, "Cannot open file \"" + path.toStdString() + "\". Not a regular file.");
+  EXPECT_EQ(control.text(), "kept");
 }
 
 TEST(EditorControlTest, ATypedTextIsSavedWithItsFinalLineBreak) {

@@ -5,6 +5,7 @@
 
 #include "FileSizeLimit.h"
 #include "IdeFixture.h"
+#include "WithoutFileRights.h"
 #include "frmOptions.h"
 #include "uFileAssociation.h"
 
@@ -156,6 +157,24 @@ TEST(FileAssociationTest, AFileThatCanNotBeWrittenIsReported) {
   }
   EXPECT_TRUE(error.startsWith("Can not write ")) << error.toStdString();
   EXPECT_EQ(ReadFile(entry), "old");
+}
+
+TEST(FileAssociationTest, AListThatCanNotBeReadIsReportedAndLeftAsItIs) {
+  TXdgHome home;
+  QDir().mkpath(home.Config());
+  const QString list = home.Config() + "/mimeapps.list";
+  const QByteArray foreign = "[Default Applications]\ntext/html=firefox.desktop;\n";
+  WriteFile(list, foreign);
+  QFile::setPermissions(list, QFile::WriteOwner);
+  QString error;
+  {
+    TWithoutFileRights user;
+    EXPECT_FALSE(Make(".asm", "/opt/norbex", error));
+  }
+  EXPECT_TRUE(error.startsWith("Can not read " + list + ": Permission denied"))
+      << error.toStdString();
+  QFile::setPermissions(list, QFile::ReadOwner | QFile::WriteOwner);
+  EXPECT_EQ(ReadFile(list), foreign);
 }
 
 class AssociationsPageTest : public TIdeTest {};

@@ -2,6 +2,7 @@
 
 #include "FileSizeLimit.h"
 #include "IdeFixture.h"
+#include "LateFifoWriter.h"
 #include "PtyPair.h"
 #include "Wytecu.h"
 
@@ -102,6 +103,14 @@ TEST_F(WytecTest, WithoutASourceTheLastHandOffFileIsProposed) {
             (Path("work") + "/\r\nblink\r\n\r\n1 = 68HC11A0,A1,A8\r\nEVBplus\r\n").toUtf8());
   OpenTools([&](TfrmWytec& tools) { EXPECT_EQ(tools.edtDownload->text(), S19); });
   QFile::remove(S19);
+  OpenTools([&](TfrmWytec& tools) { EXPECT_EQ(tools.edtDownload->text(), ""); });
+}
+
+TEST_F(WytecTest, AHandOffFileThatIsAFifoIsNotWaitedFor) {
+  WriteFile(S19, "");
+  StartWith();
+  TLateFifoWriter fifo(HandOff.toStdString(), (Path("work") + "/\r\nblink\r\n").toStdString());
+  ASSERT_TRUE(fifo.Made);
   OpenTools([&](TfrmWytec& tools) { EXPECT_EQ(tools.edtDownload->text(), ""); });
 }
 
