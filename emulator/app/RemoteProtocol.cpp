@@ -102,12 +102,13 @@ TRemoteProtocol::TReadResult TRemoteProtocol::Receive(const std::uint8_t* data, 
         FRemoteState = 5;
         break;
       case 5: {
-        // Index 1 to 8 names the right digit of the pair. Other indexes are taken as they
-        // come: digit i - 1 (a byte) and, while that is below 7 as a signed byte, digit i;
-        // what lies beyond the display is not written.
-        const std::uint8_t digit = std::uint8_t(FDigitIndex - 1);
+        // Index 1 to 8 names the right digit of the pair. Other indexes wrap into the eight
+        // digits; the left one follows only while i - 1, as a signed byte, is below 7, and
+        // not at all where it would lie beyond digit 7.
+        const std::uint8_t before = std::uint8_t(FDigitIndex - 1);
+        const unsigned digit = before & 7u;
         WriteDigit(digit, b);
-        if (std::int8_t(digit) < 7) WriteDigit(unsigned(digit) + 1, FFirstValue);
+        if (std::int8_t(before) < 7 && digit < 7) WriteDigit(digit + 1, FFirstValue);
         FRemoteState = 0;
         break;
       }

@@ -102,22 +102,23 @@ TEST(RemoteProtocol, DisplayCommandsWriteBothBytesOfEachDigit) {
   }
 }
 
-TEST(RemoteProtocol, PairIndexesOutsideOneToEightWriteOnlyTheDisplayCellsTheyName) {
-  // d = i - 1 as a byte: digit d := second value, and while d as a signed byte is below 7,
-  // digit d + 1 := first value; digit k is base + k and base + k + 8 where those are cells.
+TEST(RemoteProtocol, PairIndexesOutsideOneToEightWrapAndWriteOnlyTheDisplayCells) {
+  // The right digit is (i - 1) & 7; the left one follows only while i - 1 as a signed byte is
+  // below 7, and not where it would be digit 8.
   using TCells = std::map<std::uint16_t, std::uint8_t>;
+  const TCells s0 = {{0xF020, 0x22}, {0xF028, 0x22}}, s7 = {{0xF027, 0x22}, {0xF02F, 0x22}};
   const struct {
     int Index;
     TCells Written;
   } cases[] = {
-      {0x00, {}},  // digit 255 and 256
+      {0x00, s7},  // i - 1 is -1: the left digit would be digit 8
       {0x02, {{0xF021, 0x22}, {0xF029, 0x22}, {0xF022, 0x11}, {0xF02A, 0x11}}},
-      {0x09, {{0xF028, 0x22}}},  // digit 8: its own second cell would be $F030
-      {0x10, {{0xF02F, 0x22}}},
-      {0x11, {}},
-      {0x80, {}},  // digit 127, not below 7
-      {0x81, {}},  // digit 128 is below 7 as a signed byte; digit 129 is no cell either
-      {0xFF, {}},
+      {0x09, s0},  // i - 1 is 8: no left digit
+      {0x10, s7},
+      {0x11, s0},
+      {0x80, s7},
+      {0x81, {{0xF020, 0x22}, {0xF028, 0x22}, {0xF021, 0x11}, {0xF029, 0x11}}},  // -128
+      {0xFF, {{0xF026, 0x22}, {0xF02E, 0x22}, {0xF027, 0x11}, {0xF02F, 0x11}}},  // -2
   };
   for (const auto& c : cases) {
     TProtocolRig rig;
