@@ -31,7 +31,7 @@ TParallelForm::TParallelForm(TMC6821Module* module, std::uint8_t port, std::uint
   Reset();
 }
 
-// The switches go with the widgets, after an own state.
+// The switches go with the widgets, after a state of the window's own.
 TParallelForm::~TParallelForm() {
   CX1Switch->SetSwitchState(nullptr);
   CX2Switch->SetSwitchState(nullptr);

@@ -44,9 +44,6 @@ TTimerForm::TTimerForm(TMC6840Module* module, std::uint8_t timer, std::uint16_t 
   Reset();
 }
 
-// The switch goes with the widgets, after the PTM it may be bound to.
-TTimerForm::~TTimerForm() { GateSwitch->SetSwitchState(nullptr); }
-
 void TTimerForm::Build() {
   // Close-set, so that the window keeps the size of its form.
   auto* column = new QVBoxLayout(this);

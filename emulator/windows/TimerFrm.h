@@ -23,7 +23,6 @@ class TTimerForm : public TDeviceForm, public ITimerWindow {
   // No device: timer 1 at $F018; the window frees itself when closed.
   explicit TTimerForm(QWidget* owner = nullptr);
   TTimerForm(TMC6840Module* module, std::uint8_t timer, std::uint16_t base);
-  ~TTimerForm() override;
 
   void Reset() override;
   void UpdateCR(std::uint8_t value) override { Store(FCR, value, CRPart); }
