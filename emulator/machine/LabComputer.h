@@ -38,18 +38,18 @@ struct TLabComputer {
     Display,
   };
   static constexpr std::array<TBusArea, 12> AddressMap = {{
-      {0x0000, 0x10000, "gesamter Speicher"},
-      {0x0000, 0x2000, ""},
-      {0x0000, 0x100, "Zero Page"},
-      {0x0400, 0x1C00, "Programmspeicher"},
-      {0xE000, 0x2000, "ROM"},
-      {0xF000, 4, "parallele Schnittstelle"},
-      {0xF008, 4, "serielle Schnittstelle"},
-      {0xF00C, 1, ""},
-      {0xF00D, 1, ""},
-      {0xF010, 8, "Tastatur"},
-      {0xF018, 8, "Timer"},
-      {0xF020, 16, "7-Segment-Anzeige"},
+      {0x0000, 0x10000, "gesamter Speicher"},  // WholeMemory
+      {0x0000, 0x2000, ""},                    // Ram
+      {0x0000, 0x100, "Zero Page"},            // ZeroPage
+      {0x0400, 0x1C00, "Programmspeicher"},    // ProgramMemory
+      {0xE000, 0x2000, "ROM"},                 // Rom
+      {0xF000, 4, "parallele Schnittstelle"},  // Pia
+      {0xF008, 4, "serielle Schnittstelle"},   // Acia
+      {0xF00C, 1, ""},                         // Register1
+      {0xF00D, 1, ""},                         // Register2
+      {0xF010, 8, "Tastatur"},                 // Keypad
+      {0xF018, 8, "Timer"},                    // Timer
+      {0xF020, 16, "7-Segment-Anzeige"},       // Display
   }};
   static constexpr const TBusArea& Area(TArea area) { return AddressMap[area]; }
 
