@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "DeviceForm.h"
+#include "LabComputer.h"
 #include "MC6821Mod.h"
 
 class QLabel;
@@ -92,7 +93,7 @@ class TParallelForm : public TDeviceForm, public IParallelPortWindow {
 
   TMC6821Module* Module = nullptr;
   std::uint8_t Port = 1;
-  std::uint16_t Base = 0xF000;
+  std::uint16_t Base = TLabComputer::Area(TLabComputer::Pia).Base;
   // A window without a device keeps its inputs itself.
   std::uint8_t FOwnInputSwitches = 0;
   TParallelPortState* FState = nullptr;

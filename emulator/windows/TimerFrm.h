@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "DeviceForm.h"
+#include "LabComputer.h"
 #include "MC6840Mod.h"
 
 class QLabel;
@@ -89,7 +90,7 @@ class TTimerForm : public TDeviceForm, public ITimerWindow {
 
   TMC6840Module* Module = nullptr;
   std::uint8_t Timer = 1;
-  std::uint16_t BaseAddress = 0xF018;
+  std::uint16_t BaseAddress = TLabComputer::Area(TLabComputer::Timer).Base;
   std::uint32_t CyclesPerStep = 4;
   std::uint16_t ZoomMultiplier = 1;
   std::uint16_t ZoomDivisor = 1;
