@@ -9,6 +9,7 @@
 
 #include "FileFilter.h"
 #include "ProcessRunner.h"
+#include "RegularFile.h"
 #include "SafeSave.h"
 #include "SystemDialogs.h"
 #include "frmMain.h"
@@ -80,9 +81,12 @@ QString TfrmWytec::HandOffFile() const {
 }
 
 QString TfrmWytec::ReadHandOffFile() const {
-  QFile file(HandOffFile());
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QStringList lines = QString::fromLocal8Bit(file.readAll()).split('\n');
+  // Another program writes it: five short lines, and only a regular file is read.
+  std::string text;
+  if (ReadRegularFile(QFile::encodeName(HandOffFile()).toStdString(), text, 64 * 1024) !=
+      TFileRead::Ok)
+    return {};
+  const QStringList lines = QString::fromLocal8Bit(text.data(), qsizetype(text.size())).split('\n');
   if (lines.size() < 2) return {};
   QString folder = lines[0];
   QString name = lines[1];

@@ -154,15 +154,16 @@ void TCommandsDataModule::UpdateActions() {
 }
 
 void TCommandsDataModule::actFileSaveAsExecute() {
-  if (!ActiveFileCommands) return;
+  if (const auto commands = ActiveFileCommands) SaveAs(*commands);
+}
+
+void TCommandsDataModule::SaveAs(IFileCommands& commands) {
   QString name;
-  ActiveFileCommands->PerformSaveAs(name);
+  commands.PerformSaveAs(name);
   // A cancelled Save As of an unnamed editor keeps the current file the main window had.
   if (IMainWindow* window = MainWindowOf(this); window && !name.isEmpty())
     window->SetCurrentFile(name);
 }
-
-void TCommandsDataModule::SaveActiveAs() { actFileSaveAsExecute(); }
 
 bool TCommandsDataModule::NothingToSave() const {
   return !(ActiveFileCommands && ActiveFileCommands->CanSave());

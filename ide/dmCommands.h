@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "SynHighlighterHC11.h"
+#include "uEditAppIntfs.h"
 #include "uHighlighterProcs.h"
 
 namespace Norbex {
@@ -62,7 +63,9 @@ class TCommandsDataModule : public QObject {
   void ReleaseUntitledNumber(int number);
 
   bool NothingToSave() const;
-  void SaveActiveAs();
+  // Save As of the given editor's commands; its name becomes the current file. The caller
+  // holds them from before any question it asked, which took the focus and the slots along.
+  void SaveAs(IFileCommands& commands);
 
  private:
   QAction* NewAction(const QString& category, const QString& caption, const QKeySequence& shortcut,

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -34,6 +35,8 @@ const QString kSelectOne = QStringLiteral("<select one>");
 
 QLabel* Label(const QString& text, bool bold = false) {
   auto* label = new QLabel(text);
+  // The texts were broken into lines for a smaller font: they wrap to fit the dialog instead.
+  label->setWordWrap(true);
   if (bold) {
     QFont font = label->font();
     font.setBold(true);
@@ -158,15 +161,15 @@ QWidget* TOptionsForm::CreateTerminalPage() {
   grid->addWidget(lblComOptions, 1, 1);
   grid->addWidget(BtnCOM, 2, 1, Qt::AlignLeft);
   int row = 3;
-  for (const char* text : {"You must select your COM port and check this box if you want",
-                           "to use the Terminal window and the Download option:"})
-    grid->addWidget(Label(text), row++, 0, 1, 2);
+  grid->addWidget(Label("You must select your COM port and check this box if you want "
+                        "to use the Terminal window and the Download option:"),
+                  row++, 0, 1, 2);
   grid->addWidget(cbEnableCOMPort, row++, 0, 1, 2);
-  for (const char* text :
-       {"Do not enable the Terminal window if you will be using the Wytec hc11 tools,",
-        "unless you will be using 2 separate COM ports. If you only have one port, then",
-        "you can't use both the Terminal window and Wytec tools on the same port."})
-    grid->addWidget(Label(text), row++, 0, 1, 2);
+  grid->addWidget(
+      Label("Do not enable the Terminal window if you will be using the Wytec hc11 tools, "
+            "unless you will be using 2 separate COM ports. If you only have one port, then "
+            "you can't use both the Terminal window and Wytec tools on the same port."),
+      row++, 0, 1, 2);
   BtnResetCOMPort = new QPushButton(QStringLiteral("Reset COM Port Options"));
   BtnResetCOMPort->setAutoDefault(false);
   auto* layout = new QVBoxLayout(tsTerminal);
@@ -247,10 +250,10 @@ QWidget* TOptionsForm::CreateWytecPage() {
         "You have to disable the Wytec tools if you want to use that port with the Terminal "
         "Window."})
     layout->addWidget(Label(text));
-  for (const char* text :
-       {"You should only check the Enabled box if you have a Wytec 68hc11 board",
-        "with a Phantom monitor (do not check the box if you have the Buffalo monitor)!"})
-    layout->addWidget(Label(text, true));
+  layout->addWidget(
+      Label("You should only check the Enabled box if you have a Wytec 68hc11 board "
+            "with a Phantom monitor (do not check the box if you have the Buffalo monitor)!",
+            true));
   cbWytecEnabled = new QCheckBox(QStringLiteral("Wytec Tools Enabled"));
   cboWytecCOMPort = EditableCombo({"COM 1", "COM 2"});
   cboWytecCOMPort->setEditText(kSelectOne);
@@ -260,20 +263,33 @@ QWidget* TOptionsForm::CreateWytecPage() {
   cboMPUtype = EditableCombo({"1 = 68HC11A0,A1,A8", "2 = 68HC11E0,E1,E9,E20"});
   layout->addWidget(cbWytecEnabled);
   auto* grid = new QGridLayout;
-  const std::pair<const char*, QWidget*> rows[] = {
-      {"Wytec Tools COM Port", cboWytecCOMPort},
-      {"Full pathname of Wytec Debugger startup batch (mydebug.sh)", edtWytecDebugger},
-      {"Full pathname of Wytec 68hc711 Programmer startup batch (myprgm.sh)", edtWytecProgrammer},
-      {"Name of your Wytec board:", cboWytecBoard},
-      {"Your MPU type:", cboMPUtype},
+  // The short labels stand beside their fields, so that the page fits the dialog.
+  const struct {
+    const char* Text;
+    QWidget* Field;
+    bool Beside;
+  } rows[] = {
+      {"Wytec Tools COM Port", cboWytecCOMPort, true},
+      {"Full pathname of Wytec Debugger startup batch (mydebug.sh)", edtWytecDebugger, false},
+      {"Full pathname of Wytec 68hc711 Programmer startup batch (myprgm.sh)", edtWytecProgrammer,
+       false},
+      {"Name of your Wytec board:", cboWytecBoard, true},
+      {"Your MPU type:", cboMPUtype, true},
   };
   int row = 0;
-  for (const auto& [text, field] : rows) {
+  for (const auto& [text, field, beside] : rows) {
     auto* label = Label(text);
     label->setBuddy(field);
-    grid->addWidget(label, row++, 0);
-    grid->addWidget(field, row++, 0);
+    if (beside) {
+      label->setWordWrap(false);
+      grid->addWidget(label, row, 0);
+      grid->addWidget(field, row++, 1);
+    } else {
+      grid->addWidget(label, row++, 0, 1, 2);
+      grid->addWidget(field, row++, 0, 1, 2);
+    }
   }
+  grid->setColumnStretch(1, 1);
   layout->addLayout(grid);
   for (const char* text :
        {"For information on Wytec Products:", "http://www.evbplus.com", "http://www.wytec.com"})
@@ -285,10 +301,9 @@ QWidget* TOptionsForm::CreateWytecPage() {
 QWidget* TOptionsForm::CreateAssociationsPage() {
   tsAssociations = new QWidget;
   auto* layout = new QVBoxLayout(tsAssociations);
-  for (const char* text :
-       {"This tab associates a filename extension with Norbex. This lets you double-click on",
-        "an assembler file in your file manager, and it will launch Norbex to edit that file."})
-    layout->addWidget(Label(text));
+  layout->addWidget(Label(
+      "This tab associates a filename extension with Norbex. This lets you double-click on "
+      "an assembler file in your file manager, and it will launch Norbex to edit that file."));
   layout->addSpacing(12);
   for (const char* text : {"You can select the extension you want to use for assembler files.",
                            "At any given time, only 1 extension can be associated with Norbex.",
@@ -297,6 +312,7 @@ QWidget* TOptionsForm::CreateAssociationsPage() {
   layout->addSpacing(12);
   edtExtension = new QLineEdit(QStringLiteral(".asm"));
   auto* label = Label(QStringLiteral("File Extension for your assembler files:"), true);
+  label->setWordWrap(false);
   label->setBuddy(edtExtension);
   auto* row = new QHBoxLayout;
   row->addWidget(label);
@@ -351,6 +367,16 @@ void TOptionsForm::FormCreate() {
   SelectText(cboMPUtype, wytec.MPU, QString());
   edtExtension->setText(ini.ReadString(kExtensionSection, "ext", ".asm"));
   FLoading = false;
+}
+
+void TOptionsForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // At the first start the main window is not shown yet, and Qt would place the dialog over
+  // its frame that has no place yet: the screen's corner.
+  if (FMainForm.isVisible() || !screen()) return;
+  QRect frame = frameGeometry();
+  frame.moveCenter(screen()->availableGeometry().center());
+  move(frame.topLeft());
 }
 
 void TOptionsForm::ShowMessage(const QString& text, TIcon icon) {
@@ -530,6 +556,14 @@ void TOptionsForm::OKBtnClick() {
   ini.WriteString(IniSection::Wytec, "MPU", wytec.MPU);
   FMainForm.SetWytec(wytec);
   ini.WriteString(kExtensionSection, "ext", edtExtension->text());
+  // A port that went away (a hang-up, the board tools) opens again, as choosing it would.
+  if (FMainForm.TerminalEnabled() && !FMainForm.ComPortIsOpen()) {
+    QString why;
+    if (FMainForm.OpenComPort(&why))
+      FMainForm.ShowTerminal(true);
+    else
+      ShowMessage("Can not open COM port\r\n" + why, TIcon::Error);
+  }
   accept();
 }
 
@@ -550,7 +584,8 @@ bool TOptionsForm::ValidateExtension() {
 void TOptionsForm::BtnMakeAssocClick() {
   if (!ValidateExtension()) return;
   QString error;
-  if (!FileAssociation::Make(FExtension, QCoreApplication::applicationFilePath(), error)) {
+  if (!FileAssociation::Make(edtExtension->text(), QCoreApplication::applicationFilePath(),
+                             error)) {
     ShowMessage(error, TIcon::Error);
     return;
   }
@@ -560,7 +595,7 @@ void TOptionsForm::BtnMakeAssocClick() {
 void TOptionsForm::BtnRemoveAssocClick() {
   if (!ValidateExtension()) return;
   QString error;
-  if (!FileAssociation::Remove(FExtension, error)) {
+  if (!FileAssociation::Remove(edtExtension->text(), error)) {
     ShowMessage(error, TIcon::Error);
     return;
   }

@@ -82,6 +82,9 @@ class TOptionsForm : public QDialog {
   // The extension as last validated, with its leading ".".
   const QString& Extension() const { return FExtension; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   QWidget* CreateTerminalPage();
   QWidget* CreateAssemblerPage();

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "RegularFile.h"
 #include "SafeSave.h"
 #include "uMessages.h"
 
@@ -13,6 +14,7 @@ namespace FileAssociation {
 
 namespace {
 const QString kDefaultApplications = QStringLiteral("[Default Applications]");
+constexpr std::size_t MaxMimeAppsSize = 1 << 20;
 
 // An XDG base folder: the variable when it holds an absolute path, else the fallback below home.
 QString BaseFolder(const char* variable, const QString& fallback) {
@@ -53,12 +55,25 @@ void UpdateCaches() {
   }
 }
 
-QStringList ReadLines(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+// A missing file has no lines; one that is there but cannot be read is an error, so that
+// rewriting it cannot lose the lines it holds.
+bool ReadLines(const QString& path, QStringList& lines, QString& error) {
+  lines.clear();
+  // The desktop's own file, which other programs write too.
+  std::string text;
+  int code = 0;
+  const TFileRead read =
+      ReadRegularFile(QFile::encodeName(path).toStdString(), text, MaxMimeAppsSize, code);
+  if (read == TFileRead::Missing) return true;
+  if (read != TFileRead::Ok) {
+    error =
+        QStringLiteral("Can not read %1: %2")
+            .arg(path, QString::fromStdString(FileReadFailureText(read, code, MaxMimeAppsSize)));
+    return false;
+  }
+  lines = QString::fromUtf8(text.data(), qsizetype(text.size())).split('\n');
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  return lines;
+  return true;
 }
 
 bool IsSection(const QString& line) { return line.trimmed().startsWith('['); }
@@ -83,7 +98,8 @@ QByteArray Joined(const QStringList& lines) {
 }
 
 bool SetDefaultApplication(const TPlaces& places, QString& error) {
-  QStringList lines = ReadLines(places.MimeApps);
+  QStringList lines;
+  if (!ReadLines(places.MimeApps, lines, error)) return false;
   int section = -1;
   const QString entry = places.MimeType + '=' + places.DesktopId + ';';
   const int line = FindDefault(lines, places.MimeType, section);
@@ -99,7 +115,8 @@ bool SetDefaultApplication(const TPlaces& places, QString& error) {
 }
 
 bool ClearDefaultApplication(const TPlaces& places, QString& error) {
-  QStringList lines = ReadLines(places.MimeApps);
+  QStringList lines;
+  if (!ReadLines(places.MimeApps, lines, error)) return false;
   int section = -1;
   const int line = FindDefault(lines, places.MimeType, section);
   // Another program the user chose for the type is the user's.
@@ -124,7 +141,8 @@ bool ClearDefaultApplication(const TPlaces& places, QString& error) {
 TExtensionError CheckExtension(const QString& typed, QString& extension) {
   const QString name = typed.startsWith('.') ? typed.mid(1) : typed;
   if (name.isEmpty()) return TExtensionError::Empty;
-  if (name.size() > 3) return TExtensionError::TooLong;
+  // A typed "." counts: "abcd" fits, ".abcd" does not.
+  if (typed.size() >= 5) return TExtensionError::TooLong;
   for (const QChar c : name)
     if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != '_')
       return TExtensionError::BadCharacter;

@@ -1,7 +1,5 @@
 #include "uTerminalPage.h"
 
-#include <sys/file.h>
-
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -17,6 +15,7 @@
 #include "AfDataTerminal.h"
 #include "ErrorHandler.h"
 #include "FileFilter.h"
+#include "RegularFile.h"
 #include "SystemDialogs.h"
 #include "dmCommands.h"
 #include "frmMain.h"
@@ -29,6 +28,8 @@ using SystemDialogs::TIcon;
 using SystemDialogs::TResult;
 
 const QString kOptions = QStringLiteral("Options");
+// Far more than the S-records of a 64 KB address space.
+constexpr std::size_t kMaxSRecordFileSize = std::size_t(16) << 20;
 
 void ShowError(QWidget* parent, const QString& text) {
   SystemDialogs::Message(parent, {QStringLiteral("Error"), text, TButtons::Ok, TIcon::Error});
@@ -37,6 +38,23 @@ void ShowError(QWidget* parent, const QString& text) {
 bool AskYes(QWidget* parent, const QString& caption, const QString& text) {
   return SystemDialogs::Message(parent, {caption, text, TButtons::YesNo, TIcon::None}) ==
          TResult::Yes;
+}
+
+// The whole file, read at once and without blocking: a FIFO or a device in its place is
+// refused instead of freezing the window, and a later assembly may rewrite the file while
+// it is still being sent.
+QByteArray ReadSRecordFile(const QString& fileName) {
+  std::string data;
+  const TFileRead read =
+      ReadRegularFile(QFile::encodeName(fileName).toStdString(), data, kMaxSRecordFileSize);
+  if (read == TFileRead::Ok) return QByteArray::fromStdString(data);
+  const QString reason =
+      read == TFileRead::Missing ? QStringLiteral("The file does not exist.")
+      : read == TFileRead::TooLarge
+          ? QStringLiteral("It is larger than %1 MB.").arg(kMaxSRecordFileSize >> 20)
+          : QStringLiteral("It is no regular file, or it cannot be read.");
+  throw std::runtime_error(
+      QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason).toStdString());
 }
 
 }  // namespace
@@ -79,9 +97,11 @@ void TTerminalPage::AfDataDispatcher1WriteStreamDone() { FForm.SetDownloading(fa
 
 bool TTerminalPage::SaveAndAssemble() {
   if (!CommandsDataModule || CommandsDataModule->NothingToSave()) return true;
+  // The question box takes the focus, and with it the active slots: hold them first.
+  const auto commands = ActiveFileCommands;
   if (!AskYes(&FForm, "Save Changes", "Do you want to save your changes first?")) return true;
   const auto editor = FForm.GetEditor();
-  CommandsDataModule->SaveActiveAs();
+  CommandsDataModule->SaveAs(*commands);
   // A cancelled or failed save leaves nothing new to assemble or send.
   if (editor && editor->IsModified()) return false;
   if (!AskYes(&FForm, "Assemble Changes", "Do you want to assemble the file again?")) return true;
@@ -110,13 +130,9 @@ void TTerminalPage::actDownloadExecute() {
   OpenDialog1.Filter = QtFilterFromPipes("Motorola S19 File|*.s19|All Files|*.*");
   const QString chosen = SystemDialogs::ChooseFile(&FForm, OpenDialog1);
   if (chosen.isEmpty()) return;
-  auto file = std::make_unique<QFile>(chosen);
-  if (!file->open(QIODevice::ReadOnly))
-    throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
-                                 .arg(chosen, file->errorString())
-                                 .toStdString());
-  // Linux cannot deny writers; the lock tells those that ask.
-  flock(file->handle(), LOCK_SH | LOCK_NB);
+  auto file = std::make_unique<QBuffer>();
+  file->setData(ReadSRecordFile(chosen));
+  file->open(QIODevice::ReadOnly);
   FForm.SetDownloading(true);
   try {
     FForm.AfDataDispatcher1->WriteStream(file.release(), true);

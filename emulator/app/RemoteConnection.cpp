@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 
 #include "AddrDecoder.h"
 #include "DialogParts.h"
@@ -14,6 +15,7 @@
 #include "MainFrm.h"
 #include "MessageMemoView.h"
 #include "ModalDialogs.h"
+#include "RegularFile.h"
 #include "ResetPulsBreiteFrm.h"
 #include "ServerAdresseFrm.h"
 #include "SevenSegmMod.h"
@@ -89,6 +91,7 @@ void TRemoteConnection::VerbindungAufbauenMenuItemClick() {
 
 void TRemoteConnection::VerbindungBeendenMenuItemClick() {
   // What was sent still goes out; the disconnect event follows.
+  FPeerWatch.Stop();
   FSocket.disconnectFromHost();
   if (FSocket.state() == QAbstractSocket::UnconnectedState && FRemote) RestoreLocal();
 }
@@ -120,6 +123,7 @@ void TRemoteConnection::RemoteKeyReleased(unsigned char position, unsigned char 
 }
 
 void TRemoteConnection::CloseNow() {
+  FPeerWatch.Stop();
   if (FSocket.state() != QAbstractSocket::UnconnectedState) {
     FSocket.flush();
     FSocket.abort();
@@ -142,6 +146,7 @@ void TRemoteConnection::DataSocketConnect() {
   SetWaitCursor(false);
   FForm.SetMenuItems(false);
   FForm.GetMessageMemo().Clear();
+  FPeerWatch.Start(FSocket.socketDescriptor());
   // Nothing half-received from an earlier connection belongs to this one.
   FProtocol.Restart();
   Send(RemoteCmdPulseWidth(FForm.GetResetPulseWidth()));
@@ -165,6 +170,7 @@ void TRemoteConnection::EndConnecting() {
 
 void TRemoteConnection::RestoreLocal() {
   FRemote = false;
+  FPeerWatch.Stop();
   FForm.SetSpeedButtons(true);
   FForm.SetMenuItems(true);
   FForm.ServeradresseMenuItem->setEnabled(true);
@@ -176,34 +182,55 @@ void TRemoteConnection::RestoreLocal() {
   SetWaitCursor(false);
 }
 
-QString TRemoteConnection::SocketErrorText(QAbstractSocket::SocketError error) {
+int TRemoteConnection::WinsockErrorCode(QAbstractSocket::SocketError error, bool connected) {
+  // The numbers of the lab's Windows sockets, which the messages and students go by.
   switch (error) {
-    case QAbstractSocket::HostNotFoundError:
-      return "Server wurde nicht gefunden. Stimmt der Servername?";
-    case QAbstractSocket::RemoteHostClosedError: return "Verbindung wurde unterbrochen!";
     case QAbstractSocket::ConnectionRefusedError:
+    case QAbstractSocket::ProxyConnectionRefusedError: return 10061;
+    case QAbstractSocket::RemoteHostClosedError:
+    case QAbstractSocket::ProxyConnectionClosedError: return 10054;
+    case QAbstractSocket::HostNotFoundError:
+    case QAbstractSocket::ProxyNotFoundError: return 11004;
+    case QAbstractSocket::SocketAccessError: return 10013;
+    case QAbstractSocket::SocketResourceError: return 10055;
+    case QAbstractSocket::SocketTimeoutError:
+    case QAbstractSocket::ProxyConnectionTimeoutError: return 10060;
+    case QAbstractSocket::DatagramTooLargeError: return 10040;
+    // An open connection that the own side gives up (its retries ran out) is aborted; one
+    // that cannot be made finds the network down.
+    case QAbstractSocket::NetworkError: return connected ? 10053 : 10050;
+    case QAbstractSocket::AddressInUseError: return 10048;
+    case QAbstractSocket::SocketAddressNotAvailableError: return 10049;
+    case QAbstractSocket::UnsupportedSocketOperationError: return 10045;
+    case QAbstractSocket::UnfinishedSocketOperationError: return 10036;
+    case QAbstractSocket::TemporaryError: return 10035;
+    case QAbstractSocket::OperationError: return 10022;
+    default: return int(error);
+  }
+}
+
+QString TRemoteConnection::SocketErrorText(int code) {
+  switch (code) {
+    case 10049:
+    case 11004: return "Server wurde nicht gefunden. Stimmt der Servername?";
+    case 10053: return "Verbindung wurde unterbrochen!";
+    case 10061:
       return "Verbindung konnte nicht aufgebaut werden, da der Server die Verbindung "
              "ablehnte.\nStimmen Serveradresse und Portnummer?";
-    default: break;
+    default: return "Verbindungsfehler, Fehlernummer: " + QString::number(code);
   }
-  // The numbers a student may know from the lab's Windows machines where there is one.
-  int code;
-  switch (error) {
-    case QAbstractSocket::SocketAccessError: code = 10013; break;
-    case QAbstractSocket::SocketResourceError: code = 10055; break;
-    case QAbstractSocket::SocketTimeoutError: code = 10060; break;
-    case QAbstractSocket::NetworkError: code = 10050; break;
-    case QAbstractSocket::AddressInUseError: code = 10048; break;
-    case QAbstractSocket::SocketAddressNotAvailableError: code = 10049; break;
-    case QAbstractSocket::UnsupportedSocketOperationError: code = 10045; break;
-    default: code = int(error); break;
-  }
-  return "Verbindungsfehler, Fehlernummer: " + QString::number(code);
 }
 
 void TRemoteConnection::DataSocketError(QAbstractSocket::SocketError error) {
   if (!FConnecting && !FRemote) return;
-  const QString text = SocketErrorText(error);
+  // Qt reports a server's orderly close and its reset alike; only a reset is an error,
+  // a close is the disconnect event alone.
+  if (error == QAbstractSocket::RemoteHostClosedError && FRemote && !FPeerWatch.WasReset()) {
+    FPeerWatch.Stop();
+    return;
+  }
+  const QString text = SocketErrorText(WinsockErrorCode(error, FRemote));
+  FPeerWatch.Stop();
   FSocket.abort();
   // A connect that never came about leaves the run state and the windows alone.
   // Aborting may have run the disconnect steps already.
@@ -218,11 +245,29 @@ void TRemoteConnection::DataSocketRead() {
   const QByteArray bytes = FSocket.readAll();
   TRemoteProtocol::TReadResult result = FProtocol.Receive(
       reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
-  for (const std::string& line : result.MemoLines)
-    FForm.Machine().AddressDecoder->AddMemoLine(line);
+  TAddressDecoder& decoder = *FForm.Machine().AddressDecoder;
+  if (result.MemoLine) decoder.AddMemoLine(*result.MemoLine);
   if (result.Events.empty()) return;
-  for (TRemoteProtocol::TEvent& event : result.Events) FPendingEvents.push_back(std::move(event));
+  for (TRemoteProtocol::TEvent& event : result.Events) {
+    // Garbage may hold request after request: one question or file dialog of a kind at a
+    // time is enough.
+    if (IsServedOrPending(event.Kind)) {
+      decoder.AddMemoLine(event.Kind == TRemoteProtocol::TEvent::TKind::FileReceived
+                              ? "Weiteres Hexfile vom Server ignoriert: die Frage zum "
+                                "Speichern ist noch offen;"
+                              : "Weitere Dateianforderung des Servers ignoriert: die "
+                                "Dateiauswahl ist noch offen;");
+      continue;
+    }
+    FPendingEvents.push_back(std::move(event));
+  }
   QTimer::singleShot(0, this, &TRemoteConnection::ServeEvents);
+}
+
+bool TRemoteConnection::IsServedOrPending(TRemoteProtocol::TEvent::TKind kind) const {
+  if (FServing && FServedKind == kind) return true;
+  return std::any_of(FPendingEvents.begin(), FPendingEvents.end(),
+                     [kind](const TRemoteProtocol::TEvent& e) { return e.Kind == kind; });
 }
 
 void TRemoteConnection::ServeEvents() {
@@ -232,6 +277,7 @@ void TRemoteConnection::ServeEvents() {
   while (!FPendingEvents.empty()) {
     const TRemoteProtocol::TEvent event = std::move(FPendingEvents.front());
     FPendingEvents.pop_front();
+    FServedKind = event.Kind;
     if (event.Kind == TRemoteProtocol::TEvent::TKind::FileReceived)
       OfferReceivedFile(event);
     else if (IsActive())
@@ -256,12 +302,13 @@ void TRemoteConnection::OfferReceivedFile(const TRemoteProtocol::TEvent& file) {
 void TRemoteConnection::UploadFile() {
   const QString fileName = FForm.ChooseHexFileToOpen();
   if (fileName.isEmpty()) return;
-  QFile file(fileName);
-  bool sent = file.open(QIODevice::ReadOnly);
-  const QByteArray text = sent ? file.readAll() : QByteArray();
-  sent = sent && file.error() == QFileDevice::NoError && Send(RemoteCmdFileMark());
+  // The user may pick anything: a FIFO or a device must not hang the program.
+  std::string text;
+  bool sent = ReadRegularFile(QFile::encodeName(fileName).toStdString(), text, MaxHexFileSize) ==
+                  TFileRead::Ok &&
+              Send(RemoteCmdFileMark());
   if (sent) {
-    for (const std::string& line : SplitLines(text.toStdString()))
+    for (const std::string& line : SplitLines(text))
       if (!line.empty() && !Send(line)) {
         sent = false;
         break;

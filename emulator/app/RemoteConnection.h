@@ -6,6 +6,7 @@
 #include <string>
 
 #include "RemoteProtocol.h"
+#include "TcpPeerWatch.h"
 
 class QTcpSocket;
 namespace zelto {
@@ -43,8 +44,11 @@ class TRemoteConnection : public QObject {
   void DataSocketRead();
   void DataSocketError(QAbstractSocket::SocketError error);
 
-  // The message a socket error gives the user.
-  static QString SocketErrorText(QAbstractSocket::SocketError error);
+  // The Windows sockets code of a Qt socket error, on an open connection or while
+  // connecting. RemoteHostClosedError gives the reset's: an orderly close is no error.
+  static int WinsockErrorCode(QAbstractSocket::SocketError error, bool connected);
+  // The message a socket error code gives the user.
+  static QString SocketErrorText(int code);
 
  private:
   bool Send(const std::string& bytes);
@@ -56,6 +60,8 @@ class TRemoteConnection : public QObject {
   void ShowMessage(const QString& text);
   // Questions and file choices wait until the read handler has returned.
   void ServeEvents();
+  // A question or file dialog of this kind is open or waits.
+  bool IsServedOrPending(TRemoteProtocol::TEvent::TKind kind) const;
   void OfferReceivedFile(const TRemoteProtocol::TEvent& file);
   void UploadFile();
 
@@ -67,5 +73,7 @@ class TRemoteConnection : public QObject {
   bool FRunningBeforeRemote = false;
   bool FWaitCursor = false;
   bool FServing = false;
+  TRemoteProtocol::TEvent::TKind FServedKind = TRemoteProtocol::TEvent::TKind::FileReceived;
+  TTcpPeerWatch FPeerWatch;
   std::deque<TRemoteProtocol::TEvent> FPendingEvents;
 };

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "KeypadKeys.h"
+
 std::string RemoteCmdPulseWidth(std::uint16_t width) {
   return std::string(1, char(RemoteCmdPulseWidthCode)) + std::to_string(width);
 }
@@ -12,16 +14,8 @@ std::string RemoteCmdReset() { return std::string(1, char(RemoteCmdResetCode)); 
 std::string RemoteCmdFileMark() { return std::string(1, char(RemoteCmdFileMarkCode)); }
 
 int RemoteKeyNumber(unsigned char position, unsigned char lineMask) {
-  if (position > 6) return -1;
-  int line;
-  switch (lineMask) {
-    case 0xFE: line = 3; break;  // X1
-    case 0xFD: line = 1; break;  // X2
-    case 0xFB: line = 2; break;  // X4
-    case 0xF7: line = 0; break;  // X8
-    default: return -1;
-  }
-  return (7 - int(position)) * 4 + line - 3;
+  const TKeypadKeyDef* key = KeypadKeyAt(position, lineMask);
+  return key ? key->RemoteNumber : -1;
 }
 
 std::string RemoteCmdKey(unsigned char position, unsigned char lineMask) {
@@ -43,14 +37,17 @@ void TRemoteProtocol::Restart() {
 }
 
 void TRemoteProtocol::WriteDigit(unsigned digit, std::uint8_t value) {
-  if (!WriteDisplay || digit > 7) return;
-  WriteDisplay(std::uint16_t(DisplayBase + digit), value);
-  WriteDisplay(std::uint16_t(DisplayBase + digit + 8), value);
+  if (!WriteDisplay) return;
+  // A digit past the eighth names cells beyond the display: those writes are dropped.
+  for (const unsigned cell : {digit, digit + 8})
+    if (cell < DisplayBytes) WriteDisplay(std::uint16_t(DisplayBase + cell), value);
 }
 
 TRemoteProtocol::TReadResult TRemoteProtocol::Receive(const std::uint8_t* data, std::size_t size) {
   TReadResult result;
-  std::vector<std::uint8_t> stayed;
+  // Bytes no command took: whether there were any, and the first of them for the memo.
+  bool stayed = false;
+  std::vector<std::uint8_t> shown;
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint8_t b = data[i];
     switch (FRemoteState) {
@@ -63,14 +60,17 @@ TRemoteProtocol::TReadResult TRemoteProtocol::Receive(const std::uint8_t* data, 
           FRemoteState = 17;
         else if (FRemoteFileReceiving)
           TakeFileByte(b, result);
-        else
-          stayed.push_back(b);
+        else {
+          stayed = true;
+          if (shown.size() < MaxMemoBytesPerLine) shown.push_back(b);
+        }
         break;
       case 15:
         switch (b) {
           case RemoteDisplayClear:
             if (WriteDisplay)
-              for (unsigned a = 0; a < 16; ++a) WriteDisplay(std::uint16_t(DisplayBase + a), 0);
+              for (unsigned a = 0; a < DisplayBytes; ++a)
+                WriteDisplay(std::uint16_t(DisplayBase + a), 0);
             FRemoteState = 0;
             break;
           case RemoteDisplayDigit: FRemoteState = 1; break;
@@ -96,11 +96,13 @@ TRemoteProtocol::TReadResult TRemoteProtocol::Receive(const std::uint8_t* data, 
         FRemoteState = 5;
         break;
       case 5: {
-        // Index 1 to 8 names the right digit of the pair; other indexes wrap into the eight
-        // digits and the left one is dropped where it would lie beyond digit 7.
-        const unsigned digit = unsigned(FDigitIndex - 1) & 7u;
+        // Index 1 to 8 names the right digit of the pair. Other indexes wrap into the eight
+        // digits; the left one follows only while i - 1, as a signed byte, is below 7, and
+        // not at all where it would lie beyond digit 7.
+        const std::uint8_t before = std::uint8_t(FDigitIndex - 1);
+        const unsigned digit = before & 7u;
         WriteDigit(digit, b);
-        if (digit < 7) WriteDigit(digit + 1, FFirstValue);
+        if (std::int8_t(before) < 7 && digit < 7) WriteDigit(digit + 1, FFirstValue);
         FRemoteState = 0;
         break;
       }
@@ -151,14 +153,16 @@ TRemoteProtocol::TReadResult TRemoteProtocol::Receive(const std::uint8_t* data, 
       default: FRemoteState = 0; break;
     }
   }
-  for (std::size_t at = 0; at < stayed.size(); at += MaxMemoBytesPerLine) {
+  if (stayed) {
+    // The line ends at the first zero byte, as the read buffer's own terminator would.
     std::string line;
-    for (std::size_t i = at; i < stayed.size() && i < at + MaxMemoBytesPerLine; ++i) {
+    for (const std::uint8_t byte : shown) {
+      if (byte == 0) break;
       char text[8];
-      std::snprintf(text, sizeof text, "%3x", unsigned(stayed[i]));
+      std::snprintf(text, sizeof text, "%3x", unsigned(byte));
       line += text;
     }
-    result.MemoLines.push_back(std::move(line));
+    result.MemoLine = std::move(line);
   }
   return result;
 }
@@ -215,15 +219,17 @@ void RemoteProtocolFuzzOne(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return;
   TRemoteProtocol protocol;
   protocol.WriteDisplay = [&protocol](std::uint16_t address, std::uint8_t) {
-    if (address < protocol.DisplayBase || address >= protocol.DisplayBase + 16) std::abort();
+    if (address < protocol.DisplayBase ||
+        address >= protocol.DisplayBase + TRemoteProtocol::DisplayBytes)
+      std::abort();
   };
   // The first byte sets the size of the reads, so splits are covered as well.
   const std::size_t chunk = std::size_t(data[0] % 16) + 1;
   for (std::size_t at = 1; at < size; at += chunk) {
     const std::size_t n = std::min(chunk, size - at);
     const TRemoteProtocol::TReadResult result = protocol.Receive(data + at, n);
-    for (const std::string& line : result.MemoLines)
-      if (line.size() > 3 * TRemoteProtocol::MaxMemoBytesPerLine) std::abort();
+    if (result.MemoLine && result.MemoLine->size() > 3 * TRemoteProtocol::MaxMemoBytesPerLine)
+      std::abort();
     if (protocol.GetRemoteHexLine().size() > TRemoteProtocol::MaxHexLineLength) std::abort();
     if (protocol.GetRemoteHexLines().size() > TRemoteProtocol::MaxHexLines) std::abort();
   }

@@ -2,8 +2,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "LabComputer.h"
 
 // The byte protocol between the emulator and a server with a real lab computer on it.
 
@@ -43,8 +46,11 @@ class TRemoteProtocol {
   // lines than 64 KB of one-byte records can hold are faults of the sender.
   static constexpr std::size_t MaxHexLineLength = 1 + 2 + 4 + 2 + 255 * 2 + 2 + 2;
   static constexpr std::size_t MaxHexLines = 0x10000 + 1;
-  // Bytes outside the protocol go to the memo; at most this many per memo line.
+  // Bytes outside the protocol go to the memo, one line per read; a flood shows only its
+  // first bytes, so that a line stays short enough for the narrow memo.
   static constexpr std::size_t MaxMemoBytesPerLine = 64;
+  // The display's cells: digit k is at base + k and base + k + 8.
+  static constexpr unsigned DisplayBytes = 16;
 
   struct TEvent {
     enum class TKind { FileReceived, FileRequested } Kind;
@@ -53,14 +59,15 @@ class TRemoteProtocol {
     bool Intact = false;
   };
   struct TReadResult {
-    // Bytes no command took, as " 41 42" text.
-    std::vector<std::string> MemoLines;
+    // Bytes no command took, as " 41 42" text, up to the first zero byte; none when every
+    // byte was taken.
+    std::optional<std::string> MemoLine;
     std::vector<TEvent> Events;
   };
 
   // Where display commands write: the address and the value.
   std::function<void(std::uint16_t, std::uint8_t)> WriteDisplay;
-  std::uint16_t DisplayBase = 0xF020;
+  std::uint16_t DisplayBase = TLabComputer::Area(TLabComputer::Display).Base;
 
   TReadResult Receive(const std::uint8_t* data, std::size_t size);
   // A remote reset: back to the idle state, no file being received.

@@ -5,11 +5,18 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QThread>
 #include <QToolButton>
 
 #include "DialogParts.h"
 #include "SerialPortMap.h"
+
+namespace {
+const QString RefusedPortHint =
+    "Serielle Schnittstellen dürfen meist nur Mitglieder der Gruppe \"dialout\"\n"
+    "öffnen: sudo adduser <Benutzername> dialout, danach neu anmelden.";
+}  // namespace
 
 TSerialCommunicationForm::TClock TSerialCommunicationForm::SystemClock() {
   return {[] { return QDateTime::currentSecsSinceEpoch(); },
@@ -34,7 +41,10 @@ TSerialCommunicationForm::TSerialCommunicationForm(QWidget* parent, TAddressDeco
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   for (std::size_t i = 0; i < FComPortAvailable.size(); ++i) {
     const std::string name = "COM" + std::to_string(i + 1);
-    FComPortAvailable[i] = TSerialLine::IsTerminalDevice(TSerialPortMap::Program().GetPath(name));
+    const TSerialLine::TPresence presence =
+        TSerialLine::Probe(TSerialPortMap::Program().GetPath(name));
+    FComPortAvailable[i] = presence == TSerialLine::TPresence::Present;
+    FComPortRefused[i] = presence == TSerialLine::TPresence::Refused;
     FComPortFound = FComPortFound || FComPortAvailable[i];
   }
 }
@@ -82,6 +92,8 @@ void TSerialCommunicationForm::SetPortButtons() {
   for (std::size_t i = 0; i < COMSpeedButtons.size(); ++i) {
     COMSpeedButtons[i]->setEnabled(FComPortAvailable[i]);
     if (FComPortAvailable[i]) COMSpeedButtons[i]->setChecked(true);
+    if (FComPortRefused[i])
+      COMSpeedButtons[i]->setToolTip(COMSpeedButtons[i]->toolTip() + "\n" + RefusedPortHint);
   }
 }
 
@@ -101,10 +113,27 @@ void TSerialCommunicationForm::PrepareButtons(const QString& noPortLine) {
   OKButton->setDefault(false);
   CancelButton->setDefault(true);
   OKButton->setEnabled(false);
-  SystemDialogs::Message(this, {"serielle Übertragung nicht möglich",
-                                "Es wurde keine serielle Schnittstelle in Ihrem\n"
-                                "Computer gefunden. Sie können daher keine Daten\n" +
-                                    noPortLine + "\n"});
+  QStringList refused;
+  for (std::size_t i = 0; i < FComPortRefused.size(); ++i)
+    if (FComPortRefused[i]) {
+      const std::string name = "COM" + std::to_string(i + 1);
+      refused << QString::fromStdString(name + " (" + TSerialPortMap::Program().GetPath(name) +
+                                        ")");
+    }
+  if (refused.isEmpty()) {
+    SystemDialogs::Message(this, {"serielle Übertragung nicht möglich",
+                                  "Es wurde keine serielle Schnittstelle in Ihrem\n"
+                                  "Computer gefunden. Sie können daher keine Daten\n" +
+                                      noPortLine + "\n"});
+    return;
+  }
+  // The port is there: a missing group membership is the usual cause, and easily mended.
+  SystemDialogs::Message(
+      this, {"serielle Übertragung nicht möglich",
+             "Es wurde keine serielle Schnittstelle gefunden, die Sie öffnen dürfen.\n"
+             "Vorhanden, aber für Sie gesperrt: " +
+                 refused.join(", ") + ".\nSie können daher keine Daten " + noPortLine + "\n\n" +
+                 RefusedPortHint + "\n"});
 }
 
 void TSerialCommunicationForm::SetTransferring(bool on) {

@@ -66,6 +66,8 @@ class TSerialCommunicationForm : public QDialog {
   void reject() override;
 
   std::array<bool, 4> FComPortAvailable{};
+  // There, but this user may not open them.
+  std::array<bool, 4> FComPortRefused{};
   bool FComPortFound = false;
   std::vector<std::string> FHexLines;
   TSerialLine FComHandle;

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <cstring>
 
 #include "IntelHex.h"
 
@@ -70,9 +69,7 @@ bool TVomMikrorechnerForm::ReceiveHexData(int index) {
         const long n =
             FComHandle.Read(buffer, std::min<std::size_t>(std::size_t(waiting), sizeof buffer));
         if (n < 0) break;
-        // A NUL is no part of Intel-hex text: a line fault, not the end of the text.
-        if (std::memchr(buffer, 0, std::size_t(n)) ||
-            text.size() + std::size_t(n) > MaxReceivedText) {
+        if (text.size() + std::size_t(n) > MaxReceivedText) {
           fault = true;
           break;
         }
@@ -92,7 +89,10 @@ bool TVomMikrorechnerForm::ReceiveHexData(int index) {
     }
     FReceiving = false;
     if (!fault) {
-      FHexLines = SplitLines(text);
+      // A NUL is no part of Intel-hex text. Before the end record it is a line fault; after
+      // it, a board's padding or line noise that loses nothing. So the text ends at the
+      // first NUL, and must hold its end record by then.
+      FHexLines = SplitLines(text.substr(0, text.find('\0')));
       result = ReadIntelHex(FHexLines, *FDecoder);
     }
     FComHandle.Close();

@@ -1,14 +1,14 @@
 #include "MC6821Mod.h"
 
 #include "AddrDecoder.h"
+#include "LabComputer.h"
 
 #include <algorithm>
 
 using namespace PIAControl;
 
 TMC6821Module::TMC6821Module(TComponent* owner) : TClockedModule(owner) {
-  FBaseAddress = 0xF000;
-  FNumOfBytes = 4;
+  TakePlace(TLabComputer::Area(TLabComputer::Pia));
   // CA1 idles high, as after a system reset, so that the first Break press is a falling edge.
   FPortA.LastC1Input = true;
   WirePortState(FPortA);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "AddrDecoder.h"
+#include "LabComputer.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ constexpr std::uint32_t kUnlimited = 1u << 30;
 }  // namespace
 
 TMC6840Module::TMC6840Module(TComponent* owner) : TClockedModule(owner) {
-  FBaseAddress = 0xF018;
-  FNumOfBytes = 8;
+  TakePlace(TLabComputer::Area(TLabComputer::Timer));
   for (int i = 0; i < 3; ++i) {
     TTimer& t = FTimer[i];
     // Traces record only while a window asks for it.

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "AddrDecoder.h"
+#include "LabComputer.h"
 #include "MessageBox.h"
 #include "SerialPortMap.h"
 
@@ -79,8 +80,7 @@ std::string PortErrorText(int error) {
 }  // namespace
 
 TR6551Module::TR6551Module(TComponent* owner) : TClockedModule(owner) {
-  FBaseAddress = 0xF008;
-  FNumOfBytes = 4;
+  TakePlace(TLabComputer::Area(TLabComputer::Acia));
   // A flipped DSR or DCD switch is taken into the status register at once.
   FDSRSwitch.OnChanged = [this] { SetRegSR(FRegSR | SRDSR); };
   FDCDSwitch.OnChanged = [this] { SetRegSR(FRegSR | SRDCD); };

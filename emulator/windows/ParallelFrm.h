@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "DeviceForm.h"
+#include "LabComputer.h"
 #include "MC6821Mod.h"
 #include "StateBinding.h"
 
@@ -94,7 +95,7 @@ class TParallelForm : public TDeviceForm, public IParallelPortWindow {
 
   TMC6821Module* Module = nullptr;
   std::uint8_t Port = 1;
-  std::uint16_t Base = 0xF000;
+  std::uint16_t Base = TLabComputer::Area(TLabComputer::Pia).Base;
   // A window without a device shows a port state of its own, which nothing else reads.
   std::unique_ptr<TParallelPortState> FOwnState;
   TParallelPortState* FState;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -200,10 +201,16 @@ bool TSerialLine::Drain() {
   }
 }
 
-bool TSerialLine::IsTerminalDevice(const std::string& path) {
+TSerialLine::TPresence TSerialLine::Probe(const std::string& path) {
   const int handle = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (handle < 0) return false;
+  if (handle < 0) {
+    // Only a character device is a port that is there; a refused file is none.
+    struct stat info {};
+    const bool refused = (errno == EACCES || errno == EPERM) && ::stat(path.c_str(), &info) == 0 &&
+                         S_ISCHR(info.st_mode);
+    return refused ? TPresence::Refused : TPresence::Absent;
+  }
   const bool terminal = isatty(handle);
   ::close(handle);
-  return terminal;
+  return terminal ? TPresence::Present : TPresence::Absent;
 }

@@ -59,8 +59,10 @@ class TSerialLine {
   // Waits until everything written has left the port.
   bool Drain();
 
-  // The path opens as a terminal device (it is closed again at once).
-  static bool IsTerminalDevice(const std::string& path);
+  // Whether the path is a terminal device that this user may open (it is opened and closed
+  // again at once); Refused: it is there, but the user lacks the right to open it.
+  enum class TPresence { Present, Absent, Refused };
+  static TPresence Probe(const std::string& path);
 
   static bool IsSupportedBaud(unsigned baud);
   // What Configure does to the terminal settings, without a device: 0 or EINVAL.

@@ -28,8 +28,23 @@ struct TWaitCursor {
 bool IsMenu(const QWidget* widget) {
   return qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QMenu*>(widget);
 }
+
+// The convention of a file's first line break; a file without one gets the platform's.
+QsciScintilla::EolMode LineEndOf(const QByteArray& data) {
+  const qsizetype at =
+      std::find_if(data.begin(), data.end(), [](char c) { return c == '\r' || c == '\n'; }) -
+      data.begin();
+  if (at == data.size() || data[at] == '\n') return QsciScintilla::EolUnix;
+  return at + 1 < data.size() && data[at + 1] == '\n' ? QsciScintilla::EolWindows
+                                                      : QsciScintilla::EolMac;
+}
+
+// An invisible marker on each line the user changed since the file was loaded.
+constexpr int kEditedMarker = 24;
+constexpr int kEditedMask = 1 << kEditedMarker;
 }  // namespace
 
+#include "RegularFile.h"
 #include "SafeSave.h"
 
 TEditorControl::TEditorControl(QWidget* parent) : QsciScintilla(parent) {
@@ -58,6 +73,11 @@ TEditorControl::TEditorControl(QWidget* parent) : QsciScintilla(parent) {
     NoteSelection();
   });
   connect(this, &QsciScintilla::linesChanged, this, &TEditorControl::FitLineNumberMargin);
+  SendScintilla(SCI_MARKERDEFINE, kEditedMarker, SC_MARK_EMPTY);
+  connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+          [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+            NoteEdit(position, type, length);
+          });
   connect(this, &QsciScintilla::selectionChanged, this, [this] {
     FHadSelection = SelAvail();
     emit StatusChanged(scSelection);
@@ -117,9 +137,46 @@ void TEditorControl::ApplyGutterFont() {
   FitLineNumberMargin();
 }
 
+QByteArray TEditorControl::DocumentBytes() const {
+  auto* self = const_cast<TEditorControl*>(this);
+  const long length = self->SendScintilla(SCI_GETLENGTH);
+  return QByteArray(static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)),
+                    length);
+}
+
+void TEditorControl::NoteEdit(int position, int type, int length) {
+  if (FLoading || !(type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))) return;
+  const long first = SendScintilla(SCI_LINEFROMPOSITION, position);
+  const long last =
+      type & SC_MOD_INSERTTEXT ? SendScintilla(SCI_LINEFROMPOSITION, position + length) : first;
+  for (long line = first; line <= last; ++line)
+    if (!(SendScintilla(SCI_MARKERGET, line) & kEditedMask))
+      SendScintilla(SCI_MARKERADD, line, kEditedMarker);
+}
+
+QByteArray TEditorControl::SavedBytes() const {
+  const QByteArray all = DocumentBytes();
+  if (!FTrimTrailingSpaces) return all;
+  auto* self = const_cast<TEditorControl*>(this);
+  QByteArray saved;
+  saved.reserve(all.size());
+  long copied = 0;
+  for (long line = self->SendScintilla(SCI_MARKERNEXT, 0, kEditedMask); line >= 0;
+       line = self->SendScintilla(SCI_MARKERNEXT, line + 1, kEditedMask)) {
+    const long begin = self->SendScintilla(SCI_POSITIONFROMLINE, line);
+    const long end = self->SendScintilla(SCI_GETLINEENDPOSITION, line);
+    qsizetype keep = end;
+    while (keep > begin && (all.at(keep - 1) == ' ' || all.at(keep - 1) == '\t')) --keep;
+    saved.append(all.constData() + copied, keep - copied);
+    copied = end;
+  }
+  saved.append(all.constData() + copied, all.size() - copied);
+  return saved;
+}
+
 QStringList TEditorControl::Lines() const {
   ++FWholeTextPasses;
-  QString all = text();
+  QString all = QString::fromUtf8(DocumentBytes());
   if (all.isEmpty()) return {};
   if (all.endsWith('\n')) all.chop(1);
   if (all.endsWith('\r')) all.chop(1);
@@ -144,27 +201,38 @@ bool TEditorControl::AllLinesEmpty() const {
 
 void TEditorControl::ClearLines() {
   clear();
+  SendScintilla(SCI_MARKERDELETEALL, kEditedMarker);
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   setModified(false);
   emit StatusChanged(scAll);
 }
 
 void TEditorControl::LoadFromFile(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EFileError(
-        ("Cannot open file \"" + fileName + "\". " + file.errorString()).toStdString());
-  const QByteArray data = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw EFileError(
-        ("Cannot read file \"" + fileName + "\". " + file.errorString()).toStdString());
+  // A FIFO or a device given as a source must not hang the editor.
+  std::string bytes;
+  int error = 0;
+  const TFileRead read =
+      ReadRegularFile(QFile::encodeName(fileName).toStdString(), bytes, MaxFileSize, error);
+  if (read != TFileRead::Ok)
+    throw EFileError("Cannot open file \"" + fileName.toStdString() + "\". " +
+                     FileReadFailureText(read, error, MaxFileSize) + ".");
+  const QByteArray data = QByteArray::fromStdString(bytes);
   QStringDecoder utf8(QStringDecoder::Utf8);
-  QString content = utf8.decode(data);
+  // Decoded only to learn whether the file is UTF-8: its own bytes go in, a byte order mark
+  // included.
+  const QString decoded = utf8.decode(data);
   FLatin1 = utf8.hasError();
-  if (FLatin1) content = QString::fromLatin1(data);
-  const int firstBreak = content.indexOf('\n');
-  setEolMode(firstBreak > 0 && content[firstBreak - 1] == '\r' ? EolWindows : EolUnix);
-  setText(content);
+  const QByteArray text = FLatin1 ? QString::fromLatin1(data).toUtf8() : data;
+  setEolMode(LineEndOf(data));
+  const bool readOnly = isReadOnly();
+  if (readOnly) setReadOnly(false);
+  FLoading = true;
+  // The text goes in with its length: a NUL byte must not end it.
+  SendScintilla(SCI_CLEARALL);
+  SendScintilla(SCI_APPENDTEXT, text.size(), text.constData());
+  FLoading = false;
+  SendScintilla(SCI_MARKERDELETEALL, kEditedMarker);
+  if (readOnly) setReadOnly(true);
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   setModified(false);
   emit StatusChanged(scAll);
@@ -172,13 +240,11 @@ void TEditorControl::LoadFromFile(const QString& fileName) {
 
 void TEditorControl::SaveToFile(const QString& fileName) {
   ++FWholeTextPasses;
-  QString content = text();
+  QByteArray text = SavedBytes();
   // The last line ends with its line break like every other, as assemblers expect.
-  if (!content.isEmpty() && !content.endsWith('\n') && !content.endsWith('\r'))
-    content += eolMode() == EolWindows ? QStringLiteral("\r\n")
-               : eolMode() == EolMac   ? QStringLiteral("\r")
-                                       : QStringLiteral("\n");
-  const QByteArray data = FLatin1 ? content.toLatin1() : content.toUtf8();
+  if (!text.isEmpty() && !text.endsWith('\n') && !text.endsWith('\r'))
+    text += eolMode() == EolWindows ? "\r\n" : eolMode() == EolMac ? "\r" : "\n";
+  const QByteArray data = FLatin1 ? QString::fromUtf8(text).toLatin1() : text;
   QString reason;
   if (!SaveFileSafely(fileName, data, &reason))
     throw EFileError(("Cannot create file \"" + fileName + "\". " + reason).toStdString());

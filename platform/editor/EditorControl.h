@@ -3,6 +3,7 @@
 
 #include <QPoint>
 #include <QStringList>
+#include <cstddef>
 #include <functional>
 #include <stdexcept>
 
@@ -52,11 +53,18 @@ class TEditorControl : public QsciScintilla {
   // True when every line is empty (also for no text); stops at the first character.
   bool AllLinesEmpty() const;
   void ClearLines();
-  // Keeps the file's encoding (UTF-8, else Latin-1) and line ends for the next save.
+  // Keeps every byte of the file, NUL bytes too, and its encoding (UTF-8, else Latin-1) and
+  // line ends (CR LF, CR or LF) for the next save.
+  // Only a regular file of at most MaxFileSize bytes is read.
+  static constexpr std::size_t MaxFileSize = std::size_t(64) << 20;
   void LoadFromFile(const QString& fileName);
-  // Writes every line followed by its line break (the loaded file's CR LF or LF) to a
-  // temporary file beside the target, then renames it.
+  // Writes the text, its last line ended like the others (the loaded file's convention), to
+  // a temporary file beside the target, then renames it.
   void SaveToFile(const QString& fileName);
+  // Blanks (spaces, tabs) at the end of a line that was edited are not saved; the lines as
+  // loaded are saved as they came.
+  bool GetTrimTrailingSpaces() const { return FTrimTrailingSpaces; }
+  void SetTrimTrailingSpaces(bool value) { FTrimTrailingSpaces = value; }
 
   bool GetModified() const { return isModified(); }
   void SetModified(bool value) { setModified(value); }
@@ -108,6 +116,10 @@ class TEditorControl : public QsciScintilla {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The document's bytes (UTF-8) with their length: NUL bytes stay in.
+  QByteArray DocumentBytes() const;
+  QByteArray SavedBytes() const;
+  void NoteEdit(int position, int type, int length);
   long PositionOf(QPoint caret) const;
   QPoint CaretOf(long position) const;
   // Replaces every further occurrence from `pos` to `limit` without asking; answers how
@@ -124,6 +136,9 @@ class TEditorControl : public QsciScintilla {
   void LeaveFocus();
 
   bool FLatin1 = false;
+  bool FTrimTrailingSpaces = false;
+  // A file is being loaded: its lines are no edits.
+  bool FLoading = false;
   int FMarginDigits = 0;
   bool FHadSelection = false;
   // The focus went to a menu (by mouse, Alt or F10), which gives it back.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include "AddrDecoder.h"
 #include "AppFixtures.h"
 #include "KeybBtn.h"
+#include "LateFifoWriter.h"
 #include "MC6821Mod.h"
 #include "MainFrm.h"
 #include "MessageMemoView.h"
@@ -163,25 +165,57 @@ TEST(RemoteConnection, AFailedConnectLeavesRunStateAndWindowsAsTheyWere) {
   EXPECT_FALSE(QApplication::overrideCursor());
 }
 
-TEST(RemoteConnection, AServerThatHangsUpBringsTheLocalStateBack) {
-  TRemoteRig rig;
-  TMainForm& f = *rig.Form;
-  ASSERT_TRUE(rig.Connect());
-  rig.Peer->close();
-  ASSERT_TRUE(WaitFor([&] { return !rig.Scope.Messages.empty(); }));
-  EXPECT_EQ(rig.Scope.Messages[0].Text, "Verbindung wurde unterbrochen!");
-  EXPECT_TRUE(f.VerbindungAufbauenMenuItem->isEnabled());
-  EXPECT_TRUE(f.OeffnenMenuItem->isEnabled());
-  EXPECT_FALSE(f.GetRunning());
+TEST(RemoteConnection, AServerThatClosesEndsQuietlyAndOneThatResetsSaysSo) {
+  for (const bool reset : {false, true}) {
+    TRemoteRig rig;
+    TMainForm& f = *rig.Form;
+    f.SetRunning(true);
+    ASSERT_TRUE(rig.Connect());
+    if (reset) {
+      // No lingering: the close goes out as a reset.
+      const linger now{1, 0};
+      ASSERT_EQ(
+          setsockopt(int(rig.Peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now),
+          0);
+    }
+    rig.Peer->close();
+    ASSERT_TRUE(WaitFor([&] { return f.VerbindungAufbauenMenuItem->isEnabled(); })) << reset;
+    EXPECT_TRUE(f.OeffnenMenuItem->isEnabled()) << reset;
+    EXPECT_TRUE(f.GetRunning()) << reset;
+    if (reset) {
+      ASSERT_EQ(rig.Scope.Messages.size(), 1u);
+      EXPECT_EQ(rig.Scope.Messages[0].Caption, "Zelto");
+      EXPECT_EQ(rig.Scope.Messages[0].Text, "Verbindungsfehler, Fehlernummer: 10054");
+    } else {
+      WaitFor([] { return false; }, 200);
+      EXPECT_TRUE(rig.Scope.Messages.empty());
+    }
+  }
 }
 
-TEST(RemoteConnection, SocketErrorsGiveTheirTexts) {
-  EXPECT_EQ(TRemoteConnection::SocketErrorText(QAbstractSocket::HostNotFoundError),
-            "Server wurde nicht gefunden. Stimmt der Servername?");
-  EXPECT_EQ(TRemoteConnection::SocketErrorText(QAbstractSocket::SocketTimeoutError),
-            "Verbindungsfehler, Fehlernummer: 10060");
-  EXPECT_TRUE(TRemoteConnection::SocketErrorText(QAbstractSocket::UnknownSocketError)
-                  .startsWith("Verbindungsfehler, Fehlernummer: "));
+TEST(RemoteConnection, SocketErrorsGiveTheWindowsCodesAndTextsOfTheLab) {
+  using E = QAbstractSocket;
+  const QString notFound = "Server wurde nicht gefunden. Stimmt der Servername?";
+  const struct {
+    E::SocketError Error;
+    bool Connected;
+    int Code;
+    QString Text;
+  } cases[] = {
+      {E::HostNotFoundError, false, 11004, notFound},
+      {E::SocketAddressNotAvailableError, false, 10049, notFound},
+      {E::ConnectionRefusedError, false, 10061,
+       "Verbindung konnte nicht aufgebaut werden, da der Server die Verbindung ablehnte.\n"
+       "Stimmen Serveradresse und Portnummer?"},
+      {E::NetworkError, true, 10053, "Verbindung wurde unterbrochen!"},
+      {E::RemoteHostClosedError, true, 10054, "Verbindungsfehler, Fehlernummer: 10054"},
+      {E::SocketTimeoutError, false, 10060, "Verbindungsfehler, Fehlernummer: 10060"},
+      {E::SocketAccessError, false, 10013, "Verbindungsfehler, Fehlernummer: 10013"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TRemoteConnection::WinsockErrorCode(c.Error, c.Connected), c.Code) << c.Error;
+    EXPECT_EQ(TRemoteConnection::SocketErrorText(c.Code), c.Text) << c.Error;
+  }
 }
 
 TEST(RemoteConnection, DeviceWindowsHideWhileConnectedAndOnlyThoseLeftHiddenComeBack) {
@@ -243,19 +277,19 @@ TEST(RemoteConnection, PortAndTimerWindowsShownFromTheirButtonsComeBackShown) {
   EXPECT_EQ(f.GetDeviceWindowCount(), 2u);
 }
 
-TEST(RemoteConnection, ReceivedFilesAreOfferedAfterTheReadWithTheirCheck) {
+TEST(RemoteConnection, ReceivedFilesAreOfferedAfterTheReadOneQuestionAtATime) {
   TRemoteRig rig;
   ASSERT_TRUE(rig.Connect());
   const QString path = rig.Scope.Config.filePath("empfangen.hex");
   rig.Scope.FileAnswer = path;
-  // A read that brings a second file while the first question is open is asked about
-  // after it, not inside it.
+  // A read that brings a second file while the first question is open is not asked about
+  // inside it, nor queued: a memo line tells it was ignored.
   int asking = 0, maxAsking = 0;
   SystemDialogs::SetMessageAnswer([&](const SystemDialogs::TMessage& m) {
     rig.Scope.Messages.push_back(m);
     maxAsking = std::max(maxAsking, ++asking);
     if (rig.Scope.Messages.size() == 1) {
-      rig.Send(B({0xF2, 0xF5, 0x00, 0x06, 0xFA, 0xF2}) + ":0100000041BF\n:00000001FF\n");
+      rig.Send(B({0xF2, 0xF5, 0x00, 0x06, 0xFA, 0xF2}) + ":0100000041BE\n:00000001FF\n");
       WaitFor([&] { return rig.Peek(0xF020) == 0x06; }, 1000);
       WaitFor([] { return false; }, 100);
     }
@@ -263,10 +297,18 @@ TEST(RemoteConnection, ReceivedFilesAreOfferedAfterTheReadWithTheirCheck) {
     return SystemDialogs::TResult::Ok;
   });
   rig.Send(B({0xFA, 0xF2}) + ":0100000041BE\r\n:00000001FF\r\n");
-  ASSERT_TRUE(WaitFor([&] { return rig.Scope.Messages.size() >= 2; }));
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(path); }));
+  WaitFor([] { return false; }, 200);
   EXPECT_EQ(maxAsking, 1);
+  ASSERT_EQ(rig.Scope.Messages.size(), 1u);
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Hexfile speichern");
   EXPECT_EQ(rig.Scope.Messages[0].Text, "Es wurde ein Intel Hexfile empfangen. File speichern?");
+  ASSERT_EQ(rig.Form->GetMessageMemo().GetLineCount(), 1);
+  EXPECT_EQ(rig.Form->GetMessageMemo().GetLine(0),
+            "Weiteres Hexfile vom Server ignoriert: die Frage zum Speichern ist noch offen;");
+  // Once answered, the next file is asked about again, with its check.
+  rig.Send(B({0xFA, 0xF2}) + ":0100000041BF\n:00000001FF\n");
+  ASSERT_TRUE(WaitFor([&] { return rig.Scope.Messages.size() == 2; }));
   EXPECT_EQ(rig.Scope.Messages[1].Text,
             "Es wurde ein defektes Intel Hexfile empfangen. File speichern?");
   QFile saved(path);
@@ -303,6 +345,55 @@ TEST(RemoteConnection, UploadsSendTheFileBetweenMarksAndSayWhenTheyFail) {
   ASSERT_TRUE(WaitFor([&] { return rig.Scope.FileRequests.size() == 3; }));
   QCoreApplication::processEvents();
   EXPECT_TRUE(rig.Take(0).isEmpty());
+}
+
+TEST(RemoteConnection, AFifoChosenForUploadIsRefusedWithoutWaitingForAWriter) {
+  TRemoteRig rig;
+  ASSERT_TRUE(rig.Connect());
+  rig.Take(3);
+  rig.Scope.FileAnswer = rig.Scope.Config.filePath("programm.hex");
+  bool refused = false;
+  {
+    TLateFifoWriter fifo(QFile::encodeName(rig.Scope.FileAnswer).toStdString());
+    ASSERT_TRUE(fifo.Made);
+    rig.Send(B({0xFA, 0xF5}));
+    refused = WaitFor([&] { return !rig.Scope.Messages.empty(); });
+  }
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehler beim Hochladen!");
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(rig.Take(0).isEmpty());
+}
+
+TEST(RemoteConnection, FurtherFileRequestsWhileOneIsOpenOrQueuedAreIgnoredWithAMemoLine) {
+  TRemoteRig rig;
+  TMainForm& f = *rig.Form;
+  ASSERT_TRUE(rig.Connect());
+  rig.Scope.MessageResult = SystemDialogs::TResult::Cancel;
+  // Requests in the dialog's own read and in reads while it is open; a received file's
+  // question is of another kind and still comes.
+  int dialogs = 0;
+  SystemDialogs::SetFileAnswer([&](SystemDialogs::TFileRequest& r) {
+    rig.Scope.FileRequests.push_back(r);
+    if (++dialogs == 1) {
+      rig.Send(B({0xFA, 0xF5, 0xFA, 0xF5, 0xFA, 0xF2}) + ":00000001FF\r\n");
+      WaitFor([&] { return f.GetMessageMemo().GetLineCount() >= 3; }, 1000);
+    }
+    return QString();
+  });
+  rig.Send(B({0xFA, 0xF5, 0xFA, 0xF5}));
+  ASSERT_TRUE(WaitFor([&] { return !rig.Scope.Messages.empty(); }));
+  WaitFor([] { return false; }, 200);
+  EXPECT_EQ(dialogs, 1);
+  ASSERT_EQ(rig.Scope.Messages.size(), 1u);
+  EXPECT_EQ(rig.Scope.Messages[0].Caption, "Hexfile speichern");
+  ASSERT_EQ(f.GetMessageMemo().GetLineCount(), 3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(f.GetMessageMemo().GetLine(i),
+              "Weitere Dateianforderung des Servers ignoriert: die Dateiauswahl ist noch offen;");
+  // Once it is answered, the next request opens a dialog again.
+  rig.Send(B({0xFA, 0xF5}));
+  ASSERT_TRUE(WaitFor([&] { return dialogs == 2; }));
 }
 
 TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {

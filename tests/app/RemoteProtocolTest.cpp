@@ -22,14 +22,16 @@ struct TProtocolRig {
     return Protocol.Receive(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   }
   // The same bytes one read per byte.
-  TRemoteProtocol::TReadResult FeedBytewise(const std::string& bytes) {
-    TRemoteProtocol::TReadResult all;
+  // Memo lines of each read, and the events of all of them.
+  std::vector<std::string> MemoLines;
+  std::vector<TRemoteProtocol::TEvent> FeedBytewise(const std::string& bytes) {
+    std::vector<TRemoteProtocol::TEvent> events;
     for (char c : bytes) {
       auto r = Feed(std::string(1, c));
-      for (auto& l : r.MemoLines) all.MemoLines.push_back(l);
-      for (auto& e : r.Events) all.Events.push_back(e);
+      if (r.MemoLine) MemoLines.push_back(*r.MemoLine);
+      for (auto& e : r.Events) events.push_back(e);
     }
-    return all;
+    return events;
   }
 };
 std::string B(std::initializer_list<int> bytes) {
@@ -67,6 +69,12 @@ TEST(RemoteProtocol, DisplayCommandsWriteBothBytesOfEachDigit) {
     EXPECT_EQ(rig.Protocol.GetRemoteState(), 0);
   }
   {
+    // The index names one of the eight digits, whatever its high bits.
+    TProtocolRig rig;
+    rig.Feed(B({0xF2, 0xF5, 0x0B, 0x3F}));
+    EXPECT_EQ(rig.Display, (std::map<std::uint16_t, std::uint8_t>{{0xF023, 0x3F}, {0xF02B, 0x3F}}));
+  }
+  {
     TProtocolRig rig;
     rig.Feed(B({0xF2, 0xFA, 0x01, 0x11, 0x22}));
     EXPECT_EQ(rig.Display, (std::map<std::uint16_t, std::uint8_t>{
@@ -94,31 +102,50 @@ TEST(RemoteProtocol, DisplayCommandsWriteBothBytesOfEachDigit) {
   }
 }
 
-TEST(RemoteProtocol, PairIndexesOutsideOneToEightStayInsideTheDisplay) {
+TEST(RemoteProtocol, PairIndexesOutsideOneToEightWrapAndWriteOnlyTheDisplayCells) {
+  // The right digit is (i - 1) & 7; the left one follows only while i - 1 as a signed byte is
+  // below 7, and not where it would be digit 8.
+  using TCells = std::map<std::uint16_t, std::uint8_t>;
+  const TCells s0 = {{0xF020, 0x22}, {0xF028, 0x22}}, s7 = {{0xF027, 0x22}, {0xF02F, 0x22}};
+  const struct {
+    int Index;
+    TCells Written;
+  } cases[] = {
+      {0x00, s7},  // i - 1 is -1: the left digit would be digit 8
+      {0x02, {{0xF021, 0x22}, {0xF029, 0x22}, {0xF022, 0x11}, {0xF02A, 0x11}}},
+      {0x09, s0},  // i - 1 is 8: no left digit
+      {0x10, s7},
+      {0x11, s0},
+      {0x80, s7},
+      {0x81, {{0xF020, 0x22}, {0xF028, 0x22}, {0xF021, 0x11}, {0xF029, 0x11}}},  // -128
+      {0xFF, {{0xF026, 0x22}, {0xF02E, 0x22}, {0xF027, 0x11}, {0xF02F, 0x11}}},  // -2
+  };
+  for (const auto& c : cases) {
+    TProtocolRig rig;
+    rig.Feed(B({0xF2, 0xFA, c.Index, 0x11, 0x22}));
+    EXPECT_EQ(rig.Display, c.Written) << c.Index;
+    EXPECT_EQ(rig.Protocol.GetRemoteState(), 0) << c.Index;
+  }
   for (int index = 0; index < 256; ++index) {
     TProtocolRig rig;
     rig.Feed(B({0xF2, 0xFA, index, 0x11, 0x22}));
     for (const auto& [address, value] : rig.Display)
       EXPECT_TRUE(address >= 0xF020 && address <= 0xF02F) << index << " wrote " << address;
-    EXPECT_FALSE(rig.Display.empty());
   }
-  TProtocolRig rig;
-  rig.Feed(B({0xF2, 0xFA, 0x00, 0x11, 0x22}));
-  EXPECT_EQ(rig.Display, (std::map<std::uint16_t, std::uint8_t>{{0xF027, 0x22}, {0xF02F, 0x22}}));
 }
 
-TEST(RemoteProtocol, UnclaimedBytesBecomeOneMemoLineAndSkipTakesTheNextByte) {
+TEST(RemoteProtocol, UnclaimedBytesOfOneReadBecomeOneMemoLineUpToTheFirstZero) {
   TProtocolRig rig;
-  EXPECT_EQ(rig.Feed(B({0x41})).MemoLines, std::vector<std::string>{" 41"});
-  EXPECT_TRUE(rig.Feed(B({0xF5, 0x41})).MemoLines.empty());
-  // A zero byte is shown as well rather than cutting the line.
-  EXPECT_EQ(rig.Feed(B({0x41, 0x00, 0x7f})).MemoLines, std::vector<std::string>{" 41  0 7f"});
-  // A flood of such bytes is cut into bounded lines.
-  const auto flood = rig.Feed(std::string(1000, 'a')).MemoLines;
-  ASSERT_EQ(flood.size(), (1000 + TRemoteProtocol::MaxMemoBytesPerLine - 1) /
-                              TRemoteProtocol::MaxMemoBytesPerLine);
-  for (const std::string& line : flood)
-    EXPECT_LE(line.size(), 3 * TRemoteProtocol::MaxMemoBytesPerLine);
+  EXPECT_EQ(rig.Feed(B({0x41})).MemoLine, " 41");
+  EXPECT_FALSE(rig.Feed(B({0xF5, 0x41})).MemoLine);
+  EXPECT_EQ(rig.Feed(B({0x41, 0x00, 0x42})).MemoLine, " 41");
+  EXPECT_EQ(rig.Feed(B({0x00, 0x42})).MemoLine, "");
+  // Bytes a command took between them do not split the line.
+  EXPECT_EQ(rig.Feed(B({0x41, 0xF5, 0x99, 0x7f})).MemoLine, " 41 7f");
+  // A flood gives one line of bounded length.
+  const auto flood = rig.Feed(std::string(100000, 'a')).MemoLine;
+  ASSERT_TRUE(flood);
+  EXPECT_EQ(flood->size(), 3 * TRemoteProtocol::MaxMemoBytesPerLine);
 }
 
 TEST(RemoteProtocol, CommandsSplitOverReadsActAsInOnePiece) {
@@ -129,10 +156,11 @@ TEST(RemoteProtocol, CommandsSplitOverReadsActAsInOnePiece) {
   const auto a = whole.Feed(stream);
   const auto b = split.FeedBytewise(stream);
   EXPECT_EQ(whole.Display, split.Display);
-  EXPECT_EQ(a.MemoLines, b.MemoLines);
+  EXPECT_EQ(a.MemoLine, " 41");
+  EXPECT_EQ(split.MemoLines, std::vector<std::string>{" 41"});
   ASSERT_EQ(a.Events.size(), 1u);
-  ASSERT_EQ(b.Events.size(), 1u);
-  EXPECT_EQ(a.Events[0].Lines, b.Events[0].Lines);
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(a.Events[0].Lines, b[0].Lines);
 }
 
 TEST(RemoteProtocol, ReceivedFilesKeepTheirLinesWithoutLineEnds) {
@@ -157,9 +185,9 @@ TEST(RemoteProtocol, ReceivedFilesKeepTheirLinesWithoutLineEnds) {
     EXPECT_EQ(file.Lines[1], ":00000001FF") << c.Name;
     EXPECT_EQ(file.Lines[0].size(), 13u) << c.Name;
     EXPECT_FALSE(rig.Protocol.GetRemoteFileReceiving());
-    EXPECT_TRUE(r.MemoLines.empty());
+    EXPECT_FALSE(r.MemoLine);
     // After the end record, bytes are plain again.
-    EXPECT_EQ(rig.Feed("A").MemoLines, std::vector<std::string>{" 41"});
+    EXPECT_EQ(rig.Feed("A").MemoLine, " 41");
   }
   TProtocolRig rig;
   const auto request = rig.Feed(B({0xFA, 0x00, 0xF5}));
@@ -184,7 +212,7 @@ TEST(RemoteProtocol, AServerCannotGrowALineWithoutBoundAndRestartDropsHalfFiles)
   rig.Feed(B({0xFA, 0xF2}) + ":01");
   rig.Protocol.Reset();
   EXPECT_EQ(rig.Protocol.GetRemoteHexLine(), ":01");
-  EXPECT_EQ(rig.Feed("x").MemoLines, std::vector<std::string>{" 78"});
+  EXPECT_EQ(rig.Feed("x").MemoLine, " 78");
 }
 
 TEST(RemoteProtocol, FuzzEntryTakesRandomStreams) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <QToolButton>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "AddrDecoder.h"
@@ -20,6 +22,7 @@
 #include "PtyPair.h"
 #include "SerialPortMap.h"
 #include "VomMikrorechnerFrm.h"
+#include "WithoutFileRights.h"
 #include "ZumMikrorechnerFrm.h"
 
 using zelto::TMainForm;
@@ -127,6 +130,19 @@ TEST(SerialTransfer, ReceiveCountsDownAndGivesUpAfterTenSeconds) {
                   .arg(10 - i));
 }
 
+TEST(SerialTransfer, ReceiveIgnoresNulBytesAfterTheEndRecord) {
+  for (const std::string& tail : {std::string(1, '\0'), std::string(300, '\0') + "\r\n"}) {
+    TTransferRig rig;
+    TVomMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder);
+    rig.Clock(form);
+    rig.AtStep = [&](std::int64_t ms) {
+      if (ms == 1000) rig.ToPort(Program + tail);
+    };
+    EXPECT_TRUE(form.ReceiveHexData(0)) << tail.size();
+    EXPECT_EQ(rig.Peek(0x0402), 0x7E) << tail.size();
+  }
+}
+
 TEST(SerialTransfer, ReceiveLoadsNothingFromAFaultyText) {
   const struct {
     const char* Name;
@@ -134,6 +150,7 @@ TEST(SerialTransfer, ReceiveLoadsNothingFromAFaultyText) {
   } cases[] = {
       {"stops mid-file", ":0304000086427EB3\r\n:0204"},
       {"a NUL inside", std::string(":0304000086427EB3\r\n\0", 20) + ":00000001FF\r\n"},
+      {"a NUL in the end record", std::string(":0304000086427EB3\r\n:000000\0", 27) + "01FF\r\n"},
       {"bad sum", ":0304000086427EB4\r\n:00000001FF\r\n"},
   };
   for (const auto& c : cases) {
@@ -203,6 +220,32 @@ TEST(SerialTransfer, PortButtonsShowTheFoundPortsAndNoPortBlocksTheDialog) {
   }
 }
 
+TEST(SerialTransfer, APortThereButRefusedIsToldApartFromNoPort) {
+  TTransferRig rig(2);
+  ASSERT_EQ(chmod(rig.Pty.Path.c_str(), 0), 0);
+  std::optional<TVomMikrorechnerForm> form;
+  {
+    TWithoutFileRights user;
+    form.emplace(nullptr, rig.Form.Machine().AddressDecoder);
+  }
+  EXPECT_FALSE(form->COMSpeedButtons[1]->isEnabled());
+  EXPECT_TRUE(form->COMSpeedButtons[1]->toolTip().contains("\"dialout\""));
+  form->FormShow();
+  EXPECT_FALSE(form->OKButton->isEnabled());
+  ASSERT_EQ(rig.Scope.Messages.size(), 1u);
+  EXPECT_EQ(rig.Scope.Messages[0].Caption, "serielle Übertragung nicht möglich");
+  EXPECT_EQ(rig.Scope.Messages[0].Text,
+            QString::fromStdString(
+                "Es wurde keine serielle Schnittstelle gefunden, die Sie öffnen dürfen.\n"
+                "Vorhanden, aber für Sie gesperrt: COM2 (" +
+                rig.Pty.Path +
+                ").\n"
+                "Sie können daher keine Daten vom Praktikumsrechner zum Emulator übertragen.\n"
+                "\n"
+                "Serielle Schnittstellen dürfen meist nur Mitglieder der Gruppe \"dialout\"\n"
+                "öffnen: sudo adduser <Benutzername> dialout, danach neu anmelden.\n"));
+}
+
 TEST(SerialTransfer, DialogsAskFirstAndCloseOnlyWhenTheyShould) {
   TTransferRig rig;
   TZumMikrorechnerForm send(nullptr, rig.Form.Machine().AddressDecoder);
@@ -214,6 +257,18 @@ TEST(SerialTransfer, DialogsAskFirstAndCloseOnlyWhenTheyShould) {
   receive.OKButtonClick();
   EXPECT_EQ(rig.Scope.Messages.size(), 2u);
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Übertragung beginnen?");
+  EXPECT_EQ(rig.Scope.Messages[0].Text,
+            "Starten Sie grundsätzlich zuerst das Empfangsprogramm\n"
+            "im PC bzw. Praktikumsrechner, erst danch das Sendeprogramm!\n"
+            "\n"
+            "Praktikumsrechner ---> PC:\n"
+            "- PC: Bestätigung durch OK\n"
+            "- Praktikumsrechner: Taste S\n"
+            "\n"
+            "PC ---> Praktikumsrechner:\n"
+            "- Praktikumsrechner: Taste L\n"
+            "- PC: Bestätigung durch OK\n");
+  EXPECT_EQ(rig.Scope.Messages[1].Text, rig.Scope.Messages[0].Text);
   EXPECT_EQ(send.result(), 0);
   EXPECT_EQ(receive.result(), 0);
   EXPECT_TRUE(send.OKButton->isEnabled() && send.CancelButton->isEnabled());
@@ -236,10 +291,26 @@ TEST(SerialTransfer, DialogsAskFirstAndCloseOnlyWhenTheyShould) {
   send.OKButtonClick();
   ASSERT_EQ(rig.Scope.Messages.size(), 2u);
   EXPECT_EQ(rig.Scope.Messages[1].Caption, "Senden der Daten fehlgeschlagen");
+  EXPECT_EQ(rig.Scope.Messages[1].Text,
+            "Der serielle Datenaustausch mit dem Praktikumsrechner\n"
+            "wurde nicht erfolgreich beendet.\n"
+            "\n"
+            "Dies könnte folgende Ursachen haben:\n"
+            "- Die gewählte serielle Schnittstelle ist schon in Benutzung.\n"
+            "- Der Praktikumsrechner ist nicht an der seriellen Schnittstelle\n"
+            "    angeschlossen, die Sie ausgewählt haben.\n"
+            "- Das V.24-Kabel ist nicht richtig angeschlossen.\n"
+            "- Bei dem verwendeten Kabel handelt es sich nicht um ein\n"
+            "    gekreuztes, serielles Nullmodem-Kabel.\n"
+            "- Vor der Übertragung wurde der Praktikumsrechner nicht mit\n"
+            "     der Taste L in den Empfangsmodus versetzt.\n");
   EXPECT_EQ(send.result(), 0);
   send.COMSpeedButtons[0]->setChecked(true);
   send.OKButtonClick();
   EXPECT_EQ(rig.Scope.Messages.back().Caption, "Datenaustausch erfolgreich");
+  EXPECT_EQ(rig.Scope.Messages.back().Text,
+            "Der serielle Datenaustausch mit dem Praktikumsrechner\n"
+            "wurde erfolgreich beendet.\n");
   EXPECT_EQ(send.result(), int(QDialog::Accepted));
   EXPECT_EQ(rig.FromPort().substr(0, 9), ":10040000");
 

@@ -8,12 +8,18 @@
 
 #include "EditorControl.h"
 #include "FileSizeLimit.h"
+#include "LateFifoWriter.h"
 
 namespace {
 QByteArray ReadAll(const QString& path) {
   QFile file(path);
   file.open(QIODevice::ReadOnly);
   return file.readAll();
+}
+
+bool WriteAll(const QString& path, const QByteArray& data) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 TEST(EditorControlTest, FilesComeBackWithEveryLineEnded) {
@@ -29,10 +35,7 @@ TEST(EditorControlTest, FilesComeBackWithEveryLineEnded) {
                {"\n", "\n"},
                {"", ""}};
   for (const auto& c : cases) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(c.content);
-    file.close();
+    ASSERT_TRUE(WriteAll(path, c.content));
     TEditorControl control;
     control.LoadFromFile(path);
     EXPECT_FALSE(control.GetModified());
@@ -43,6 +46,102 @@ TEST(EditorControlTest, FilesComeBackWithEveryLineEnded) {
   TEditorControl control;
   EXPECT_THROW(control.LoadFromFile(dir.filePath("missing.asm")), EFileError);
   EXPECT_THROW(control.SaveToFile(dir.filePath("no/such/folder.asm")), EFileError);
+}
+
+TEST(EditorControlTest, EveryByteOfAnyFileComesBack) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("f.bin");
+  // Every byte value, NUL first, then more after it; a UTF-8 text with NULs and its mark.
+  QByteArray binary;
+  for (int i = 0; i < 200000; ++i) binary += char((i * 7 + i / 256) % 256);
+  const struct {
+    QByteArray content;
+    bool latin1;
+  } cases[] = {{binary, true},
+               {QByteArray("\xEF\xBB\xBF"
+                           "a\0b\xC3\xA4\n",
+                           9),
+                false},
+               {QByteArray("\0\0\n", 3), false}};
+  for (const auto& [content, latin1] : cases) {
+    ASSERT_TRUE(WriteAll(path, content));
+    TEditorControl control;
+    control.LoadFromFile(path);
+    // The whole text is there, not only what comes before the first NUL.
+    EXPECT_EQ(control.length(),
+              latin1 ? QString::fromLatin1(content).toUtf8().size() : content.size());
+    control.SaveToFile(path);
+    EXPECT_EQ(ReadAll(path), content.endsWith('\n') ? content : content + '\n');
+    // One character typed goes in as one character more.
+    control.SetCaretXY({1, 1});
+    control.SetTrimTrailingSpaces(true);
+    QTest::keyClicks(&control, "x");
+    control.SaveToFile(path);
+    const QByteArray saved = ReadAll(path);
+    EXPECT_EQ(saved.size(), content.size() + 1 + (content.endsWith('\n') ? 0 : 1));
+    EXPECT_EQ(saved.at(0), 'x');
+  }
+}
+
+TEST(EditorControlTest, AFileKeepsItsOwnLineEnds) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("f.asm");
+  const struct {
+    QByteArray content, saved;
+  } cases[] = {{"first\rlast", "first\rlast\radded\r"},
+               {"first\r\nlast", "first\r\nlast\r\nadded\r\n"},
+               {"first\nlast", "first\nlast\nadded\n"},
+               {"last", "last\nadded\n"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteAll(path, c.content));
+    TEditorControl control;
+    control.LoadFromFile(path);
+    control.SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    QTest::keyClick(&control, Qt::Key_Return);
+    QTest::keyClicks(&control, "added");
+    control.SaveToFile(path);
+    EXPECT_EQ(ReadAll(path), c.saved) << c.content.toStdString();
+  }
+}
+
+TEST(EditorControlTest, BlanksEndingAnEditedLineAreNotSaved) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("f.asm");
+  ASSERT_TRUE(WriteAll(path, "kept  \r\nedit\r\n\t\r\n"));
+  for (const bool trim : {true, false}) {
+    TEditorControl control;
+    control.SetTrimTrailingSpaces(trim);
+    control.LoadFromFile(path);
+    control.SetCaretXY({5, 2});
+    QTest::keyClicks(&control, " \t x  \t ");
+    QTest::keyClick(&control, Qt::Key_Return);
+    QTest::keyClicks(&control, "abc   ");
+    const QString saved = dir.filePath(trim ? "trimmed.asm" : "typed.asm");
+    control.SaveToFile(saved);
+    EXPECT_EQ(ReadAll(saved), trim ? QByteArray("kept  \r\nedit \t x\r\nabc\r\n\t\r\n")
+                                   : QByteArray("kept  \r\nedit \t x  \t \r\nabc   \r\n\t\r\n"));
+    // The editor keeps what was typed; only the file goes without the blanks.
+    EXPECT_TRUE(control.text().contains("abc   "));
+  }
+}
+
+TEST(EditorControlTest, AFifoIsRefusedWithoutWaitingForAWriter) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("pipe.asm");
+  TEditorControl control;
+  control.setText("kept");
+  std::string message;
+  {
+    TLateFifoWriter fifo(QFile::encodeName(path).toStdString());
+    ASSERT_TRUE(fifo.Made);
+    try {
+      control.LoadFromFile(path);
+    } catch (const EFileError& e) {
+      message = e.what();
+    }
+  }
+  EXPECT_EQ(message, "Cannot open file \"" + path.toStdString() + "\". Not a regular file.");
+  EXPECT_EQ(control.text(), "kept");
 }
 
 TEST(EditorControlTest, ATypedTextIsSavedWithItsFinalLineBreak) {
@@ -60,11 +159,7 @@ TEST(EditorControlTest, ATypedTextIsSavedWithItsFinalLineBreak) {
 TEST(EditorControlTest, AFullDiskKeepsTheOldFileAndThrows) {
   QTemporaryDir dir;
   const QString path = dir.filePath("f.asm");
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("old\n");
-  }
+  ASSERT_TRUE(WriteAll(path, "old\n"));
   TEditorControl control;
   control.setText(QString(1000, 'x'));
   {

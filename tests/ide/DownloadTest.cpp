@@ -1,8 +1,10 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QClipboard>
 #include <QTest>
+#include <thread>
 
 #include "AfComPort.h"
 #include "AfDataDispatcher.h"
@@ -122,12 +124,30 @@ TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
   EXPECT_FALSE(Form->Downloading());
   EXPECT_EQ(Receive(1, 100), QByteArray());
 
+  // A FIFO in the file's place is refused at once. The writer only frees a window that would
+  // wait for one.
+  const QString fifo = Path("board.s19");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  std::thread writer([&] {
+    const int fd = open(QFile::encodeName(fifo).constData(), O_WRONLY);
+    if (fd >= 0) close(fd);
+  });
+  Dialogs.Messages.clear();
+  Dialogs.Choices.push_back(fifo);
+  Form->actDownload->trigger();
+  const int reader = open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  close(reader);
+  EXPECT_EQ(Dialogs.Texts(), QStringList{"Cannot open file \"" + fifo +
+                                         "\". It is no regular file, or it cannot be read."});
+  EXPECT_FALSE(Form->Downloading());
+
   Form->AfComPort1->Close();
   Dialogs.Messages.clear();
   Form->actDownload->trigger();
   EXPECT_EQ(Dialogs.Texts(),
             QStringList{"Error - please configure your COM port in View..Options"});
-  EXPECT_EQ(Dialogs.Files.size(), 2u) << "no file asked for";
+  EXPECT_EQ(Dialogs.Files.size(), 3u) << "no file asked for";
 }
 
 TEST_F(DownloadTest, SaveAndAssembleQuestionsComeFirst) {
@@ -154,6 +174,7 @@ TEST_F(DownloadTest, SaveAndAssembleQuestionsComeFirst) {
         "The assembly did not succeed, so nothing is downloaded - see the Messages page"},
        false},
   };
+  Dialogs.TakeFocus = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.exitCode + QString::number(c.answers.size()).toStdString());
     Configure({}, {}, c.exitCode);

@@ -5,6 +5,7 @@
 
 #include "FileSizeLimit.h"
 #include "IdeFixture.h"
+#include "WithoutFileRights.h"
 #include "frmOptions.h"
 #include "uFileAssociation.h"
 
@@ -53,7 +54,8 @@ TEST(FileAssociationTest, ExtensionRules) {
       {"asm", TExtensionError::None, ".asm"},     {".asm", TExtensionError::None, ".asm"},
       {"s", TExtensionError::None, ".s"},         {".A_1", TExtensionError::None, ".A_1"},
       {"", TExtensionError::Empty, ""},           {".", TExtensionError::Empty, ""},
-      {"abcd", TExtensionError::TooLong, ""},     {".abcd", TExtensionError::TooLong, ""},
+      {"abcd", TExtensionError::None, ".abcd"},   {".abcd", TExtensionError::TooLong, ""},
+      {"abcde", TExtensionError::TooLong, ""},    {".abc", TExtensionError::None, ".abc"},
       {"a.b", TExtensionError::BadCharacter, ""}, {"a b", TExtensionError::BadCharacter, ""},
       {"ä", TExtensionError::BadCharacter, ""},   {"a/", TExtensionError::BadCharacter, ""},
   };
@@ -157,6 +159,24 @@ TEST(FileAssociationTest, AFileThatCanNotBeWrittenIsReported) {
   EXPECT_EQ(ReadFile(entry), "old");
 }
 
+TEST(FileAssociationTest, AListThatCanNotBeReadIsReportedAndLeftAsItIs) {
+  TXdgHome home;
+  QDir().mkpath(home.Config());
+  const QString list = home.Config() + "/mimeapps.list";
+  const QByteArray foreign = "[Default Applications]\ntext/html=firefox.desktop;\n";
+  WriteFile(list, foreign);
+  QFile::setPermissions(list, QFile::WriteOwner);
+  QString error;
+  {
+    TWithoutFileRights user;
+    EXPECT_FALSE(Make(".asm", "/opt/norbex", error));
+  }
+  EXPECT_TRUE(error.startsWith("Can not read " + list + ": Permission denied"))
+      << error.toStdString();
+  QFile::setPermissions(list, QFile::ReadOwner | QFile::WriteOwner);
+  EXPECT_EQ(ReadFile(list), foreign);
+}
+
 class AssociationsPageTest : public TIdeTest {};
 
 TEST_F(AssociationsPageTest, TheButtonsCheckTheExtensionFirst) {
@@ -170,13 +190,14 @@ TEST_F(AssociationsPageTest, TheButtonsCheckTheExtensionFirst) {
   EXPECT_EQ(home.Files(), QStringList{});
 
   Dialogs.Messages.clear();
-  options.edtExtension->setText("asm");
+  // Four letters fit as typed, though not once the dot is put in front.
+  options.edtExtension->setText("abcd");
   options.BtnMakeAssoc->click();
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Done"});
-  EXPECT_EQ(options.Extension(), ".asm");
-  EXPECT_EQ(Ini("Assembler Extension", "ext"), "asm");
+  EXPECT_EQ(options.Extension(), ".abcd");
+  EXPECT_EQ(Ini("Assembler Extension", "ext"), "abcd");
   EXPECT_TRUE(
-      ReadFile(home.Data() + "/applications/norbex-asm.desktop")
+      ReadFile(home.Data() + "/applications/norbex-abcd.desktop")
           .contains("Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\" %f"));
 
   Dialogs.Messages.clear();

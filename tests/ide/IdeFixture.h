@@ -31,6 +31,8 @@ class TDialogScript {
   TDialogScript() {
     SystemDialogs::SetMessageAnswer([this](const SystemDialogs::TMessage& m) {
       Messages.push_back(m);
+      if (TakeFocus)
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
       if (!Answers.empty()) {
         const auto answer = Answers.front();
         Answers.pop_front();
@@ -65,6 +67,9 @@ class TDialogScript {
 
   std::deque<SystemDialogs::TResult> Answers;
   std::deque<QString> Choices;
+  // Each message box takes the focus, as a real one does, and it is not back when the box
+  // has gone.
+  bool TakeFocus = false;
   std::vector<SystemDialogs::TMessage> Messages;
   std::vector<SystemDialogs::TFileRequest> Files;
 };

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QScreen>
 #include <QTest>
 
 #include "IdeFixture.h"
@@ -139,7 +140,7 @@ TEST_F(OptionsTest, TerminalAndBoardToolsDoNotShareAPort) {
   EXPECT_EQ(Ini("Wytec", "COM Port"), "COM 1");
 }
 
-TEST_F(OptionsTest, BaudRatesOutsideTheKnownListComeBackAs9600) {
+TEST_F(OptionsTest, OkStoresThePortSettingsAndOtherRatesComeBackAs9600) {
   const struct {
     int rate;
     const char* stored;
@@ -155,10 +156,16 @@ TEST_F(OptionsTest, BaudRatesOutsideTheKnownListComeBackAs9600) {
       settings.cboBaudRate->setCurrentIndex(settings.cboBaudRate->findData(c.rate));
       settings.cboParity->setCurrentIndex(2);
       settings.cboDataBits->setCurrentIndex(2);
+      settings.cboStopBits->setCurrentIndex(
+          settings.cboStopBits->findData(int(TComPortSettings::TStopBits::Two)));
+      settings.cboFlowControl->setCurrentIndex(
+          settings.cboFlowControl->findData(int(TComPortSettings::TFlowControl::RtsCts)));
       return int(QDialog::Accepted);
     }};
     Options->BtnCOMClick();
-    EXPECT_EQ(Options->lblComOptions->text(), QStringLiteral("COM1: %1,E,7,1").arg(c.rate));
+    EXPECT_EQ(Options->lblComOptions->text(), QStringLiteral("COM1: %1,E,7,2").arg(c.rate));
+    // OK writes the port's number, not the one the file had.
+    Form->IniFile().WriteInteger("COM PORT", "COM Number", 7);
     const termios line = Pty.Settings();
     EXPECT_EQ(cfgetospeed(&line), c.speed);
     Options->OKBtnClick();
@@ -166,6 +173,9 @@ TEST_F(OptionsTest, BaudRatesOutsideTheKnownListComeBackAs9600) {
     EXPECT_EQ(Ini("COM PORT", "Baud Rate"), c.stored);
     EXPECT_EQ(Ini("COM PORT", "Parity"), "Even");
     EXPECT_EQ(Ini("COM PORT", "Databits"), "7");
+    EXPECT_EQ(Ini("COM PORT", "Stopbits"), "2");
+    EXPECT_EQ(Ini("COM PORT", "FlowControl"), "RtsCts");
+    EXPECT_EQ(Ini("COM PORT", "COM Number"), "1");
     Options.reset();
     Form.reset();
     Start();
@@ -227,6 +237,74 @@ TEST_F(OptionsTest, ResetRestoresThePortAndTurnsTheBoardToolsOff) {
   EXPECT_EQ(Ini("Wytec", "Enabled"), "0");
 }
 
+TEST_F(OptionsTest, OkOpensAgainAPortThatWentAway) {
+  StartWith(false, "EnableCOMPort=1\nCOM Number=1\n");
+  ASSERT_TRUE(Form->ComPortIsOpen());
+  Form->CloseComPort();  // as after a hang-up or a board tool's start
+  Options->OKBtnClick();
+  EXPECT_TRUE(Dialogs.Messages.empty());
+  EXPECT_TRUE(Form->ComPortIsOpen());
+  EXPECT_TRUE(Form->TerminalEnabled());
+
+  // A port that cannot open says why; the settings stay as OK wrote them.
+  Options.reset();
+  Form->CloseComPort();
+  Form->SetComPortNumber(3);
+  Options = std::make_unique<TOptionsForm>(*Form);
+  Options->OKBtnClick();
+  ASSERT_EQ(Dialogs.Texts().size(), 1);
+  EXPECT_TRUE(Dialogs.Texts()[0].startsWith("Can not open COM port\r\n"));
+  EXPECT_FALSE(Form->ComPortIsOpen());
+  EXPECT_EQ(Options->result(), QDialog::Accepted);
+  EXPECT_EQ(Ini("COM PORT", "COM Number"), "3");
+}
+
+TEST_F(OptionsTest, AnEnabledTerminalWithoutAPortShowsNotSet) {
+  StartWith(false, "EnableCOMPort=1\nCOM Number=0\n");
+  EXPECT_TRUE(Form->TerminalEnabled());
+  EXPECT_EQ(Options->AfPortComboBox1->currentIndex(), -1);
+  EXPECT_EQ(Options->lblComOptions->text(), "<not set>");
+}
+
+TEST_F(OptionsTest, ThePortsConflictOnlyOnTheSameNumber) {
+  const struct {
+    const char* enabled;
+    int number;
+    const char* wytecPort;
+    bool conflict;
+  } cases[] = {{"1", 1, "COM 1", true},  {"1", 2, "COM 2", true},  {"1", 2, "COM 1", false},
+               {"1", 1, "COM 2", false}, {"1", 1, "com 1", false}, {"0", 2, "COM 2", false}};
+  StartWith(false, "EnableCOMPort=0\n");
+  for (const auto& c : cases) {
+    Form->IniFile().WriteString("COM PORT", "EnableCOMPort", c.enabled);
+    Form->IniFile().WriteInteger("COM PORT", "COM Number", c.number);
+    Form->SetWytecComPort(c.wytecPort);
+    EXPECT_EQ(Form->WytecPortConflict(), c.conflict) << c.wytecPort << " on " << c.number;
+  }
+}
+
+TEST_F(OptionsTest, BrowseFillsTheFieldWithTheFullName) {
+  StartWith(false, "EnableCOMPort=0\n");
+  const char* const patterns[] = {"*", "*", "*.sh"};
+  for (const TOptionsForm::TFamilyPage& page : Options->FamilyPages) {
+    QLineEdit* const edits[] = {page.AssemblerPath, page.HelpFilePath, page.BatchFile};
+    for (int i = 0; i < 3; ++i) {
+      Dialogs.Files.clear();
+      Dialogs.Choices = {"tools/as"};
+      page.Browse[i]->click();
+      ASSERT_EQ(Dialogs.Files.size(), 1u);
+      EXPECT_EQ(Dialogs.Files[0].Directory, QDir::currentPath());
+      EXPECT_TRUE(Dialogs.Files[0].Filter.contains(patterns[i]))
+          << Dialogs.Files[0].Filter.toStdString();
+      EXPECT_EQ(edits[i]->text(), QDir::current().absoluteFilePath("tools/as"));
+      // Cancel keeps the field.
+      edits[i]->setText("kept");
+      page.Browse[i]->click();
+      EXPECT_EQ(edits[i]->text(), "kept");
+    }
+  }
+}
+
 TEST_F(OptionsTest, TheViewCommandShowsTheDialogAndUpdatesTheCommands) {
   StartWith(false, "EnableCOMPort=0\n");
   Options.reset();
@@ -248,6 +326,29 @@ TEST_F(OptionsTest, TheViewCommandShowsTheDialogAndUpdatesTheCommands) {
 namespace {
 TEST_F(OptionsTest, AYesAtTheFirstStartOpensTheDialog) {
   TModalScript modal;
+  // The main window is not shown yet: the dialog is centred on the screen, in its own size,
+  // and every page fits it.
+  modal.Steps = {[](QDialog& dialog) {
+    auto& options = dynamic_cast<TOptionsForm&>(dialog);
+    options.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&options));
+    EXPECT_EQ(options.size(), QSize(518, 544));
+    const QPoint offCentre =
+        options.frameGeometry().center() - options.screen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 4) << offCentre.x() << "," << offCentre.y();
+    for (QTabWidget* pages : {options.PageControl1, options.AsmPageControl})
+      for (int i = 0; i < pages->count(); ++i) {
+        options.PageControl1->setCurrentWidget(pages == options.PageControl1 ? pages->widget(i)
+                                                                             : options.tsAssembler);
+        pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        const QWidget* page = pages->widget(i);
+        EXPECT_LE(page->layout()->heightForWidth(page->width()), page->height())
+            << pages->tabText(i).toStdString();
+      }
+    options.hide();
+    return int(QDialog::Rejected);
+  }};
   Dialogs.Answers = {SystemDialogs::TResult::Yes};
   Start();
   EXPECT_EQ(modal.Shown, 1);

@@ -2,6 +2,7 @@
 
 #include "FileSizeLimit.h"
 #include "IdeFixture.h"
+#include "LateFifoWriter.h"
 #include "PtyPair.h"
 #include "Wytecu.h"
 
@@ -71,10 +72,15 @@ TEST_F(WytecTest, TheCommandIsHiddenWhileTheToolsAreDisabled) {
 TEST_F(WytecTest, DebuggerWritesTheHandOffFileClosesThePortAndStartsTheScript) {
   StartWith("COM 1", {Source});
   WriteFile(S19, "S9030000FC\n");
+  bool open = false;
   OpenTools([&](TfrmWytec& tools) {
     EXPECT_EQ(tools.edtDownload->text(), S19);
+    tools.show();
     tools.BtnDebug->click();
+    open = tools.isVisible();
+    tools.hide();
   });
+  EXPECT_TRUE(open) << "the Debugger leaves the dialog open";
   EXPECT_TRUE(Dialogs.Messages.empty());
   EXPECT_EQ(ReadFile(HandOff),
             (Path("work") + "/\r\nblink\r\nCOM1\r\n1 = 68HC11A0,A1,A8\r\nEVBplus\r\n").toUtf8());
@@ -97,6 +103,14 @@ TEST_F(WytecTest, WithoutASourceTheLastHandOffFileIsProposed) {
             (Path("work") + "/\r\nblink\r\n\r\n1 = 68HC11A0,A1,A8\r\nEVBplus\r\n").toUtf8());
   OpenTools([&](TfrmWytec& tools) { EXPECT_EQ(tools.edtDownload->text(), S19); });
   QFile::remove(S19);
+  OpenTools([&](TfrmWytec& tools) { EXPECT_EQ(tools.edtDownload->text(), ""); });
+}
+
+TEST_F(WytecTest, AHandOffFileThatIsAFifoIsNotWaitedFor) {
+  WriteFile(S19, "");
+  StartWith();
+  TLateFifoWriter fifo(HandOff.toStdString(), (Path("work") + "/\r\nblink\r\n").toStdString());
+  ASSERT_TRUE(fifo.Made);
   OpenTools([&](TfrmWytec& tools) { EXPECT_EQ(tools.edtDownload->text(), ""); });
 }
 

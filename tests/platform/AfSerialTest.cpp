@@ -39,10 +39,11 @@ struct TComPty : TPtyPair {
   std::string Name;
 };
 
-// Remembers how much the dispatcher asked for at a time.
+// Remembers how much the dispatcher asked for at a time, in a list that outlives it.
 class TRecordingBuffer : public QBuffer {
  public:
-  std::vector<qint64> Requests;
+  explicit TRecordingBuffer(std::vector<qint64>& requests) : Requests(requests) {}
+  std::vector<qint64>& Requests;
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override {
@@ -212,18 +213,22 @@ class AfDispatcherTest : public ::testing::Test {
 TEST_F(AfDispatcherTest, WritesAStreamWholeInBlocksAsThePortHasRoom) {
   // More than a pty takes at once, so the writing has to wait for room.
   const QByteArray data = Pattern(20000);
-  auto* stream = new TRecordingBuffer;
+  std::vector<qint64> requests;
+  auto* stream = new TRecordingBuffer(requests);
   stream->setData(data);
-  stream->open(QIODevice::ReadOnly);
+  // Unbuffered: each read the dispatcher makes reaches the list as it asked for it.
+  stream->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   stream->seek(500);  // the dispatcher starts at the beginning all the same
   QPointer<QBuffer> watch(stream);
   QSignalSpy done(&Dispatcher, &TAfDataDispatcher::WriteStreamDone);
   Dispatcher.WriteStream(stream, true);
   EXPECT_TRUE(Dispatcher.IsWritingStream());
-  for (qint64 request : stream->Requests) EXPECT_LE(request, TAfDataDispatcher::kBlockSize);
   EXPECT_EQ(Pty.Receive(data.size()), data);
   ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() == 1; }, 5000));
   EXPECT_TRUE(watch.isNull()) << "freed when done";
+  // Every block the dispatcher took, and enough of them to carry the whole stream.
+  ASSERT_GE(requests.size(), std::size_t(data.size() / 1024));
+  for (qint64 request : requests) EXPECT_LE(request, 1024);
   EXPECT_FALSE(Dispatcher.IsWritingStream());
 }
 
