@@ -5,22 +5,10 @@
 
 #include "AddrDecoder.h"
 
+using namespace PTMControl;
+
 namespace {
 
-// Control register bits (MC6840 data sheet, control register table).
-constexpr bool InternalReset(std::uint8_t cr1) { return cr1 & 0x01; }
-constexpr bool CR1Selected(std::uint8_t cr2) { return cr2 & 0x01; }
-constexpr bool Prescaled(std::uint8_t cr3) { return cr3 & 0x01; }
-constexpr bool CountsECycles(std::uint8_t cr) { return cr & 0x02; }
-constexpr bool DualCounting(std::uint8_t cr) { return cr & 0x04; }
-constexpr bool InitializesOnLatchWrite(std::uint8_t cr) { return !(cr & 0x10); }
-constexpr bool IRQEnabled(std::uint8_t cr) { return cr & 0x40; }
-constexpr bool OutputEnabled(std::uint8_t cr) { return cr & 0x80; }
-
-constexpr std::uint8_t Mode(std::uint8_t cr) { return (cr >> 3) & 7; }
-constexpr bool IsContinuous(std::uint8_t mode) { return (mode & 5) == 0; }
-constexpr bool IsSingleShot(std::uint8_t mode) { return (mode & 5) == 4; }
-constexpr bool IsComparison(std::uint8_t mode) { return mode & 1; }
 // Continuous dual 8-bit and single-shot timers set their output on every counted step;
 // the others only toggle it at the time-out.
 constexpr bool OutputFollowsCount(std::uint8_t mode, bool dual) {
@@ -90,7 +78,7 @@ std::uint8_t TMC6840Module::GetValue(std::uint16_t address, bool peek) {
       // Only a processor read arms the flags' clearing.
       if (!peek)
         for (int i = 0; i < 3; ++i)
-          if (status & (1 << i)) FTimer[i].StatusRead = true;
+          if (status & TimerFlag(i)) FTimer[i].StatusRead = true;
       return status;
     }
     case 2:
@@ -171,9 +159,9 @@ void TMC6840Module::SetRegCR(int i, std::uint8_t value) {
 void TMC6840Module::SetRegStatus(std::uint8_t value) {
   Touch();
   bool irq = false;
-  for (int i = 0; i < 3; ++i) irq = irq || ((value & (1 << i)) && IRQEnabled(FTimer[i].CR));
+  for (int i = 0; i < 3; ++i) irq = irq || ((value & TimerFlag(i)) && IRQEnabled(FTimer[i].CR));
   // The composite bit follows the flags whether or not the output is wired.
-  FRegStatus = irq ? value | 0x80 : value & 0x7F;
+  FRegStatus = irq ? std::uint8_t(value | CompositeIRQ) : std::uint8_t(value & ~CompositeIRQ);
   FIRQ.Send(!irq);
   Report(1, FRegStatus);
   for (int i = 0; i < 3; ++i) {
@@ -183,10 +171,10 @@ void TMC6840Module::SetRegStatus(std::uint8_t value) {
 }
 
 void TMC6840Module::SetStatusBit(int i) {
-  if (!(FRegStatus & (1 << i))) SetRegStatus(FRegStatus | (1 << i));
+  if (!(FRegStatus & TimerFlag(i))) SetRegStatus(FRegStatus | TimerFlag(i));
 }
 
-void TMC6840Module::ClearStatusBit(int i) { SetRegStatus(FRegStatus & ~(1 << i)); }
+void TMC6840Module::ClearStatusBit(int i) { SetRegStatus(FRegStatus & ~TimerFlag(i)); }
 
 void TMC6840Module::SetRegLSBPuffer(std::uint8_t value) {
   FRegLSBPuffer = value;
@@ -251,7 +239,7 @@ void TMC6840Module::Recycle(int i) {
   t.Counter = t.Latch;
   const std::uint8_t mode = Mode(t.CR);
   // Modes 1 and 3 flag through the gate only; 5 and 7 flag the first time-out only.
-  if (!IsComparison(mode) || ((mode & 4) && !t.TimedOut)) SetStatusBit(i);
+  if (!IsComparison(mode) || (FlagsTimeOut(mode) && !t.TimedOut)) SetStatusBit(i);
   t.TimedOut = true;
 }
 
@@ -260,26 +248,26 @@ void TMC6840Module::SetGate(int i, bool level) {
   Touch();
   if (level == t.Gate) return;
   t.Gate = level;
-  const bool flag = FRegStatus & (1 << i);
+  const bool flag = FRegStatus & TimerFlag(i);
   switch (Mode(t.CR)) {
-    case 1:
+    case FrequencyShorter:
       if (level) break;
       if (!t.TimedOut)
         SetStatusBit(i);
       else if (!flag)
         CounterInitialization(i);
       break;
-    case 3:
+    case PulseWidthShorter:
       if (level) {
         if (!t.TimedOut && !flag) SetStatusBit(i);
       } else if (!flag) {
         CounterInitialization(i);
       }
       break;
-    case 5:
+    case FrequencyLonger:
       if (!level && !(t.TimedOut && flag)) CounterInitialization(i);
       break;
-    case 7:
+    case PulseWidthLonger:
       if (level && !(t.TimedOut && flag)) CounterInitialization(i);
       break;
     default:

@@ -6,6 +6,7 @@
 #include "ClockedModule.h"
 #include "IRQLine.h"
 #include "MachineViews.h"
+#include "PTMControl.h"
 #include "SignalTrace.h"
 #include "WindowSlot.h"
 

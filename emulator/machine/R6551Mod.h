@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ACIARegisters.h"
 #include "ClockedModule.h"
 #include "IRQLine.h"
 #include "LampState.h"

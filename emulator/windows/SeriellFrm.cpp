@@ -264,22 +264,17 @@ void TSeriellForm::Redraw(unsigned parts) {
   const std::uint8_t com = peek(&TR6551Module::PeekCOM), con = peek(&TR6551Module::PeekCON);
   if (parts & COMPart) {
     show(COMHexValueLabel, COMBinValueLabel, com, "  ");
-    ParityLabel->setText(com & 0x20 ? ParityTexts[com >> 6] : "keine Parität");
+    const ACIARegisters::TLineFormat format = ACIARegisters::LineFormat(com, con);
+    ParityLabel->setText(format.Parity ? ParityTexts[int(format.ParityMode)] : "keine Parität");
   }
   if (parts & CONPart) {
     show(CONHexValueLabel, CONBinValueLabel, con, "  ");
-    BaudrateLabel->setText(BaudTexts[con & 0x0F]);
-    const int n = 8 - ((con >> 5) & 3);
-    WordLenLabel->setText(QString::number(n) + " Bit Wortlänge");
-    const bool parity = com & 0x20;
-    if (!(con & 0x80))
-      StopBitLabel->setText("1 Stopbit");
-    else if (!parity && n == 5)
-      StopBitLabel->setText("1½ Stopbits");
-    else if (!parity || n != 8)
-      StopBitLabel->setText("2 Stopbits");
-    else
-      StopBitLabel->setText("1 Stopbit");
+    const ACIARegisters::TLineFormat format = ACIARegisters::LineFormat(com, con);
+    BaudrateLabel->setText(BaudTexts[ACIARegisters::RateSelect(con)]);
+    WordLenLabel->setText(QString::number(format.DataBits) + " Bit Wortlänge");
+    StopBitLabel->setText(format.StopHalfBits == 3   ? "1½ Stopbits"
+                          : format.StopHalfBits == 4 ? "2 Stopbits"
+                                                     : "1 Stopbit");
     // Nothing shows the receive-clock switch again.
     RxCSwitch->hide();
   }
