@@ -1,7 +1,6 @@
 #include "MC6840Mod.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "AddrDecoder.h"
 
@@ -288,7 +287,6 @@ void TMC6840Module::SetRecording(std::uint8_t timer, bool on) {
 void TMC6840Module::ClearGraphs(std::uint8_t timer) {
   // The samples of the cycles before go too.
   CatchUp();
-  Sync();
   TTimer& t = TimerOf(timer);
   t.OutGraph.Clear();
   t.IntGraph.Clear();
@@ -303,19 +301,9 @@ void TMC6840Module::ClearGraphs(std::uint8_t timer) {
 // Between two steps that change an output, a flag or the counter MSB, the steps only count
 // down and are done in one go.
 
-void TMC6840Module::Sync() {
-  if (!FPendingCycles) return;
-  const std::uint32_t cycles = std::exchange(FPendingCycles, 0);
-  if (InternalReset(FTimer[0].CR)) return;
-  for (int i = 0; i < 3; ++i)
-    if (CountsECycles(FTimer[i].CR)) AdvanceTimer(i, cycles);
-}
-
-void TMC6840Module::RunEvents(std::uint32_t cycles) {
-  Sync();
+void TMC6840Module::RunCycles(std::uint32_t cycles) {
   if (InternalReset(FTimer[0].CR)) {
     FStartupState = 0;
-    FQuietCycles = kUnlimited;
     return;
   }
   // After the internal reset is released, one whole Run and two cycles of the next go by
@@ -323,7 +311,6 @@ void TMC6840Module::RunEvents(std::uint32_t cycles) {
   std::uint32_t counted = cycles;
   if (FStartupState < 2) {
     FStartupState = 2;
-    FQuietCycles = 0;
     return;
   }
   if (FStartupState == 2) {
@@ -332,7 +319,6 @@ void TMC6840Module::RunEvents(std::uint32_t cycles) {
   }
   for (int i = 0; i < 3; ++i)
     if (CountsECycles(FTimer[i].CR)) AdvanceTimer(i, counted);
-  UpdateQuietCycles();
 }
 
 void TMC6840Module::AdvanceTimer(int i, std::uint32_t cycles) {
@@ -449,20 +435,17 @@ std::uint32_t TMC6840Module::QuietCycles(int i) const {
   return std::uint32_t(steps);
 }
 
-void TMC6840Module::UpdateQuietCycles() {
-  if (FStartupState != 3) {
-    FQuietCycles = 0;
-    return;
-  }
+std::uint64_t TMC6840Module::GetQuietCycles() const {
+  if (InternalReset(FTimer[0].CR)) return kUnlimited;
+  // The start-up counts Run calls: one step at a time.
+  if (FStartupState != 3) return 0;
   std::uint32_t quiet = kUnlimited;
   for (int i = 0; i < 3; ++i) {
     const TTimer& t = FTimer[i];
     if (!CountsECycles(t.CR)) continue;
-    if (t.OutGraph.GetEnabled() || t.IntGraph.GetEnabled()) {
-      FQuietCycles = 0;
-      return;
-    }
+    if (t.OutGraph.GetEnabled() || t.IntGraph.GetEnabled()) return 0;
     quiet = std::min(quiet, QuietCycles(i));
   }
-  FQuietCycles = quiet + 1;
+  // The step that reaches the event runs it.
+  return quiet + 1;
 }

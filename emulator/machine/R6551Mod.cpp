@@ -442,6 +442,7 @@ void TR6551Module::SetCycleExactMode(bool exact) {
 
 std::uint64_t TR6551Module::NextEventCycle() const {
   const std::uint64_t now = FCycleCount;
+  if (FCycleExact) return now;
   if (!FReceiving && FPrevRxDLevel == 1 && FRxDLevel == 0) return now;
   if (!FTransmitting && (FBreak.Requested || !(FRegSR & SRTDRE))) return now;
   if (FGraphActive && !FTransmitting) return now;
@@ -457,24 +458,26 @@ std::uint64_t TR6551Module::NextEventCycle() const {
   return std::max(next, now);
 }
 
-void TR6551Module::Schedule() { FQuietUntil = FCycleExact ? 0 : NextEventCycle(); }
+std::uint64_t TR6551Module::GetQuietCycles() const {
+  const std::uint64_t next = NextEventCycle();
+  if (next == std::numeric_limits<std::uint64_t>::max()) return TMachineClock::Never;
+  // The step that reaches the event runs it.
+  return next - FCycleCount + 1;
+}
 
 void TR6551Module::RunCycles(std::uint64_t cycles) {
   std::uint64_t remaining = cycles;
   while (remaining > 0) {
-    if (!FCycleExact) {
-      const std::uint64_t next = NextEventCycle();
-      if (next > FCycleCount) {
-        const std::uint64_t quiet = std::min(remaining, next - FCycleCount);
-        SkipQuietCycles(quiet);
-        remaining -= quiet;
-        continue;
-      }
+    const std::uint64_t next = NextEventCycle();
+    if (next > FCycleCount) {
+      const std::uint64_t quiet = std::min(remaining, next - FCycleCount);
+      SkipQuietCycles(quiet);
+      remaining -= quiet;
+      continue;
     }
     StepCycle();
     --remaining;
   }
-  Schedule();
 }
 
 void TR6551Module::SetGraphSamples(std::uint32_t count) {
