@@ -30,6 +30,9 @@ class TClockedModule : public TMemoryModule {
   // sends changes until catching up later. The step that reaches this count runs the device
   // right after it; 0 = after the current step.
   virtual std::uint64_t GetQuietCycles() const = 0;
+  // Over fewer cycles than it said were quiet: what RunSpan does, with the next event where it
+  // was. Where a device has less to do then, it says so here.
+  virtual void SkipSpan(std::uint64_t cycles) { RunSpan(cycles); }
   // Something changed that may bring the next event nearer: run after the current step.
   void Wake() {
     if (!FClock) return;

@@ -170,6 +170,7 @@ class TR6551Module : public TClockedModule {
   void Notification(TComponent* component, TOperation operation) override;
   void RunSpan(std::uint64_t cycles) override { RunCycles(cycles); }
   std::uint64_t GetQuietCycles() const override;
+  void SkipSpan(std::uint64_t cycles) override { SkipQuietCycles(cycles); }
 
  private:
   void RunCycles(std::uint64_t cycles);
