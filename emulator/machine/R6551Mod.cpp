@@ -297,6 +297,7 @@ void TR6551Module::Reset() {
   FTickAccumulator = 0;
   FTicks = 0;
   FCycleCount = 0;
+  FRxCSyncedTo = 0;
   FBreak.Stopping = FBreak.Active = FBreak.Requested = false;
   FRxDLevel = FPrevRxDLevel = 1;
   FTransmitting = false;
@@ -324,9 +325,6 @@ void TR6551Module::Reset() {
 void TR6551Module::calcPulseWidth() {
   SyncRxC();
   const std::int32_t t = TicksPerBit[RateSelect(FRegCON)];
-  // A new rate in the middle of a bit can leave the receive clock behind, catching up one
-  // step per cycle: step it cycle by cycle until the next bit boundary.
-  if (FTransmitting && (t >> 4) != FRxCTicks) FRxCStepped = true;
   const TLineFormat format = LineFormat(FRegCOM, FRegCON);
   // The start bit and the data bits.
   FDataTicks = (1 + format.DataBits) * t;
@@ -418,13 +416,27 @@ std::uint64_t TR6551Module::CycleOfTick(std::int64_t time) {
 }
 
 void TR6551Module::SyncRxC() {
-  if (!FTransmitting || FCycleExact || FRxCStepped || FRxCTicks == 0 || FCycleCount == 0) return;
-  const std::int64_t last = TicksAt(FCycleCount - 1);
-  if (last < FRxCTime) return;
-  // One event per cycle at most: the receive clock is slower than the baud clock steps.
-  const std::int64_t events = (last - FRxCTime) / FRxCTicks + 1;
-  FRxCTime += events * FRxCTicks;
-  FRxCCount += std::uint32_t(events);
+  const std::uint64_t from = FRxCSyncedTo;
+  FRxCSyncedTo = FCycleCount;
+  // Without a rate every cycle is stepped.
+  if (!FTransmitting || FRxCTicks == 0 || from >= FCycleCount) return;
+  std::uint32_t events = 0;
+  // A new rate can leave the receive clock behind the baud clock: then each cycle has its
+  // event until it is ahead again.
+  std::uint64_t cycle = from;
+  for (; cycle < FCycleCount && FRxCTime <= TicksAt(cycle); ++cycle) {
+    FRxCTime += FRxCTicks;
+    ++events;
+  }
+  // Ahead, it has its events in the cycles that reach their times, one per cycle at most: it
+  // is slower than the baud clock steps.
+  if (const std::int64_t last = TicksAt(FCycleCount - 1); cycle < FCycleCount && last >= FRxCTime) {
+    const std::int64_t more = (last - FRxCTime) / FRxCTicks + 1;
+    FRxCTime += more * FRxCTicks;
+    events += std::uint32_t(more);
+  }
+  if (events == 0) return;
+  FRxCCount += events;
   FRxCLed.ChangeValue((FRxCCount - 1) & 1);
 }
 
@@ -435,7 +447,6 @@ void TR6551Module::SetCycleExact(bool exact) {
 }
 
 void TR6551Module::SetCycleExactMode(bool exact) {
-  SyncRxC();
   FCycleExact = exact;
   Reschedule();
 }
@@ -451,7 +462,7 @@ std::uint64_t TR6551Module::NextEventCycle() const {
   if (FTransmitting) {
     next = std::min({next, CycleOfTick(FTx.End), CycleOfTick(FTx.NextBit)});
     // Without a rate the receive clock ticks every cycle; else SyncRxC catches up.
-    if (FCycleExact || FRxCStepped || FRxCTicks == 0) next = std::min(next, CycleOfTick(FRxCTime));
+    if (FRxCTicks == 0) next = std::min(next, CycleOfTick(FRxCTime));
   } else if (!FIdleSettled) {
     next = std::min(next, CycleOfTick(FIdleTime));
   }
@@ -517,6 +528,7 @@ void TR6551Module::StepCycle() {
   TransmitStep();
   if (!FTransmitting && FTicks >= FIdleTime) IdleEvent();
   ++FCycleCount;
+  FRxCSyncedTo = FCycleCount;
   if (FGraphActive) TraceStep();
   if (FSignals.IsRecording()) {
     FSignals.AddCycles(1);
@@ -661,7 +673,6 @@ void TR6551Module::StartCharacter() {
   FGraphCountdown = TraceSamplesPerBit;
   SetTxDGraph(StartBitTrace(FRegTDR));
   calcTransmitEvents();
-  FRxCStepped = false;
   SetRegTSR(FrameWord());
   FRxCCount = 0;
   FTxDLed.ChangeValue(false);
@@ -674,7 +685,6 @@ void TR6551Module::BitBoundaryStep() {
   FGraphCountdown = TraceSamplesPerBit;
   FTx.NextBit += FBitTicks;
   FRxCTime = FTicks + FRxCTicks;
-  FRxCStepped = false;
   std::uint16_t word = 0;
   if (FTicks >= FTx.Stop)
     word = TraceStop;
@@ -691,7 +701,6 @@ void TR6551Module::StartBreak() {
   // The first bit time is drawn as the start bit of a character 00.
   SetTxDGraph(StartBitTrace(0));
   calcTransmitEvents(FDataTicks + FParityTicks);
-  FRxCStepped = false;
   FRegTSR = 0;
   FRxCCount = 0;
 }

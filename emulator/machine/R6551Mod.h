@@ -188,7 +188,7 @@ class TR6551Module : public TClockedModule {
   // The baud clock is a function of the cycle count since reset.
   static std::int64_t TicksAt(std::uint64_t cycle);
   void SyncTicks();
-  // The receive-clock events of the cycles before this one.
+  // The receive-clock events of the cycles before this one that were not stepped.
   void SyncRxC();
   // First cycle, counted like FCycleCount, at whose start Ticks reaches `time`.
   static std::uint64_t CycleOfTick(std::int64_t time);
@@ -224,6 +224,8 @@ class TR6551Module : public TClockedModule {
 
   TIRQLine FIRQ{*this, 1};
   std::uint64_t FCycleCount = 0;
+  // The receive clock's events of the cycles before this one are counted.
+  std::uint64_t FRxCSyncedTo = 0;
   // Baud-clock times of the frame being sent.
   struct TTxFrame {
     std::int64_t End = 0, NextBit = 0, Parity = 0, Stop = 0;
@@ -265,8 +267,6 @@ class TR6551Module : public TClockedModule {
   // it sleeps until something else happens.
   bool FIdleSettled = false;
   bool FIRQAsserted = false;
-  // The receive clock goes cycle by cycle instead of being caught up lazily.
-  bool FRxCStepped = false;
   TBreak FBreak;
   std::uint8_t FConnectedPort = 0;
 
