@@ -301,7 +301,7 @@ void TMC6840Module::ClearGraphs(std::uint8_t timer) {
 // Between two steps that change an output, a flag or the counter MSB, the steps only count
 // down and are done in one go.
 
-void TMC6840Module::RunCycles(std::uint32_t cycles) {
+void TMC6840Module::RunCycles(std::uint32_t cycles, bool quiet) {
   if (InternalReset(FTimer[0].CR)) {
     FStartupState = 0;
     return;
@@ -318,10 +318,10 @@ void TMC6840Module::RunCycles(std::uint32_t cycles) {
     counted = cycles > 2 ? cycles - 2u : 0u;
   }
   for (int i = 0; i < 3; ++i)
-    if (CountsECycles(FTimer[i].CR)) AdvanceTimer(i, counted);
+    if (CountsECycles(FTimer[i].CR)) AdvanceTimer(i, counted, quiet);
 }
 
-void TMC6840Module::AdvanceTimer(int i, std::uint32_t cycles) {
+void TMC6840Module::AdvanceTimer(int i, std::uint32_t cycles, bool quiet) {
   TTimer& t = FTimer[i];
   const bool prescaled = i == 2 && Prescaled(t.CR);
   if (i == 2 && !prescaled && cycles) FPrescaler = 0;
@@ -337,7 +337,7 @@ void TMC6840Module::AdvanceTimer(int i, std::uint32_t cycles) {
       break;
     }
     std::uint32_t used = toStep;
-    if (const std::uint32_t plain = PlainSteps(t)) {
+    if (const std::uint32_t plain = quiet ? kUnlimited : PlainSteps(t)) {
       const std::uint32_t steps = std::min(plain, 1 + (cycles - toStep) / stride);
       used = toStep + (steps - 1) * stride;
       CountPlain(t, steps);

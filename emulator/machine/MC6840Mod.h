@@ -59,7 +59,7 @@ class TMC6840Module : public TClockedModule {
   void SetValue(std::uint16_t address, std::uint8_t value) override;
   void Reset() override;
   std::uint8_t Run(std::uint8_t cycles) override {
-    RunCycles(cycles);
+    RunCycles(cycles, false);
     return cycles;
   }
   void SetIRQInput(TMemoryModule*, std::uint16_t, std::uint16_t, bool) override {}
@@ -172,7 +172,9 @@ class TMC6840Module : public TClockedModule {
   void Notification(TComponent* component, TOperation operation) override;
   // Within one stretch the quiet cycles only count down, so a stretch of cycles run at once is
   // the same as the same cycles in steps.
-  void RunSpan(std::uint64_t cycles) override { RunCycles(std::uint32_t(cycles)); }
+  void RunSpan(std::uint64_t cycles) override { RunCycles(std::uint32_t(cycles), false); }
+  // Short of the next event every timer only counts down: no step needs looking at.
+  void SkipSpan(std::uint64_t cycles) override { RunCycles(std::uint32_t(cycles), true); }
   std::uint64_t GetQuietCycles() const override;
 
  private:
@@ -215,8 +217,9 @@ class TMC6840Module : public TClockedModule {
     CatchUp();
     Wake();
   }
-  void RunCycles(std::uint32_t cycles);
-  void AdvanceTimer(int i, std::uint32_t cycles);
+  // quiet: the cycles are known to count plainly.
+  void RunCycles(std::uint32_t cycles, bool quiet);
+  void AdvanceTimer(int i, std::uint32_t cycles, bool quiet);
   void CountStep(int i);
   bool CountDown(int i, bool dual);
   void Recycle(int i);
