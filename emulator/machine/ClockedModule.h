@@ -20,6 +20,11 @@ class TClockedModule : public TMemoryModule {
   void CatchUp() {
     if (FClock && FSyncedTo != FClock->FNow) CatchUpToClock();
   }
+  // For a look at what only events change: up to the clock's time when an event lies before
+  // it; short of the next one the device stays behind.
+  void CatchUpToEvent() {
+    if (FClock && FClock->FNow >= FDue) CatchUpToClock();
+  }
 
  protected:
   // Advances by `cycles` E cycles at once, exactly as Runs over the same cycles, one per

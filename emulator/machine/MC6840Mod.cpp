@@ -66,8 +66,13 @@ void TMC6840Module::Reset() {
 }
 
 std::uint8_t TMC6840Module::GetValue(std::uint16_t address, bool peek) {
-  CatchUp();
   const std::uint16_t offset = std::uint16_t(address - FBaseAddress);
+  // The flags change only at time-outs, which are events; a status read between them needs
+  // no counting.
+  if (offset == 1)
+    CatchUpToEvent();
+  else
+    CatchUp();
   switch (offset) {
     case 0:
       // The bus reads 0 here; a memory window sees the control register a write would reach.
