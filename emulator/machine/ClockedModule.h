@@ -9,8 +9,8 @@
 // it runs through Run alone and CatchUp does nothing.
 //
 // What the device must keep: every bus access, every input from outside and every look at
-// its state calls CatchUp first; every change that may bring its next event nearer calls
-// Wake.
+// its state calls CatchUp first (a look at what only its events change may call
+// CatchUpToEvent); every change that may bring its next event nearer calls Wake.
 class TClockedModule : public TMemoryModule {
  public:
   using TMemoryModule::TMemoryModule;
@@ -20,13 +20,13 @@ class TClockedModule : public TMemoryModule {
   void CatchUp() {
     if (FClock && FSyncedTo != FClock->FNow) CatchUpToClock();
   }
+
+ protected:
   // For a look at what only events change: up to the clock's time when an event lies before
   // it; short of the next one the device stays behind.
   void CatchUpToEvent() {
     if (FClock && FClock->FNow >= FDue) CatchUpToClock();
   }
-
- protected:
   // Advances by `cycles` E cycles at once, exactly as Runs over the same cycles, one per
   // step, would: the clock calls it only over quiet cycles, or over quiet cycles followed by
   // the step that reaches the next event.
