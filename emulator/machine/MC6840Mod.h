@@ -6,6 +6,7 @@
 #include "ClockedModule.h"
 #include "IRQLine.h"
 #include "MachineViews.h"
+#include "PTMControl.h"
 #include "SignalTrace.h"
 #include "SwitchState.h"
 #include "WindowSlot.h"
@@ -41,10 +42,9 @@ class ITimerWindowFactory {
 // The MC6840 programmable timer: three timers counting E cycles, one status register, one
 // interrupt output (source line 1).
 //
-// Run is the hot path. Stretches in which no timer does more than count down, without its
-// counter MSB changing, are only added up and settled when something looks or writes
-// (Sync); everything else steps the timers exactly, bulk-counting between events. A lazy
-// clock runs it only when such a stretch ends.
+// A run over any stretch steps the timers exactly, counting down in bulk between events. A
+// lazy clock runs it only when a counter MSB changes or a timer times out, or when something
+// looks or writes.
 class TMC6840Module : public TClockedModule {
  public:
   explicit TMC6840Module(TComponent* owner);
@@ -61,7 +61,7 @@ class TMC6840Module : public TClockedModule {
   void SetValue(std::uint16_t address, std::uint8_t value) override;
   void Reset() override;
   std::uint8_t Run(std::uint8_t cycles) override {
-    Advance(cycles);
+    RunCycles(cycles, false);
     return cycles;
   }
   void SetIRQInput(TMemoryModule*, std::uint16_t, std::uint16_t, bool) override {}
@@ -71,7 +71,6 @@ class TMC6840Module : public TClockedModule {
   std::uint8_t GetStartupState() const { return FStartupState; }
   std::uint8_t GetPrescaler() {
     CatchUp();
-    Sync();
     return FPrescaler;
   }
   bool GetGate1() const { return FTimer[0].Gate; }
@@ -178,10 +177,12 @@ class TMC6840Module : public TClockedModule {
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
-  // Within one stretch the quiet cycles only count down, so a stretch of cycles added up at
-  // once is the same as the same cycles in steps.
-  void RunSpan(std::uint64_t cycles) override { Advance(std::uint32_t(cycles)); }
-  std::uint64_t GetQuietCycles() const override { return FQuietCycles; }
+  // Within one stretch the quiet cycles only count down, so a stretch of cycles run at once is
+  // the same as the same cycles in steps.
+  void RunSpan(std::uint64_t cycles) override { RunCycles(std::uint32_t(cycles), false); }
+  // Short of the next event every timer only counts down: no step needs looking at.
+  void SkipSpan(std::uint64_t cycles) override { RunCycles(std::uint32_t(cycles), true); }
+  std::uint64_t GetQuietCycles() const override;
 
  private:
   struct TTimer {
@@ -205,7 +206,6 @@ class TMC6840Module : public TClockedModule {
   const TTimer& TimerOf(std::uint8_t timer) const { return FTimer[timer - 1]; }
   std::uint16_t Counter(int i) {
     CatchUp();
-    Sync();
     return FTimer[i].Counter;
   }
 
@@ -222,25 +222,14 @@ class TMC6840Module : public TClockedModule {
   void Report(std::uint16_t offset, std::uint8_t value);
   void SetStatusBit(int i);
   void ClearStatusBit(int i);
-  // Before any change from outside: settle the cycles added up by Run and make the next Run
-  // look at the new state.
+  // Before any change from outside: up to date, and the change looked at after this step.
   void Touch() {
     CatchUp();
-    Sync();
-    FQuietCycles = 0;
     Wake();
   }
-  void Advance(std::uint32_t cycles) {
-    if (cycles < FQuietCycles) {
-      FQuietCycles -= cycles;
-      FPendingCycles += cycles;
-    } else {
-      RunEvents(cycles);
-    }
-  }
-  void Sync();
-  void RunEvents(std::uint32_t cycles);
-  void AdvanceTimer(int i, std::uint32_t cycles);
+  // quiet: the cycles are known to count plainly.
+  void RunCycles(std::uint32_t cycles, bool quiet);
+  void AdvanceTimer(int i, std::uint32_t cycles, bool quiet);
   void CountStep(int i);
   bool CountDown(int i, bool dual);
   void Recycle(int i);
@@ -249,7 +238,6 @@ class TMC6840Module : public TClockedModule {
   std::uint32_t PlainSteps(const TTimer& t) const;
   void CountPlain(TTimer& t, std::uint32_t steps) const;
   std::uint32_t QuietCycles(int i) const;
-  void UpdateQuietCycles();
 
   std::array<TTimer, 3> FTimer;
   std::uint8_t FStartupState = 0;
@@ -259,7 +247,4 @@ class TMC6840Module : public TClockedModule {
   std::uint8_t FPrescaler = 0;
   TIRQLine FIRQ{*this, 1};
   ITimerWindowFactory* FWindowFactory = nullptr;
-  // Run may add up cycles below this count without looking; 0 makes the next Run look.
-  std::uint32_t FQuietCycles = 0;
-  std::uint32_t FPendingCycles = 0;
 };

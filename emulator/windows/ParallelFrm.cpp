@@ -7,6 +7,7 @@
 
 #include "ALed.h"
 #include "GSwitch.h"
+#include "PIAControl.h"
 #include "SpeedBar.h"
 
 TParallelForm::TParallelForm(QWidget* owner)
@@ -185,7 +186,7 @@ void TParallelForm::Redraw(unsigned parts) {
   }
   if (parts & CRPart) {
     const std::uint8_t cr = CR();
-    SetCX2Shown(cr & 0x20);
+    SetCX2Shown(PIAControl::C2IsOutput(cr));
     CRXHexValueLabel->setText(HexByte(cr));
     CRXBinValueLabel->setText(Hex2Bin(cr));
   }
