@@ -340,8 +340,9 @@ bool TEditor::IsModified() const { return FForm && FForm->SynEditor->GetModified
 void TEditor::LoadFile(const QString& fileName) {
   const QString previous = std::exchange(FFileName, fileName);
   if (!FForm) return;
-  // A name whose file does not exist yet gives an empty text that will be saved under it.
-  if (!fileName.isEmpty() && QFileInfo(fileName).isFile()) {
+  // A name whose file does not exist yet gives an empty text that will be saved under it;
+  // anything else there (a FIFO, a folder) is for the loader to refuse.
+  if (!fileName.isEmpty() && QFileInfo(fileName).exists()) {
     try {
       FForm->SynEditor->LoadFromFile(fileName);
     } catch (...) {

@@ -271,39 +271,34 @@ void TMainForm::CreateMenus() {
   SpeicherfensterMenuItem->setObjectName("SpeicherfensterMenuItem");
   QMenu* mem = SpeicherfensterMenu;
   DisassembliertMenuItem = AddItem(mem, "DisassembliertMenuItem", "&disassembliert...", [this] {
-    FMachine.AddressDecoder->ShowMemDisasmWindow(0x0400);
+    FMachine.AddressDecoder->ShowMemDisasmWindow(
+        TLabComputer::Area(TLabComputer::ProgramMemory).Base);
   });
   struct TMemItem {
     QAction** Item;
     const char* Name;
     const char* Caption;
-    const char* Window;
-    std::uint16_t First, Last;
+    TLabComputer::TArea Area;
     bool Binary;
   };
+  using L = TLabComputer;
   const TMemItem memItems[] = {
       {&GesamterSpeicherMenuItem, "GesamterSpeicherMenuItem", "&gesamter Speicher...",
-       "Speicherfenster (gesamter Speicher)", 0x0000, 0xFFFF, false},
-      {&AnzeigeMenuItem, "AnzeigeMenuItem", "&Anzeige...", "Speicherfenster (7-Segment-Anzeige)",
-       0xF020, 0xF02F, true},
+       L::WholeMemory, false},
+      {&AnzeigeMenuItem, "AnzeigeMenuItem", "&Anzeige...", L::Display, true},
       {&ParalleleSchnittstelleMenuItem, "ParalleleSchnittstelleMenuItem",
-       "paral. &Schnittstelle...", "Speicherfenster (parallele Schnittstelle)", 0xF000, 0xF003,
-       true},
+       "paral. &Schnittstelle...", L::Pia, true},
       {&SerielleSchnittstelleMenuItem, "SerielleSchnittstelleMenuItem", "ser. S&chnittstelle...",
-       "Speicherfenster (serielle Schnittstelle)", 0xF008, 0xF00B, true},
+       L::Acia, true},
       {&ProgrammspeicherMenuItem, "ProgrammspeicherMenuItem", "&Programmspeicher...",
-       "Speicherfenster (Programmspeicher)", 0x0400, 0x1FFF, true},
-      {&ROMMenuItem, "ROMMenuItem", "&ROM...", "Speicherfenster (ROM)", 0xE000, 0xFFFF, true},
-      {&TastaturMenuItem, "TastaturMenuItem", "&Tastatur...", "Speicherfenster (Tastatur)", 0xF010,
-       0xF017, true},
-      {&TimerMenuItem, "TimerMenuItem", "T&imer...", "Speicherfenster (Timer)", 0xF018, 0xF01F,
-       true},
-      {&ZeroPageMenuItem, "ZeroPageMenuItem", "&Zero Page...", "Speicherfenster (Zero Page)",
-       0x0000, 0x00FF, true},
+       L::ProgramMemory, true},
+      {&ROMMenuItem, "ROMMenuItem", "&ROM...", L::Rom, true},
+      {&TastaturMenuItem, "TastaturMenuItem", "&Tastatur...", L::Keypad, true},
+      {&TimerMenuItem, "TimerMenuItem", "T&imer...", L::Timer, true},
+      {&ZeroPageMenuItem, "ZeroPageMenuItem", "&Zero Page...", L::ZeroPage, true},
   };
   for (const TMemItem& m : memItems) {
-    *m.Item = AddItem(mem, m.Name, m.Caption,
-                      [this, m] { ShowMemWindow(m.Window, m.First, m.Last, m.Binary); });
+    *m.Item = AddItem(mem, m.Name, m.Caption, [this, m] { ShowMemWindow(m.Area, m.Binary); });
     if (m.Item == &GesamterSpeicherMenuItem) mem->addSeparator();
   }
 
@@ -462,9 +457,8 @@ void TMainForm::CreateMachine() {
   FMachine.AddressDecoder->SetOutputMemo(FMessageMemo);
   for (int i = 0; i < TSevenSegmentModule::NumOfFigures; ++i)
     FMachine.SevenSegmentModule->SetFigure(i, SevenSegmentFigures[i]);
-  for (std::size_t i = 0; i < KeyboardButtons.size(); ++i)
-    if (TKeypadKey(i) != TKeypadKey::SpezF4 && TKeypadKey(i) != TKeypadKey::SpezC)
-      KeyboardButtons[i]->SetKeyboardModule(FMachine.KeyboardModule);
+  for (const TKeypadKeyDef& def : KeypadKeyDefs())
+    if (def.InMatrix) GetKeyboardButton(def.Key)->SetKeyboardModule(FMachine.KeyboardModule);
   FMachine.R6551Module->SetPortMap(&TSerialPortMap::Program());
   // The ACIA reads nothing from its port, so a partner that hangs up is looked for here.
   auto* portWatch = new QTimer(this);
@@ -539,6 +533,7 @@ void TMainForm::CreateDisplay() {
   constexpr int digitWidth = 40, digitHeight = 56, labelHeight = 14;
   const int left = (RightColumnWidth - 8 * digitWidth) / 2;
   const int digitTop = 4 + labelHeight + 2;
+  const std::uint16_t base = TLabComputer::Area(TLabComputer::Display).Base;
   // Left to right S7 .. S0.
   for (int i = 0; i < 8; ++i) {
     const int digit = 7 - i;
@@ -547,8 +542,8 @@ void TMainForm::CreateDisplay() {
     figure->setGeometry(left + i * digitWidth, digitTop, digitWidth, digitHeight);
     figure->setToolTip(QString("Anzeigenstelle S%1 ($%2 / $%3)")
                            .arg(digit)
-                           .arg(QString::fromStdString(Hex4(std::uint16_t(0xF020 + digit))))
-                           .arg(QString::fromStdString(Hex4(std::uint16_t(0xF028 + digit)))));
+                           .arg(QString::fromStdString(Hex4(std::uint16_t(base + digit))))
+                           .arg(QString::fromStdString(Hex4(std::uint16_t(base + 8 + digit)))));
     SevenSegmentFigures[digit] = figure;
     auto* label = new QLabel(QString("S%1").arg(digit), SevenSegmentDiplayPanel);
     label->setAlignment(Qt::AlignCenter);
@@ -566,64 +561,15 @@ void TMainForm::CreateDisplay() {
 }
 
 namespace {
-enum class TKeyKind { Data, Function, Special };
-struct TKeyDef {
-  TKeypadKey Key;
-  const char* Name;
-  const char* Caption;
-  bool RightBlock;
-  int Row, Column;
-  TKeyboardButtonPosition Position;
-  TKeyboardButtonValue Value;
-  TKeyKind Kind;
-  // The function key's name in its hint and its monitor function.
-  const char* HintName;
-  const char* Function;
-};
-using K = TKeypadKey;
-constexpr TKeyKind D = TKeyKind::Data, F = TKeyKind::Function, S = TKeyKind::Special;
-const TKeyDef KeyDefs[] = {
-    {K::FuncT, "KeyboardButtonFuncT", "T", false, 0, 0, kbp0, kbvX8, F, "T", "Trace"},
-    {K::FuncF1, "KeyboardButtonFuncF1", "F1", false, 0, 1, kbp0, kbvX4, F, "F1", "Insert"},
-    {K::FuncF2, "KeyboardButtonFuncF2", "F2", false, 0, 2, kbp0, kbvX2, F, "F2", "Delete"},
-    {K::FuncF3, "KeyboardButtonFuncF3", "F3", false, 0, 3, kbp0, kbvX1, F, "F3", "Dump"},
-    {K::DataC, "KeyboardButtonC", "C", false, 1, 0, kbp1, kbvX8, D, "C", nullptr},
-    {K::DataD, "KeyboardButtonD", "D", false, 1, 1, kbp2, kbvX8, D, "D", nullptr},
-    {K::DataE, "KeyboardButtonE", "E", false, 1, 2, kbp3, kbvX8, D, "E", nullptr},
-    {K::DataF, "KeyboardButtonF", "F", false, 1, 3, kbp4, kbvX8, D, "F", nullptr},
-    {K::Data8, "KeyboardButton8", "8", false, 2, 0, kbp1, kbvX4, D, "8", nullptr},
-    {K::Data9, "KeyboardButton9", "9", false, 2, 1, kbp2, kbvX4, D, "9", nullptr},
-    {K::DataA, "KeyboardButtonA", "A", false, 2, 2, kbp3, kbvX4, D, "A", nullptr},
-    {K::DataB, "KeyboardButtonB", "B", false, 2, 3, kbp4, kbvX4, D, "B", nullptr},
-    {K::Data4, "KeyboardButton4", "4", false, 3, 0, kbp1, kbvX2, D, "4", nullptr},
-    {K::Data5, "KeyboardButton5", "5", false, 3, 1, kbp2, kbvX2, D, "5", nullptr},
-    {K::Data6, "KeyboardButton6", "6", false, 3, 2, kbp3, kbvX2, D, "6", nullptr},
-    {K::Data7, "KeyboardButton7", "7", false, 3, 3, kbp4, kbvX2, D, "7", nullptr},
-    {K::Data0, "KeyboardButton0", "0", false, 4, 0, kbp1, kbvX1, D, "0", nullptr},
-    {K::Data1, "KeyboardButton1", "1", false, 4, 1, kbp2, kbvX1, D, "1", nullptr},
-    {K::Data2, "KeyboardButton2", "2", false, 4, 2, kbp3, kbvX1, D, "2", nullptr},
-    {K::Data3, "KeyboardButton3", "3", false, 4, 3, kbp4, kbvX1, D, "3", nullptr},
-    {K::SpezF4, "KeyboardButtonSpezF4", "F4", true, 0, 0, kbp0, kbvX1, S, "F4", "Break"},
-    {K::SpezC, "KeyboardButtonSpezC", "C", true, 0, 1, kbp0, kbvX1, S, "C", "Clear"},
-    {K::FuncS, "KeyboardButtonFuncS", "S", true, 1, 0, kbp5, kbvX8, F, "S", "Save"},
-    {K::FuncL, "KeyboardButtonFuncL", "L", true, 1, 1, kbp6, kbvX8, F, "L", "Load"},
-    {K::FuncR, "KeyboardButtonFuncR", "R", true, 2, 0, kbp5, kbvX4, F, "R", "Register"},
-    {K::FuncG, "KeyboardButtonFuncG", "G", true, 2, 1, kbp6, kbvX4, F, "G", "Go"},
-    {K::FuncA, "KeyboardButtonFuncA", "A", true, 3, 0, kbp5, kbvX2, F, "A", "Address"},
-    {K::FuncD, "KeyboardButtonFuncD", "D", true, 3, 1, kbp6, kbvX2, F, "D", "Data"},
-    {K::FuncPlus, "KeyboardButtonFuncPlus", "+", true, 4, 0, kbp5, kbvX1, F, "Plus", "Increment"},
-    {K::FuncMinus, "KeyboardButtonFuncMinus", "-", true, 4, 1, kbp6, kbvX1, F, "Minus",
-     "Decrement"},
-};
-
-QString KeyHint(const TKeyDef& def) {
-  if (def.Kind == TKeyKind::Special)
+QString KeyHint(const TKeypadKeyDef& def) {
+  if (def.Kind == TKeypadKeyKind::Special)
     return QString("Spezialtaste %1 (\"%2\")").arg(def.HintName, def.Function);
   static const char* const lines[] = {"X1", "X2", "X4", "X8"};
-  const QString where = QString("($%1 / %2)")
-                            .arg(QString::fromStdString(Hex4(std::uint16_t(0xF010 + def.Position))))
-                            .arg(lines[def.Value]);
-  if (def.Kind == TKeyKind::Data) return QString("Datentaste %1 %2").arg(def.HintName, where);
+  const std::uint16_t row =
+      std::uint16_t(TLabComputer::Area(TLabComputer::Keypad).Base + def.Position);
+  const QString where =
+      QString("($%1 / %2)").arg(QString::fromStdString(Hex4(row))).arg(lines[def.Value]);
+  if (def.Kind == TKeypadKeyKind::Data) return QString("Datentaste %1 %2").arg(def.HintName, where);
   return QString("Funktionstaste %1 %2 (\"%3\")").arg(def.HintName, where, def.Function);
 }
 }  // namespace
@@ -633,16 +579,16 @@ void TMainForm::CreateKeypad() {
   const int leftWidth = 4 * key + 3 * gap, rightWidth = 2 * key + gap;
   const int left = (RightColumnWidth - leftWidth - blockGap - rightWidth) / 2;
   const int top = (KeyboardPanel->height() - (5 * key + 4 * gap)) / 2;
-  for (const TKeyDef& def : KeyDefs) {
+  for (const TKeypadKeyDef& def : KeypadKeyDefs()) {
     auto* button = new TKeyboardButton(KeyboardPanel);
     button->setObjectName(def.Name);
     button->SetCaption(def.Caption);
     button->SetPosition(def.Position);
     button->SetValue(def.Value);
-    button->SetColor(def.Kind == TKeyKind::Data       ? QColor(0xC0, 0xC0, 0xC0)
-                     : def.Kind == TKeyKind::Function ? QColor(0x80, 0x80, 0x80)
-                     : def.Key == TKeypadKey::SpezF4  ? QColor(0x00, 0x80, 0x80)
-                                                      : QColor(0xFF, 0x00, 0x00));
+    button->SetColor(def.Kind == TKeypadKeyKind::Data       ? QColor(0xC0, 0xC0, 0xC0)
+                     : def.Kind == TKeypadKeyKind::Function ? QColor(0x80, 0x80, 0x80)
+                     : def.Key == TKeypadKey::SpezF4        ? QColor(0x00, 0x80, 0x80)
+                                                            : QColor(0xFF, 0x00, 0x00));
     button->setToolTip(KeyHint(def));
     const int x = left + (def.RightBlock ? leftWidth + blockGap : 0) + def.Column * (key + gap);
     button->setGeometry(x, top + def.Row * (key + gap), key, key);
@@ -827,12 +773,15 @@ void TMainForm::BreakpointsLoeschenMenuItemClick() {
 }
 
 void TMainForm::ProgrammspeicherLoeschenMenuItemClick() {
+  const TBusArea& program = TLabComputer::Area(TLabComputer::ProgramMemory);
   if (!Confirm("Programmspeicherinhalt löschen?",
-               "Soll der Inhalt des Programmspeichers ($0400 - $1FFF) wirklich gelöscht werden?\n"
-               "Sie verlieren dadurch alle von Ihnen eingegebenen Programme!"))
+               QString("Soll der Inhalt des Programmspeichers ($%1 - $%2) wirklich gelöscht "
+                       "werden?\nSie verlieren dadurch alle von Ihnen eingegebenen Programme!")
+                   .arg(QString::fromStdString(Hex4(program.Base)),
+                        QString::fromStdString(Hex4(program.Last())))))
     return;
   ResetSystem();
-  for (unsigned address = 0x0400; address <= 0x1FFF; ++address)
+  for (unsigned address = program.Base; address <= program.Last(); ++address)
     FMachine.AddressDecoder->SetValue(std::uint16_t(address), 0);
 }
 
@@ -860,9 +809,10 @@ void TMainForm::VomMikrorechnerMenuItemClick() {
     ModalDialogs::Execute(*FDialogs.VomMikrorechnerForm);
 }
 
-void TMainForm::ShowMemWindow(const char* caption, std::uint16_t first, std::uint16_t last,
-                              bool binary) {
-  FMachine.AddressDecoder->ShowMemWindow(caption, first, last, binary);
+void TMainForm::ShowMemWindow(TLabComputer::TArea area, bool binary) {
+  const TBusArea& a = TLabComputer::Area(area);
+  FMachine.AddressDecoder->ShowMemWindow(std::string("Speicherfenster (") + a.Caption + ")", a.Base,
+                                         a.Last(), binary);
 }
 
 void TMainForm::ToggleDeviceWindow(TDeviceWindowCommand& command) {

@@ -255,7 +255,8 @@ class TMainForm : public QMainWindow {
   void CreateDeviceWindowItems(QMenu* menu);
   QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
                    std::function<void()> handler = {});
-  void ShowMemWindow(const char* caption, std::uint16_t first, std::uint16_t last, bool binary);
+  // A new memory window over an area of the address map.
+  void ShowMemWindow(TLabComputer::TArea area, bool binary);
   void ToggleDeviceWindow(TDeviceWindowCommand& command);
   void ShowError(const QString& caption, const QString& text);
   // `now` even while the machine runs and the last update is recent.

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "KeypadKeys.h"
+
 std::string RemoteCmdPulseWidth(std::uint16_t width) {
   return std::string(1, char(RemoteCmdPulseWidthCode)) + std::to_string(width);
 }
@@ -12,16 +14,8 @@ std::string RemoteCmdReset() { return std::string(1, char(RemoteCmdResetCode)); 
 std::string RemoteCmdFileMark() { return std::string(1, char(RemoteCmdFileMarkCode)); }
 
 int RemoteKeyNumber(unsigned char position, unsigned char lineMask) {
-  if (position > 6) return -1;
-  int line;
-  switch (lineMask) {
-    case 0xFE: line = 3; break;  // X1
-    case 0xFD: line = 1; break;  // X2
-    case 0xFB: line = 2; break;  // X4
-    case 0xF7: line = 0; break;  // X8
-    default: return -1;
-  }
-  return (7 - int(position)) * 4 + line - 3;
+  const TKeypadKeyDef* key = KeypadKeyAt(position, lineMask);
+  return key ? key->RemoteNumber : -1;
 }
 
 std::string RemoteCmdKey(unsigned char position, unsigned char lineMask) {

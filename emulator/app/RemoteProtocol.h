@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "LabComputer.h"
+
 // The byte protocol between the emulator and a server with a real lab computer on it.
 
 // Emulator to server.
@@ -65,7 +67,7 @@ class TRemoteProtocol {
 
   // Where display commands write: the address and the value.
   std::function<void(std::uint16_t, std::uint8_t)> WriteDisplay;
-  std::uint16_t DisplayBase = 0xF020;
+  std::uint16_t DisplayBase = TLabComputer::Area(TLabComputer::Display).Base;
 
   TReadResult Receive(const std::uint8_t* data, std::size_t size);
   // A remote reset: back to the idle state, no file being received.

@@ -8,11 +8,12 @@
 
 #include "DialogParts.h"
 #include "IntelHex.h"
+#include "LabComputer.h"
 #include "SpeichernUnterFrm.h"
 
 namespace {
 // The lab computer's ROM and I/O begin here; they are never sent.
-constexpr std::uint16_t FirstUnsentAddress = 0xE000;
+constexpr std::uint16_t FirstUnsentAddress = TLabComputer::Area(TLabComputer::Rom).Base;
 }  // namespace
 
 TZumMikrorechnerForm::TZumMikrorechnerForm(QWidget* parent, TAddressDecoder* decoder)

@@ -2,13 +2,10 @@
 
 #include <utility>
 
-namespace {
-constexpr std::uint8_t LineBit(TKeyboardButtonValue value) {
-  return std::uint8_t(1u << (value & 3));
-}
-}  // namespace
+#include "LabComputer.h"
 
-TKeyboardModule::TKeyboardModule(TComponent* owner) : TMemoryArrayModule(owner, 0xF010, 8) {
+TKeyboardModule::TKeyboardModule(TComponent* owner)
+    : TMemoryArrayModule(owner, TLabComputer::Area(TLabComputer::Keypad)) {
   for (int row = 0; row < FNumOfBytes; ++row) SetMemory(row, 0xF0);
 }
 
@@ -28,11 +25,11 @@ std::uint8_t TKeyboardModule::GetValue(std::uint16_t address, bool peek) {
 }
 
 void TKeyboardModule::KeyPressed(TKeyboardButtonPosition position, TKeyboardButtonValue value) {
-  Change({position, LineBit(value), true});
+  Change({position, KeyLineBit(value), true});
 }
 
 void TKeyboardModule::KeyReleased(TKeyboardButtonPosition position, TKeyboardButtonValue value) {
-  const TKeyChange change{position, LineBit(value), false};
+  const TKeyChange change{position, KeyLineBit(value), false};
   Change(change);
   // The remote lab computer is told at once; pacing concerns only the local program.
   if (KeyReleasedCallback) KeyReleasedCallback(position, std::uint8_t(~change.Line));

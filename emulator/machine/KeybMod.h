@@ -9,6 +9,9 @@
 enum TKeyboardButtonPosition : std::uint8_t { kbp0, kbp1, kbp2, kbp3, kbp4, kbp5, kbp6 };
 // The line of a key: bit 0 .. 3 of its row byte.
 enum TKeyboardButtonValue : std::uint8_t { kbvX1, kbvX2, kbvX4, kbvX8 };
+constexpr std::uint8_t KeyLineBit(TKeyboardButtonValue value) {
+  return std::uint8_t(1u << (value & 3));
+}
 
 // The hexadecimal keypad's key matrix: eight read-only row bytes, bits 3-0 = 1 for a key
 // that is down, bits 7-4 always 1.

@@ -31,6 +31,6 @@ TLabComputer::TLabComputer(TComponent* owner, const std::string& romFile)
   MC6840Module->SetIRQDestNum(iiNMI);
   R6551Module->SetIRQDest(MC6809Module);
   R6551Module->SetIRQDestNum(iiIRQ);
-  DummyRegModule1->SetBaseAddress(0xF00C);
-  DummyRegModule2->SetBaseAddress(0xF00D);
+  DummyRegModule1->SetBaseAddress(Area(Register1).Base);
+  DummyRegModule2->SetBaseAddress(Area(Register2).Base);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 
 #include "AddrDecoder.h"
 #include "DummyRegMod.h"
@@ -19,6 +20,38 @@
 // before that (window factories, display figures) is set in between.
 struct TLabComputer {
   explicit TLabComputer(TComponent* owner, const std::string& romFile = "6809.rom");
+
+  // The lab computer's address map: each device's place on the bus and the stretches of
+  // memory the debugger shows. A device class takes its default place from here.
+  enum TArea : std::uint8_t {
+    WholeMemory,
+    Ram,
+    ZeroPage,
+    ProgramMemory,
+    Rom,
+    Pia,
+    Acia,
+    Register1,
+    Register2,
+    Keypad,
+    Timer,
+    Display,
+  };
+  static constexpr std::array<TBusArea, 12> AddressMap = {{
+      {0x0000, 0x10000, "gesamter Speicher"},  // WholeMemory
+      {0x0000, 0x2000, ""},                    // Ram
+      {0x0000, 0x100, "Zero Page"},            // ZeroPage
+      {0x0400, 0x1C00, "Programmspeicher"},    // ProgramMemory
+      {0xE000, 0x2000, "ROM"},                 // Rom
+      {0xF000, 4, "parallele Schnittstelle"},  // Pia
+      {0xF008, 4, "serielle Schnittstelle"},   // Acia
+      {0xF00C, 1, ""},                         // Register1
+      {0xF00D, 1, ""},                         // Register2
+      {0xF010, 8, "Tastatur"},                 // Keypad
+      {0xF018, 8, "Timer"},                    // Timer
+      {0xF020, 16, "7-Segment-Anzeige"},       // Display
+  }};
+  static constexpr const TBusArea& Area(TArea area) { return AddressMap[area]; }
 
   TAddressDecoder* AddressDecoder;
   TRamModule* RamModule1;

@@ -1,14 +1,14 @@
 #include "MC6821Mod.h"
 
 #include "AddrDecoder.h"
+#include "LabComputer.h"
 
 #include <algorithm>
 
 using namespace PIAControl;
 
 TMC6821Module::TMC6821Module(TComponent* owner) : TClockedModule(owner) {
-  FBaseAddress = 0xF000;
-  FNumOfBytes = 4;
+  TakePlace(TLabComputer::Area(TLabComputer::Pia));
   // CA1 idles high, as after a system reset, so that the first Break press is a falling edge.
   FPortA.LastC1Input = true;
   WirePortState(FPortA);
@@ -26,11 +26,15 @@ TMC6821Module::~TMC6821Module() {
 
 void TMC6821Module::WirePortState(TPort& port) {
   TParallelPortState& state = port.State;
-  state.OnDeviceInputSwitchesChanged = [this, &port] {
+  state.GetInputSwitchesState().OnChanged = [this, &port] {
     InputSwitchesChanged(port.State.GetPort());
   };
-  state.OnDeviceCX1SwitchChanged = [this, &port] { SetC1Input(port, port.State.GetCX1Switch()); };
-  state.OnDeviceCX2SwitchChanged = [this, &port] { SetC2Input(port, port.State.GetCX2Switch()); };
+  state.GetCX1SwitchState().OnChanged = [this, &port] {
+    SetC1Input(port, port.State.GetCX1Switch());
+  };
+  state.GetCX2SwitchState().OnChanged = [this, &port] {
+    SetC2Input(port, port.State.GetCX2Switch());
+  };
 }
 
 void TMC6821Module::Loaded() {

@@ -2,10 +2,9 @@
 
 #include "AddrDecoder.h"
 
-TMemoryArrayModule::TMemoryArrayModule(TComponent* owner, std::uint16_t base, std::uint16_t size)
-    : TMemoryModule(owner), FBytes(size, 0) {
-  FBaseAddress = base;
-  FNumOfBytes = size;
+TMemoryArrayModule::TMemoryArrayModule(TComponent* owner, const TBusArea& area)
+    : TMemoryModule(owner), FBytes(area.Size, 0) {
+  TakePlace(area);
 }
 
 void TMemoryArrayModule::SetMemory(int offset, std::uint8_t value) {

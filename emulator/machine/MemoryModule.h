@@ -5,6 +5,16 @@
 
 class TAddressDecoder;
 
+// A stretch of bus addresses: a device's place, or memory the debugger shows.
+struct TBusArea {
+  std::uint16_t Base;
+  // Up to the whole 64 KB.
+  std::uint32_t Size;
+  // What a memory window of the area is called; empty where no window shows it alone.
+  const char* Caption;
+  constexpr std::uint16_t Last() const { return std::uint16_t(Base + Size - 1); }
+};
+
 // Base of every emulated device on the bus.
 class TMemoryModule : public TComponent {
  public:
@@ -39,6 +49,11 @@ class TMemoryModule : public TComponent {
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
+  // A device class's default place on the bus and its fixed byte count.
+  void TakePlace(const TBusArea& area) {
+    FBaseAddress = area.Base;
+    FNumOfBytes = std::uint16_t(area.Size);
+  }
   // The module now tells another decoder, or none.
   virtual void AddressDecoderChanged() {}
 

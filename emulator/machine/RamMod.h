@@ -4,7 +4,7 @@
 // 8 KB of read/write memory.
 class TRamModule : public TMemoryArrayModule {
  public:
-  explicit TRamModule(TComponent* owner) : TMemoryArrayModule(owner, 0x0000, 8192) {}
+  explicit TRamModule(TComponent* owner);
   void SetValue(std::uint16_t address, std::uint8_t value) override {
     SetMemory(std::uint16_t(address - FBaseAddress), value);
   }

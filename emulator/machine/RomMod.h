@@ -6,7 +6,7 @@
 // 8 KB of read-only memory holding the monitor program.
 class TRomModule : public TMemoryArrayModule {
  public:
-  explicit TRomModule(TComponent* owner) : TMemoryArrayModule(owner, 0xE000, 8192) {}
+  explicit TRomModule(TComponent* owner);
 
   const std::string& GetRomFile() const { return FRomFile; }
   void SetRomFile(const std::string& name) { FRomFile = name; }

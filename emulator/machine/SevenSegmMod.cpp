@@ -1,7 +1,9 @@
 #include "SevenSegmMod.h"
 
+#include "LabComputer.h"
+
 TSevenSegmentModule::TSevenSegmentModule(TComponent* owner)
-    : TMemoryArrayModule(owner, 0xF020, 16) {
+    : TMemoryArrayModule(owner, TLabComputer::Area(TLabComputer::Display)) {
   FRefreshTimer.SetInterval(30);
   FRefreshTimer.OnTimer = [this] { RefreshDisplay(); };
 }

@@ -1,11 +1,13 @@
 #include <Qsci/qscilexercpp.h>
 
 #include <QClipboard>
+#include <QDir>
 #include <QFocusEvent>
 #include <QTest>
 
 #include "Assertion.h"
 #include "IdeFixture.h"
+#include "LateFifoWriter.h"
 
 using namespace Norbex;
 
@@ -79,6 +81,15 @@ TEST_F(EditorTest, AFileThatCannotBeReadChangesNothing) {
   EXPECT_THROW(Editor->LoadFile("/proc/self/mem"), EFileError);
   EXPECT_EQ(Editor->FilePath(), Path("a.asm"));
   EXPECT_EQ(Control()->text(), "kept\n");
+  // A FIFO or a folder is there, just not a file: refused, never taken for a new text.
+  QDir().mkdir(Path("folder.asm"));
+  TLateFifoWriter fifo(QFile::encodeName(Path("pipe.asm")).toStdString());
+  ASSERT_TRUE(fifo.Made);
+  for (const QString& name : {Path("pipe.asm"), Path("folder.asm")}) {
+    EXPECT_THROW(Editor->LoadFile(name), EFileError) << name.toStdString();
+    EXPECT_EQ(Editor->FilePath(), Path("a.asm"));
+    EXPECT_EQ(Control()->text(), "kept\n");
+  }
 }
 
 TEST_F(EditorTest, CanSaveAndFindFollowTheText) {
@@ -149,8 +160,8 @@ TEST_P(SaveQuestionTest, OnlyARealSaveLetsTheTextGo) {
   const TSaveCase& c = GetParam();
   if (c.named) {
     const QString file = c.writable ? Path("prog.asm") : Path("folder.asm");
-    if (!c.writable) QDir().mkpath(file);  // a folder in the file's place cannot be written
     Editor->LoadFile(file);
+    if (!c.writable) QDir().mkpath(file);  // a folder in the file's place cannot be written
   }
   Control()->setText("changed");
   const std::string title = Editor->DisplayTitle().toStdString();
