@@ -223,6 +223,17 @@ TEST_F(EditorTest, ClosingListsTheFileAndForgetsTheEditor) {
   EXPECT_EQ(Editor->DisplayTitle(), "x.asm");
 }
 
+TEST_F(EditorTest, AnEditorWhoseWindowWentGivesItsNumberBackWhenClosed) {
+  EXPECT_EQ(Editor->DisplayTitle(), "Untitled1");
+  delete EditorForm();
+  ASSERT_FALSE(Editor->HasWindow());
+  EXPECT_EQ(Editor->DisplayTitle(), "Untitled1");
+  EXPECT_EQ(Module->AllocUntitledNumber(), 2);
+  Module->ReleaseUntitledNumber(2);
+  Editor->CloseEditor();
+  EXPECT_EQ(Module->AllocUntitledNumber(), 1);
+}
+
 TEST_F(EditorTest, AnEditorNeedsAForm) {
   try {
     TEditor editor(nullptr);
