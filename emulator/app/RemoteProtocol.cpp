@@ -160,6 +160,7 @@ TRemoteProtocol::TReadResult TRemoteProtocol::Receive(const std::uint8_t* data, 
     }
     result.MemoLines.push_back(std::move(line));
   }
+  result.Stray = std::move(stayed);
   return result;
 }
 

@@ -55,6 +55,8 @@ class TRemoteProtocol {
   struct TReadResult {
     // Bytes no command took, as " 41 42" text.
     std::vector<std::string> MemoLines;
+    // The same bytes as they came.
+    std::vector<std::uint8_t> Stray;
     std::vector<TEvent> Events;
   };
 
