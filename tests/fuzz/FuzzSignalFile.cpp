@@ -31,6 +31,12 @@ int AciaState(TSignalBoard& board) {
          acia.GetCTSSwitch().GetChecked() << 2 | acia.PeekSR() << 3 | acia.PeekRDR() << 11;
 }
 
+// The file the replays read, gone when the run ends.
+struct TScratchFile {
+  std::string Path = "/tmp/fuzz-signalfile-" + std::to_string(getpid());
+  ~TScratchFile() { unlink(Path.c_str()); }
+};
+
 struct TReplay {
   bool Started = false;
   int Boxes = 0;
@@ -38,39 +44,41 @@ struct TReplay {
   std::vector<int> Samples;
 };
 
-TReplay Replay(const std::string& path, bool serial, std::uint8_t port, std::uint32_t chunkSeed) {
+// The boards live from one input to the next, as building one costs more than a replay; the
+// two see the same inputs, so they start each one alike.
+TReplay Replay(TSignalBoard& board, const std::string& path, bool serial, std::uint8_t port,
+               std::uint32_t chunkSeed) {
   TReplay replay;
   TMessageBoxHandler previous =
       SetMessageBoxHandler([&](const std::string&, const std::string&) { ++replay.Boxes; });
-  {
-    TSignalBoard board;
-    if (serial) {
-      board.Acia(3, 0x1F);
-      board.Acia(2, 0x09);
-      replay.Started = board.acia->StartReading(path);
-    } else {
-      // Handshake on Cx2, the flag on a rising Cx1, the data register selected.
-      board.Pia(port == 1 ? 1 : 3, 0x26);
-      replay.Started = board.pia->StartReading(path, port);
-    }
-    std::uint64_t now = 0;
-    while (replay.Started && now < Cycles) {
-      std::uint64_t n = 1;
-      if (chunkSeed) {
-        chunkSeed = chunkSeed * 1103515245u + 12345u;
-        n = 1 + (chunkSeed >> 16) % 255;
-      }
-      n = std::min({n, SampleEvery - now % SampleEvery, Cycles - now});
-      if (serial)
-        board.acia->Run(std::uint8_t(n));
-      else
-        board.pia->Run(std::uint8_t(n));
-      now += n;
-      if (now % SampleEvery == 0)
-        replay.Samples.push_back(serial ? AciaState(board) : PiaState(board, port));
-    }
-    replay.ReadingAtEnd = serial ? board.acia->GetReading() : board.pia->GetReading(port);
+  board.pia->Reset();
+  board.acia->Reset();
+  if (serial) {
+    board.Acia(3, 0x1F);
+    board.Acia(2, 0x09);
+    replay.Started = board.acia->StartReading(path);
+  } else {
+    // Handshake on Cx2, the flag on a rising Cx1, the data register selected.
+    board.Pia(port == 1 ? 1 : 3, 0x26);
+    replay.Started = board.pia->StartReading(path, port);
   }
+  std::uint64_t now = 0;
+  while (replay.Started && now < Cycles) {
+    std::uint64_t n = 1;
+    if (chunkSeed) {
+      chunkSeed = chunkSeed * 1103515245u + 12345u;
+      n = 1 + (chunkSeed >> 16) % 255;
+    }
+    n = std::min({n, SampleEvery - now % SampleEvery, Cycles - now});
+    if (serial)
+      board.acia->Run(std::uint8_t(n));
+    else
+      board.pia->Run(std::uint8_t(n));
+    now += n;
+    if (now % SampleEvery == 0)
+      replay.Samples.push_back(serial ? AciaState(board) : PiaState(board, port));
+  }
+  replay.ReadingAtEnd = serial ? board.acia->GetReading() : board.pia->GetReading(port);
   SetMessageBoxHandler(std::move(previous));
   return replay;
 }
@@ -78,7 +86,8 @@ TReplay Replay(const std::string& path, bool serial, std::uint8_t port, std::uin
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static const std::string path = "/tmp/fuzz-signalfile-" + std::to_string(getpid());
+  static const TScratchFile file;
+  const std::string& path = file.Path;
   // The first byte: the kind of file, the port and the seed of the chunk sizes.
   const bool serial = data[0] & 1;
   const std::uint8_t port = data[0] & 2 ? 1 : 2;
@@ -99,8 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     duration += std::uint64_t(line.Time) + 1;
   }
 
-  const TReplay chunked = Replay(path, serial, port, chunkSeed);
-  const TReplay single = Replay(path, serial, port, 0);
+  static TSignalBoard chunkedBoard, singleBoard;
+  const TReplay chunked = Replay(chunkedBoard, path, serial, port, chunkSeed);
+  const TReplay single = Replay(singleBoard, path, serial, port, 0);
   if (chunked.Started != valid || single.Started != valid) std::abort();
   if (chunked.Boxes != (valid ? 0 : 1) || single.Boxes != chunked.Boxes) std::abort();
   if (chunked.Samples != single.Samples || chunked.ReadingAtEnd != single.ReadingAtEnd)

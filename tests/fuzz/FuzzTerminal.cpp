@@ -47,5 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QImage image(whole.size(), QImage::Format_RGB32);
     whole.render(&image);
   }
+  // The scroll area's queued updates would pile up without an event loop.
+  QCoreApplication::processEvents();
   return 0;
 }
