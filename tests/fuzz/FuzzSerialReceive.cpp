@@ -6,11 +6,11 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "FuzzApplication.h"
 #include "HexRig.h"
 #include "IntelHex.h"
 #include "PtyPair.h"
@@ -53,10 +53,7 @@ struct TLink {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static int argc = 1;
-  static char name[] = "fuzz_serialreceive";
-  static char* argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
+  NeedApplication();
   static TLink link;
   // The reference loads what each accepted transfer loaded, so the two stay equal.
   static THexRig memory, reference;

@@ -1,12 +1,13 @@
 // The terminal view on any received bytes: the lines stay within the view's width and
 // count, the caret on a line that exists, and a split of the bytes into several reads shows
 // the same as one read.
-#include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <cstdint>
 #include <cstdlib>
 
 #include "AfDataTerminal.h"
+#include "FuzzApplication.h"
 
 namespace {
 void CheckBounds(const TAfDataTerminal& terminal) {
@@ -20,10 +21,7 @@ void CheckBounds(const TAfDataTerminal& terminal) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static int argc = 1;
-  static char name[] = "fuzz_terminal";
-  static char* argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
+  NeedApplication();
   static TAfDataTerminal whole, split;
   if (size == 0) return 0;
   whole.Clear();
