@@ -19,6 +19,9 @@ TEST(AssemblerCommandTest, TemplateIsExpandedInOnePass) {
       {"%", "/src/a%b.v1.asm", {"a%b.v1.asm"}},
       {"\"-D X\"  %  ", "/src/p", {"-D X", "p"}},
       {"% @.lst", "/src/" + longName, {longName, QString(300, 'x') + ".lst"}},
+      // A name that looks like an option stays a file, where it opens an argument.
+      {"-lo -s %", "/src/-o.asm", {"-lo", "-s", "./-o.asm"}},
+      {"% -o@.s19 @.lst", "/src/--help.asm", {"./--help.asm", "-o--help.s19", "./--help.lst"}},
   };
   for (const auto& c : cases) {
     const TAssemblerCommand command =
@@ -97,6 +100,26 @@ TEST_F(AssembleTest, RealAssemblerRunsInTheSourceFolder) {
                   ->toPlainText()
                   .contains("Opcode `bogus' is not recognized"));
   EXPECT_EQ(Messages().last(), "Exitcode = 1");
+}
+
+TEST_F(AssembleTest, NamesThatLookLikeOptionsReachAssemblerAndBatchAsFiles) {
+  if (!QFile::exists("/usr/bin/m68hc11-as")) GTEST_SKIP() << "m68hc11-as is not installed";
+  for (const char* name : {"-o", "--help"}) {
+    const QString source = Path(QString("src dir/") + name + ".asm");
+    WriteFile(source, "        ldaa    #0x55\n");
+    Configure("/usr/bin/m68hc11-as", "-a=@.lst -o @.o %", Batch);
+    Start({source});
+    Part<QAction>(*Form, "actAssemble")->trigger();
+    EXPECT_EQ(Messages().last(), "Running batch file: " + Batch) << name;
+    EXPECT_TRUE(QFile::exists(Path(QString("src dir/") + name + ".o"))) << name;
+    EXPECT_TRUE(ReadFile(Path(QString("src dir/") + name + ".lst")).contains("ldaa")) << name;
+    ASSERT_TRUE(BatchRan()) << name;
+    EXPECT_EQ(ReadFile(Path("batch-ran")),
+              (QString("./") + name + ".asm in " + Path("src dir") + "\n").toUtf8());
+    QFile::remove(Path("batch-ran"));
+    Form.reset();
+  }
+  EXPECT_FALSE(QFile::exists(Path("src dir/.asm")));
 }
 
 TEST_F(AssembleTest, OutputKeepsItsOrderAndTheBatchFollowsSuccess) {
