@@ -94,7 +94,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FMachine(FMachineOw
 
   FIdle = new TIdleHandler(this);
   FIdle->SetOnIdle([this](bool& done) { ApplicationIdle(done); });
-  FRemoteConnection = std::make_unique<TRemoteConnection>(*this, *DataSocket);
+  IRemoteHost& remoteHost = *this;
+  FRemoteConnection = std::make_unique<TRemoteConnection>(remoteHost, *DataSocket, this);
   FMachine.KeyboardModule->KeyReleasedCallback = [this](unsigned char position,
                                                         unsigned char lineMask) {
     FRemoteConnection->RemoteKeyReleased(position, lineMask);
@@ -482,7 +483,7 @@ void TMainForm::CreateMachine() {
     FRunButtonGroup->button(running ? 1 : 2)->setChecked(true);
     SystemStartenMenuItem->setEnabled(!running);
     SystemAnhaltenMenuItem->setEnabled(running);
-    StatusPanels[0]->setText(running ? "System gestartet..." : "System angehalten...");
+    SetStatusText(running ? "System gestartet..." : "System angehalten...");
     FMachine.KeyboardModule->SetPacedByReads(running);
     if (running && FIdle) FIdle->Wake();
     if (!running) ShowCycleCounter(true);
@@ -696,10 +697,10 @@ QString TMainForm::ChooseHexFileToOpen() { return SystemDialogs::ChooseFile(this
 
 QString TMainForm::ChooseHexFileToSave() { return SystemDialogs::ChooseFile(this, MainSaveDialog); }
 
-bool TMainForm::SaveHexLines(const QString& fileName, const std::vector<std::string>& lines) {
+void TMainForm::SaveHexFile(const QString& fileName, const std::vector<std::string>& lines) {
   QByteArray text;
   for (const std::string& line : lines) text += QByteArray::fromStdString(line) + "\r\n";
-  return SaveFileSafely(fileName, text);
+  if (!SaveFileSafely(fileName, text)) ShowSaveError(fileName);
 }
 
 void TMainForm::ShowSaveError(const QString& fileName) {
@@ -737,8 +738,7 @@ void TMainForm::SpeichernUnterMenuItemClick() {
   }
   const QString fileName = ChooseHexFileToSave();
   if (fileName.isEmpty()) return;
-  if (!SaveHexLines(fileName, WriteIntelHex(*FMachine.AddressDecoder, range->First, range->Last)))
-    ShowSaveError(fileName);
+  SaveHexFile(fileName, WriteIntelHex(*FMachine.AddressDecoder, range->First, range->Last));
 }
 
 void TMainForm::BeendenMenuItemClick() { close(); }
@@ -761,7 +761,7 @@ void TMainForm::AkustischeStatusmeldMenuItemClick() {
 void TMainForm::AusgabefeldLeerenMenuItemClick() {
   if (Confirm("Ausgabefeld leeren?",
               "Soll der im Ausgabefeld für Statusmeldungen enthaltene Text gelöscht werden?"))
-    FMessageMemo->Clear();
+    ClearMemo();
 }
 
 void TMainForm::BreakpointsLoeschenMenuItemClick() {
@@ -824,14 +824,18 @@ void TMainForm::ToggleDeviceWindow(TDeviceWindowCommand& command) {
     command.Slot->Show(command.CheckMark.get());
 }
 
-void TMainForm::HideDeviceWindows() {
+void TMainForm::HideLocalWindows() {
   for (TDeviceWindowCommand& command : FDeviceWindowCommands) {
     command.HiddenForRemote = command.Slot->HasWindow() && command.Slot->IsChecked();
     if (command.HiddenForRemote) command.Slot->Hide();
   }
+  FMachine.AddressDecoder->HideAllMemWnd();
+  FMachine.AddressDecoder->HideAllMemDisasmWnd();
 }
 
-void TMainForm::RestoreDeviceWindows() {
+void TMainForm::RestoreLocalWindows() {
+  FMachine.AddressDecoder->ShowAllMemDisasmWnd();
+  FMachine.AddressDecoder->ShowAllMemWnd();
   for (TDeviceWindowCommand& command : FDeviceWindowCommands)
     if (std::exchange(command.HiddenForRemote, false) && !command.Slot->IsChecked())
       command.Slot->Show(command.CheckMark.get());
@@ -861,6 +865,29 @@ void TMainForm::SetMenuItems(bool local) {
 
 void TMainForm::SetSpeedButtons(bool enabled) {
   for (QToolButton* button : GetSpeedButtons()) button->setEnabled(enabled);
+}
+
+void TMainForm::SetConnectItems(bool enabled) {
+  ServeradresseMenuItem->setEnabled(enabled);
+  VerbindungAufbauenMenuItem->setEnabled(enabled);
+}
+
+QString TMainForm::GetStatusText(int panel) const { return StatusPanels[panel]->text(); }
+void TMainForm::SetStatusText(const QString& text) { StatusPanels[0]->setText(text); }
+
+TServerAdresseForm* TMainForm::GetServerAdresseForm() { return FDialogs.ServerAdresseForm.get(); }
+TResetPulsBreiteForm* TMainForm::GetResetPulsBreiteForm() {
+  return FDialogs.ResetPulsBreiteForm.get();
+}
+
+void TMainForm::ClearMemo() { FMessageMemo->Clear(); }
+void TMainForm::AddMemoLine(const std::string& line) { FMachine.AddressDecoder->AddMemoLine(line); }
+
+std::uint16_t TMainForm::GetDisplayBase() const {
+  return FMachine.SevenSegmentModule->GetBaseAddress();
+}
+void TMainForm::WriteDisplay(std::uint16_t address, std::uint8_t value) {
+  FMachine.AddressDecoder->SetValue(address, value);
 }
 
 // ---- keyboard -------------------------------------------------------------------------
@@ -932,7 +959,7 @@ void TMainForm::KeyboardButtonSpezF4ButtonDown() { FMachine.MC6821Module->SetCA1
 void TMainForm::KeyboardButtonSpezF4ButtonUp() { FMachine.MC6821Module->SetCA1Input(true); }
 
 void TMainForm::KeyboardButtonSpezCButtonUp() {
-  FMessageMemo->Clear();
+  ClearMemo();
   if (FRemoteConnection->IsActive())
     FRemoteConnection->RemoterechnerZuruecksetzenMenuItemClick();
   else

@@ -16,6 +16,7 @@
 #include "KeyboardMap.h"
 #include "LabComputer.h"
 #include "MachineViews.h"
+#include "RemoteConnection.h"
 #include "SystemDialogs.h"
 #include "WindowSlot.h"
 
@@ -34,7 +35,6 @@ class TIdleHandler;
 class TInfoForm;
 class TKeyboardButton;
 class TMessageMemoView;
-class TRemoteConnection;
 class TResetPulsBreiteForm;
 class TRunLoop;
 class TServerAdresseForm;
@@ -47,7 +47,7 @@ namespace zelto {
 
 // The emulator's main window: the machine it carries, the run loop, settings, commands,
 // keyboard and Intel-hex files.
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, private IRemoteHost {
   Q_OBJECT
  public:
   explicit TMainForm(QWidget* parent = nullptr);
@@ -74,6 +74,79 @@ class TMainForm : public QMainWindow {
   static const QString RegistryKey;
   static const QString DefaultServerHost;
 
+  // Run state, counter and reset.
+  void ApplicationIdle(bool& done);
+  void ResetSystem();
+  bool GetRunning() const override;
+  void SetRunning(bool value) override;
+  std::uint16_t GetCycleCounter() const;
+  void SetCycleCounter(std::uint16_t value);
+  bool GetCycleCounting() const { return FCycleCounting; }
+  void SetCycleCounting(bool on);
+  // While the machine runs the shown count follows at most this often; it is exact once stopped.
+  static constexpr int CycleCounterRefreshMs = 50;
+  // Idle calls between two looks at the clock for that.
+  static constexpr int CycleCounterCallsPerLook = 64;
+  TRunLoop& GetRunLoop() { return *FRunLoop; }
+  // Device windows that are there and shown through their commands.
+  std::size_t GetDeviceWindowCount() const;
+  TRemoteConnection& GetRemoteConnection() { return *FRemoteConnection; }
+  TMessageMemoView& GetMessageMemo() { return *FMessageMemo; }
+
+  // Settings.
+  std::uint16_t GetResetPulseWidth() const override { return FResetPulseWidth; }
+  void SetResetPulseWidth(std::uint16_t value) override;
+  std::uint16_t GetServerPort() const override { return FServerPort; }
+  void SetServerPort(std::uint16_t value) override;
+  const QString& GetServerHost() const override { return FServerHost; }
+  void SetServerHost(const QString& value) override;
+  void ReadSettings();
+  // "COM1" .. "COM9" in the same key name the serial device each stands for.
+  void ReadPortMap();
+  void WriteSettings() const;
+
+  // Commands.
+  void OeffnenMenuItemClick();
+  void SpeichernUnterMenuItemClick();
+  void BeendenMenuItemClick();
+  void SystemStartenMenuItemClick();
+  void SystemAnhaltenMenuItemClick();
+  void SystemtaktZaehlenMenuItemClick();
+  void TaktzaehlerZuruecksetzenMenuItemClick();
+  void AkustischeStatusmeldMenuItemClick();
+  void AusgabefeldLeerenMenuItemClick();
+  void BreakpointsLoeschenMenuItemClick();
+  void ProgrammspeicherLoeschenMenuItemClick();
+  void ACIAAnschlussMenuItemClick();
+  void InfoMenuItemClick();
+  void ZumMikrorechnerMenuItemClick();
+  void VomMikrorechnerMenuItemClick();
+  void SetMenuItems(bool local) override;
+  void SetSpeedButtons(bool enabled) override;
+
+  // The text of status panel 0 (run state) or 1 (cycle counter).
+  QString GetStatusText(int panel) const;
+
+  // Keyboard: the window sees key events before its controls and passes them on.
+  void FormKeyDown(const QKeyEvent& event);
+  void FormKeyUp(const QKeyEvent& event);
+  // Lets go of every keypad key that a PC key holds down.
+  void ReleaseHeldKeys();
+  // A closed menu leaves the menu bar with the keyboard, where letters open menus: the
+  // keyboard goes back to the control that had it, or to the window.
+  void LeaveMenuBar();
+  // Presses or releases one keypad key as the mouse would.
+  void SetKeypadKeyDown(TKeypadKey key, bool down);
+  void KeyboardButtonSpezF4ButtonDown();
+  void KeyboardButtonSpezF4ButtonUp();
+  void KeyboardButtonSpezCButtonUp();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
   // Controls of the form.
   QWidget* MainSpeedBarPanel;
   QWidget* SevenSegmentDiplayPanel;
@@ -153,88 +226,26 @@ class TMainForm : public QMainWindow {
   QToolButton* Timer3AnzeigenSpeedButton;
   std::vector<QToolButton*> GetSpeedButtons() const;
 
-  // Run state, counter and reset.
-  void ApplicationIdle(bool& done);
-  void ResetSystem();
-  bool GetRunning() const;
-  void SetRunning(bool value);
-  std::uint16_t GetCycleCounter() const;
-  void SetCycleCounter(std::uint16_t value);
-  bool GetCycleCounting() const { return FCycleCounting; }
-  void SetCycleCounting(bool on);
-  // While the machine runs the shown count follows at most this often; it is exact once stopped.
-  static constexpr int CycleCounterRefreshMs = 50;
-  // Idle calls between two looks at the clock for that.
-  static constexpr int CycleCounterCallsPerLook = 64;
-  TRunLoop& GetRunLoop() { return *FRunLoop; }
-  // Device windows that are there and shown through their commands.
-  std::size_t GetDeviceWindowCount() const;
-  // Hides those, for remote operation.
-  void HideDeviceWindows();
-  // Shows again those of them that the user has not shown or closed meanwhile; a processor
-  // window is made anew.
-  void RestoreDeviceWindows();
-  TRemoteConnection& GetRemoteConnection() { return *FRemoteConnection; }
-  TMessageMemoView& GetMessageMemo() { return *FMessageMemo; }
+  // Remote operation's view of the window.
+  QWidget* GetDialogParent() override { return this; }
+  TServerAdresseForm* GetServerAdresseForm() override;
+  TResetPulsBreiteForm* GetResetPulsBreiteForm() override;
+  void SetConnectItems(bool enabled) override;
+  void SetStatusText(const QString& text) override;
+  // Hides the device windows shown through their commands and all memory and disassembly
+  // windows; shows again those device windows that the user has not shown or closed
+  // meanwhile (a processor window is made anew).
+  void HideLocalWindows() override;
+  void RestoreLocalWindows() override;
+  void ClearMemo() override;
+  void AddMemoLine(const std::string& line) override;
+  std::uint16_t GetDisplayBase() const override;
+  void WriteDisplay(std::uint16_t address, std::uint8_t value) override;
+  QString ChooseHexFileToOpen() override;
+  QString ChooseHexFileToSave() override;
+  // An existing file stays whole unless the new one is written completely.
+  void SaveHexFile(const QString& fileName, const std::vector<std::string>& lines) override;
 
-  // Settings.
-  std::uint16_t GetResetPulseWidth() const { return FResetPulseWidth; }
-  void SetResetPulseWidth(std::uint16_t value);
-  std::uint16_t GetServerPort() const { return FServerPort; }
-  void SetServerPort(std::uint16_t value);
-  const QString& GetServerHost() const { return FServerHost; }
-  void SetServerHost(const QString& value);
-  void ReadSettings();
-  // "COM1" .. "COM9" in the same key name the serial device each stands for.
-  void ReadPortMap();
-  void WriteSettings() const;
-
-  // Commands.
-  void OeffnenMenuItemClick();
-  void SpeichernUnterMenuItemClick();
-  void BeendenMenuItemClick();
-  void SystemStartenMenuItemClick();
-  void SystemAnhaltenMenuItemClick();
-  void SystemtaktZaehlenMenuItemClick();
-  void TaktzaehlerZuruecksetzenMenuItemClick();
-  void AkustischeStatusmeldMenuItemClick();
-  void AusgabefeldLeerenMenuItemClick();
-  void BreakpointsLoeschenMenuItemClick();
-  void ProgrammspeicherLoeschenMenuItemClick();
-  void ACIAAnschlussMenuItemClick();
-  void InfoMenuItemClick();
-  void ZumMikrorechnerMenuItemClick();
-  void VomMikrorechnerMenuItemClick();
-  void SetMenuItems(bool local);
-  void SetSpeedButtons(bool enabled);
-
-  // Intel-hex file choices; an empty name when the user cancels.
-  QString ChooseHexFileToOpen();
-  QString ChooseHexFileToSave();
-  // Lines with CR LF; an existing file stays whole unless the new one is written completely.
-  static bool SaveHexLines(const QString& fileName, const std::vector<std::string>& lines);
-  void ShowSaveError(const QString& fileName);
-
-  // Keyboard: the window sees key events before its controls and passes them on.
-  void FormKeyDown(const QKeyEvent& event);
-  void FormKeyUp(const QKeyEvent& event);
-  // Lets go of every keypad key that a PC key holds down.
-  void ReleaseHeldKeys();
-  // A closed menu leaves the menu bar with the keyboard, where letters open menus: the
-  // keyboard goes back to the control that had it, or to the window.
-  void LeaveMenuBar();
-  // Presses or releases one keypad key as the mouse would.
-  void SetKeypadKeyDown(TKeypadKey key, bool down);
-  void KeyboardButtonSpezF4ButtonDown();
-  void KeyboardButtonSpezF4ButtonUp();
-  void KeyboardButtonSpezCButtonUp();
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void changeEvent(QEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-
- private:
   // A processor, port or timer window that a menu item and perhaps a speed button show and
   // hide, through the device's window slot.
   struct TDeviceWindowCommand {
@@ -259,6 +270,7 @@ class TMainForm : public QMainWindow {
   void ShowMemWindow(TLabComputer::TArea area, bool binary);
   void ToggleDeviceWindow(TDeviceWindowCommand& command);
   void ShowError(const QString& caption, const QString& text);
+  void ShowSaveError(const QString& fileName);
   // `now` even while the machine runs and the last update is recent.
   void ShowCycleCounter(bool now);
   bool Confirm(const QString& caption, const QString& text);
