@@ -24,6 +24,7 @@
 #include "ACIAAnschlussFrm.h"
 #include "ActionMenuItem.h"
 #include "AddrDecoder.h"
+#include "CycleCounterPanel.h"
 #include "IdleHandler.h"
 #include "InfoFrm.h"
 #include "IntelHex.h"
@@ -478,6 +479,7 @@ void TMainForm::CreateMachine() {
   FRunLoop = std::make_unique<TRunLoop>(*FMachine.AddressDecoder,
                                         std::vector<TMemoryModule*>(clocked.begin(), clocked.end()),
                                         FMachine.MC6809Module->RegPC);
+  FCycleCounterPanel = std::make_unique<TCycleCounterPanel>(*StatusPanels[1], *FRunLoop);
   FRunLoop->OnReleaseBreak = [this] { FMachine.MC6821Module->SetCA1Input(true); };
   FRunLoop->OnRunningChanged = [this](bool running) {
     FRunButtonGroup->button(running ? 1 : 2)->setChecked(true);
@@ -486,9 +488,9 @@ void TMainForm::CreateMachine() {
     SetStatusText(running ? "System gestartet..." : "System angehalten...");
     FMachine.KeyboardModule->SetPacedByReads(running);
     if (running && FIdle) FIdle->Wake();
-    if (!running) ShowCycleCounter(true);
+    if (!running) FCycleCounterPanel->Stopped();
   };
-  FRunLoop->OnCycleCounterChanged = [this](std::uint16_t) { ShowCycleCounter(false); };
+  FRunLoop->OnCycleCounterChanged = [this](std::uint16_t) { FCycleCounterPanel->CounterChanged(); };
 }
 
 void TMainForm::CreateDeviceWindowItems(QMenu* menu) {
@@ -606,27 +608,8 @@ void TMainForm::SetRunning(bool value) { FRunLoop->SetRunning(value); }
 std::uint16_t TMainForm::GetCycleCounter() const { return FRunLoop->GetCycleCounter(); }
 void TMainForm::SetCycleCounter(std::uint16_t value) { FRunLoop->SetCycleCounter(value); }
 
-void TMainForm::SetCycleCounting(bool on) {
-  FCycleCounting = on;
-  if (on)
-    ShowCycleCounter(true);
-  else
-    StatusPanels[1]->setText("Taktzähler: aus");
-}
-
-void TMainForm::ShowCycleCounter(bool now) {
-  if (!FCycleCounting) return;
-  // A running machine changes the count on every idle call; setting the label that often
-  // would cost a quarter of the speed, and nobody reads it faster. Even reading the clock
-  // every call would cost a few percent.
-  if (!now && GetRunning()) {
-    if (++FCounterCalls < CycleCounterCallsPerLook) return;
-    FCounterCalls = 0;
-    if (FCounterShown.isValid() && FCounterShown.elapsed() < CycleCounterRefreshMs) return;
-  }
-  FCounterShown.start();
-  StatusPanels[1]->setText("Taktzähler: " + QString::number(GetCycleCounter()));
-}
+bool TMainForm::GetCycleCounting() const { return FCycleCounterPanel->GetCounting(); }
+void TMainForm::SetCycleCounting(bool on) { FCycleCounterPanel->SetCounting(on); }
 
 void TMainForm::SetResetPulseWidth(std::uint16_t value) {
   if (value != FResetPulseWidth) FResetPulseWidth = value;

@@ -1,5 +1,4 @@
 #pragma once
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -31,6 +30,7 @@ class QTcpSocket;
 class QToolButton;
 class TACIAAnschlussForm;
 class TActionMenuItem;
+class TCycleCounterPanel;
 class TIdleHandler;
 class TInfoForm;
 class TKeyboardButton;
@@ -81,12 +81,8 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   void SetRunning(bool value) override;
   std::uint16_t GetCycleCounter() const;
   void SetCycleCounter(std::uint16_t value);
-  bool GetCycleCounting() const { return FCycleCounting; }
+  bool GetCycleCounting() const;
   void SetCycleCounting(bool on);
-  // While the machine runs the shown count follows at most this often; it is exact once stopped.
-  static constexpr int CycleCounterRefreshMs = 50;
-  // Idle calls between two looks at the clock for that.
-  static constexpr int CycleCounterCallsPerLook = 64;
   TRunLoop& GetRunLoop() { return *FRunLoop; }
   // Device windows that are there and shown through their commands.
   std::size_t GetDeviceWindowCount() const;
@@ -271,8 +267,6 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   void ToggleDeviceWindow(TDeviceWindowCommand& command);
   void ShowError(const QString& caption, const QString& text);
   void ShowSaveError(const QString& fileName);
-  // `now` even while the machine runs and the last update is recent.
-  void ShowCycleCounter(bool now);
   bool Confirm(const QString& caption, const QString& text);
 
   // Owner of every machine component; the machine is made on it.
@@ -287,9 +281,7 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   TIdleHandler* FIdle = nullptr;
   QButtonGroup* FRunButtonGroup = nullptr;
 
-  bool FCycleCounting = false;
-  QElapsedTimer FCounterShown;
-  int FCounterCalls = 0;
+  std::unique_ptr<TCycleCounterPanel> FCycleCounterPanel;
   std::uint16_t FResetPulseWidth = 0;
   std::uint16_t FServerPort = 0;
   QString FServerHost;

@@ -19,6 +19,7 @@
 #include "ACIAAnschlussFrm.h"
 #include "AddrDecoder.h"
 #include "AppFixtures.h"
+#include "CycleCounterPanel.h"
 #include "FileSizeLimit.h"
 #include "MC6809Mod.h"
 #include "MachineFakes.h"
@@ -653,7 +654,7 @@ TEST(MainFormMachine, TheRunningCounterIsShownAtMostEvery50MsAndExactlyWhenStopp
     f.ApplicationIdle(done);
     if (rig.Panel(1) != shown) ++updates, shown = rig.Panel(1);
   }
-  EXPECT_LE(updates, clock.elapsed() / TMainForm::CycleCounterRefreshMs + 1);
+  EXPECT_LE(updates, clock.elapsed() / TCycleCounterPanel::RefreshMs + 1);
   f.SetRunning(false);
   EXPECT_EQ(rig.Panel(1), "Taktzähler: " + QString::number(f.GetCycleCounter()));
   EXPECT_EQ(f.GetCycleCounter(), std::uint16_t(2000 * 100 / 2 * 5)) << "NOP 2 + BRA 3 cycles";
