@@ -1,11 +1,14 @@
 #pragma once
 // The program both speed measurements run: hand-encoded 6809 code at $0400.
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "AddrDecoder.h"
+#include "MC6840Mod.h"
 
 inline constexpr std::uint16_t MixedWorkloadStart = 0x0400;
+inline constexpr std::uint16_t MixedWorkloadTimer1Latch = 0x1234;
 
 // Loops, indexed and indirect operands, 16-bit arithmetic, subroutine calls, pushes and
 // pulls and MUL, hand-encoded at $0400.
@@ -56,11 +59,21 @@ inline void LoadMixedWorkload(TAddressDecoder& decoder) {
   }
   // Timer 1 counting continuously, the ACIA's baud-rate generator at 9600.
   decoder.SetValue(0xF019, 0x01);  // CR2: address CR1
-  decoder.SetValue(0xF018, 0x00);  // CR1: timers out of internal reset
-  decoder.SetValue(0xF01A, 0x12);  // timer 1 latch $1234
-  decoder.SetValue(0xF01B, 0x34);
+  decoder.SetValue(0xF018, 0x02);  // CR1: out of internal reset, continuous, counting E
+  decoder.SetValue(0xF01A, MixedWorkloadTimer1Latch >> 8);
+  decoder.SetValue(0xF01B, MixedWorkloadTimer1Latch & 0xFF);
   decoder.SetValue(0xF00B, 0x1E);  // ACIA CON: 9600 baud, 8 data bits
   decoder.SetValue(0xF00A, 0x0B);  // ACIA COM: DTR on, no interrupts
+}
+
+// Prints timer 1's counter; false, loudly, when the timer has not counted since the load: a
+// measurement with a timer standing still says nothing about the timer's cost.
+inline bool CheckTimer1Counted(TMC6840Module& ptm) {
+  const unsigned counter = unsigned(ptm.GetRegMSBZaehler1()) << 8 | ptm.GetRegLSBZaehler1();
+  std::printf("timer 1 counter $%04X\n", counter);
+  if (counter != MixedWorkloadTimer1Latch || ptm.GetTimedOut1()) return true;
+  std::fprintf(stderr, "ERROR: timer 1 did not count: the measurement is not valid\n");
+  return false;
 }
 
 inline constexpr std::uint16_t DeviceWorkloadStart = 0x0500;

@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
   const int linesBefore = form.GetMessageMemo().GetLineCount();
   const double mixed = Measure(app, form, seconds, "mixed, no window");
   const int messages = form.GetMessageMemo().GetLineCount() - linesBefore;
+  // Before the device workload sets timer 1 up anew.
+  const bool timerCounted = CheckTimer1Counted(*form.Machine().MC6840Module);
 
   form.Machine().AddressDecoder->ShowMemWindow("Zähler", 0x1300, 0x137F, true);
   form.Machine().MC6809Module->SetRegPC(MixedWorkloadStart);
@@ -86,5 +88,5 @@ int main(int argc, char** argv) {
       "devices: %.1f million with the windows closed, %.1f million with all open (%.0f %%, at "
       "least 50)\n",
       closed / 1e6, open / 1e6, 100 * open / closed);
-  return messages == 0 && open >= closed / 2 ? 0 : 1;
+  return messages == 0 && timerCounted && open >= closed / 2 ? 0 : 1;
 }

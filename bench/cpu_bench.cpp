@@ -85,5 +85,6 @@ int main(int argc, char** argv) {
       "messages\n",
       best / 1e6, machine ? "whole machine, target 200" : "processor and memory, target 400",
       unsigned(counter), memo->Lines);
-  return memo->Lines == 0 ? 0 : 1;
+  const bool timerCounted = !machine || CheckTimer1Counted(*lab.MC6840Module);
+  return memo->Lines == 0 && timerCounted ? 0 : 1;
 }

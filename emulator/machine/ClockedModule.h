@@ -9,8 +9,8 @@
 // it runs through Run alone and CatchUp does nothing.
 //
 // What the device must keep: every bus access, every input from outside and every look at
-// its state calls CatchUp first; every change that may bring its next event nearer calls
-// Wake.
+// its state calls CatchUp first (a look at what only its events change may call
+// CatchUpToEvent); every change that may bring its next event nearer calls Wake.
 class TClockedModule : public TMemoryModule {
  public:
   using TMemoryModule::TMemoryModule;
@@ -22,6 +22,11 @@ class TClockedModule : public TMemoryModule {
   }
 
  protected:
+  // For a look at what only events change: up to the clock's time when an event lies before
+  // it; short of the next one the device stays behind.
+  void CatchUpToEvent() {
+    if (FClock && FClock->FNow >= FDue) CatchUpToClock();
+  }
   // Advances by `cycles` E cycles at once, exactly as Runs over the same cycles, one per
   // step, would: the clock calls it only over quiet cycles, or over quiet cycles followed by
   // the step that reaches the next event.
@@ -30,6 +35,9 @@ class TClockedModule : public TMemoryModule {
   // sends changes until catching up later. The step that reaches this count runs the device
   // right after it; 0 = after the current step.
   virtual std::uint64_t GetQuietCycles() const = 0;
+  // Over fewer cycles than it said were quiet: what RunSpan does, with the next event where it
+  // was. Where a device has less to do then, it says so here.
+  virtual void SkipSpan(std::uint64_t cycles) { RunSpan(cycles); }
   // Something changed that may bring the next event nearer: run after the current step.
   void Wake() {
     if (!FClock) return;

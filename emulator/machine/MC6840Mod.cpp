@@ -1,27 +1,14 @@
 #include "MC6840Mod.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "AddrDecoder.h"
 #include "LabComputer.h"
 
+using namespace PTMControl;
+
 namespace {
 
-// Control register bits (MC6840 data sheet, control register table).
-constexpr bool InternalReset(std::uint8_t cr1) { return cr1 & 0x01; }
-constexpr bool CR1Selected(std::uint8_t cr2) { return cr2 & 0x01; }
-constexpr bool Prescaled(std::uint8_t cr3) { return cr3 & 0x01; }
-constexpr bool CountsECycles(std::uint8_t cr) { return cr & 0x02; }
-constexpr bool DualCounting(std::uint8_t cr) { return cr & 0x04; }
-constexpr bool InitializesOnLatchWrite(std::uint8_t cr) { return !(cr & 0x10); }
-constexpr bool IRQEnabled(std::uint8_t cr) { return cr & 0x40; }
-constexpr bool OutputEnabled(std::uint8_t cr) { return cr & 0x80; }
-
-constexpr std::uint8_t Mode(std::uint8_t cr) { return (cr >> 3) & 7; }
-constexpr bool IsContinuous(std::uint8_t mode) { return (mode & 5) == 0; }
-constexpr bool IsSingleShot(std::uint8_t mode) { return (mode & 5) == 4; }
-constexpr bool IsComparison(std::uint8_t mode) { return mode & 1; }
 // Continuous dual 8-bit and single-shot timers set their output on every counted step;
 // the others only toggle it at the time-out.
 constexpr bool OutputFollowsCount(std::uint8_t mode, bool dual) {
@@ -35,10 +22,12 @@ constexpr std::uint32_t kUnlimited = 1u << 30;
 
 TMC6840Module::TMC6840Module(TComponent* owner) : TClockedModule(owner) {
   TakePlace(TLabComputer::Area(TLabComputer::Timer));
-  for (TTimer& t : FTimer) {
+  for (int i = 0; i < 3; ++i) {
+    TTimer& t = FTimer[i];
     // Traces record only while a window asks for it.
     t.OutGraph.SetEnabled(false);
     t.IntGraph.SetEnabled(false);
+    t.GateSwitch.OnChanged = [this, i] { SetGate(i, FTimer[i].GateSwitch.GetChecked()); };
   }
 }
 
@@ -74,13 +63,21 @@ void TMC6840Module::Reset() {
   FPrescaler = 0;
   for (TTimer& t : FTimer)
     if (t.Wnd) t.Wnd->Reset();
-  // What a window's gate switch does when its reset turns it off, with or without a window.
-  for (int i = 0; i < 3; ++i) SetGate(i, false);
+  // What a window's reset does to its gate switch and zoom bar, also without a window.
+  for (TTimer& t : FTimer) {
+    t.GateSwitch.SetChecked(false);
+    t.Zoom.SetPosition(TZoomState::OneToOne);
+  }
 }
 
 std::uint8_t TMC6840Module::GetValue(std::uint16_t address, bool peek) {
-  CatchUp();
   const std::uint16_t offset = std::uint16_t(address - FBaseAddress);
+  // The flags change only at time-outs, which are events; a status read between them needs
+  // no counting.
+  if (offset == 1)
+    CatchUpToEvent();
+  else
+    CatchUp();
   switch (offset) {
     case 0:
       // The bus reads 0 here; a memory window sees the control register a write would reach.
@@ -90,7 +87,7 @@ std::uint8_t TMC6840Module::GetValue(std::uint16_t address, bool peek) {
       // Only a processor read arms the flags' clearing.
       if (!peek)
         for (int i = 0; i < 3; ++i)
-          if (status & (1 << i)) FTimer[i].StatusRead = true;
+          if (status & TimerFlag(i)) FTimer[i].StatusRead = true;
       return status;
     }
     case 2:
@@ -171,9 +168,9 @@ void TMC6840Module::SetRegCR(int i, std::uint8_t value) {
 void TMC6840Module::SetRegStatus(std::uint8_t value) {
   Touch();
   bool irq = false;
-  for (int i = 0; i < 3; ++i) irq = irq || ((value & (1 << i)) && IRQEnabled(FTimer[i].CR));
+  for (int i = 0; i < 3; ++i) irq = irq || ((value & TimerFlag(i)) && IRQEnabled(FTimer[i].CR));
   // The composite bit follows the flags whether or not the output is wired.
-  FRegStatus = irq ? value | 0x80 : value & 0x7F;
+  FRegStatus = irq ? std::uint8_t(value | CompositeIRQ) : std::uint8_t(value & ~CompositeIRQ);
   FIRQ.Send(!irq);
   Report(1, FRegStatus);
   for (int i = 0; i < 3; ++i) {
@@ -183,10 +180,10 @@ void TMC6840Module::SetRegStatus(std::uint8_t value) {
 }
 
 void TMC6840Module::SetStatusBit(int i) {
-  if (!(FRegStatus & (1 << i))) SetRegStatus(FRegStatus | (1 << i));
+  if (!(FRegStatus & TimerFlag(i))) SetRegStatus(FRegStatus | TimerFlag(i));
 }
 
-void TMC6840Module::ClearStatusBit(int i) { SetRegStatus(FRegStatus & ~(1 << i)); }
+void TMC6840Module::ClearStatusBit(int i) { SetRegStatus(FRegStatus & ~TimerFlag(i)); }
 
 void TMC6840Module::SetRegLSBPuffer(std::uint8_t value) {
   FRegLSBPuffer = value;
@@ -251,7 +248,7 @@ void TMC6840Module::Recycle(int i) {
   t.Counter = t.Latch;
   const std::uint8_t mode = Mode(t.CR);
   // Modes 1 and 3 flag through the gate only; 5 and 7 flag the first time-out only.
-  if (!IsComparison(mode) || ((mode & 4) && !t.TimedOut)) SetStatusBit(i);
+  if (!IsComparison(mode) || (FlagsTimeOut(mode) && !t.TimedOut)) SetStatusBit(i);
   t.TimedOut = true;
 }
 
@@ -260,26 +257,26 @@ void TMC6840Module::SetGate(int i, bool level) {
   Touch();
   if (level == t.Gate) return;
   t.Gate = level;
-  const bool flag = FRegStatus & (1 << i);
+  const bool flag = FRegStatus & TimerFlag(i);
   switch (Mode(t.CR)) {
-    case 1:
+    case FrequencyShorter:
       if (level) break;
       if (!t.TimedOut)
         SetStatusBit(i);
       else if (!flag)
         CounterInitialization(i);
       break;
-    case 3:
+    case PulseWidthShorter:
       if (level) {
         if (!t.TimedOut && !flag) SetStatusBit(i);
       } else if (!flag) {
         CounterInitialization(i);
       }
       break;
-    case 5:
+    case FrequencyLonger:
       if (!level && !(t.TimedOut && flag)) CounterInitialization(i);
       break;
-    case 7:
+    case PulseWidthLonger:
       if (level && !(t.TimedOut && flag)) CounterInitialization(i);
       break;
     default:
@@ -300,7 +297,6 @@ void TMC6840Module::SetRecording(std::uint8_t timer, bool on) {
 void TMC6840Module::ClearGraphs(std::uint8_t timer) {
   // The samples of the cycles before go too.
   CatchUp();
-  Sync();
   TTimer& t = TimerOf(timer);
   t.OutGraph.Clear();
   t.IntGraph.Clear();
@@ -315,19 +311,9 @@ void TMC6840Module::ClearGraphs(std::uint8_t timer) {
 // Between two steps that change an output, a flag or the counter MSB, the steps only count
 // down and are done in one go.
 
-void TMC6840Module::Sync() {
-  if (!FPendingCycles) return;
-  const std::uint32_t cycles = std::exchange(FPendingCycles, 0);
-  if (InternalReset(FTimer[0].CR)) return;
-  for (int i = 0; i < 3; ++i)
-    if (CountsECycles(FTimer[i].CR)) AdvanceTimer(i, cycles);
-}
-
-void TMC6840Module::RunEvents(std::uint32_t cycles) {
-  Sync();
+void TMC6840Module::RunCycles(std::uint32_t cycles, bool quiet) {
   if (InternalReset(FTimer[0].CR)) {
     FStartupState = 0;
-    FQuietCycles = kUnlimited;
     return;
   }
   // After the internal reset is released, one whole Run and two cycles of the next go by
@@ -335,7 +321,6 @@ void TMC6840Module::RunEvents(std::uint32_t cycles) {
   std::uint32_t counted = cycles;
   if (FStartupState < 2) {
     FStartupState = 2;
-    FQuietCycles = 0;
     return;
   }
   if (FStartupState == 2) {
@@ -343,11 +328,10 @@ void TMC6840Module::RunEvents(std::uint32_t cycles) {
     counted = cycles > 2 ? cycles - 2u : 0u;
   }
   for (int i = 0; i < 3; ++i)
-    if (CountsECycles(FTimer[i].CR)) AdvanceTimer(i, counted);
-  UpdateQuietCycles();
+    if (CountsECycles(FTimer[i].CR)) AdvanceTimer(i, counted, quiet);
 }
 
-void TMC6840Module::AdvanceTimer(int i, std::uint32_t cycles) {
+void TMC6840Module::AdvanceTimer(int i, std::uint32_t cycles, bool quiet) {
   TTimer& t = FTimer[i];
   const bool prescaled = i == 2 && Prescaled(t.CR);
   if (i == 2 && !prescaled && cycles) FPrescaler = 0;
@@ -363,7 +347,7 @@ void TMC6840Module::AdvanceTimer(int i, std::uint32_t cycles) {
       break;
     }
     std::uint32_t used = toStep;
-    if (const std::uint32_t plain = PlainSteps(t)) {
+    if (const std::uint32_t plain = quiet ? kUnlimited : PlainSteps(t)) {
       const std::uint32_t steps = std::min(plain, 1 + (cycles - toStep) / stride);
       used = toStep + (steps - 1) * stride;
       CountPlain(t, steps);
@@ -461,20 +445,17 @@ std::uint32_t TMC6840Module::QuietCycles(int i) const {
   return std::uint32_t(steps);
 }
 
-void TMC6840Module::UpdateQuietCycles() {
-  if (FStartupState != 3) {
-    FQuietCycles = 0;
-    return;
-  }
+std::uint64_t TMC6840Module::GetQuietCycles() const {
+  if (InternalReset(FTimer[0].CR)) return kUnlimited;
+  // The start-up counts Run calls: one step at a time.
+  if (FStartupState != 3) return 0;
   std::uint32_t quiet = kUnlimited;
   for (int i = 0; i < 3; ++i) {
     const TTimer& t = FTimer[i];
     if (!CountsECycles(t.CR)) continue;
-    if (t.OutGraph.GetEnabled() || t.IntGraph.GetEnabled()) {
-      FQuietCycles = 0;
-      return;
-    }
+    if (t.OutGraph.GetEnabled() || t.IntGraph.GetEnabled()) return 0;
     quiet = std::min(quiet, QuietCycles(i));
   }
-  FQuietCycles = quiet + 1;
+  // The step that reaches the event runs it.
+  return quiet + 1;
 }

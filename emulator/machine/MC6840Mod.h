@@ -6,8 +6,11 @@
 #include "ClockedModule.h"
 #include "IRQLine.h"
 #include "MachineViews.h"
+#include "PTMControl.h"
 #include "SignalTrace.h"
+#include "SwitchState.h"
 #include "WindowSlot.h"
+#include "ZoomState.h"
 
 class TMC6840Module;
 
@@ -15,9 +18,9 @@ class TMC6840Module;
 // or not.
 class ITimerWindow : public IDeviceWindow {
  public:
-  // Turns the gate switch off, stops recording and clears the traces (SetRecording,
-  // ClearGraphs). The PTM lowers the gates itself right after, so a switch handler calling
-  // SetGateN(false) here changes nothing.
+  // Turns the gate switch off, sets the zoom to 1x, stops recording and clears the traces
+  // (SetRecording, ClearGraphs). The PTM resets the gate and zoom states itself right after,
+  // which then changes nothing.
   virtual void Reset() = 0;
   virtual void UpdateCR(std::uint8_t value) = 0;
   virtual void UpdateLatchMSB(std::uint8_t value) = 0;
@@ -39,10 +42,9 @@ class ITimerWindowFactory {
 // The MC6840 programmable timer: three timers counting E cycles, one status register, one
 // interrupt output (source line 1).
 //
-// Run is the hot path. Stretches in which no timer does more than count down, without its
-// counter MSB changing, are only added up and settled when something looks or writes
-// (Sync); everything else steps the timers exactly, bulk-counting between events. A lazy
-// clock runs it only when such a stretch ends.
+// A run over any stretch steps the timers exactly, counting down in bulk between events. A
+// lazy clock runs it only when a counter MSB changes or a timer times out, or when something
+// looks or writes.
 class TMC6840Module : public TClockedModule {
  public:
   explicit TMC6840Module(TComponent* owner);
@@ -59,7 +61,7 @@ class TMC6840Module : public TClockedModule {
   void SetValue(std::uint16_t address, std::uint8_t value) override;
   void Reset() override;
   std::uint8_t Run(std::uint8_t cycles) override {
-    Advance(cycles);
+    RunCycles(cycles, false);
     return cycles;
   }
   void SetIRQInput(TMemoryModule*, std::uint16_t, std::uint16_t, bool) override {}
@@ -69,7 +71,6 @@ class TMC6840Module : public TClockedModule {
   std::uint8_t GetStartupState() const { return FStartupState; }
   std::uint8_t GetPrescaler() {
     CatchUp();
-    Sync();
     return FPrescaler;
   }
   bool GetGate1() const { return FTimer[0].Gate; }
@@ -136,10 +137,15 @@ class TMC6840Module : public TClockedModule {
   void CounterRecycling2() { CounterRecycling(1); }
   void CounterRecycling3() { CounterRecycling(2); }
 
-  // The gate inputs (the windows' gate switches); only a change of level counts.
-  void SetGate1(bool level) { SetGate(0, level); }
-  void SetGate2(bool level) { SetGate(1, level); }
-  void SetGate3(bool level) { SetGate(2, level); }
+  // The gate inputs, through the states the windows' gate switches show; only a change of
+  // level counts.
+  void SetGate1(bool level) { FTimer[0].GateSwitch.SetChecked(level); }
+  void SetGate2(bool level) { FTimer[1].GateSwitch.SetChecked(level); }
+  void SetGate3(bool level) { FTimer[2].GateSwitch.SetChecked(level); }
+  // Of timer 1, 2 or 3.
+  TSwitchState& GetGateSwitch(std::uint8_t timer) { return TimerOf(timer).GateSwitch; }
+  // The scale its window draws the traces at.
+  TZoomState& GetZoom(std::uint8_t timer) { return TimerOf(timer).Zoom; }
 
   // The two traces of timer 1, 2 or 3 that its window draws: the output level and the
   // timer's interrupt flag, one sample per counted E cycle while recording.
@@ -171,10 +177,12 @@ class TMC6840Module : public TClockedModule {
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
-  // Within one stretch the quiet cycles only count down, so a stretch of cycles added up at
-  // once is the same as the same cycles in steps.
-  void RunSpan(std::uint64_t cycles) override { Advance(std::uint32_t(cycles)); }
-  std::uint64_t GetQuietCycles() const override { return FQuietCycles; }
+  // Within one stretch the quiet cycles only count down, so a stretch of cycles run at once is
+  // the same as the same cycles in steps.
+  void RunSpan(std::uint64_t cycles) override { RunCycles(std::uint32_t(cycles), false); }
+  // Short of the next event every timer only counts down: no step needs looking at.
+  void SkipSpan(std::uint64_t cycles) override { RunCycles(std::uint32_t(cycles), true); }
+  std::uint64_t GetQuietCycles() const override;
 
  private:
   struct TTimer {
@@ -187,6 +195,9 @@ class TMC6840Module : public TClockedModule {
     bool StatusRead = false;
     TSignalTrace OutGraph;
     TSignalTrace IntGraph;
+    // The input; Gate is the level the counting has seen.
+    TSwitchState GateSwitch;
+    TZoomState Zoom;
     TWindowSlot<ITimerWindow> Wnd;
   };
 
@@ -195,7 +206,6 @@ class TMC6840Module : public TClockedModule {
   const TTimer& TimerOf(std::uint8_t timer) const { return FTimer[timer - 1]; }
   std::uint16_t Counter(int i) {
     CatchUp();
-    Sync();
     return FTimer[i].Counter;
   }
 
@@ -212,25 +222,14 @@ class TMC6840Module : public TClockedModule {
   void Report(std::uint16_t offset, std::uint8_t value);
   void SetStatusBit(int i);
   void ClearStatusBit(int i);
-  // Before any change from outside: settle the cycles added up by Run and make the next Run
-  // look at the new state.
+  // Before any change from outside: up to date, and the change looked at after this step.
   void Touch() {
     CatchUp();
-    Sync();
-    FQuietCycles = 0;
     Wake();
   }
-  void Advance(std::uint32_t cycles) {
-    if (cycles < FQuietCycles) {
-      FQuietCycles -= cycles;
-      FPendingCycles += cycles;
-    } else {
-      RunEvents(cycles);
-    }
-  }
-  void Sync();
-  void RunEvents(std::uint32_t cycles);
-  void AdvanceTimer(int i, std::uint32_t cycles);
+  // quiet: the cycles are known to count plainly.
+  void RunCycles(std::uint32_t cycles, bool quiet);
+  void AdvanceTimer(int i, std::uint32_t cycles, bool quiet);
   void CountStep(int i);
   bool CountDown(int i, bool dual);
   void Recycle(int i);
@@ -239,7 +238,6 @@ class TMC6840Module : public TClockedModule {
   std::uint32_t PlainSteps(const TTimer& t) const;
   void CountPlain(TTimer& t, std::uint32_t steps) const;
   std::uint32_t QuietCycles(int i) const;
-  void UpdateQuietCycles();
 
   std::array<TTimer, 3> FTimer;
   std::uint8_t FStartupState = 0;
@@ -249,7 +247,4 @@ class TMC6840Module : public TClockedModule {
   std::uint8_t FPrescaler = 0;
   TIRQLine FIRQ{*this, 1};
   ITimerWindowFactory* FWindowFactory = nullptr;
-  // Run may add up cycles below this count without looking; 0 makes the next Run look.
-  std::uint32_t FQuietCycles = 0;
-  std::uint32_t FPendingCycles = 0;
 };

@@ -11,6 +11,8 @@
 #include "MessageBox.h"
 #include "SerialPortMap.h"
 
+using namespace ACIARegisters;
+
 namespace {
 
 // Baud-clock ticks per bit for CON bits 3-0; 0 is the external clock.
@@ -23,21 +25,6 @@ constexpr std::array<unsigned, 16> PCBaudRate = {0,    50,   75,   110,  134,  1
 // The baud clock runs at 1.8432 ticks per E cycle of 1 microsecond.
 constexpr std::int32_t TickStep = 1152;
 constexpr std::int32_t TickDivisor = 625;
-
-constexpr std::uint8_t SRIrq = 0x80, SRDSR = 0x40, SRDCD = 0x20, SRTDRE = 0x10, SRRDRF = 0x08,
-                       SROverrun = 0x04, SRFraming = 0x02, SRParity = 0x01;
-constexpr std::uint8_t SRErrors = SROverrun | SRFraming | SRParity;
-// What a programmed reset leaves of COM: the parity bits.
-constexpr std::uint8_t COMKeptOnReset = 0xE0;
-
-constexpr bool ParityEnabled(std::uint8_t com) { return com & 0x20; }
-constexpr unsigned ParityMode(std::uint8_t com) { return com >> 6; }
-constexpr unsigned TransmitterControl(std::uint8_t com) { return (com >> 2) & 3; }
-constexpr bool ReceiverIRQDisabled(std::uint8_t com) { return com & 0x02; }
-constexpr int DataBits(std::uint8_t con) { return 8 - ((con >> 5) & 3); }
-constexpr bool DTRActive(std::uint8_t com) { return com & 0x01; }
-constexpr bool ExtraStopBits(std::uint8_t con) { return con & 0x80; }
-constexpr unsigned RateSelect(std::uint8_t con) { return con & 0x0F; }
 
 // The TxD trace's word for each sample: bit 0 the level, then what the bit is; under a start
 // bit, the character in bits 6 and up.
@@ -229,7 +216,7 @@ void TR6551Module::SetRegSR(std::uint8_t value) {
     v |= SRIrq;
     raise = true;
   }
-  if (TransmitterControl(FRegCOM) == 1 && !(FRegSR & SRTDRE) && (v & SRTDRE)) {
+  if (TransmitIRQEnabled(FRegCOM) && !(FRegSR & SRTDRE) && (v & SRTDRE)) {
     v |= SRIrq;
     raise = true;
   }
@@ -265,8 +252,8 @@ std::uint8_t TR6551Module::GetRegSR() {
 
 void TR6551Module::SetRegCOM(std::uint8_t value) {
   CatchUp();
-  const bool breakBefore = TransmitterControl(FRegCOM) == 3;
-  const bool breakAfter = TransmitterControl(value) == 3;
+  const bool breakBefore = BreakSelected(FRegCOM);
+  const bool breakAfter = BreakSelected(value);
   if (breakAfter && !breakBefore) FBreak.Requested = true;
   if (breakBefore && !breakAfter) FBreak.Stopping = true;
   FRegCOM = value;
@@ -274,7 +261,7 @@ void TR6551Module::SetRegCOM(std::uint8_t value) {
   Report(2, value);
   // The lamps show the levels of the active-low lines.
   FDTRLed.ChangeValue(!DTRActive(value));
-  FRTSLed.ChangeValue(TransmitterControl(value) == 0);
+  FRTSLed.ChangeValue(!RTSActive(value));
   if (FSerialWnd) {
     FSerialWnd->UpdateCOM();
     FSerialWnd->UpdateCON();
@@ -310,6 +297,7 @@ void TR6551Module::Reset() {
   FTickAccumulator = 0;
   FTicks = 0;
   FCycleCount = 0;
+  FRxCSyncedTo = 0;
   FBreak.Stopping = FBreak.Active = FBreak.Requested = false;
   FRxDLevel = FPrevRxDLevel = 1;
   FTransmitting = false;
@@ -337,24 +325,13 @@ void TR6551Module::Reset() {
 void TR6551Module::calcPulseWidth() {
   SyncRxC();
   const std::int32_t t = TicksPerBit[RateSelect(FRegCON)];
-  // A new rate in the middle of a bit can leave the receive clock behind, catching up one
-  // step per cycle: step it cycle by cycle until the next bit boundary.
-  if (FTransmitting && (t >> 4) != FRxCTicks) FRxCStepped = true;
-  const int w = 1 + DataBits(FRegCON);
-  FDataTicks = w * t;
-  FParityTicks = ParityEnabled(FRegCOM) ? t : 0;
+  const TLineFormat format = LineFormat(FRegCOM, FRegCON);
+  // The start bit and the data bits.
+  FDataTicks = (1 + format.DataBits) * t;
+  FParityTicks = format.Parity ? t : 0;
   FBitTicks = t;
   FRxCTicks = t >> 4;
-  int halfBits = 2;
-  if (ExtraStopBits(FRegCON)) {
-    if (w == 6 && !ParityEnabled(FRegCOM))
-      halfBits = 3;
-    else if (w == 9 && ParityEnabled(FRegCOM))
-      halfBits = 2;
-    else
-      halfBits = 4;
-  }
-  FStopTicks = halfBits * (t >> 1);
+  FStopTicks = format.StopHalfBits * (t >> 1);
 }
 
 void TR6551Module::calcTransmitEvents() {
@@ -396,10 +373,10 @@ std::uint16_t TR6551Module::FrameWord() const {
     const bool odd = weight(data, d - 1, 0) & 1;
     bool clear = false;
     switch (ParityMode(FRegCOM)) {
-      case 0: clear = odd; break;
-      case 1: clear = !odd; break;
-      case 2: clear = false; break;
-      case 3: clear = true; break;
+      case TParityMode::Odd: clear = odd; break;
+      case TParityMode::Even: clear = !odd; break;
+      case TParityMode::Mark: clear = false; break;
+      case TParityMode::Space: clear = true; break;
     }
     if (clear) word &= std::uint16_t(~(1u << (d + 1)));
   }
@@ -410,9 +387,9 @@ bool TR6551Module::ReceivedParityError() const {
   if (!ParityEnabled(FRegCOM)) return false;
   const int ones = weight((std::uint64_t(FRegRSR) << 1) | FRx.ParityBit, 8, 0);
   switch (ParityMode(FRegCOM)) {
-    case 0: return (ones & 1) == 0;
-    case 1: return (ones & 1) == 1;
-    case 2: return FRx.ParityBit == 0;
+    case TParityMode::Odd: return (ones & 1) == 0;
+    case TParityMode::Even: return (ones & 1) == 1;
+    case TParityMode::Mark: return FRx.ParityBit == 0;
     default: return FRx.ParityBit == 1;
   }
 }
@@ -439,13 +416,27 @@ std::uint64_t TR6551Module::CycleOfTick(std::int64_t time) {
 }
 
 void TR6551Module::SyncRxC() {
-  if (!FTransmitting || FCycleExact || FRxCStepped || FRxCTicks == 0 || FCycleCount == 0) return;
-  const std::int64_t last = TicksAt(FCycleCount - 1);
-  if (last < FRxCTime) return;
-  // One event per cycle at most: the receive clock is slower than the baud clock steps.
-  const std::int64_t events = (last - FRxCTime) / FRxCTicks + 1;
-  FRxCTime += events * FRxCTicks;
-  FRxCCount += std::uint32_t(events);
+  const std::uint64_t from = FRxCSyncedTo;
+  FRxCSyncedTo = FCycleCount;
+  // Without a rate every cycle is stepped.
+  if (!FTransmitting || FRxCTicks == 0 || from >= FCycleCount) return;
+  std::uint32_t events = 0;
+  // A new rate can leave the receive clock behind the baud clock: then each cycle has its
+  // event until it is ahead again.
+  std::uint64_t cycle = from;
+  for (; cycle < FCycleCount && FRxCTime <= TicksAt(cycle); ++cycle) {
+    FRxCTime += FRxCTicks;
+    ++events;
+  }
+  // Ahead, it has its events in the cycles that reach their times, one per cycle at most: it
+  // is slower than the baud clock steps.
+  if (const std::int64_t last = TicksAt(FCycleCount - 1); cycle < FCycleCount && last >= FRxCTime) {
+    const std::int64_t more = (last - FRxCTime) / FRxCTicks + 1;
+    FRxCTime += more * FRxCTicks;
+    events += std::uint32_t(more);
+  }
+  if (events == 0) return;
+  FRxCCount += events;
   FRxCLed.ChangeValue((FRxCCount - 1) & 1);
 }
 
@@ -456,13 +447,13 @@ void TR6551Module::SetCycleExact(bool exact) {
 }
 
 void TR6551Module::SetCycleExactMode(bool exact) {
-  SyncRxC();
   FCycleExact = exact;
   Reschedule();
 }
 
 std::uint64_t TR6551Module::NextEventCycle() const {
   const std::uint64_t now = FCycleCount;
+  if (FCycleExact) return now;
   if (!FReceiving && FPrevRxDLevel == 1 && FRxDLevel == 0) return now;
   if (!FTransmitting && (FBreak.Requested || !(FRegSR & SRTDRE))) return now;
   if (FGraphActive && !FTransmitting) return now;
@@ -471,31 +462,33 @@ std::uint64_t TR6551Module::NextEventCycle() const {
   if (FTransmitting) {
     next = std::min({next, CycleOfTick(FTx.End), CycleOfTick(FTx.NextBit)});
     // Without a rate the receive clock ticks every cycle; else SyncRxC catches up.
-    if (FCycleExact || FRxCStepped || FRxCTicks == 0) next = std::min(next, CycleOfTick(FRxCTime));
+    if (FRxCTicks == 0) next = std::min(next, CycleOfTick(FRxCTime));
   } else if (!FIdleSettled) {
     next = std::min(next, CycleOfTick(FIdleTime));
   }
   return std::max(next, now);
 }
 
-void TR6551Module::Schedule() { FQuietUntil = FCycleExact ? 0 : NextEventCycle(); }
+std::uint64_t TR6551Module::GetQuietCycles() const {
+  const std::uint64_t next = NextEventCycle();
+  if (next == std::numeric_limits<std::uint64_t>::max()) return TMachineClock::Never;
+  // The step that reaches the event runs it.
+  return next - FCycleCount + 1;
+}
 
 void TR6551Module::RunCycles(std::uint64_t cycles) {
   std::uint64_t remaining = cycles;
   while (remaining > 0) {
-    if (!FCycleExact) {
-      const std::uint64_t next = NextEventCycle();
-      if (next > FCycleCount) {
-        const std::uint64_t quiet = std::min(remaining, next - FCycleCount);
-        SkipQuietCycles(quiet);
-        remaining -= quiet;
-        continue;
-      }
+    const std::uint64_t next = NextEventCycle();
+    if (next > FCycleCount) {
+      const std::uint64_t quiet = std::min(remaining, next - FCycleCount);
+      SkipQuietCycles(quiet);
+      remaining -= quiet;
+      continue;
     }
     StepCycle();
     --remaining;
   }
-  Schedule();
 }
 
 void TR6551Module::SetGraphSamples(std::uint32_t count) {
@@ -535,6 +528,7 @@ void TR6551Module::StepCycle() {
   TransmitStep();
   if (!FTransmitting && FTicks >= FIdleTime) IdleEvent();
   ++FCycleCount;
+  FRxCSyncedTo = FCycleCount;
   if (FGraphActive) TraceStep();
   if (FSignals.IsRecording()) {
     FSignals.AddCycles(1);
@@ -568,10 +562,9 @@ bool TR6551Module::StopReadingAndRecording() {
 
 void TR6551Module::SaveStatus() {
   if (!FSignals.IsRecording()) return;
-  const std::array<std::uint8_t, 4> levels{std::uint8_t(FCTSSwitch.GetChecked() ? FRegTSR & 1 : 1),
-                                           std::uint8_t(GetRxCCount() & 1),
-                                           std::uint8_t(DTRActive(FRegCOM) ? 0 : 1),
-                                           std::uint8_t(TransmitterControl(FRegCOM) != 0 ? 0 : 1)};
+  const std::array<std::uint8_t, 4> levels{
+      std::uint8_t(FCTSSwitch.GetChecked() ? FRegTSR & 1 : 1), std::uint8_t(GetRxCCount() & 1),
+      std::uint8_t(DTRActive(FRegCOM) ? 0 : 1), std::uint8_t(RTSActive(FRegCOM) ? 0 : 1)};
   if (levels == FSignalLastLevels) return;
   FSignalLastLevels = levels;
   TSignalLine line;
@@ -680,7 +673,6 @@ void TR6551Module::StartCharacter() {
   FGraphCountdown = TraceSamplesPerBit;
   SetTxDGraph(StartBitTrace(FRegTDR));
   calcTransmitEvents();
-  FRxCStepped = false;
   SetRegTSR(FrameWord());
   FRxCCount = 0;
   FTxDLed.ChangeValue(false);
@@ -693,7 +685,6 @@ void TR6551Module::BitBoundaryStep() {
   FGraphCountdown = TraceSamplesPerBit;
   FTx.NextBit += FBitTicks;
   FRxCTime = FTicks + FRxCTicks;
-  FRxCStepped = false;
   std::uint16_t word = 0;
   if (FTicks >= FTx.Stop)
     word = TraceStop;
@@ -710,7 +701,6 @@ void TR6551Module::StartBreak() {
   // The first bit time is drawn as the start bit of a character 00.
   SetTxDGraph(StartBitTrace(0));
   calcTransmitEvents(FDataTicks + FParityTicks);
-  FRxCStepped = false;
   FRegTSR = 0;
   FRxCCount = 0;
 }
@@ -740,22 +730,19 @@ TSerialSettings TR6551Module::updateDCB() const {
   const unsigned rate = PCBaudRate[RateSelect(FRegCON)];
   // A rate the port has no setting for leaves its rate as it is.
   dcb.Baud = TSerialLine::IsSupportedBaud(rate) ? rate : 0;
-  dcb.DataBits = DataBits(FRegCON);
-  if (ParityEnabled(FRegCOM)) {
+  const TLineFormat format = LineFormat(FRegCOM, FRegCON);
+  dcb.DataBits = format.DataBits;
+  if (format.Parity) {
     constexpr TSerialParity modes[] = {TSerialParity::Odd, TSerialParity::Even, TSerialParity::Mark,
                                        TSerialParity::Space};
-    dcb.Parity = modes[ParityMode(FRegCOM)];
+    dcb.Parity = modes[int(format.ParityMode)];
   }
-  if (ExtraStopBits(FRegCON)) {
-    if (dcb.DataBits == 5 && !ParityEnabled(FRegCOM))
-      dcb.StopBits = TSerialStopBits::OneAndHalf;
-    else if (dcb.DataBits == 8 && ParityEnabled(FRegCOM))
-      dcb.StopBits = TSerialStopBits::One;
-    else
-      dcb.StopBits = TSerialStopBits::Two;
-  }
+  if (format.StopHalfBits == 3)
+    dcb.StopBits = TSerialStopBits::OneAndHalf;
+  else if (format.StopHalfBits == 4)
+    dcb.StopBits = TSerialStopBits::Two;
   dcb.DTR = DTRActive(FRegCOM);
-  dcb.RTS = TransmitterControl(FRegCOM) != 0;
+  dcb.RTS = RTSActive(FRegCOM);
   return dcb;
 }
 

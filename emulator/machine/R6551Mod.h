@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ACIARegisters.h"
 #include "ClockedModule.h"
 #include "IRQLine.h"
 #include "LampState.h"
@@ -58,7 +59,7 @@ class TR6551Module : public TClockedModule {
   std::uint8_t GetValue(std::uint16_t address, bool peek) override;
   void Reset() override;
   std::uint8_t Run(std::uint8_t cycles) override {
-    Advance(cycles);
+    RunCycles(cycles);
     return cycles;
   }
   void SetIRQInput(TMemoryModule*, std::uint16_t, std::uint16_t, bool) override {}
@@ -113,8 +114,8 @@ class TR6551Module : public TClockedModule {
     SyncRxC();
     return FRxCCount;
   }
-  // Every E cycle runs every step; the result is the same as with the skipping between
-  // events. Signal files always run so.
+  // Every E cycle is stepped, and a lazy clock runs the ACIA after every step; the result is
+  // the same as with the jumps between events. Signal files always run so.
   void SetCycleExact(bool exact);
 
   // Signal files: TxD, RxC, /DTR and /RTS recorded, or RxD, RxC, DSR and CTS replayed.
@@ -167,24 +168,11 @@ class TR6551Module : public TClockedModule {
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
-  void RunSpan(std::uint64_t cycles) override { Advance(cycles); }
-  std::uint64_t GetQuietCycles() const override {
-    return FQuietUntil >= FCycleCount ? FQuietUntil - FCycleCount + 1 : 0;
-  }
+  void RunSpan(std::uint64_t cycles) override { RunCycles(cycles); }
+  std::uint64_t GetQuietCycles() const override;
+  void SkipSpan(std::uint64_t cycles) override { SkipQuietCycles(cycles); }
 
  private:
-  void Advance(std::uint64_t cycles) {
-    const std::uint64_t end = FCycleCount + cycles;
-    // Between events nothing but the count moves, and the traces while they take samples.
-    if (end <= FQuietUntil) {
-      if (FGraphCountdown > 0)
-        SkipQuietCycles(cycles);
-      else
-        FCycleCount = end;
-      return;
-    }
-    RunCycles(cycles);
-  }
   void RunCycles(std::uint64_t cycles);
   void StepCycle();
   void ReceiveStep();
@@ -200,15 +188,14 @@ class TR6551Module : public TClockedModule {
   // The baud clock is a function of the cycle count since reset.
   static std::int64_t TicksAt(std::uint64_t cycle);
   void SyncTicks();
-  // The receive-clock events of the cycles before this one.
+  // The receive-clock events of the cycles before this one that were not stepped.
   void SyncRxC();
   // First cycle, counted like FCycleCount, at whose start Ticks reaches `time`.
   static std::uint64_t CycleOfTick(std::int64_t time);
+  // The first cycle, counted like FCycleCount, that must be stepped.
   std::uint64_t NextEventCycle() const;
-  void Schedule();
-  // Something outside Run changed: look at the events again before the next cycle.
+  // Something outside Run changed: look at the events again after this step.
   void Reschedule() {
-    FQuietUntil = 0;
     FIdleSettled = false;
     Wake();
   }
@@ -237,6 +224,8 @@ class TR6551Module : public TClockedModule {
 
   TIRQLine FIRQ{*this, 1};
   std::uint64_t FCycleCount = 0;
+  // The receive clock's events of the cycles before this one are counted.
+  std::uint64_t FRxCSyncedTo = 0;
   // Baud-clock times of the frame being sent.
   struct TTxFrame {
     std::int64_t End = 0, NextBit = 0, Parity = 0, Stop = 0;
@@ -272,16 +261,12 @@ class TR6551Module : public TClockedModule {
   std::uint8_t FRegSR = 0x10, FRegCOM = 0, FRegCON = 0;
 
   // Ticks and TickAccumulator catch up with the cycle count only when they are needed.
-  // Run may skip cycles while FCycleCount stays at or below this.
-  std::uint64_t FQuietUntil = 0;
   bool FCycleExact = false;
   bool FCycleExactWanted = false;
   // With a frame time of 0 the idle event comes every cycle; once it changes nothing more
   // it sleeps until something else happens.
   bool FIdleSettled = false;
   bool FIRQAsserted = false;
-  // The receive clock goes cycle by cycle instead of being caught up lazily.
-  bool FRxCStepped = false;
   TBreak FBreak;
   std::uint8_t FConnectedPort = 0;
 

@@ -275,20 +275,15 @@ void TSeriellForm::Redraw(unsigned parts) {
   if (parts & COMPart) show(COMHexValueLabel, COMBinValueLabel, com, "  ");
   if (parts & CONPart) show(CONHexValueLabel, CONBinValueLabel, con, "  ");
   const unsigned format = parts & std::exchange(FFormatNoted, 0);
-  if (format & COMPart) ParityLabel->setText(com & 0x20 ? ParityTexts[com >> 6] : "keine Parität");
+  const ACIARegisters::TLineFormat line = ACIARegisters::LineFormat(com, con);
+  if (format & COMPart)
+    ParityLabel->setText(line.Parity ? ParityTexts[int(line.ParityMode)] : "keine Parität");
   if (format & CONPart) {
-    BaudrateLabel->setText(BaudTexts[con & 0x0F]);
-    const int n = 8 - ((con >> 5) & 3);
-    WordLenLabel->setText(QString::number(n) + " Bit Wortlänge");
-    const bool parity = com & 0x20;
-    if (!(con & 0x80))
-      StopBitLabel->setText("1 Stopbit");
-    else if (!parity && n == 5)
-      StopBitLabel->setText("1½ Stopbits");
-    else if (!parity || n != 8)
-      StopBitLabel->setText("2 Stopbits");
-    else
-      StopBitLabel->setText("1 Stopbit");
+    BaudrateLabel->setText(BaudTexts[ACIARegisters::RateSelect(con)]);
+    WordLenLabel->setText(QString::number(line.DataBits) + " Bit Wortlänge");
+    StopBitLabel->setText(line.StopHalfBits == 3   ? "1½ Stopbits"
+                          : line.StopHalfBits == 4 ? "2 Stopbits"
+                                                   : "1 Stopbit");
     // Nothing shows the receive-clock switch again.
     RxCSwitch->hide();
   }

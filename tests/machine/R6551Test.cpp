@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -579,6 +580,38 @@ TEST_F(Acia, SkippingAheadChangesNothingObservable) {
     EXPECT_EQ(skipped.Samples, exact.Samples);
     EXPECT_EQ(skipped.Reports, exact.Reports);
     EXPECT_EQ(skipped.Levels, exact.Levels);
+  }
+}
+
+// New rates, breaks and characters at random moments: the receive clock, caught up over the
+// cycles between events, counts as stepping every cycle does, also when a new rate leaves it
+// behind the baud clock.
+TEST_F(Acia, ReceiveClockAfterNewRatesCountsAsSteppingEveryCycle) {
+  using TSeen = std::tuple<std::uint32_t, bool, bool, int, int, bool, bool>;
+  auto scenario = [](bool exact, unsigned seed) {
+    TComponent form{nullptr};
+    auto* a = new TR6551Module(&form);
+    form.LoadOwnedComponents();
+    a->SetCycleExact(exact);
+    std::mt19937 random(seed);
+    constexpr std::uint8_t commands[] = {0x0B, 0x0F, 0x09, 0x2B, 0x0D};
+    std::vector<TSeen> seen;
+    for (int chunk = 0; chunk < 120; ++chunk) {
+      switch (random() % 6) {
+        case 0: a->SetValue(Base + 3, std::uint8_t(random() % 2 ? random() & 0xFF : 0xF0)); break;
+        case 1: a->SetValue(Base + 2, commands[random() % 5]); break;
+        case 2: a->SetValue(Base, std::uint8_t(random())); break;
+        default: break;
+      }
+      a->Run(std::uint8_t(1 + random() % 255));
+      seen.emplace_back(a->GetRxCCount(), a->GetRxCLed().GetValue(), a->GetTxDLed().GetValue(),
+                        a->PeekTSR(), a->PeekSR(), a->GetTransmitting(), a->GetBreakActive());
+    }
+    return seen;
+  };
+  for (unsigned seed = 0; seed < 300; ++seed) {
+    SCOPED_TRACE(seed);
+    ASSERT_EQ(scenario(false, seed), scenario(true, seed));
   }
 }
 
