@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -20,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 #include "ACIAAnschlussFrm.h"
 #include "ActionMenuItem.h"
@@ -29,6 +29,7 @@
 #include "InfoFrm.h"
 #include "IntelHex.h"
 #include "KeybBtn.h"
+#include "KeyboardInput.h"
 #include "MessageMemoView.h"
 #include "ModalDialogs.h"
 #include "ProgramIcon.h"
@@ -59,13 +60,6 @@ constexpr int RightColumnWidth = 330;
 constexpr int DisplayHeight = 98;
 
 const char* const HexFilter = "Intel Hex-Format (*.hex)";
-
-// The PC key behind an event: its scan code where the platform gives one, so that a
-// release with another modifier (another key symbol) still finds the press.
-quint64 PhysicalKeyOf(const QKeyEvent& event) {
-  return event.nativeScanCode() ? event.nativeScanCode()
-                                : (quint64(1) << 32) | quint64(event.key());
-}
 
 QFrame* Bevel(QWidget* parent, int y) {
   auto* line = new QFrame(parent);
@@ -110,7 +104,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FMachine(FMachineOw
   GetKeyboardButton(TKeypadKey::SpezC)->OnButtonUp = [this](TKeyboardButton*) {
     KeyboardButtonSpezCButtonUp();
   };
-  qApp->installEventFilter(this);
+  FKeyboardInput = std::make_unique<TKeyboardInput>(
+      *this, [this](TKeypadKey key, bool down) { SetKeypadKeyDown(key, down); });
 
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   adjustSize();
@@ -121,7 +116,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FMachine(FMachineOw
 TMainForm::~TMainForm() {
   // The dialogs go first, as they came after the main window.
   FDialogs = {};
-  qApp->removeEventFilter(this);
+  FKeyboardInput.reset();
   FRemoteConnection->CloseNow();
   WriteSettings();
   FMachine.KeyboardModule->KeyReleasedCallback = nullptr;
@@ -362,14 +357,6 @@ void TMainForm::CreateMenus() {
   hilfe->setContentsMargins(0, 3, 0, 0);
   hilfe->addSeparator();
   InfoMenuItem = AddItem(hilfe, "InfoMenuItem", "Inf&o...", [this] { InfoMenuItemClick(); });
-
-  // Once the menu has gone, when no other one has opened in its place.
-  for (QAction* title : bar->actions())
-    connect(title->menu(), &QMenu::aboutToHide, this,
-            [this] { QTimer::singleShot(0, this, [this] { LeaveMenuBar(); }); });
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (now && now != menuBar() && now->window() == this) FKeyboardHome = now;
-  });
 }
 
 void TMainForm::CreateSpeedButtons() {
@@ -879,65 +866,6 @@ void TMainForm::SetKeypadKeyDown(TKeypadKey key, bool down) {
   GetKeyboardButton(key)->SetButtonDown(down);
 }
 
-void TMainForm::FormKeyDown(const QKeyEvent& event) {
-  // Auto-repeat would press the keypad key again and again.
-  if (event.isAutoRepeat()) return;
-  const Qt::KeyboardModifiers mods = event.modifiers();
-  const std::vector<TKeypadKey> keys =
-      KeysPressedBy(event.key(), mods & Qt::ControlModifier, mods & Qt::AltModifier);
-  const quint64 physical = PhysicalKeyOf(event);
-  // The window system does not always mark a repeat: a release and a press of the same key at
-  // the same instant are one. The keys the release let go are held again, whatever the
-  // modifiers say now (Ctrl may be up by then), so a repeat never presses another key.
-  if (FLastRelease.Time != 0 && FLastRelease.Time == event.timestamp() &&
-      FLastRelease.Key == physical) {
-    std::vector<TKeypadKey>& held = FHeldKeys[physical];
-    for (TKeypadKey key : std::exchange(FLastRelease, {}).Keys) {
-      held.push_back(key);
-      SetKeypadKeyDown(key, true);
-    }
-    return;
-  }
-  if (keys.empty()) return;
-  std::vector<TKeypadKey>& held = FHeldKeys[physical];
-  for (TKeypadKey key : keys) {
-    if (std::find(held.begin(), held.end(), key) == held.end()) held.push_back(key);
-    SetKeypadKeyDown(key, true);
-  }
-}
-
-void TMainForm::FormKeyUp(const QKeyEvent& event) {
-  if (event.isAutoRepeat()) return;
-  std::vector<TKeypadKey> keys = KeysReleasedBy(event.key(), event.modifiers() & Qt::AltModifier);
-  const quint64 physical = PhysicalKeyOf(event);
-  FLastRelease = {physical, event.timestamp(), {}};
-  // Whatever this PC key pressed goes up with it, whichever modifiers are held now.
-  if (auto it = FHeldKeys.find(physical); it != FHeldKeys.end()) {
-    FLastRelease.Keys = it->second;
-    for (TKeypadKey key : it->second)
-      if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
-    FHeldKeys.erase(it);
-  }
-  for (TKeypadKey key : keys) SetKeypadKeyDown(key, false);
-}
-
-void TMainForm::ReleaseHeldKeys() {
-  const auto held = std::exchange(FHeldKeys, {});
-  FLastRelease = {};
-  for (const auto& [physical, keys] : held)
-    for (TKeypadKey key : keys) SetKeypadKeyDown(key, false);
-}
-
-void TMainForm::LeaveMenuBar() {
-  if (QApplication::activePopupWidget() || !menuBar()->hasFocus()) return;
-  QWidget* home = FKeyboardHome;
-  // Losing the keyboard ends the bar's keyboard mode.
-  if (home && home->isEnabled() && home->isVisible())
-    home->setFocus(Qt::OtherFocusReason);
-  else
-    menuBar()->clearFocus();
-}
-
 void TMainForm::KeyboardButtonSpezF4ButtonDown() { FMachine.MC6821Module->SetCA1Input(false); }
 void TMainForm::KeyboardButtonSpezF4ButtonUp() { FMachine.MC6821Module->SetCA1Input(true); }
 
@@ -947,29 +875,6 @@ void TMainForm::KeyboardButtonSpezCButtonUp() {
     FRemoteConnection->RemoterechnerZuruecksetzenMenuItemClick();
   else
     ResetSystem();
-}
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-  auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget || widget->window() != this) return false;
-  // Key events travel up from the focus widget; take each one once, where it starts.
-  QWidget* focus = QApplication::focusWidget();
-  QWidget* first = focus && focus->window() == this ? focus : this;
-  if (widget != first) return false;
-  const auto& key = static_cast<const QKeyEvent&>(*event);
-  if (type == QEvent::KeyPress)
-    FormKeyDown(key);
-  else
-    FormKeyUp(key);
-  return false;
-}
-
-void TMainForm::changeEvent(QEvent* event) {
-  // Key releases that happen elsewhere never reach us.
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) ReleaseHeldKeys();
-  QMainWindow::changeEvent(event);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -1,18 +1,16 @@
 #pragma once
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "Component.h"
 #include "DebugWindowFactory.h"
 #include "DeviceWindowFactory.h"
-#include "KeyboardMap.h"
+#include "KeypadKeys.h"
 #include "LabComputer.h"
 #include "MachineViews.h"
 #include "RemoteConnection.h"
@@ -21,7 +19,6 @@
 
 class QAction;
 class QButtonGroup;
-class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -34,6 +31,7 @@ class TCycleCounterPanel;
 class TIdleHandler;
 class TInfoForm;
 class TKeyboardButton;
+class TKeyboardInput;
 class TMessageMemoView;
 class TResetPulsBreiteForm;
 class TRunLoop;
@@ -123,14 +121,6 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   // The text of status panel 0 (run state) or 1 (cycle counter).
   QString GetStatusText(int panel) const;
 
-  // Keyboard: the window sees key events before its controls and passes them on.
-  void FormKeyDown(const QKeyEvent& event);
-  void FormKeyUp(const QKeyEvent& event);
-  // Lets go of every keypad key that a PC key holds down.
-  void ReleaseHeldKeys();
-  // A closed menu leaves the menu bar with the keyboard, where letters open menus: the
-  // keyboard goes back to the control that had it, or to the window.
-  void LeaveMenuBar();
   // Presses or releases one keypad key as the mouse would.
   void SetKeypadKeyDown(TKeypadKey key, bool down);
   void KeyboardButtonSpezF4ButtonDown();
@@ -138,8 +128,6 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   void KeyboardButtonSpezCButtonUp();
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -288,17 +276,8 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   // In menu order.
   std::vector<TDeviceWindowCommand> FDeviceWindowCommands;
   std::unique_ptr<TRemoteConnection> FRemoteConnection;
-  // Keypad keys held by PC keys, by the PC key, so that every release finds them.
-  std::map<quint64, std::vector<TKeypadKey>> FHeldKeys;
-  // The last release of a PC key: its time and the keypad keys it let go.
-  struct TKeyRelease {
-    quint64 Key = 0;
-    quint64 Time = 0;
-    std::vector<TKeypadKey> Keys;
-  };
-  TKeyRelease FLastRelease;
-  // The last control of this window but the menu bar that had the keyboard.
-  QPointer<QWidget> FKeyboardHome;
+  // The PC keyboard on the keypad.
+  std::unique_ptr<TKeyboardInput> FKeyboardInput;
 };
 
 }  // namespace zelto
