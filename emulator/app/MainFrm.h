@@ -43,8 +43,9 @@ class TZumMikrorechnerForm;
 
 namespace zelto {
 
-// The emulator's main window: the machine it carries, the run loop, settings, commands,
-// keyboard and Intel-hex files.
+// The emulator's main window: makes the machine and its controls and wires them to the units
+// that drive them (run loop, cycle-counter panel, PC keyboard, remote connection); settings,
+// commands and Intel-hex files.
 class TMainForm : public QMainWindow, private IRemoteHost {
   Q_OBJECT
  public:
