@@ -91,6 +91,78 @@ struct TRemoteRig {
 };
 }  // namespace
 
+namespace {
+// A main window reduced to what remote operation asks of it: every call in a log.
+class TFakeRemoteHost : public IRemoteHost {
+ public:
+  std::vector<std::string> Log;
+  QString Host = "127.0.0.1";
+  std::uint16_t Port = 0;
+  bool Running = true;
+
+  QWidget* GetDialogParent() override { return nullptr; }
+  TServerAdresseForm* GetServerAdresseForm() override { return nullptr; }
+  TResetPulsBreiteForm* GetResetPulsBreiteForm() override { return nullptr; }
+  const QString& GetServerHost() const override { return Host; }
+  void SetServerHost(const QString& value) override { Host = value; }
+  std::uint16_t GetServerPort() const override { return Port; }
+  void SetServerPort(std::uint16_t value) override { Port = value; }
+  std::uint16_t GetResetPulseWidth() const override { return 7; }
+  void SetResetPulseWidth(std::uint16_t) override {}
+  bool GetRunning() const override { return Running; }
+  void SetRunning(bool value) override {
+    Running = value;
+    Log.push_back(value ? "run" : "stop");
+  }
+  void SetConnectItems(bool on) override { Log.push_back(On("connect items", on)); }
+  void SetMenuItems(bool local) override { Log.push_back(On("local items", local)); }
+  void SetSpeedButtons(bool on) override { Log.push_back(On("buttons", on)); }
+  void SetStatusText(const QString& text) override { Log.push_back(text.toStdString()); }
+  void HideLocalWindows() override { Log.push_back("hide windows"); }
+  void RestoreLocalWindows() override { Log.push_back("restore windows"); }
+  void ClearMemo() override { Log.push_back("clear memo"); }
+  void AddMemoLine(const std::string& line) override { Log.push_back("memo" + line); }
+  std::uint16_t GetDisplayBase() const override { return 0xF020; }
+  void WriteDisplay(std::uint16_t address, std::uint8_t value) override {
+    Log.push_back(QString("display %1=%2").arg(address, 0, 16).arg(value, 0, 16).toStdString());
+  }
+  QString ChooseHexFileToOpen() override { return {}; }
+  QString ChooseHexFileToSave() override { return {}; }
+  void SaveHexFile(const QString&, const std::vector<std::string>&) override {}
+
+ private:
+  static std::string On(const std::string& what, bool on) { return what + (on ? " on" : " off"); }
+};
+}  // namespace
+
+TEST(RemoteConnection, TheHostSeesTheStepsOfConnectAndDisconnectInTheirOrder) {
+  TAppTestScope scope;
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+  TFakeRemoteHost host;
+  host.Port = server.serverPort();
+  QTcpSocket socket;
+  TRemoteConnection remote(host, socket, nullptr);
+
+  remote.VerbindungAufbauenMenuItemClick();
+  ASSERT_TRUE(WaitFor([&] { return remote.IsActive(); }));
+  EXPECT_EQ(host.Log,
+            (std::vector<std::string>{"connect items off", "buttons off", "stop", "hide windows",
+                                      "Remotebetrieb...", "local items off", "clear memo"}));
+  ASSERT_TRUE(WaitFor([&] { return server.hasPendingConnections(); }));
+  QTcpSocket* peer = server.nextPendingConnection();
+  peer->write(B({0xF2, 0xF5, 0x01, 0x5B}).c_str(), 4);
+  ASSERT_TRUE(WaitFor([&] { return host.Log.size() == 9; }));
+  EXPECT_EQ(host.Log[7], "display f021=5b");
+  EXPECT_EQ(host.Log[8], "display f029=5b");
+
+  host.Log.clear();
+  remote.VerbindungBeendenMenuItemClick();
+  ASSERT_TRUE(WaitFor([&] { return !host.Log.empty() && host.Log.back() == "run"; }));
+  EXPECT_EQ(host.Log, (std::vector<std::string>{"buttons on", "local items on", "connect items on",
+                                                "restore windows", "run"}));
+}
+
 TEST(RemoteConnection, ConnectStopsTheMachineSendsPulseAndResetAndDisconnectRestores) {
   TRemoteRig rig;
   TMainForm& f = *rig.Form;
