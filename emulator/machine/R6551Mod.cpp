@@ -71,6 +71,11 @@ TR6551Module::TR6551Module(TComponent* owner) : TClockedModule(owner) {
   // A flipped DSR or DCD switch is taken into the status register at once.
   FDSRSwitch.OnChanged = [this] { SetRegSR(FRegSR | SRDSR); };
   FDCDSwitch.OnChanged = [this] { SetRegSR(FRegSR | SRDCD); };
+  // CTS gates the TxD level that a recording takes.
+  FCTSSwitch.OnChanged = [this] {
+    CatchUp();
+    Wake();
+  };
 }
 
 TR6551Module::~TR6551Module() {
@@ -113,7 +118,7 @@ void TR6551Module::SetValue(std::uint16_t address, std::uint8_t value) {
       FRegTSR = 1;
       Report(1, FRegSR);
       Report(2, FRegCOM);
-      Reschedule();
+      Wake();
       break;
     case 2: SetRegCOM(value); break;
     case 3: SetRegCON(value); break;
@@ -140,7 +145,7 @@ void TR6551Module::SetRegTDR(std::uint8_t value) {
   // A read at base+0 gives RDR, so that is what memory windows must show.
   Report(0, FRegRDR);
   if (FSerialWnd) FSerialWnd->UpdateTDR();
-  Reschedule();
+  Wake();
 }
 
 void TR6551Module::SetRegTSR(std::uint16_t value) {
@@ -170,7 +175,7 @@ void TR6551Module::SetRegRDR(std::uint8_t value) {
     FSerialWnd->UpdateRDR();
     FSerialWnd->UpdateSR();
   }
-  Reschedule();
+  Wake();
 }
 
 std::uint8_t TR6551Module::GetRegRDR() {
@@ -180,14 +185,9 @@ std::uint8_t TR6551Module::GetRegRDR() {
   if (FRegSR != before) {
     Report(1, FRegSR);
     if (FSerialWnd) FSerialWnd->UpdateSR();
-    StatusRead();
+    Wake();
   }
   return FRegRDR;
-}
-
-void TR6551Module::StatusRead() {
-  // A read changes no event time; it only wakes an idle event that had nothing left to do.
-  if (FIdleSettled) Reschedule();
 }
 
 void TR6551Module::SetRegSR(std::uint8_t value) {
@@ -224,7 +224,7 @@ void TR6551Module::SetRegSR(std::uint8_t value) {
   FRegSR = v;
   Report(1, v);
   if (FSerialWnd) FSerialWnd->UpdateSR();
-  Reschedule();
+  Wake();
 }
 
 std::uint8_t TR6551Module::GetRegSR() {
@@ -246,7 +246,8 @@ std::uint8_t TR6551Module::GetRegSR() {
   }
   if (FRegSR != result) Report(1, FRegSR);
   if (FSerialWnd) FSerialWnd->UpdateSR();
-  if (FRegSR != result || pending) StatusRead();
+  // The idle event may have something to do again.
+  if (FRegSR != result || pending) Wake();
   return result;
 }
 
@@ -266,7 +267,7 @@ void TR6551Module::SetRegCOM(std::uint8_t value) {
     FSerialWnd->UpdateCOM();
     FSerialWnd->UpdateCON();
   }
-  Reschedule();
+  Wake();
 }
 
 void TR6551Module::SetRegCON(std::uint8_t value) {
@@ -276,14 +277,14 @@ void TR6551Module::SetRegCON(std::uint8_t value) {
   Report(3, value);
   SaveStatus();
   if (FSerialWnd) FSerialWnd->UpdateCON();
-  Reschedule();
+  Wake();
 }
 
 void TR6551Module::SetRxDLevel(std::uint8_t level) {
   CatchUp();
   FPrevRxDLevel = FRxDLevel;
   FRxDLevel = level ? 1 : 0;
-  Reschedule();
+  Wake();
 }
 
 void TR6551Module::Reset() {
@@ -319,7 +320,7 @@ void TR6551Module::Reset() {
   FRTSGraph.Clear();
   FDTRGraph.Clear();
   if (FSerialWnd) FSerialWnd->Reset();
-  Reschedule();
+  Wake();
 }
 
 void TR6551Module::calcPulseWidth() {
@@ -440,30 +441,23 @@ void TR6551Module::SyncRxC() {
   FRxCLed.ChangeValue((FRxCCount - 1) & 1);
 }
 
-void TR6551Module::SetCycleExact(bool exact) {
-  CatchUp();
-  FCycleExactWanted = exact;
-  UpdateCycleExact();
-}
-
-void TR6551Module::SetCycleExactMode(bool exact) {
-  FCycleExact = exact;
-  Reschedule();
-}
-
 std::uint64_t TR6551Module::NextEventCycle() const {
   const std::uint64_t now = FCycleCount;
-  if (FCycleExact) return now;
+  // A level that changed since the last recorded line is recorded at the end of this cycle.
+  if (FSignals.IsRecording() && RecordedLevels() != FSignalLastLevels) return now;
   if (!FReceiving && FPrevRxDLevel == 1 && FRxDLevel == 0) return now;
   if (!FTransmitting && (FBreak.Requested || !(FRegSR & SRTDRE))) return now;
   if (FGraphActive && !FTransmitting) return now;
   std::uint64_t next = std::numeric_limits<std::uint64_t>::max();
+  // The next replayed line is applied when its count has run down.
+  if (FSignals.IsReading()) next = std::min(next, now + FSignals.CycleCount);
   if (FReceiving) next = std::min(next, CycleOfTick(FRx.NextSample));
   if (FTransmitting) {
     next = std::min({next, CycleOfTick(FTx.End), CycleOfTick(FTx.NextBit)});
-    // Without a rate the receive clock ticks every cycle; else SyncRxC catches up.
-    if (FRxCTicks == 0) next = std::min(next, CycleOfTick(FRxCTime));
-  } else if (!FIdleSettled) {
+    // Without a rate the receive clock ticks every cycle, and a recording takes each of its
+    // edges; else SyncRxC catches up.
+    if (FRxCTicks == 0 || FSignals.IsRecording()) next = std::min(next, CycleOfTick(FRxCTime));
+  } else if (!IdleEventChangesNothing()) {
     next = std::min(next, CycleOfTick(FIdleTime));
   }
   return std::max(next, now);
@@ -506,17 +500,27 @@ void TR6551Module::SkipQuietCycles(std::uint64_t count) {
     SetGraphSamples(std::uint32_t(draws));
     FGraphCountdown -= std::int32_t(draws);
   }
+  if (FSignals.IsReading()) FSignals.CycleCount -= std::uint32_t(count);
+  if (FSignals.IsRecording()) FSignals.AddCycles(count);
   FCycleCount += count;
 }
 
+bool TR6551Module::IdleEventChangesNothing() const {
+  // What SetRegSR(FRegSR | SRIrq) would do: with the interrupt bit already set it raises
+  // nothing, and each of DSR and DCD that is set is taken again or waits again.
+  if (FDataTicks + FParityTicks + FStopTicks != 0 || !(FRegSR & SRIrq)) return false;
+  const bool irqDisabled = ReceiverIRQDisabled(FRegCOM);
+  auto unchanged = [&](std::uint8_t bit, const TSwitchState& input, bool pending) {
+    if (!(FRegSR & bit)) return true;
+    return irqDisabled ? pending : !pending && !input.GetChecked();
+  };
+  return unchanged(SRDSR, FDSRSwitch, FDSRChangePending) &&
+         unchanged(SRDCD, FDCDSwitch, FDCDChangePending);
+}
+
 void TR6551Module::IdleEvent() {
-  const std::uint8_t sr = FRegSR;
-  const bool dsrPending = FDSRChangePending, dcdPending = FDCDChangePending;
-  const std::int32_t frame = FDataTicks + FParityTicks + FStopTicks;
-  FIdleTime = FTicks + frame;
+  FIdleTime = FTicks + FDataTicks + FParityTicks + FStopTicks;
   SetRegSR(FRegSR | SRIrq);
-  FIdleSettled = frame == 0 && sr == FRegSR && dsrPending == FDSRChangePending &&
-                 dcdPending == FDCDChangePending;
 }
 
 // One E cycle, every step in its order.
@@ -540,7 +544,7 @@ bool TR6551Module::StartRecording(const std::string& fileName) {
   CatchUp();
   if (!FSignals.StartRecording(fileName)) return false;
   FSignalLastLevels = {2, 2, 2, 2};
-  UpdateCycleExact();
+  Wake();
   return true;
 }
 
@@ -548,23 +552,27 @@ bool TR6551Module::StartReading(const std::string& fileName) {
   CatchUp();
   if (!FSignals.StartReading(fileName)) return false;
   FSignalPrevLine = {'1', '1', '1', '1'};
-  UpdateCycleExact();
+  Wake();
   return true;
 }
 
 bool TR6551Module::StopReadingAndRecording() {
   CatchUp();
   const bool result = FSignals.Stop();
-  UpdateCycleExact();
   if (FSerialWnd) FSerialWnd->SignalFileStopped();
   return result;
 }
 
+std::array<std::uint8_t, 4> TR6551Module::RecordedLevels() const {
+  return {std::uint8_t(FCTSSwitch.GetChecked() ? FRegTSR & 1 : 1), std::uint8_t(FRxCCount & 1),
+          std::uint8_t(DTRActive(FRegCOM) ? 0 : 1), std::uint8_t(RTSActive(FRegCOM) ? 0 : 1)};
+}
+
 void TR6551Module::SaveStatus() {
   if (!FSignals.IsRecording()) return;
-  const std::array<std::uint8_t, 4> levels{
-      std::uint8_t(FCTSSwitch.GetChecked() ? FRegTSR & 1 : 1), std::uint8_t(GetRxCCount() & 1),
-      std::uint8_t(DTRActive(FRegCOM) ? 0 : 1), std::uint8_t(RTSActive(FRegCOM) ? 0 : 1)};
+  CatchUp();
+  SyncRxC();
+  const std::array<std::uint8_t, 4> levels = RecordedLevels();
   if (levels == FSignalLastLevels) return;
   FSignalLastLevels = levels;
   TSignalLine line;

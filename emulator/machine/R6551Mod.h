@@ -114,10 +114,6 @@ class TR6551Module : public TClockedModule {
     SyncRxC();
     return FRxCCount;
   }
-  // Every E cycle is stepped, and a lazy clock runs the ACIA after every step; the result is
-  // the same as with the jumps between events. Signal files always run so.
-  void SetCycleExact(bool exact);
-
   // Signal files: TxD, RxC, /DTR and /RTS recorded, or RxD, RxC, DSR and CTS replayed.
   bool StartRecording(const std::string& fileName);
   bool StartReading(const std::string& fileName);
@@ -194,22 +190,17 @@ class TR6551Module : public TClockedModule {
   static std::uint64_t CycleOfTick(std::int64_t time);
   // The first cycle, counted like FCycleCount, that must be stepped.
   std::uint64_t NextEventCycle() const;
-  // Something outside Run changed: look at the events again after this step.
-  void Reschedule() {
-    FIdleSettled = false;
-    Wake();
-  }
+  // With a frame time of 0 the idle event comes every cycle; once it would change nothing it
+  // is no event until something else happens.
+  bool IdleEventChangesNothing() const;
   void IdleEvent();
-  void StatusRead();
+  // TxD, RxC, DTR, RTS as a recording takes them; the receive clock as last brought up to date.
+  std::array<std::uint8_t, 4> RecordedLevels() const;
   // Recording: a line when a level changed since the last one.
   void SaveStatus();
   // Replay: applies the levels due now; false when no line was left.
   bool ReadStatus();
   void ReplayStep();
-  void UpdateCycleExact() {
-    SetCycleExactMode(FCycleExactWanted || FSignals.IsReading() || FSignals.IsRecording());
-  }
-  void SetCycleExactMode(bool exact);
 
   void calcPulseWidth();
   void calcTransmitEvents();
@@ -260,12 +251,6 @@ class TR6551Module : public TClockedModule {
   std::uint16_t FRegRSR = 0;
   std::uint8_t FRegSR = 0x10, FRegCOM = 0, FRegCON = 0;
 
-  // Ticks and TickAccumulator catch up with the cycle count only when they are needed.
-  bool FCycleExact = false;
-  bool FCycleExactWanted = false;
-  // With a frame time of 0 the idle event comes every cycle; once it changes nothing more
-  // it sleeps until something else happens.
-  bool FIdleSettled = false;
   bool FIRQAsserted = false;
   TBreak FBreak;
   std::uint8_t FConnectedPort = 0;

@@ -69,6 +69,11 @@ TSeriellForm::TSeriellForm(TR6551Module* module, std::uint16_t base)
     FloatingTxDGraph->SetTrace(&module->GetFloatingTxDGraph());
     RTSFloatingScaledGraph->SetTrace(&module->GetRTSFloatingScaledGraph());
     DTRFloatingScaledGraph->SetTrace(&module->GetDTRFloatingScaledGraph());
+    FLamps = {&module->GetTxDLed(), &module->GetRxCLed(), &module->GetDTRLed(),
+              &module->GetRTSLed()};
+    // The lamps may change every few E cycles.
+    for (std::size_t i = 0; i < FLamps.size(); ++i)
+      FLampViews[i].Bind(FLamps[i], [this] { Note(LampsPart); });
   }
   Reset();
 }
@@ -92,8 +97,8 @@ void TSeriellForm::Build() {
   StatusBar->setObjectName("SeriellStatusBar");
   setFixedSize(QSize(543, 411).expandedTo(sizeHint()));
 
-  FLampPoll.setInterval(20);
-  connect(&FLampPoll, &QTimer::timeout, this, [this] { PollLamps(); });
+  FReceiveClockSync.setInterval(20);
+  connect(&FReceiveClockSync, &QTimer::timeout, this, [this] { SyncReceiveClock(); });
   // The modem switches reach the ACIA through the states they show; the receive-clock
   // switch reaches nothing.
   connect(RadioGroupPegel, &QButtonGroup::idClicked, this, [this] { RadioGroupPegelClick(); });
@@ -287,20 +292,23 @@ void TSeriellForm::Redraw(unsigned parts) {
     // Nothing shows the receive-clock switch again.
     RxCSwitch->hide();
   }
-  PollLamps();
+  if ((parts & LampsPart) && Module) {
+    // Read as they are: asking for the receive clock here would note the lamps again.
+    TALed* leds[] = {TxDLed, RxCLed, DTRLed, RTSLed};
+    for (std::size_t i = 0; i < FLamps.size(); ++i) leds[i]->SetValue(FLamps[i]->GetValue());
+  }
 }
 
-void TSeriellForm::PollLamps() {
-  if (!Module) return;
-  TxDLed->SetValue(Module->GetTxDLed().GetValue());
-  RxCLed->SetValue(Module->GetRxCLed().GetValue());
-  DTRLed->SetValue(Module->GetDTRLed().GetValue());
-  RTSLed->SetValue(Module->GetRTSLed().GetValue());
+void TSeriellForm::SyncReceiveClock() {
+  if (Module) Module->GetRxCLed();
 }
 
-void TSeriellForm::FormShow() { FLampPoll.start(); }
+void TSeriellForm::FormShow() {
+  SyncReceiveClock();
+  FReceiveClockSync.start();
+}
 
-void TSeriellForm::FormHide() { FLampPoll.stop(); }
+void TSeriellForm::FormHide() { FReceiveClockSync.stop(); }
 
 void TSeriellForm::FormClose() {
   if (!Module) return;

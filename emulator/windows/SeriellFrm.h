@@ -1,10 +1,12 @@
 #pragma once
 #include <QTimer>
+#include <array>
 #include <cstdint>
 
 #include "DeviceForm.h"
 #include "LabComputer.h"
 #include "R6551Mod.h"
+#include "StateBinding.h"
 
 class QButtonGroup;
 class QLabel;
@@ -40,8 +42,9 @@ class TSeriellForm : public TDeviceForm, public ISerialWindow {
   // Line levels (1) or ACIA levels (0) on the graphs.
   std::uint8_t GetLevelMode() const { return LevelMode; }
   void RadioGroupPegelClick();
-  // What the shown window does every few milliseconds: the LEDs take the lamps' levels.
-  void PollLamps();
+  // What the shown window does every few milliseconds: the ACIA counts its receive clock only
+  // when asked, so it is asked; the lamp's binding notes a change.
+  void SyncReceiveClock();
 
   QTabWidget* PageControl1;
   QLabel* TDRHexValueLabel;
@@ -93,7 +96,14 @@ class TSeriellForm : public TDeviceForm, public ISerialWindow {
   void FormClose() override;
 
  private:
-  enum : unsigned { TDRPart = 1, RDRPart = 2, SRPart = 4, COMPart = 8, CONPart = 16 };
+  enum : unsigned {
+    TDRPart = 1,
+    RDRPart = 2,
+    SRPart = 4,
+    COMPart = 8,
+    CONPart = 16,
+    LampsPart = 32
+  };
 
   void Build();
   QWidget* BuildRegisterPage();
@@ -110,7 +120,8 @@ class TSeriellForm : public TDeviceForm, public ISerialWindow {
   // The format texts follow the device's writes only: until the first one the form's own
   // texts stand, however often the window is shown and redrawn.
   unsigned FFormatNoted = 0;
-  // While shown: the lamps are looked at, not listened to, so a lamp that the ACIA brings
-  // up to date only when asked (the receive clock) shows what stepping every cycle would.
-  QTimer FLampPoll;
+  // TxD, RxC, DTR, RTS; the LEDs follow on the next repaint.
+  std::array<TLampState*, 4> FLamps{};
+  std::array<TStateBinding, 4> FLampViews;
+  QTimer FReceiveClockSync;
 };

@@ -705,7 +705,7 @@ void Act(TLab& lab, int kind, int arg, const TScratchFolder& scratch, int scenar
       break;
     case 12: lab.acia->StopReadingAndRecording(); break;
     case 13: lab.ptm->SetRecording(std::uint8_t(1 + arg % 3), arg & 4); break;
-    case 14: lab.acia->SetCycleExact(arg & 1); break;
+    case 14: lab.acia->GetRxCLed(); break;
     case 15: {
       // A window peeks at a register.
       static constexpr std::uint16_t seen[] = {0xF000, 0xF001, 0xF002, 0xF003, 0xF008,

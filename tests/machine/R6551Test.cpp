@@ -505,6 +505,18 @@ struct TObserved {
   bool operator==(const TObserved&) const = default;
 };
 
+// `cycles` at once, or one at a time with the receive clock brought up to date after each.
+void RunInSteps(TR6551Module& acia, std::uint8_t cycles, bool eachCycle) {
+  if (!eachCycle) {
+    acia.Run(cycles);
+    return;
+  }
+  for (int i = 0; i < cycles; ++i) {
+    acia.Run(1);
+    acia.GetRxCCount();
+  }
+}
+
 // Skipping between events gives the same result as stepping every cycle, whatever the
 // chunks the processor hands over.
 TEST_F(Acia, SkippingAheadChangesNothingObservable) {
@@ -515,7 +527,6 @@ TEST_F(Acia, SkippingAheadChangesNothingObservable) {
     a->SetAddressDecoder(board.decoder);
     a->SetIRQDest(dest);
     board.form.LoadOwnedComponents();
-    a->SetCycleExact(exact);
     TObserved seen;
     // Actions at fixed cycles; the chunks are split there.
     std::map<std::uint64_t, std::function<void()>> script;
@@ -555,7 +566,7 @@ TEST_F(Acia, SkippingAheadChangesNothingObservable) {
       std::uint64_t n = std::min<std::uint64_t>(chunk, end - now);
       if (auto next = script.upper_bound(now); next != script.end())
         n = std::min<std::uint64_t>(n, next->first - now);
-      a->Run(std::uint8_t(n));
+      RunInSteps(*a, std::uint8_t(n), exact);
       now += n;
       seen.Samples.emplace_back(a->PeekSR(), a->PeekRDR(), a->PeekTSR(), a->GetRxCLed().GetValue(),
                                 a->GetTxDLed().GetValue(), int(a->GetTicks()),
@@ -592,7 +603,6 @@ TEST_F(Acia, ReceiveClockAfterNewRatesCountsAsSteppingEveryCycle) {
     TComponent form{nullptr};
     auto* a = new TR6551Module(&form);
     form.LoadOwnedComponents();
-    a->SetCycleExact(exact);
     std::mt19937 random(seed);
     constexpr std::uint8_t commands[] = {0x0B, 0x0F, 0x09, 0x2B, 0x0D};
     std::vector<TSeen> seen;
@@ -603,7 +613,7 @@ TEST_F(Acia, ReceiveClockAfterNewRatesCountsAsSteppingEveryCycle) {
         case 2: a->SetValue(Base, std::uint8_t(random())); break;
         default: break;
       }
-      a->Run(std::uint8_t(1 + random() % 255));
+      RunInSteps(*a, std::uint8_t(1 + random() % 255), exact);
       seen.emplace_back(a->GetRxCCount(), a->GetRxCLed().GetValue(), a->GetTxDLed().GetValue(),
                         a->PeekTSR(), a->PeekSR(), a->GetTransmitting(), a->GetBreakActive());
     }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <memory>
+#include <random>
 
 #include "ALed.h"
 #include "FlScaledGraph.h"
@@ -123,32 +124,37 @@ TEST_F(SerialWindow, ModemSwitchesAreTheAciasInputs) {
   EXPECT_TRUE(acia->PeekSR() & TDREBit);
 }
 
-// The receive-clock lamp is brought up to date only when looked at; a window that looks at
-// every poll must see what a machine stepping every cycle shows.
-TEST_F(SerialWindow, ReceiveClockLedBlinksAsWithCycleExactStepping) {
-  auto exact = std::make_unique<TWindowedMachine>();
-  TR6551Module* other = exact->machine.R6551Module;
-  other->SetCycleExact(true);
-  TSeriellForm* v = static_cast<TSeriellForm*>(other->GetSerialWnd());
-  for (TR6551Module* m : {acia, other}) {
-    m->ShowSerialWnd(nullptr);
+// The receive clock is counted only when asked: a window that asks on its own schedule shows
+// what stepping every cycle shows then, and its other lamps follow their changes.
+TEST_F(SerialWindow, LampsShowWhatSteppingEveryCycleShows) {
+  TComponent form{nullptr};
+  auto* reference = new TR6551Module(&form);
+  form.LoadOwnedComponents();
+  acia->ShowSerialWnd(nullptr);
+  for (TR6551Module* m : {acia, reference}) {
     m->SetRegCON(0x1F);
     m->SetRegCOM(0x0B);
     m->SetValue(0xF008, 0x41);
   }
+  std::mt19937 random(5);
   int changes = 0;
   bool last = w->RxCLed->GetValue();
-  for (int step = 0; step < 700; ++step) {
-    acia->Run(1);
-    other->Run(1);
-    w->PollLamps();
-    v->PollLamps();
-    ASSERT_EQ(w->RxCLed->GetValue(), v->RxCLed->GetValue()) << step;
-    ASSERT_EQ(w->TxDLed->GetValue(), v->TxDLed->GetValue()) << step;
+  for (int chunk = 0; chunk < 200; ++chunk) {
+    const int cycles = 1 + int(random() % 7);
+    acia->Run(std::uint8_t(cycles));
+    for (int i = 0; i < cycles; ++i) {
+      reference->Run(1);
+      reference->GetRxCLed();
+    }
+    w->SyncReceiveClock();
+    w->Flush();
+    ASSERT_EQ(w->RxCLed->GetValue(), reference->GetRxCLed().GetValue()) << chunk;
+    ASSERT_EQ(w->TxDLed->GetValue(), reference->GetTxDLed().GetValue()) << chunk;
     if (w->RxCLed->GetValue() != last) ++changes;
     last = w->RxCLed->GetValue();
   }
-  EXPECT_GT(changes, 100);
+  EXPECT_GT(changes, 50);
+  EXPECT_FALSE(acia->GetTransmitting());
 }
 
 TEST_F(SerialWindow, HiddenItNotesOnlyAndClosingHides) {
