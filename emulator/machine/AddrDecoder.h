@@ -86,7 +86,10 @@ class TAddressDecoder : public TComponent {
     if constexpr (!LowFirst) SetValue(tables, std::uint16_t(address + 1), std::uint8_t(value));
   }
 
-  bool GetBreakpoint(std::uint16_t address) const { return FAddressFlags[address] & Breakpoint; }
+  bool GetBreakpoint(std::uint16_t address) const { return GetBreakpoint(GetTables(), address); }
+  static bool GetBreakpoint(const TBusTables& tables, std::uint16_t address) {
+    return tables.Flags[address] & Breakpoint;
+  }
   void SetBreakpoint(std::uint16_t address, bool on);
   void ValueHasChanged(std::uint16_t address, std::uint8_t value);
   void ShowMessage(const std::string& text);

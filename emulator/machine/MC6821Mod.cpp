@@ -82,7 +82,7 @@ std::uint8_t TMC6821Module::GetValue(std::uint16_t address, bool peek) {
 }
 
 void TMC6821Module::SetValue(std::uint16_t address, std::uint8_t value) {
-  Touch();
+  CatchUp();
   switch (std::uint16_t(address - FBaseAddress)) {
     case 0: WriteData(FPortA, value); break;
     case 1: SetRegCR(FPortA, (value & WritableBits) | (FPortA.CR & ~WritableBits)); break;
@@ -104,10 +104,10 @@ std::uint8_t TMC6821Module::ReadData(TPort& port, bool peek) {
   const std::uint8_t value = ReadValue(port);
   // A peek leaves the flags and the read strobe alone.
   if (peek) return value;
-  SetCRBit(port, IRQ1Flag, false);
-  if (!C2IsOutput(port.CR)) SetCRBit(port, IRQ2Flag, false);
+  ClearFlagOnRead(port, IRQ1Flag);
+  if (!C2IsOutput(port.CR)) ClearFlagOnRead(port, IRQ2Flag);
   // Only port A has a read strobe.
-  if (IsPortA(port) && C2StrobeMode(port.CR)) port.State.SetCX2Led(false);
+  if (IsPortA(port) && C2StrobeMode(port.CR)) StartStrobe(port);
   return value;
 }
 
@@ -118,11 +118,23 @@ void TMC6821Module::WriteData(TPort& port, std::uint8_t value) {
   }
   SetRegDR(port, value);
   // Only port B has a write strobe.
-  if (!IsPortA(port) && C2StrobeMode(port.CR)) port.State.SetCX2Led(false);
+  if (!IsPortA(port) && C2StrobeMode(port.CR)) StartStrobe(port);
 }
 
+void TMC6821Module::ClearFlagOnRead(TPort& port, std::uint8_t flag) {
+  // In set/reset mode the control register path records a line even for a clear flag.
+  if ((port.CR & flag) || C2SetResetMode(port.CR)) SetCRBit(port, flag, false);
+}
+
+void TMC6821Module::StartStrobe(TPort& port) {
+  port.State.SetCX2Led(false);
+  // The strobe ends after this step.
+  Wake();
+}
+
+// Data and direction bear on no event, so they leave the next one where it is.
 void TMC6821Module::SetRegDDR(TPort& port, std::uint8_t value) {
-  Touch();
+  CatchUp();
   port.DDR = value;
   if (TAddressDecoder* decoder = GetAddressDecoder())
     decoder->ValueHasChanged(DataAddress(port), DataRegSelected(port.CR) ? ReadValue(port) : value);
@@ -130,7 +142,7 @@ void TMC6821Module::SetRegDDR(TPort& port, std::uint8_t value) {
 }
 
 void TMC6821Module::SetRegDR(TPort& port, std::uint8_t value) {
-  Touch();
+  CatchUp();
   SavePortStatus(port);
   port.DR = value;
   TAddressDecoder* decoder = GetAddressDecoder();

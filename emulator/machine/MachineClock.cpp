@@ -5,11 +5,13 @@
 
 #include "AddrDecoder.h"
 #include "ClockedModule.h"
+#include "MC6809Mod.h"
 
 TMachineClock::TMachineClock(TAddressDecoder& decoder, std::vector<TMemoryModule*> clockedModules,
                              const std::uint16_t& programCounter)
     : FDecoder(decoder), FProgramCounter(programCounter), FModules(std::move(clockedModules)) {
   if (!FModules.empty()) FProcessor = FModules.front();
+  FMC6809 = dynamic_cast<TMC6809Module*>(FProcessor);
   for (std::size_t i = 1; i < FModules.size(); ++i) FDevices.push_back({FModules[i], nullptr});
   SetLazy(true);
 }
@@ -63,26 +65,33 @@ TMachineClock::TBatch TMachineClock::RunSteps(int steps) {
   TBatch batch;
   if (FProcessor && steps > 0) {
     if (FStepEach)
-      batch = RunSteps<TStepping::EachDevice>(steps);
+      batch = RunSteps<TStepping::EachDevice>(*FProcessor, steps);
+    else if (FMC6809 && !FDevices.empty())
+      batch = RunSteps<TStepping::Lazily>(*FMC6809, steps);
+    else if (FMC6809)
+      batch = RunSteps<TStepping::ProcessorOnly>(*FMC6809, steps);
     else if (!FDevices.empty())
-      batch = RunSteps<TStepping::Lazily>(steps);
+      batch = RunSteps<TStepping::Lazily>(*FProcessor, steps);
     else
-      batch = RunSteps<TStepping::ProcessorOnly>(steps);
+      batch = RunSteps<TStepping::ProcessorOnly>(*FProcessor, steps);
   }
   CatchUpAll();
   return batch;
 }
 
-template <TMachineClock::TStepping Stepping>
-TMachineClock::TBatch TMachineClock::RunSteps(int steps) {
+template <TMachineClock::TStepping Stepping, class TProcessor>
+TMachineClock::TBatch TMachineClock::RunSteps(TProcessor& processor, int steps) {
   TBatch batch;
+  // Kept at hand: the decoder's tables and the PC's place stay where they are.
+  const TBusTables tables = FDecoder.GetTables();
+  const std::uint16_t& programCounter = FProgramCounter;
   // Each step hands the processor what the last device returned; it ignores it.
   std::uint8_t cycles = 0;
   do {
     if constexpr (Stepping == TStepping::EachDevice) {
       cycles = StepEachDevice(cycles);
     } else {
-      cycles = FProcessor->Run(cycles);
+      cycles = processor.Run(cycles);
       if constexpr (Stepping == TStepping::Lazily) {
         FNow += cycles;
         // A bus access inside the step may have brought a device's event nearer.
@@ -92,7 +101,7 @@ TMachineClock::TBatch TMachineClock::RunSteps(int steps) {
     }
     ++batch.Steps;
     batch.Cycles += cycles;
-    if (FDecoder.GetBreakpoint(FProgramCounter)) [[unlikely]] {
+    if (TAddressDecoder::GetBreakpoint(tables, programCounter)) [[unlikely]] {
       batch.Breakpoint = true;
       break;
     }

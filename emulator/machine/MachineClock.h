@@ -5,6 +5,7 @@
 
 class TAddressDecoder;
 class TClockedModule;
+class TMC6809Module;
 class TMemoryModule;
 
 // The machine's time in E cycles and the one way it is stepped: the processor's instruction
@@ -60,8 +61,9 @@ class TMachineClock {
   };
 
   enum class TStepping { ProcessorOnly, Lazily, EachDevice };
-  template <TStepping Stepping>
-  [[gnu::noinline]] TBatch RunSteps(int steps);
+  // With the MC6809 as the processor its step is inlined into the loop.
+  template <TStepping Stepping, class TProcessor>
+  [[gnu::noinline]] TBatch RunSteps(TProcessor& processor, int steps);
   std::uint8_t StepEachDevice(std::uint8_t cycles);
   // After a step of `cycles`.
   void CatchUpDue(std::uint8_t cycles);
@@ -83,6 +85,8 @@ class TMachineClock {
   const std::uint16_t& FProgramCounter;
   std::vector<TMemoryModule*> FModules;
   TMemoryModule* FProcessor = nullptr;
+  // The processor when it is the MC6809.
+  TMC6809Module* FMC6809 = nullptr;
   std::vector<TDevice> FDevices;
   // Devices run after every step; empty when all of them run lazily.
   bool FStepEach = false;
