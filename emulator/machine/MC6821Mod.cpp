@@ -71,7 +71,7 @@ void TMC6821Module::SetIRQDest(TPort& port, TMemoryModule* dest) {
 }
 
 std::uint8_t TMC6821Module::GetValue(std::uint16_t address, bool peek) {
-  CatchUp();
+  Sync();
   switch (std::uint16_t(address - FBaseAddress)) {
     case 0: return ReadData(FPortA, peek);
     case 1: return FPortA.CR;
@@ -82,7 +82,7 @@ std::uint8_t TMC6821Module::GetValue(std::uint16_t address, bool peek) {
 }
 
 void TMC6821Module::SetValue(std::uint16_t address, std::uint8_t value) {
-  CatchUp();
+  Sync();
   switch (std::uint16_t(address - FBaseAddress)) {
     case 0: WriteData(FPortA, value); break;
     case 1: SetRegCR(FPortA, (value & WritableBits) | (FPortA.CR & ~WritableBits)); break;
@@ -127,14 +127,14 @@ void TMC6821Module::ClearFlagOnRead(TPort& port, std::uint8_t flag) {
 }
 
 void TMC6821Module::StartStrobe(TPort& port) {
+  // Up to date before the strobe begins, which ends after this step.
+  Touch();
   port.State.SetCX2Led(false);
-  // The strobe ends after this step.
-  Wake();
 }
 
-// Data and direction bear on no event, so they leave the next one where it is.
+// Data and direction bear on no event: they leave the next one where it is.
 void TMC6821Module::SetRegDDR(TPort& port, std::uint8_t value) {
-  CatchUp();
+  Sync();
   port.DDR = value;
   if (TAddressDecoder* decoder = GetAddressDecoder())
     decoder->ValueHasChanged(DataAddress(port), DataRegSelected(port.CR) ? ReadValue(port) : value);
@@ -142,7 +142,7 @@ void TMC6821Module::SetRegDDR(TPort& port, std::uint8_t value) {
 }
 
 void TMC6821Module::SetRegDR(TPort& port, std::uint8_t value) {
-  CatchUp();
+  Sync();
   SavePortStatus(port);
   port.DR = value;
   TAddressDecoder* decoder = GetAddressDecoder();
@@ -186,7 +186,7 @@ void TMC6821Module::SetC2Input(TPort& port, bool level) {
 }
 
 void TMC6821Module::InputSwitchesChanged(std::uint8_t port) {
-  CatchUp();
+  Sync();
   TAddressDecoder* decoder = GetAddressDecoder();
   if (!decoder) return;
   TPort& p = PortOf(port);
@@ -205,6 +205,14 @@ void TMC6821Module::Advance(std::uint64_t cycles) {
   EndStrobe(FPortB);
   for (TPort* port : {&FPortA, &FPortB})
     if (port->Signals.IsRecording()) port->Signals.AddCycles(cycles);
+}
+
+void TMC6821Module::SkipSpan(std::uint64_t cycles) {
+  for (TPort* port : {&FPortA, &FPortB}) {
+    TSignalFile& signals = port->Signals;
+    if (signals.IsReading()) signals.CycleCount -= std::uint32_t(cycles);
+    if (signals.IsRecording()) signals.AddCycles(cycles);
+  }
 }
 
 bool TMC6821Module::StrobeEnding(const TPort& port) {

@@ -152,6 +152,9 @@ class TMC6821Module : public TClockedModule {
  protected:
   void Notification(TComponent* component, TOperation operation) override;
   void RunSpan(std::uint64_t cycles) override { Advance(cycles); }
+  // Short of the next event no strobe ends and no replayed line is due: only the signal
+  // files count.
+  void SkipSpan(std::uint64_t cycles) override;
   std::uint64_t GetQuietCycles() const override;
 
  private:
@@ -188,6 +191,18 @@ class TMC6821Module : public TClockedModule {
   void StartStrobe(TPort& port);
   void SetC1Input(TPort& port, bool level);
   void SetC2Input(TPort& port, bool level);
+  // Up to date where a signal file counts the cycles; else only the events change the PIA, and
+  // it stays behind short of the next one.
+  void Sync() {
+    if (SignalsCount())
+      CatchUp();
+    else
+      CatchUpToEvent();
+  }
+  bool SignalsCount() const {
+    return FPortA.Signals.IsReading() || FPortA.Signals.IsRecording() ||
+           FPortB.Signals.IsReading() || FPortB.Signals.IsRecording();
+  }
   // Up to date first, then the change is looked at after the current step.
   void Touch() {
     CatchUp();

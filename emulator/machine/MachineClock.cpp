@@ -132,12 +132,10 @@ void TMachineClock::CatchUpDue(std::uint8_t cycles) {
   UpdateNextDue();
 }
 
-std::uint64_t TMachineClock::CatchUpTime(const TClockedModule& device) const {
-  // While the devices run after a step, the ones after the running one have not had it yet.
-  if (FRunning >= FDevices.size()) return FNow;
+bool TMachineClock::RunsLaterInStep(const TClockedModule& device) const {
   for (std::size_t i = FRunning + 1; i < FDevices.size(); ++i)
-    if (FDevices[i].Lazy == &device) return FStepStart;
-  return FNow;
+    if (FDevices[i].Lazy == &device) return true;
+  return false;
 }
 
 void TMachineClock::CatchUpAll() {

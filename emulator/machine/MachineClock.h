@@ -69,7 +69,11 @@ class TMachineClock {
   void CatchUpDue(std::uint8_t cycles);
   // Where a device reached from outside its own run is brought to: to now, or, while the
   // devices before it run after a step, to that step's start.
-  std::uint64_t CatchUpTime(const TClockedModule& device) const;
+  std::uint64_t CatchUpTime(const TClockedModule& device) const {
+    return FRunning < FDevices.size() && RunsLaterInStep(device) ? FStepStart : FNow;
+  }
+  // While the devices run after a step: the device has not had it yet.
+  bool RunsLaterInStep(const TClockedModule& device) const;
   void RunDevice(TClockedModule& device);
   void UpdateNextDue();
   // A device's next event came nearer.
