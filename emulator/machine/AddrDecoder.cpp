@@ -119,7 +119,7 @@ void TAddressDecoder::SetBreakpoint(std::uint16_t address, bool on) {
     if (w) w->BreakpointChanged(address, on);
 }
 
-void TAddressDecoder::ValueHasChanged(std::uint16_t address, std::uint8_t value) {
+void TAddressDecoder::TellMemWindows(std::uint16_t address, std::uint8_t value) {
   for (IMemoryWindow* w : FMemWindows)
     if (w) w->ValueChanged(address, value);
 }

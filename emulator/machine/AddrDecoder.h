@@ -91,7 +91,10 @@ class TAddressDecoder : public TComponent {
     return tables.Flags[address] & Breakpoint;
   }
   void SetBreakpoint(std::uint16_t address, bool on);
-  void ValueHasChanged(std::uint16_t address, std::uint8_t value);
+  // Inline: with no memory window open a change costs a test.
+  void ValueHasChanged(std::uint16_t address, std::uint8_t value) {
+    if (!FMemWindows.empty()) TellMemWindows(address, value);
+  }
   void ShowMessage(const std::string& text);
   // A memo line without the status beep; the memo keeps at most MaxMemoLines.
   void AddMemoLine(const std::string& text);
@@ -119,6 +122,7 @@ class TAddressDecoder : public TComponent {
   [[gnu::noinline]] std::uint8_t ModuleValue(std::uint16_t address, bool peek);
   [[gnu::noinline]] void SetModuleValue(std::uint16_t address, std::uint8_t value);
   void UnoccupiedWrite(std::uint16_t address);
+  void TellMemWindows(std::uint16_t address, std::uint8_t value);
   // Where the module's byte for the address sits, when it exposes its bytes and holds one there.
   static std::uint8_t* DirectByte(TMemoryModule* module, std::uint16_t address);
   // Looks up the direct byte of one address again, and the pairs it belongs to.

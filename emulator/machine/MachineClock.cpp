@@ -63,6 +63,9 @@ void TMachineClock::Forget(TClockedModule& device) {
 
 TMachineClock::TBatch TMachineClock::RunSteps(int steps) {
   TBatch batch;
+  const bool memWindowsOpen = !FDecoder.GetMemWindows().empty();
+  if (std::exchange(FMemWindowsOpen, memWindowsOpen) != memWindowsOpen && memWindowsOpen)
+    WakeAll();
   if (FProcessor && steps > 0) {
     if (FStepEach)
       batch = RunSteps<TStepping::EachDevice>(*FProcessor, steps);
@@ -145,6 +148,11 @@ void TMachineClock::CatchUpAll() {
 }
 
 void TMachineClock::RunDevice(TClockedModule& device) { device.RunTo(FNow); }
+
+void TMachineClock::WakeAll() {
+  for (const TDevice& d : FDevices)
+    if (d.Lazy) d.Lazy->Wake();
+}
 
 void TMachineClock::UpdateNextDue() {
   FNextDue = Never;

@@ -40,7 +40,8 @@ class TMachineClock {
     bool Breakpoint = false;
   };
   // Up to `steps` steps, stopping after one that leaves the PC on a breakpoint. Every device
-  // is up to date when it returns.
+  // is up to date when it returns. A memory window opened since the last batch has every device
+  // run after the first step: one may have left out what only such a window hears of.
   TBatch RunSteps(int steps);
 
   // E cycles stepped since construction. Within a step, the time at its start: a bus access
@@ -82,6 +83,8 @@ class TMachineClock {
   }
   void Attach(TClockedModule& device);
   void Detach(TClockedModule& device);
+  // Every lazily run device runs after the next step.
+  void WakeAll();
   // A device that goes away before the clock.
   void Forget(TClockedModule& device);
 
@@ -94,6 +97,7 @@ class TMachineClock {
   std::vector<TDevice> FDevices;
   // Devices run after every step; empty when all of them run lazily.
   bool FStepEach = false;
+  bool FMemWindowsOpen = false;
   std::uint64_t FNow = 0;
   // The earliest cycle at which a lazily run device is due; never later than the true one.
   std::uint64_t FNextDue = Never;
