@@ -115,6 +115,7 @@ void TAddressDecoder::SetBreakpoint(std::uint16_t address, bool on) {
   if (GetBreakpoint(address) == on) return;
   FAddressFlags[address] =
       std::uint8_t((FAddressFlags[address] & ~Breakpoint) | (on ? Breakpoint : 0));
+  FBreakpointCount += on ? 1 : -1u;
   for (IMemoryWindow* w : FMemWindows)
     if (w) w->BreakpointChanged(address, on);
 }

@@ -87,6 +87,8 @@ class TAddressDecoder : public TComponent {
   }
 
   bool GetBreakpoint(std::uint16_t address) const { return GetBreakpoint(GetTables(), address); }
+  // Whether any address has one.
+  bool HasBreakpoints() const { return FBreakpointCount != 0; }
   static bool GetBreakpoint(const TBusTables& tables, std::uint16_t address) {
     return tables.Flags[address] & Breakpoint;
   }
@@ -142,6 +144,7 @@ class TAddressDecoder : public TComponent {
   std::unique_ptr<std::array<std::uint8_t, 65536>> FAddressFlagStore;
   std::uint8_t* FAddressFlags;
   std::uint16_t FMaxMemoLines = 100;
+  std::uint32_t FBreakpointCount = 0;
   std::unique_ptr<std::array<TMemoryModule*, 65536>> FModuleStore;
   TMemoryModule** FModules;
   // Where plain memory sits, for reads (and, where flagged, writes) without a virtual call.

@@ -11,7 +11,7 @@ TMachineClock::TMachineClock(TAddressDecoder& decoder, std::vector<TMemoryModule
                              const std::uint16_t& programCounter)
     : FDecoder(decoder), FProgramCounter(programCounter), FModules(std::move(clockedModules)) {
   if (!FModules.empty()) FProcessor = FModules.front();
-  FMC6809 = dynamic_cast<TMC6809Module*>(FProcessor);
+  FProcessorIsMC6809 = dynamic_cast<TMC6809Module*>(FProcessor);
   for (std::size_t i = 1; i < FModules.size(); ++i) FDevices.push_back({FModules[i], nullptr});
   SetLazy(true);
 }
@@ -69,10 +69,10 @@ TMachineClock::TBatch TMachineClock::RunSteps(int steps) {
   if (FProcessor && steps > 0) {
     if (FStepEach)
       batch = RunSteps<TStepping::EachDevice>(*FProcessor, steps);
-    else if (FMC6809 && !FDevices.empty())
-      batch = RunSteps<TStepping::Lazily>(*FMC6809, steps);
-    else if (FMC6809)
-      batch = RunSteps<TStepping::ProcessorOnly>(*FMC6809, steps);
+    else if (FProcessorIsMC6809 && !FDevices.empty())
+      batch = RunSteps<TStepping::Lazily>(static_cast<TMC6809Module&>(*FProcessor), steps);
+    else if (FProcessorIsMC6809)
+      batch = RunSteps<TStepping::ProcessorOnly>(static_cast<TMC6809Module&>(*FProcessor), steps);
     else if (!FDevices.empty())
       batch = RunSteps<TStepping::Lazily>(*FProcessor, steps);
     else
@@ -83,6 +83,12 @@ TMachineClock::TBatch TMachineClock::RunSteps(int steps) {
 }
 
 template <TMachineClock::TStepping Stepping, class TProcessor>
+TMachineClock::TBatch TMachineClock::RunSteps(TProcessor& processor, int steps) {
+  return FDecoder.HasBreakpoints() ? RunSteps<Stepping, true>(processor, steps)
+                                   : RunSteps<Stepping, false>(processor, steps);
+}
+
+template <TMachineClock::TStepping Stepping, bool Breakpoints, class TProcessor>
 TMachineClock::TBatch TMachineClock::RunSteps(TProcessor& processor, int steps) {
   TBatch batch;
   // Kept at hand: the decoder's tables and the PC's place stay where they are.
@@ -104,7 +110,7 @@ TMachineClock::TBatch TMachineClock::RunSteps(TProcessor& processor, int steps) 
     }
     ++batch.Steps;
     batch.Cycles += cycles;
-    if (TAddressDecoder::GetBreakpoint(tables, programCounter)) [[unlikely]] {
+    if (Breakpoints && TAddressDecoder::GetBreakpoint(tables, programCounter)) [[unlikely]] {
       batch.Breakpoint = true;
       break;
     }

@@ -62,8 +62,11 @@ class TMachineClock {
   };
 
   enum class TStepping { ProcessorOnly, Lazily, EachDevice };
-  // With the MC6809 as the processor its step is inlined into the loop.
+  // With the MC6809 as the processor its step is inlined into the loop; with no breakpoint set
+  // the PC needs no test.
   template <TStepping Stepping, class TProcessor>
+  TBatch RunSteps(TProcessor& processor, int steps);
+  template <TStepping Stepping, bool Breakpoints, class TProcessor>
   [[gnu::noinline]] TBatch RunSteps(TProcessor& processor, int steps);
   std::uint8_t StepEachDevice(std::uint8_t cycles);
   // After a step of `cycles`.
@@ -92,11 +95,10 @@ class TMachineClock {
   const std::uint16_t& FProgramCounter;
   std::vector<TMemoryModule*> FModules;
   TMemoryModule* FProcessor = nullptr;
-  // The processor when it is the MC6809.
-  TMC6809Module* FMC6809 = nullptr;
   std::vector<TDevice> FDevices;
   // Devices run after every step; empty when all of them run lazily.
   bool FStepEach = false;
+  bool FProcessorIsMC6809 = false;
   bool FMemWindowsOpen = false;
   std::uint64_t FNow = 0;
   // The earliest cycle at which a lazily run device is due; never later than the true one.
