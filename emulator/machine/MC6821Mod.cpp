@@ -104,8 +104,12 @@ std::uint8_t TMC6821Module::ReadData(TPort& port, bool peek) {
   const std::uint8_t value = ReadValue(port);
   // A peek leaves the flags and the read strobe alone.
   if (peek) return value;
-  ClearFlagOnRead(port, IRQ1Flag);
-  if (!C2IsOutput(port.CR)) ClearFlagOnRead(port, IRQ2Flag);
+  // In set/reset mode the control register path records a line even for a clear flag.
+  const std::uint8_t flags = C2IsOutput(port.CR) ? IRQ1Flag : IRQ1Flag | IRQ2Flag;
+  if ((port.CR & flags) || C2SetResetMode(port.CR)) {
+    SetCRBit(port, IRQ1Flag, false);
+    if (!C2IsOutput(port.CR)) SetCRBit(port, IRQ2Flag, false);
+  }
   // Only port A has a read strobe.
   if (IsPortA(port) && C2StrobeMode(port.CR)) StartStrobe(port);
   return value;
@@ -119,11 +123,6 @@ void TMC6821Module::WriteData(TPort& port, std::uint8_t value) {
   SetRegDR(port, value);
   // Only port B has a write strobe.
   if (!IsPortA(port) && C2StrobeMode(port.CR)) StartStrobe(port);
-}
-
-void TMC6821Module::ClearFlagOnRead(TPort& port, std::uint8_t flag) {
-  // In set/reset mode the control register path records a line even for a clear flag.
-  if ((port.CR & flag) || C2SetResetMode(port.CR)) SetCRBit(port, flag, false);
 }
 
 void TMC6821Module::StartStrobe(TPort& port) {

@@ -185,8 +185,6 @@ class TMC6821Module : public TClockedModule {
   void SetCRBit(TPort& port, std::uint8_t bit, bool on) {
     SetRegCR(port, on ? port.CR | bit : port.CR & ~bit);
   }
-  // What a data read does to a flag: a flag already clear is left alone.
-  void ClearFlagOnRead(TPort& port, std::uint8_t flag);
   // CA2/CB2 goes low for a read or write strobe.
   void StartStrobe(TPort& port);
   void SetC1Input(TPort& port, bool level);
