@@ -64,8 +64,7 @@ void TMachineClock::Forget(TClockedModule& device) {
 TMachineClock::TBatch TMachineClock::RunSteps(int steps) {
   TBatch batch;
   const bool memWindowsOpen = !FDecoder.GetMemWindows().empty();
-  if (std::exchange(FMemWindowsOpen, memWindowsOpen) != memWindowsOpen && memWindowsOpen)
-    WakeAll();
+  if (std::exchange(FMemWindowsOpen, memWindowsOpen) != memWindowsOpen && memWindowsOpen) WakeAll();
   if (FProcessor && steps > 0) {
     if (FStepEach)
       batch = RunSteps<TStepping::EachDevice>(*FProcessor, steps);
