@@ -805,6 +805,15 @@ void LoadWithVectors(TLab& lab, const std::vector<std::uint8_t>& program) {
   lab.cpu->SetRegPC(kProgram);
 }
 
+// Up to two random actions, the same on both machines.
+void ActOnBoth(TLab& lazy, TLab& stepped, TRandomMachine& random, const TScratchFolder& scratch,
+               int scenario) {
+  for (int n = random.Pick(3); n > 0; --n) {
+    const int kind = random.Pick(18), arg = random.Pick(512);
+    for (TLab* lab : {&lazy, &stepped}) Act(*lab, kind, arg, scratch, scenario);
+  }
+}
+
 TEST(LazyClocking, MachinesShowTheSameAsWithEveryDeviceRunAfterEveryStep) {
   TScratchFolder scratch;
   for (int scenario = 0; scenario < 150; scenario += kScenarioDivisor) {
@@ -814,10 +823,7 @@ TEST(LazyClocking, MachinesShowTheSameAsWithEveryDeviceRunAfterEveryStep) {
     TLab lazy(true, "lazy"), stepped(false, "stepped");
     for (TLab* lab : {&lazy, &stepped}) LoadWithVectors(*lab, program);
     for (int batch = 0; batch < 40; ++batch) {
-      for (int n = random.Pick(3); n > 0; --n) {
-        const int kind = random.Pick(18), arg = random.Pick(512);
-        for (TLab* lab : {&lazy, &stepped}) Act(*lab, kind, arg, scratch, scenario);
-      }
+      ActOnBoth(lazy, stepped, random, scratch, scenario);
       // Runs of every length, some as long as the run loop's.
       const int steps = random.Pick(4) ? 1 + random.Pick(100) : 100 + random.Pick(400);
       ASSERT_NO_FATAL_FAILURE(RunBatch(lazy, stepped, steps));
@@ -839,10 +845,7 @@ TEST(LazyClocking, AMemoryWindowOpeningMidwayHearsWhatItWouldHaveHeardPerStep) {
     for (int batch = 0; batch < 40; ++batch) {
       if (batch == opening)
         for (TLab* lab : {&lazy, &stepped}) lab->OpenMemWindow();
-      for (int n = random.Pick(3); n > 0; --n) {
-        const int kind = random.Pick(18), arg = random.Pick(512);
-        for (TLab* lab : {&lazy, &stepped}) Act(*lab, kind, arg, scratch, scenario);
-      }
+      ActOnBoth(lazy, stepped, random, scratch, scenario);
       ASSERT_NO_FATAL_FAILURE(RunBatch(lazy, stepped, 1 + random.Pick(400)));
     }
     ASSERT_NO_FATAL_FAILURE(CompareEnd(lazy, stepped, scratch, scenario));
