@@ -73,10 +73,9 @@ int main(int argc, char** argv) {
 
   form.Machine().MC6809Module->SetRegPC(DeviceWorkloadStart);
   const double closed = Measure(app, form, seconds, "devices, windows closed");
-  for (QAction* item :
-       {form.ParallelerPortAMenuItem, form.ParallelerPortBMenuItem, form.ACIAMenuItem,
-        form.Timer1MenuItem, form.Timer2MenuItem, form.Timer3MenuItem})
-    item->trigger();
+  for (const char* item : {"ParallelerPortAMenuItem", "ParallelerPortBMenuItem", "ACIAMenuItem",
+                           "Timer1MenuItem", "Timer2MenuItem", "Timer3MenuItem"})
+    form.findChild<QAction*>(item)->trigger();
   form.Machine().MC6809Module->SetRegPC(DeviceWorkloadStart);
   const double open = Measure(app, form, seconds, "devices, all device windows open");
 

@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
   form.SetServerHost("127.0.0.1");
   form.SetServerPort(server.Port);
   std::thread accept([&] { server.Accept(); });
-  form.VerbindungAufbauenMenuItem->trigger();
+  form.findChild<QAction*>("VerbindungAufbauenMenuItem")->trigger();
   QElapsedTimer wait;
   wait.start();
   while (!form.GetRemoteConnection().IsActive() && wait.elapsed() < 5000)

@@ -16,6 +16,19 @@
 
 using namespace Norbex;
 
+namespace {
+// The main window as far as the editor needs one: its commands module.
+class TBenchWindow : public QWidget, public IMainWindow {
+ public:
+  explicit TBenchWindow(TCommandsDataModule& module) : FModule(module) {}
+  void SetCurrentFile(const QString&) override {}
+  TCommandsDataModule* Commands() const override { return &FModule; }
+
+ private:
+  TCommandsDataModule& FModule;
+};
+}  // namespace
+
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
@@ -27,12 +40,12 @@ int main(int argc, char** argv) {
   }
 
   TCommandsDataModule module(nullptr);
-  QWidget window;
+  TBenchWindow window(module);
   window.resize(760, 580);
   auto* host = new QWidget(&window);
   new QVBoxLayout(host);
   (new QVBoxLayout(&window))->addWidget(host);
-  const auto editor = EditorFactory->NewEmbedded(host);
+  const auto editor = EditorSlots().EditorFactory->NewEmbedded(host);
   window.show();
   auto* form = host->findChild<TEditorForm*>();
   auto* control = form->SynEditor;
@@ -50,8 +63,8 @@ int main(int argc, char** argv) {
     ++questions;
     return int(TConfirmReplaceDialog::mrYesToAll);
   });
-  SearchState.SearchText = "ldaa";
-  SearchState.ReplaceText = "ldab";
+  module.SearchState.SearchText = "ldaa";
+  module.SearchState.ReplaceText = "ldab";
   auto* edit = dynamic_cast<IEditCommands*>(editor.get());
 
   QElapsedTimer clock;

@@ -15,6 +15,7 @@
 #include "frmMain.h"
 #include "uAssemblerRun.h"
 #include "uMessages.h"
+#include "uTerminalPage.h"
 
 namespace Norbex {
 
@@ -152,7 +153,7 @@ bool TfrmWytec::StartTool(const QString& script, const QString& missingText) {
   FS19File = edtDownload->text();
   // A stale hand-off file would have the tool load the wrong program.
   if (!WriteHandOffFile()) return false;
-  FMainForm.CloseComPort();
+  FMainForm.TerminalPage().CloseComPort();
   StartShellScript(QFileInfo(script).absoluteFilePath(), {}, QDir::currentPath());
   return true;
 }

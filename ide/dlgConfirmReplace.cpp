@@ -7,8 +7,6 @@
 
 namespace Norbex {
 
-TConfirmReplaceDialog* ConfirmReplaceDialog = nullptr;
-
 TConfirmReplaceDialog::TConfirmReplaceDialog(QWidget* owner) : QDialog(owner) {
   setWindowTitle(QStringLiteral("Confirm replace"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -41,10 +39,6 @@ TConfirmReplaceDialog::TConfirmReplaceDialog(QWidget* owner) : QDialog(owner) {
       {btnReplace, mrYes}, {btnSkip, mrNo}, {btnCancel, mrCancel}, {btnReplaceAll, mrYesToAll}};
   for (const auto& [button, result] : results)
     connect(button, &QPushButton::clicked, this, [this, result = result] { done(result); });
-}
-
-TConfirmReplaceDialog::~TConfirmReplaceDialog() {
-  if (ConfirmReplaceDialog == this) ConfirmReplaceDialog = nullptr;
 }
 
 void TConfirmReplaceDialog::PrepareShow(const QRect& editorRect, int X, int Y1, int Y2,

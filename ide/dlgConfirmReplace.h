@@ -13,7 +13,6 @@ class TConfirmReplaceDialog : public QDialog {
   enum TResult { mrCancel = 2, mrYes = 6, mrNo = 7, mrYesToAll = 10 };
 
   explicit TConfirmReplaceDialog(QWidget* owner);
-  ~TConfirmReplaceDialog() override;
 
   QLabel* lblConfirmation;
   QLabel* Image1;
@@ -30,8 +29,5 @@ class TConfirmReplaceDialog : public QDialog {
   // The window frame around the client area, or the owner window's while none is known yet.
   QMargins FrameMargins() const;
 };
-
-// The dialog of the replace run in progress, else null.
-extern TConfirmReplaceDialog* ConfirmReplaceDialog;
 
 }  // namespace Norbex

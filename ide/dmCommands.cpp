@@ -15,8 +15,6 @@
 
 namespace Norbex {
 
-TCommandsDataModule* CommandsDataModule = nullptr;
-
 namespace {
 constexpr int kMaxMRUFiles = 5;
 const QString kAllFilesFilter = QStringLiteral("All files|*.*|");
@@ -36,7 +34,6 @@ QWidget* DialogParent() { return QApplication::activeWindow(); }
 }  // namespace
 
 TCommandsDataModule::TCommandsDataModule(QObject* owner) : QObject(owner) {
-  CommandsDataModule = this;
   actFileSave = NewAction("File", "&Save", QKeySequence("Ctrl+S"), "Save");
   actFileSaveAs = NewAction("File", "Save &As...", {}, "SaveAs");
   actFilePrint = NewAction("File", "&Print...", {}, "Print");
@@ -59,49 +56,49 @@ TCommandsDataModule::TCommandsDataModule(QObject* owner) : QObject(owner) {
                                        new TSynHC11Lexer(HC11Syntax.get(), this));
   SynCppSyn1 = new TEditorHighlighter(this, "C/C++", "C Files (*.c)|*.c", new QsciLexerCPP(this));
 
-  // Execute handlers act on whatever editor holds the slots at that moment.
+  // Execute handlers act on whatever editor holds the editorSlots at that moment.
   auto on = [this](QAction* action, auto handler) {
     connect(action, &QAction::triggered, this, [handler] { Guarded(DialogParent(), handler); });
   };
   on(actFileSave, [] {
-    if (ActiveFileCommands) ActiveFileCommands->PerformSave();
+    if (const auto slot = EditorSlots().ActiveFileCommands) slot->PerformSave();
   });
   on(actFileSaveAs, [this] { actFileSaveAsExecute(); });
   on(actFilePrint, [] {
-    if (ActiveFileCommands) ActiveFileCommands->PerformPrint();
+    if (const auto slot = EditorSlots().ActiveFileCommands) slot->PerformPrint();
   });
   on(actEditCut, [] {
-    if (ActiveEditCommands) ActiveEditCommands->PerformCut();
+    if (const auto slot = EditorSlots().ActiveEditCommands) slot->PerformCut();
   });
   on(actEditCopy, [] {
-    if (ActiveEditCommands) ActiveEditCommands->PerformCopy();
+    if (const auto slot = EditorSlots().ActiveEditCommands) slot->PerformCopy();
   });
   on(actEditPaste, [] {
-    if (ActiveEditCommands) ActiveEditCommands->PerformPaste();
+    if (const auto slot = EditorSlots().ActiveEditCommands) slot->PerformPaste();
   });
   on(actEditDelete, [] {
-    if (ActiveEditCommands) ActiveEditCommands->PerformDelete();
+    if (const auto slot = EditorSlots().ActiveEditCommands) slot->PerformDelete();
   });
   on(actEditUndo, [] {
-    if (ActiveEditCommands) ActiveEditCommands->PerformUndo();
+    if (const auto slot = EditorSlots().ActiveEditCommands) slot->PerformUndo();
   });
   on(actEditRedo, [] {
-    if (ActiveEditCommands) ActiveEditCommands->PerformRedo();
+    if (const auto slot = EditorSlots().ActiveEditCommands) slot->PerformRedo();
   });
   on(actEditSelectAll, [] {
-    if (ActiveEditCommands) ActiveEditCommands->PerformSelectAll();
+    if (const auto slot = EditorSlots().ActiveEditCommands) slot->PerformSelectAll();
   });
   on(actSearchFind, [] {
-    if (ActiveSearchCommands) ActiveSearchCommands->PerformFind();
+    if (const auto slot = EditorSlots().ActiveSearchCommands) slot->PerformFind();
   });
   on(actSearchFindNext, [] {
-    if (ActiveSearchCommands) ActiveSearchCommands->PerformFindNext();
+    if (const auto slot = EditorSlots().ActiveSearchCommands) slot->PerformFindNext();
   });
   on(actSearchFindPrev, [] {
-    if (ActiveSearchCommands) ActiveSearchCommands->PerformFindPrev();
+    if (const auto slot = EditorSlots().ActiveSearchCommands) slot->PerformFindPrev();
   });
   on(actSearchReplace, [] {
-    if (ActiveSearchCommands) ActiveSearchCommands->PerformReplace();
+    if (const auto slot = EditorSlots().ActiveSearchCommands) slot->PerformReplace();
   });
 
   // Paste follows the clipboard at once, not only at the next idle update.
@@ -112,9 +109,7 @@ TCommandsDataModule::TCommandsDataModule(QObject* owner) : QObject(owner) {
   FOpenFilter = BuildHighlighterFilter(FHighlighters) + kAllFilesFilter;
 }
 
-TCommandsDataModule::~TCommandsDataModule() {
-  if (CommandsDataModule == this) CommandsDataModule = nullptr;
-}
+TCommandsDataModule::~TCommandsDataModule() = default;
 
 QAction* TCommandsDataModule::NewAction(const QString& category, const QString& caption,
                                         const QKeySequence& shortcut, const QString& hint) {
@@ -134,9 +129,10 @@ QList<QAction*> TCommandsDataModule::Actions() const {
 }
 
 void TCommandsDataModule::UpdateActions() {
-  const auto file = ActiveFileCommands;
-  const auto edit = ActiveEditCommands;
-  const auto search = ActiveSearchCommands;
+  const TEditorSlots& editorSlots = EditorSlots();
+  const auto file = editorSlots.ActiveFileCommands;
+  const auto edit = editorSlots.ActiveEditCommands;
+  const auto search = editorSlots.ActiveSearchCommands;
   actFileSave->setEnabled(file && file->CanSave());
   actFileSaveAs->setEnabled(file && file->CanSaveAs());
   actFilePrint->setEnabled(file && file->CanPrint());
@@ -154,7 +150,7 @@ void TCommandsDataModule::UpdateActions() {
 }
 
 void TCommandsDataModule::actFileSaveAsExecute() {
-  if (const auto commands = ActiveFileCommands) SaveAs(*commands);
+  if (const auto commands = EditorSlots().ActiveFileCommands) SaveAs(*commands);
 }
 
 void TCommandsDataModule::SaveAs(IFileCommands& commands) {
@@ -166,7 +162,8 @@ void TCommandsDataModule::SaveAs(IFileCommands& commands) {
 }
 
 bool TCommandsDataModule::NothingToSave() const {
-  return !(ActiveFileCommands && ActiveFileCommands->CanSave());
+  const auto commands = EditorSlots().ActiveFileCommands;
+  return !(commands && commands->CanSave());
 }
 
 void TCommandsDataModule::AddMRUFile(const QString& fileName) {

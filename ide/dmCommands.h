@@ -14,9 +14,22 @@ namespace Norbex {
 // Linux file names differ by letter case.
 inline constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
 
+// What the search and replace dialogs remember for the run, shared by every editor.
+struct TSearchState {
+  bool Backwards = false;
+  bool CaseSensitive = false;
+  bool FromCaret = false;
+  bool SelectedOnly = false;
+  bool WholeWords = false;
+  QString SearchText;
+  QString SearchHistory;
+  QString ReplaceText;
+  QString ReplaceHistory;
+};
+
 // What the editor commands share: the File, Edit and Search actions (acting only through
 // the active editor slots), the source file dialogs, the recent files, the untitled
-// numbers and the highlighters.
+// numbers, the highlighters and the search dialogs' memory.
 class TCommandsDataModule : public QObject {
   Q_OBJECT
  public:
@@ -41,6 +54,7 @@ class TCommandsDataModule : public QObject {
   std::unique_ptr<TSynHC11Syn> HC11Syntax;
   TEditorHighlighter* SynHC11Syn1;
   TEditorHighlighter* SynCppSyn1;
+  TSearchState SearchState;
 
   // The update handlers: each action's enabled state from the active slots.
   void UpdateActions();
@@ -77,8 +91,5 @@ class TCommandsDataModule : public QObject {
   QStringList FMRUFiles;
   QBitArray FUntitledNumbers;
 };
-
-// The program's one module, while it exists.
-extern TCommandsDataModule* CommandsDataModule;
 
 }  // namespace Norbex

@@ -17,17 +17,9 @@
 
 namespace Norbex {
 
-TSearchState SearchState;
-
 namespace {
 constexpr unsigned MB_ICONQUESTION = 0x20;
 constexpr unsigned MB_ICONASTERISK = 0x40;
-
-// The program's one factory exists before any window.
-const bool kFactoryCreated = [] {
-  EditorFactory = std::make_shared<TEditorFactory>();
-  return true;
-}();
 
 template <class Slot, class Editor>
 void ClearIfOwn(std::shared_ptr<Slot>& slot, Editor* editor) {
@@ -35,9 +27,11 @@ void ClearIfOwn(std::shared_ptr<Slot>& slot, Editor* editor) {
 }
 }  // namespace
 
+std::shared_ptr<IEditorFactory> NewEditorFactory() { return std::make_shared<TEditorFactory>(); }
+
 // ---- TEditorForm
 
-TEditorForm::TEditorForm(QWidget* owner) : QWidget(owner) {
+TEditorForm::TEditorForm(QWidget* owner) : QWidget(owner), FCommands(CommandsOf(owner)) {
   setWindowTitle(QStringLiteral("Editor"));
   SynEditor = new TEditorControl(this);
   SynEditor->SetTrimTrailingSpaces(true);
@@ -47,8 +41,7 @@ TEditorForm::TEditorForm(QWidget* owner) : QWidget(owner) {
   setFocusProxy(SynEditor);
 
   pmnuEditor = new QMenu(this);
-  if (CommandsDataModule) {
-    auto* m = CommandsDataModule;
+  if (TCommandsDataModule* m = FCommands) {
     pmnuEditor->addActions({m->actEditUndo, m->actEditRedo});
     pmnuEditor->addSeparator();
     pmnuEditor->addActions({m->actEditCut, m->actEditCopy, m->actEditPaste, m->actEditDelete});
@@ -56,8 +49,8 @@ TEditorForm::TEditorForm(QWidget* owner) : QWidget(owner) {
     pmnuEditor->addAction(m->actEditSelectAll);
   }
   SynEditor->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(pmnuEditor, &QMenu::aboutToShow, this, [] {
-    if (CommandsDataModule) CommandsDataModule->UpdateActions();
+  connect(pmnuEditor, &QMenu::aboutToShow, this, [this] {
+    if (FCommands) FCommands->UpdateActions();
   });
   connect(SynEditor, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { pmnuEditor->popup(SynEditor->mapToGlobal(at)); });
@@ -79,9 +72,10 @@ TEditorForm::~TEditorForm() {
   SynEditor->OnReplaceText = nullptr;
   PublishCommands(false);
   const auto editor = FEditor.lock();
-  if (!editor || !EditorFactory) return;
+  const auto factory = EditorSlots().EditorFactory;
+  if (!editor || !factory) return;
   editor->FForm = nullptr;
-  EditorFactory->Forget(editor);
+  factory->Forget(editor);
 }
 
 std::shared_ptr<TEditor> TEditorForm::Editor() const {
@@ -141,8 +135,8 @@ bool TEditorForm::DoSaveAs(QString& name) {
   const auto editor = Editor();
   QString chosen = editor->FFileName;
   TEditorHighlighter* highlighter =
-      CommandsDataModule ? CommandsDataModule->HighlighterForFile(editor->FFileName) : nullptr;
-  if (!CommandsDataModule || !CommandsDataModule->ExecuteSaveDialog(chosen, highlighter)) {
+      FCommands ? FCommands->HighlighterForFile(editor->FFileName) : nullptr;
+  if (!FCommands || !FCommands->ExecuteSaveDialog(chosen, highlighter)) {
     name.clear();
     return false;
   }
@@ -162,77 +156,82 @@ void TEditorForm::UpdateCaption() {
 void TEditorForm::UpdateHighlighter() {
   const auto editor = Editor();
   TEditorHighlighter* highlighter = nullptr;
-  if (!editor->FFileName.isEmpty() && CommandsDataModule)
-    highlighter = CommandsDataModule->HighlighterForFile(editor->FFileName);
+  if (!editor->FFileName.isEmpty() && FCommands)
+    highlighter = FCommands->HighlighterForFile(editor->FFileName);
   SynEditor->SetHighlighter(highlighter ? highlighter->Lexer() : nullptr);
 }
 
 void TEditorForm::PublishCommands(bool on) {
   const auto editor = FEditor.lock();
   if (!editor) return;
+  TEditorSlots& editorSlots = EditorSlots();
   if (on) {
-    ActiveEditor = editor;
-    ActiveEditCommands = editor;
-    ActiveFileCommands = editor;
-    ActiveSearchCommands = editor;
+    editorSlots.ActiveEditor = editor;
+    editorSlots.ActiveEditCommands = editor;
+    editorSlots.ActiveFileCommands = editor;
+    editorSlots.ActiveSearchCommands = editor;
     return;
   }
-  ClearIfOwn(ActiveEditor, editor.get());
-  ClearIfOwn(ActiveEditCommands, editor.get());
-  ClearIfOwn(ActiveFileCommands, editor.get());
-  ClearIfOwn(ActiveSearchCommands, editor.get());
+  ClearIfOwn(editorSlots.ActiveEditor, editor.get());
+  ClearIfOwn(editorSlots.ActiveEditCommands, editor.get());
+  ClearIfOwn(editorSlots.ActiveFileCommands, editor.get());
+  ClearIfOwn(editorSlots.ActiveSearchCommands, editor.get());
 }
 
 void TEditorForm::DoSearch(bool replace, bool backwards) {
+  if (!FCommands) return;
+  const TSearchState& state = FCommands->SearchState;
   TSearchOptions options = replace ? (ssoReplace | ssoReplaceAll | ssoPrompt) : 0;
   if (backwards) options |= ssoBackwards;
-  if (SearchState.CaseSensitive) options |= ssoMatchCase;
+  if (state.CaseSensitive) options |= ssoMatchCase;
   if (!FSearchFromCaret) options |= ssoEntireScope;
-  if (SearchState.SelectedOnly) options |= ssoSelectedOnly;
-  if (SearchState.WholeWords) options |= ssoWholeWord;
-  if (SynEditor->SearchReplace(SearchState.SearchText, SearchState.ReplaceText, options) == 0) {
+  if (state.SelectedOnly) options |= ssoSelectedOnly;
+  if (state.WholeWords) options |= ssoWholeWord;
+  if (SynEditor->SearchReplace(state.SearchText, state.ReplaceText, options) == 0) {
     MessageBeep(MB_ICONASTERISK);
     const QPoint at = backwards ? SynEditor->BlockBegin() : SynEditor->BlockEnd();
     SynEditor->SetBlock(at, at);
     SynEditor->SetCaretXY(at);
   }
-  delete ConfirmReplaceDialog;
+  delete FConfirmReplaceDialog;
 }
 
 void TEditorForm::ShowSearchDialog(bool replace) {
+  if (!FCommands) return;
+  TSearchState& state = FCommands->SearchState;
   std::unique_ptr<TTextSearchDialog> dialog;
   TTextReplaceDialog* replaceDialog = nullptr;
   if (replace)
     dialog.reset(replaceDialog = new TTextReplaceDialog(this));
   else
     dialog = std::make_unique<TTextSearchDialog>(this);
-  dialog->SetSearchBackwards(SearchState.Backwards);
-  dialog->SetSearchCaseSensitive(SearchState.CaseSensitive);
-  dialog->SetSearchFromCaret(SearchState.FromCaret);
-  dialog->SetSearchSelectedOnly(SearchState.SelectedOnly);
-  dialog->SetSearchText(SearchState.SearchText);
-  dialog->SetSearchTextHistory(SearchState.SearchHistory);
+  dialog->SetSearchBackwards(state.Backwards);
+  dialog->SetSearchCaseSensitive(state.CaseSensitive);
+  dialog->SetSearchFromCaret(state.FromCaret);
+  dialog->SetSearchSelectedOnly(state.SelectedOnly);
+  dialog->SetSearchText(state.SearchText);
+  dialog->SetSearchTextHistory(state.SearchHistory);
   if (replaceDialog) {
-    replaceDialog->SetReplaceText(SearchState.ReplaceText);
-    replaceDialog->SetReplaceTextHistory(SearchState.ReplaceHistory);
+    replaceDialog->SetReplaceText(state.ReplaceText);
+    replaceDialog->SetReplaceTextHistory(state.ReplaceHistory);
   }
-  dialog->SetSearchWholeWords(SearchState.WholeWords);
+  dialog->SetSearchWholeWords(state.WholeWords);
   if (ModalDialogs::Execute(*dialog) != QDialog::Accepted) return;
 
-  SearchState.Backwards = dialog->GetSearchBackwards();
-  SearchState.CaseSensitive = dialog->GetSearchCaseSensitive();
-  SearchState.FromCaret = dialog->GetSearchFromCaret();
-  SearchState.SelectedOnly = dialog->GetSearchSelectedOnly();
-  SearchState.WholeWords = dialog->GetSearchWholeWords();
-  SearchState.SearchText = dialog->GetSearchText();
-  SearchState.SearchHistory = dialog->GetSearchTextHistory();
+  state.Backwards = dialog->GetSearchBackwards();
+  state.CaseSensitive = dialog->GetSearchCaseSensitive();
+  state.FromCaret = dialog->GetSearchFromCaret();
+  state.SelectedOnly = dialog->GetSearchSelectedOnly();
+  state.WholeWords = dialog->GetSearchWholeWords();
+  state.SearchText = dialog->GetSearchText();
+  state.SearchHistory = dialog->GetSearchTextHistory();
   if (replaceDialog) {
-    SearchState.ReplaceText = replaceDialog->GetReplaceText();
-    SearchState.ReplaceHistory = replaceDialog->GetReplaceTextHistory();
+    state.ReplaceText = replaceDialog->GetReplaceText();
+    state.ReplaceHistory = replaceDialog->GetReplaceTextHistory();
   }
-  FSearchFromCaret = SearchState.FromCaret;
-  if (SearchState.SearchText.isEmpty()) return;
-  DoSearch(replace, SearchState.Backwards);
+  FSearchFromCaret = state.FromCaret;
+  if (state.SearchText.isEmpty()) return;
+  DoSearch(replace, state.Backwards);
   // Later searches go on from where this one left the caret.
   FSearchFromCaret = true;
 }
@@ -246,10 +245,10 @@ TReplaceAction TEditorForm::SynEditorReplaceText(const QString& search, const QS
   const QPoint client = SynEditor->RowColumnToPixels({column, line});
   const QPoint at = SynEditor->viewport()->mapToGlobal(client);
   const QRect editorRect(mapToGlobal(QPoint(0, 0)), size());
-  if (!ConfirmReplaceDialog) ConfirmReplaceDialog = new TConfirmReplaceDialog(window());
-  ConfirmReplaceDialog->PrepareShow(editorRect, at.x(), at.y(), at.y() + SynEditor->LineHeight(),
-                                    search);
-  switch (ModalDialogs::Execute(*ConfirmReplaceDialog)) {
+  if (!FConfirmReplaceDialog) FConfirmReplaceDialog = new TConfirmReplaceDialog(window());
+  FConfirmReplaceDialog->PrepareShow(editorRect, at.x(), at.y(), at.y() + SynEditor->LineHeight(),
+                                     search);
+  switch (ModalDialogs::Execute(*FConfirmReplaceDialog)) {
     case TConfirmReplaceDialog::mrYes: return TReplaceAction::raReplace;
     case TConfirmReplaceDialog::mrNo: return TReplaceAction::raSkip;
     case TConfirmReplaceDialog::mrYesToAll: return TReplaceAction::raReplaceAll;
@@ -288,13 +287,16 @@ void TEditorForm::SynEditorStatusChange(TStatusChanges changes) {
 
 // ---- TEditor
 
-TEditor::TEditor(TEditorForm* form) : FForm(form) { ZN_ASSERT(form); }
+TEditor::TEditor(TEditorForm* form) : FForm(form) {
+  ZN_ASSERT(form);
+  FCommands = form->FCommands;
+}
 
 TEditor::~TEditor() = default;
 
 void TEditor::ReleaseUntitled() {
   if (FUntitledNumber == -1) return;
-  if (CommandsDataModule) CommandsDataModule->ReleaseUntitledNumber(FUntitledNumber);
+  if (FCommands) FCommands->ReleaseUntitledNumber(FUntitledNumber);
   FUntitledNumber = -1;
 }
 
@@ -311,7 +313,7 @@ void TEditor::BringToFront() {
 bool TEditor::QuerySave() { return FForm ? FForm->AskSaveChanges() : true; }
 
 void TEditor::CloseEditor() {
-  if (!FFileName.isEmpty() && CommandsDataModule) CommandsDataModule->AddMRUFile(FFileName);
+  if (!FFileName.isEmpty() && FCommands) FCommands->AddMRUFile(FFileName);
   ReleaseUntitled();
   if (FForm) FForm->CloseForm();
 }
@@ -328,8 +330,7 @@ QString TEditor::ModeText() const {
 
 QString TEditor::DisplayTitle() {
   if (!FFileName.isEmpty()) return QFileInfo(FFileName).fileName();
-  if (FUntitledNumber == -1 && CommandsDataModule)
-    FUntitledNumber = CommandsDataModule->AllocUntitledNumber();
+  if (FUntitledNumber == -1 && FCommands) FUntitledNumber = FCommands->AllocUntitledNumber();
   return FUntitledNumber == -1 ? QStringLiteral("Untitled")
                                : QStringLiteral("Untitled%1").arg(FUntitledNumber);
 }
@@ -405,7 +406,9 @@ void TEditor::PerformUndo() {
 }
 
 bool TEditor::CanFind() const { return HasWindow() && !IsEmptyText(); }
-bool TEditor::CanFindNext() const { return CanFind() && !SearchState.SearchText.isEmpty(); }
+bool TEditor::CanFindNext() const {
+  return CanFind() && FCommands && !FCommands->SearchState.SearchText.isEmpty();
+}
 bool TEditor::CanReplace() const { return HasWindow() && !FIsReadOnly && !IsEmptyText(); }
 void TEditor::PerformFind() {
   if (FForm) FForm->ShowSearchDialog(false);

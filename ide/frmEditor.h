@@ -10,23 +10,11 @@
 
 namespace Norbex {
 
+class TCommandsDataModule;
+class TConfirmReplaceDialog;
 class TEditor;
 
 enum class EditorKind { Borderless = 0, TabSheet = 1, MDIChild = 2 };
-
-// What the search and replace dialogs remember for the run, shared by every editor.
-struct TSearchState {
-  bool Backwards = false;
-  bool CaseSensitive = false;
-  bool FromCaret = false;
-  bool SelectedOnly = false;
-  bool WholeWords = false;
-  QString SearchText;
-  QString SearchHistory;
-  QString ReplaceText;
-  QString ReplaceHistory;
-};
-extern TSearchState SearchState;
 
 // A dynamic property of an editor form's owner: set while the owner is being destroyed,
 // so the forms it takes with it ask nothing.
@@ -69,6 +57,10 @@ class TEditorForm : public QWidget {
   std::weak_ptr<TEditor> FEditor;
   EditorKind FKind = EditorKind::Borderless;
   bool FSearchFromCaret = false;
+  // The owner window's module, for the popup's actions, the dialogs and the search memory.
+  QPointer<TCommandsDataModule> FCommands;
+  // From the first prompt of a replace run to the end of that run.
+  QPointer<TConfirmReplaceDialog> FConfirmReplaceDialog;
 };
 
 class TEditor : public IEditor,
@@ -143,6 +135,8 @@ class TEditor : public IEditor,
 
   QString FFileName;
   QPointer<TEditorForm> FForm;
+  // Outlives the form: a closed editor still gives its untitled number back.
+  QPointer<TCommandsDataModule> FCommands;
   bool FHasSelection = false;
   mutable bool FIsEmpty = false;
   mutable bool FIsEmptyKnown = false;

@@ -5,8 +5,6 @@
 
 namespace Norbex {
 
-THelp6812* Help6812 = nullptr;
-
 namespace {
 // Mnemonic and description; an asterisk marks what the 68HC12 has and the 68HC11 lacks.
 const char* const kInstructions[][2] = {
@@ -261,11 +259,6 @@ THelp6812::THelp6812(QWidget* owner)
 
   connect(BtnHide, &QPushButton::clicked, this, &THelp6812::BtnHideClick);
   connect(cbStayOnTop, &QCheckBox::clicked, this, &THelp6812::cbStayOnTopClick);
-  if (!Help6812) Help6812 = this;
-}
-
-THelp6812::~THelp6812() {
-  if (Help6812 == this) Help6812 = nullptr;
 }
 
 void THelp6812::BtnHideClick() { hide(); }

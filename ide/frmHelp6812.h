@@ -12,7 +12,6 @@ class THelp6812 : public QDialog {
   Q_OBJECT
  public:
   explicit THelp6812(QWidget* owner = nullptr);
-  ~THelp6812() override;
 
   QPlainTextEdit* Memo1;
   QCheckBox* cbStayOnTop;
@@ -24,8 +23,5 @@ class THelp6812 : public QDialog {
   // The list's lines: two heading lines, an empty one, then one line per instruction.
   static QStringList InstructionLines();
 };
-
-// The program's instruction window, while it exists.
-extern THelp6812* Help6812;
 
 }  // namespace Norbex

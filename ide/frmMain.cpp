@@ -34,8 +34,6 @@
 
 namespace Norbex {
 
-QString HelpFile;
-
 namespace {
 using SystemDialogs::TButtons;
 using SystemDialogs::TIcon;
@@ -83,18 +81,8 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
   RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
   (new QVBoxLayout(tsMessages))->addWidget(RichEdit1);
   tsMessages->layout()->setContentsMargins(0, 0, 0, 0);
-  tsTerminal = new QWidget;
-  AfComPort1 = new TAfComPort(this);
-  AfComPort1->SetBaudRate(9600);
-  AfDataDispatcher1 = new TAfDataDispatcher(this);
-  AfDataDispatcher1->SetDataProvider(AfComPort1);
-  AfDataTerminal1 = new TAfDataTerminal;
-  AfDataTerminal1->SetDispatcher(AfDataDispatcher1);
-  AfDataTerminal1->SetCaretBlinkTime(530);
-  (new QVBoxLayout(tsTerminal))->addWidget(AfDataTerminal1);
-  tsTerminal->layout()->setContentsMargins(0, 0, 0, 0);
   PageControl1->addTab(tsMessages, QStringLiteral("Messages"));
-  PageControl1->addTab(tsTerminal, QStringLiteral("Terminal"));
+  FTerminalPage = new TTerminalPage(*this, *PageControl1);
   PageControl1->setMinimumHeight(20);
   Splitter1 = new QSplitter(Qt::Vertical);
   Splitter1->setHandleWidth(6);
@@ -123,11 +111,13 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
   ClearPopItem = PopupMenu->addAction(QStringLiteral("&Clear"));
   PopupMenu->addSeparator();
   CopyPopItem = PopupMenu->addAction(QStringLiteral("Co&py"));
-  FTerminalPage = new TTerminalPage(*this);
 
   FIdleTimer = new QTimer(this);
   FIdleTimer->setInterval(100);
   frmWytec = new TfrmWytec(*this);
+  // The build puts it beside the program.
+  FHelpFile = QCoreApplication::applicationDirPath() + QStringLiteral("/Norbex.html");
+  NameParts();
 
   // Handlers last, so that setting up fires none of them.
   connect(ClearPopItem, &QAction::triggered, this, &TMainForm::ClearPopItemClick);
@@ -137,10 +127,6 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
   connect(FIdleTimer, &QTimer::timeout, this, &TMainForm::UpdateActions);
   connect(actDownload, &QAction::triggered, this,
           [this] { Guarded(this, [&] { FTerminalPage->actDownloadExecute(); }); });
-  // A line that breaks while in use is the port's error, shown as the pack shows its errors.
-  connect(AfComPort1, &TAfComPort::LineFailed, this, [this](const QString& message) {
-    ShowException(this, EComPortError(message.toStdString()));
-  });
   connect(qApp, &QApplication::focusChanged, this, &TMainForm::UpdateActions);
 
   FormCreate(arguments, iniPath);
@@ -265,13 +251,47 @@ void TMainForm::CreateToolBar() {
   ToolBar1->addSeparator();
   ToolBar1->addAction(actAssemble);
   ToolBar1->addAction(actDownload);
-  tbDownload = actDownload;
   tbWytecSeparator = ToolBar1->addSeparator();
   ToolBar1->addAction(actWytecTools);
-  tbWytec = actWytecTools;
   for (QAction* action : ToolBar1->actions())
     if (QWidget* button = ToolBar1->widgetForAction(action); button && !action->isSeparator())
       button->setMinimumWidth(48);
+}
+
+void TMainForm::NameParts() {
+  const std::pair<QObject*, const char*> parts[] = {
+      {ToolBar1, "ToolBar1"},
+      {EditorHost, "EditorHost"},
+      {Splitter1, "Splitter1"},
+      {PageControl1, "PageControl1"},
+      {tsMessages, "tsMessages"},
+      {RichEdit1, "RichEdit1"},
+      {StatusPanels[0], "StatusPanel0"},
+      {StatusPanels[1], "StatusPanel1"},
+      {StatusPanels[2], "StatusPanel2"},
+      {StatusPanels[3], "StatusPanel3"},
+      {mFile, "mFile"},
+      {mRecentFiles, "mRecentFiles"},
+      {PopupMenu, "PopupMenu"},
+      {ClearPopItem, "ClearPopItem"},
+      {CopyPopItem, "CopyPopItem"},
+      {actFileNew, "actFileNew"},
+      {actFileOpen, "actFileOpen"},
+      {actFileExit, "actFileExit"},
+      {actViewOptions, "actViewOptions"},
+      {actAssemble, "actAssemble"},
+      {actHelp6812, "actHelp6812"},
+      {actDownload, "actDownload"},
+      {actHelpAssem, "actHelpAssem"},
+      {actHelpAbout, "actHelpAbout"},
+      {actWytecTools, "actWytecTools"},
+      {actHelpMain, "actHelpMain"},
+      {DownloadSeparator1, "DownloadSeparator1"},
+      {WytecSeparator1, "WytecSeparator1"},
+      {tbWytecSeparator, "tbWytecSeparator"},
+      {frmWytec, "frmWytec"},
+  };
+  for (const auto& [part, name] : parts) part->setObjectName(QLatin1String(name));
 }
 
 void TMainForm::FormCreate(const QStringList& arguments, const QString& iniPath) {
@@ -307,21 +327,15 @@ void TMainForm::FormCreate(const QStringList& arguments, const QString& iniPath)
 }
 
 void TMainForm::OpenTerminalPort() {
-  const int tab = PageControl1->indexOf(tsTerminal);
-  if (FTerminalEnabled && AfComPort1->GetComNumber() != 0) {
-    AfDataTerminal1->setEnabled(true);
-    PageControl1->setTabVisible(tab, true);
-    QString why;
-    if (!OpenComPort(&why)) {
-      // The reason on a line of its own: on Linux it is often a missing device or right.
-      ShowError("Can not open COM port\r\n" + why);
-      FTerminalEnabled = false;
-      return;
-    }
-    AfDataDispatcher1->SignalClear();
-  } else {
-    AfDataTerminal1->setEnabled(false);
-    PageControl1->setTabVisible(tab, false);
+  if (!FTerminalEnabled || FTerminalPage->ComNumber() == 0) {
+    FTerminalPage->ShowTerminal(false);
+    return;
+  }
+  QString why;
+  if (!FTerminalPage->Start(&why)) {
+    // The reason on a line of its own: on Linux it is often a missing device or right.
+    ShowError("Can not open COM port\r\n" + why);
+    FTerminalEnabled = false;
   }
 }
 
@@ -336,12 +350,12 @@ void TMainForm::ReadPortMap() {
 TMainForm::~TMainForm() {
   FIdleTimer->stop();
   // The log's last write may fail, and this window can still say so.
-  AfDataTerminal1->SetLogging(TAfDataTerminal::TLogging::None);
+  FTerminalPage->TerminalLogOffPopItemClick();
   disconnect(qApp, &QApplication::focusChanged, this, nullptr);
   // The editor forms go with this window; they must not ask a second time.
   EditorHost->setProperty(kOwnerDestroying, true);
   Guarded(this, [&] {
-    if (EditorFactory) EditorFactory->CloseEvery();
+    if (const auto factory = EditorSlots().EditorFactory) factory->CloseEvery();
   });
   Guarded(this, [&] { SaveSettings(); });
   delete FCommands;
@@ -438,13 +452,13 @@ bool TMainForm::WytecPortConflict() const {
 
 void TMainForm::ApplyComPortSettings() {
   using C = TComPortSettings;
-  SetComPortNumber(FIniFile->ReadInteger(kComPort, "COM Number", 1));
+  FTerminalPage->SetComNumber(FIniFile->ReadInteger(kComPort, "COM Number", 1));
   FBaudRate = FIniFile->ReadString(kComPort, "Baud Rate", "9600");
   FDatabits = FIniFile->ReadInteger(kComPort, "Databits", 8);
   FStopbits = FIniFile->ReadString(kComPort, "Stopbits", "1");
   FParity = FIniFile->ReadString(kComPort, "Parity", "None");
   FFlowControl = FIniFile->ReadString(kComPort, "FlowControl", "XOnXOff");
-  C port = AfComPort1->GetSettings();
+  C port = FTerminalPage->ComSettings();
   static const QStringList rates = {"300",   "1200",  "2400",  "4800",  "9600",
                                     "19200", "38400", "57600", "115200"};
   port.BaudRate = rates.contains(FBaudRate) ? FBaudRate.toInt() : 9600;
@@ -466,33 +480,7 @@ void TMainForm::ApplyComPortSettings() {
           {"DTRDSR", C::TFlowControl::DtrDsr}},
          port.FlowControl);
   // All at once: a setting the line cannot take is refused, naming it, and changes nothing.
-  SetComPortSettings(port);
-}
-
-void TMainForm::SetComPortSettings(const TComPortSettings& settings) {
-  AfComPort1->SetSettings(settings);
-}
-
-void TMainForm::SetComPortNumber(int number) { AfComPort1->SetComNumber(number); }
-
-bool TMainForm::OpenComPort(QString* why) {
-  try {
-    AfComPort1->Open();
-    return true;
-  } catch (const EComPortError& error) {
-    if (why) *why = QString::fromUtf8(error.what());
-    return false;
-  }
-}
-
-void TMainForm::CloseComPort() { AfComPort1->Close(); }
-
-bool TMainForm::ComPortIsOpen() const { return AfComPort1->IsOpen(); }
-
-void TMainForm::ShowTerminal(bool on) {
-  AfDataTerminal1->setEnabled(on);
-  PageControl1->setTabVisible(PageControl1->indexOf(tsTerminal), on);
-  if (on) AfDataDispatcher1->SignalClear();
+  FTerminalPage->SetComSettings(port);
 }
 
 TWytecSettings TMainForm::Wytec() const {
@@ -557,16 +545,19 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 }
 
 std::shared_ptr<IEditor> TMainForm::GetEditor() {
-  if (!FEditor && EditorFactory) FEditor = EditorFactory->NewEmbedded(EditorHost);
+  if (!FEditor)
+    if (const auto factory = EditorSlots().EditorFactory)
+      FEditor = factory->NewEmbedded(EditorHost);
   return FEditor;
 }
 
 void TMainForm::OpenSourceFile(const QString& fileName) {
   const QString name = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
   if (!name.isEmpty()) {
-    ZN_ASSERT(EditorFactory);
-    for (int i = EditorFactory->Count() - 1; i >= 0; --i) {
-      const auto editor = EditorFactory->EditorAt(i);
+    const auto factory = EditorSlots().EditorFactory;
+    ZN_ASSERT(factory);
+    for (int i = factory->Count() - 1; i >= 0; --i) {
+      const auto editor = factory->EditorAt(i);
       if (editor->FilePath().compare(name, kFileNameCase) == 0) {
         FCommands->RemoveMRUFile(name);
         editor->BringToFront();
@@ -607,7 +598,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   bool mayClose = true;
-  Guarded(this, [&] { mayClose = !EditorFactory || EditorFactory->QueryCloseAll(); });
+  Guarded(this, [&] {
+    const auto factory = EditorSlots().EditorFactory;
+    mayClose = !factory || factory->QueryCloseAll();
+  });
   if (mayClose)
     event->accept();
   else
@@ -616,10 +610,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::UpdateActions() {
   if (FCommands) FCommands->UpdateActions();
-  actFileNew->setEnabled(EditorFactory != nullptr);
-  actFileOpen->setEnabled(EditorFactory != nullptr);
+  const bool factory = EditorSlots().EditorFactory != nullptr;
+  actFileNew->setEnabled(factory);
+  actFileOpen->setEnabled(factory);
   actAssemble->setEnabled(!FAssembling);
-  FTerminalPage->actDownloadUpdate();
+  actDownloadUpdate();
   actWytecTools->setEnabled(FWytecEnabled);
   actWytecTools->setVisible(FWytecEnabled);
   WytecSeparator1->setVisible(FWytecEnabled);
@@ -627,17 +622,26 @@ void TMainForm::UpdateActions() {
   actUpdateStatusBarPanelsUpdate();
 }
 
+void TMainForm::actDownloadUpdate() {
+  const bool offered = !FDownloading && FTerminalEnabled;
+  // One action is the menu item and the tool button.
+  actDownload->setEnabled(offered);
+  actDownload->setVisible(offered);
+  DownloadSeparator1->setVisible(offered);
+}
+
 void TMainForm::actUpdateStatusBarPanelsUpdate() {
-  if (!ActiveEditor) {
+  const auto editor = EditorSlots().ActiveEditor;
+  if (!editor) {
     for (int i = 0; i < 3; ++i) StatusPanels[i]->clear();
     return;
   }
-  const QPoint caret = ActiveEditor->CaretPosition();
+  const QPoint caret = editor->CaretPosition();
   StatusPanels[0]->setText(caret.x() > 0 && caret.y() > 0
                                ? QString::asprintf(" %6d:%3d ", caret.y(), caret.x())
                                : QString());
-  StatusPanels[1]->setText(ActiveEditor->IsModified() ? QStringLiteral("Modified") : QString());
-  StatusPanels[2]->setText(ActiveEditor->ModeText());
+  StatusPanels[1]->setText(editor->IsModified() ? QStringLiteral("Modified") : QString());
+  StatusPanels[2]->setText(editor->ModeText());
 }
 
 void TMainForm::actFileNewExecute() {
@@ -752,13 +756,15 @@ bool TMainForm::OpenHelpDocument(const QString& path, const QString& missingText
   return false;
 }
 
-void TMainForm::actHelpMainExecute() { OpenHelpDocument(HelpFile, "Can not find the Help file"); }
+void TMainForm::actHelpMainExecute() { OpenHelpDocument(FHelpFile, "Can not find the Help file"); }
+
+void TMainForm::SetHelp6812(THelp6812* window) { FHelp6812 = window; }
 
 void TMainForm::actHelp6812Execute() {
-  if (!Help6812) return;
-  Help6812->show();
-  Help6812->raise();
-  Help6812->activateWindow();
+  if (!FHelp6812) return;
+  FHelp6812->show();
+  FHelp6812->raise();
+  FHelp6812->activateWindow();
 }
 
 void TMainForm::actHelpAssemExecute() {

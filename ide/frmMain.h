@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSplitter>
 #include <QStringList>
 #include <QTabWidget>
@@ -12,19 +13,16 @@
 #include <array>
 #include <memory>
 
-#include "AfComPort.h"
 #include "IniFile.h"
 #include "uAssemblerRun.h"
 #include "uEditAppIntfs.h"
-
-class TAfDataDispatcher;
-class TAfDataTerminal;
 
 namespace Norbex {
 
 class TCommandsDataModule;
 class TTerminalPage;
 class TfrmWytec;
+class THelp6812;
 
 // The board tools' settings, as [Wytec] holds them.
 struct TWytecSettings {
@@ -90,54 +88,13 @@ class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutp
   void SetWytecEnabled(bool on) { FWytecEnabled = on; }
   void SetWytecComPort(const QString& port) { FWytecComPort = port; }
 
-  // The terminal's serial port, as the options dialog and the board tools use it.
-  // A new number reopens a port that is open.
-  void SetComPortNumber(int number);
-  // Applied to the port at once.
-  void SetComPortSettings(const TComPortSettings& settings);
-  // True when the port is open afterwards; an open port stays open. `why` gets the reason of a
-  // failure.
-  bool OpenComPort(QString* why = nullptr);
-  void CloseComPort();
-  bool ComPortIsOpen() const;
-  // The terminal view and its page: shown, enabled and cleared, or hidden and disabled.
-  void ShowTerminal(bool on);
-  TTerminalPage* TerminalPage() const { return FTerminalPage; }
-
-  QToolBar* ToolBar1;
-  QWidget* EditorHost;
-  QSplitter* Splitter1;
-  QTabWidget* PageControl1;
-  QWidget* tsMessages;
-  QPlainTextEdit* RichEdit1;
-  QWidget* tsTerminal;
-  TAfDataTerminal* AfDataTerminal1;
-  std::array<QLabel*, 4> StatusPanels{};
-  TAfComPort* AfComPort1;
-  TAfDataDispatcher* AfDataDispatcher1;
-  QMenu* mFile;
-  QMenu* mRecentFiles;
-  QMenu* PopupMenu;
-  QAction* ClearPopItem;
-  QAction* CopyPopItem;
-
-  QAction* actFileNew;
-  QAction* actFileOpen;
-  QAction* actFileExit;
-  QAction* actViewOptions;
-  QAction* actAssemble;
-  QAction* actHelp6812;
-  QAction* actDownload;
-  QAction* actHelpAssem;
-  QAction* actHelpAbout;
-  QAction* actWytecTools;
-  QAction* actHelpMain;
-  QAction* DownloadSeparator1;
-  QAction* WytecSeparator1;
-  QAction* tbDownload;
-  QAction* tbWytecSeparator;
-  QAction* tbWytec;
-  TfrmWytec* frmWytec;
+  TTerminalPage& TerminalPage() const { return *FTerminalPage; }
+  TCommandsDataModule* Commands() const override { return FCommands; }
+  // The IDE's own help file.
+  const QString& HelpFile() const { return FHelpFile; }
+  void SetHelpFile(const QString& fileName) { FHelpFile = fileName; }
+  // The program's instruction window, which the program makes after this window.
+  void SetHelp6812(THelp6812* window);
 
  protected:
   bool event(QEvent* event) override;
@@ -150,6 +107,10 @@ class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutp
   void CreateActions();
   void CreateMenus();
   void CreateToolBar();
+  // Each part's name, as the form description gives it.
+  void NameParts();
+  // The Download command, its menu separator and its tool button, from this window's state.
+  void actDownloadUpdate();
   void FormCreate(const QStringList& arguments, const QString& iniPath);
   void LoadSettings();
   void SaveSettings();
@@ -164,6 +125,35 @@ class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutp
   // Opens a help document through the desktop, or tells what is missing.
   bool OpenHelpDocument(const QString& path, const QString& missingText);
   QAction* NewAction(const QString& caption, const QString& category, const QKeySequence& shortcut);
+
+  QToolBar* ToolBar1;
+  QWidget* EditorHost;
+  QSplitter* Splitter1;
+  QTabWidget* PageControl1;
+  QWidget* tsMessages;
+  QPlainTextEdit* RichEdit1;
+  std::array<QLabel*, 4> StatusPanels{};
+  QMenu* mFile;
+  QMenu* mRecentFiles;
+  QMenu* PopupMenu;
+  QAction* ClearPopItem;
+  QAction* CopyPopItem;
+
+  QAction* actFileNew;
+  QAction* actFileOpen;
+  QAction* actFileExit;
+  QAction* actViewOptions;
+  QAction* actAssemble;
+  QAction* actHelp6812;
+  QAction* actDownload;  // also the tool button tbDownload
+  QAction* actHelpAssem;
+  QAction* actHelpAbout;
+  QAction* actWytecTools;  // also the tool button tbWytec
+  QAction* actHelpMain;
+  QAction* DownloadSeparator1;
+  QAction* WytecSeparator1;
+  QAction* tbWytecSeparator;
+  TfrmWytec* frmWytec;
 
   std::shared_ptr<IEditor> FEditor;
   bool FAssembling = false;
@@ -197,9 +187,8 @@ class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutp
   QRect FRestoredGeometry;  // the window's place while neither maximized nor minimized
   bool FPlaced = false;
   bool FCenterOnShow = true;
+  QString FHelpFile;
+  QPointer<THelp6812> FHelp6812;
 };
-
-// The IDE's own help file, set at program start.
-extern QString HelpFile;
 
 }  // namespace Norbex

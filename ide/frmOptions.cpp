@@ -22,6 +22,7 @@
 #include "uFileAssociation.h"
 #include "uIniSections.h"
 #include "uMessages.h"
+#include "uTerminalPage.h"
 
 namespace Norbex {
 
@@ -95,7 +96,8 @@ QString BaudRateText(int rate) {
 }
 }  // namespace
 
-TOptionsForm::TOptionsForm(TMainForm& mainForm) : QDialog(&mainForm), FMainForm(mainForm) {
+TOptionsForm::TOptionsForm(TMainForm& mainForm)
+    : QDialog(&mainForm), FMainForm(mainForm), FTerminal(mainForm.TerminalPage()) {
   setWindowTitle(QStringLiteral("Norbex Options"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
   PageControl1 = new QTabWidget;
@@ -334,7 +336,7 @@ QWidget* TOptionsForm::CreateAssociationsPage() {
 void TOptionsForm::FormCreate() {
   FLoading = true;
   PageControl1->setCurrentWidget(tsTerminal);
-  const int number = FMainForm.AfComPort1->GetComNumber();
+  const int number = FTerminal.ComNumber();
   AfPortComboBox1->setCurrentIndex(number >= 1 && number <= 9 ? number - 1 : -1);
   if (FMainForm.TerminalEnabled()) ShowComPortSelection();
 
@@ -384,18 +386,17 @@ void TOptionsForm::ShowMessage(const QString& text, TIcon icon) {
 }
 
 void TOptionsForm::ShowComPortSelection() {
-  const int number = FMainForm.AfComPort1->GetComNumber();
+  const int number = FTerminal.ComNumber();
   if (number >= 1 && number <= 9) AfPortComboBox1->setCurrentIndex(number - 1);
-  lblComOptions->setText(AfPortComboBox1->currentIndex() < 0
-                             ? QStringLiteral("<not set>")
-                             : FMainForm.AfComPort1->GetSettingsStr());
+  lblComOptions->setText(AfPortComboBox1->currentIndex() < 0 ? QStringLiteral("<not set>")
+                                                             : FTerminal.ComSettingsText());
 }
 
 void TOptionsForm::AfPortComboBox1Change() {
-  FMainForm.SetComPortNumber(AfPortComboBox1->currentIndex() + 1);
+  FTerminal.SetComNumber(AfPortComboBox1->currentIndex() + 1);
   // A port nobody uses is left closed, free for the board tools.
   QString why;
-  if (FMainForm.TerminalEnabled() && !FMainForm.OpenComPort(&why)) {
+  if (FMainForm.TerminalEnabled() && !FTerminal.OpenComPort(&why)) {
     ShowMessage("Can not open COM port\r\n" + why, TIcon::Error);
     cbEnableCOMPort->setChecked(false);
     DisableTerminal();
@@ -404,16 +405,15 @@ void TOptionsForm::AfPortComboBox1Change() {
 }
 
 void TOptionsForm::BtnCOMClick() {
-  TComPortSettingsDlg dialog(this, FMainForm.AfComPort1->GetSettings(),
-                             FMainForm.AfComPort1->GetComNumber());
+  TComPortSettingsDlg dialog(this, FTerminal.ComSettings(), FTerminal.ComNumber());
   if (ModalDialogs::Execute(dialog) == QDialog::Accepted)
-    FMainForm.SetComPortSettings(dialog.Settings());
-  lblComOptions->setText(FMainForm.AfComPort1->GetSettingsStr());
+    FTerminal.SetComSettings(dialog.Settings());
+  lblComOptions->setText(FTerminal.ComSettingsText());
 }
 
 void TOptionsForm::DisableTerminal() {
-  FMainForm.CloseComPort();
-  FMainForm.ShowTerminal(false);
+  FTerminal.CloseComPort();
+  FTerminal.ShowTerminal(false);
   FMainForm.SetTerminalEnabled(false);
   FMainForm.IniFile().WriteBool(IniSection::ComPort, "EnableCOMPort", false);
 }
@@ -424,7 +424,7 @@ void TOptionsForm::cbEnableCOMPortClick() {
     DisableTerminal();
     return;
   }
-  const int number = FMainForm.AfComPort1->GetComNumber();
+  const int number = FTerminal.ComNumber();
   if (number == 0) {
     ShowMessage(QStringLiteral("Please select a COM port"), TIcon::Error);
     cbEnableCOMPort->setChecked(false);
@@ -435,7 +435,7 @@ void TOptionsForm::cbEnableCOMPortClick() {
   FMainForm.ApplyComPortSettings();
   // "Enabled" is stored only for a port that really opened.
   QString why;
-  if (!FMainForm.OpenComPort(&why)) {
+  if (!FTerminal.OpenComPort(&why)) {
     ShowMessage("Can not open COM port\r\n" + why, TIcon::Error);
     cbEnableCOMPort->setChecked(false);
     return;
@@ -443,7 +443,7 @@ void TOptionsForm::cbEnableCOMPortClick() {
   FMainForm.SetTerminalEnabled(true);
   ini.WriteBool(IniSection::ComPort, "EnableCOMPort", true);
   ShowComPortSelection();
-  FMainForm.ShowTerminal(true);
+  FTerminal.ShowTerminal(true);
   if (cbWytecEnabled->isChecked() && FMainForm.WytecPortConflict()) {
     ShowMessage(QStringLiteral("Disabling Wytec tools to allow Terminal Window to use COM port"),
                 TIcon::Warning);
@@ -528,9 +528,9 @@ void TOptionsForm::OKBtnClick() {
     ini.WriteString(IniSection::CommandLine, keys.BatchKey, page.BatchFile->text());
   }
   if (FMainForm.TerminalEnabled()) {
-    const TComPortSettings& port = FMainForm.AfComPort1->GetSettings();
+    const TComPortSettings& port = FTerminal.ComSettings();
     ini.WriteString(IniSection::ComPort, "Baud Rate", BaudRateText(port.BaudRate));
-    ini.WriteInteger(IniSection::ComPort, "COM Number", FMainForm.AfComPort1->GetComNumber());
+    ini.WriteInteger(IniSection::ComPort, "COM Number", FTerminal.ComNumber());
     ini.WriteInteger(IniSection::ComPort, "Databits", port.DataBits);
     ini.WriteString(IniSection::ComPort, "Stopbits", StopBitsText(port.StopBits));
     ini.WriteString(IniSection::ComPort, "Parity", ParityText(port.Parity));
@@ -557,10 +557,10 @@ void TOptionsForm::OKBtnClick() {
   FMainForm.SetWytec(wytec);
   ini.WriteString(kExtensionSection, "ext", edtExtension->text());
   // A port that went away (a hang-up, the board tools) opens again, as choosing it would.
-  if (FMainForm.TerminalEnabled() && !FMainForm.ComPortIsOpen()) {
+  if (FMainForm.TerminalEnabled() && !FTerminal.ComPortIsOpen()) {
     QString why;
-    if (FMainForm.OpenComPort(&why))
-      FMainForm.ShowTerminal(true);
+    if (FTerminal.OpenComPort(&why))
+      FTerminal.ShowTerminal(true);
     else
       ShowMessage("Can not open COM port\r\n" + why, TIcon::Error);
   }

@@ -15,6 +15,7 @@
 namespace Norbex {
 
 class TMainForm;
+class TTerminalPage;
 struct TFamilyKeys;
 
 // "Norbex Options": the assembler paths and templates, the terminal's port, the board tools
@@ -97,6 +98,7 @@ class TOptionsForm : public QDialog {
   void DisableTerminal();
 
   TMainForm& FMainForm;
+  TTerminalPage& FTerminal;
   bool FLoading = false;
   QString FExtension;
 };

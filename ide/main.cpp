@@ -14,19 +14,18 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Norbex"));
   QApplication::setWindowIcon(QIcon(Norbex::ProgramIconPixmap(32)));
   SetBeepHandler([](unsigned) { QApplication::beep(); });
-  // The build puts it beside the program.
-  Norbex::HelpFile = QApplication::applicationDirPath() + QStringLiteral("/Norbex.html");
   int result = 1;
   try {
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     Norbex::TMainForm mainForm(arguments, ExecutableIniPath("NORBEX_INI"));
     Norbex::THelp6812 help6812;
+    mainForm.SetHelp6812(&help6812);
     mainForm.show();
     result = QApplication::exec();
   } catch (const std::exception& error) {
     ShowException(nullptr, error);
   }
-  Norbex::ClearEditorSlots();
+  Norbex::EditorSlots().Clear();
   return result;
 }

@@ -43,15 +43,21 @@ QStringList SplitTemplate(const QString& commandTemplate) {
   return tokens;
 }
 
+// A name that begins with "-" would be read as an option; "./" keeps it a file of the
+// working folder.
+QString AsFileArgument(const QString& name) { return name.startsWith('-') ? "./" + name : name; }
+
 QString ExpandPlaceholders(const QString& token, const QString& name, const QString& nameNoExt) {
   QString out;
-  for (const QChar c : token) {
-    if (c == '%')
-      out += name;
-    else if (c == '@')
-      out += nameNoExt;
+  for (qsizetype i = 0; i < token.size(); ++i) {
+    // Only a name at the start of an argument could pass for an option.
+    const auto insert = [&](const QString& text) { out += i == 0 ? AsFileArgument(text) : text; };
+    if (token[i] == '%')
+      insert(name);
+    else if (token[i] == '@')
+      insert(nameNoExt);
     else
-      out += c;
+      out += token[i];
   }
   return out;
 }
@@ -160,7 +166,7 @@ bool RunAssembler(TIniFile& ini, const TFamilyKeys* keys, const QString& assembl
     return true;
   }
   output.AddMessage("Running batch file: " + batch);
-  StartShellScript(QFileInfo(batch).absoluteFilePath(), {name}, folder);
+  StartShellScript(QFileInfo(batch).absoluteFilePath(), {AsFileArgument(name)}, folder);
   return true;
 }
 

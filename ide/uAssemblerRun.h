@@ -33,7 +33,8 @@ struct TAssemblerCommand {
 };
 // The template is split into arguments at blanks (double quotes group), then "%" becomes the
 // source name and "@" the name without extension, in one pass: an "@" or blank inside the
-// inserted name stays as it is and the name stays one argument.
+// inserted name stays as it is and the name stays one argument. A name that opens an argument
+// and begins with "-" gets "./", so that no file name passes for an option.
 TAssemblerCommand BuildAssemblerCommand(const QString& assemblerPath,
                                         const QString& commandTemplate, const QString& sourceName);
 

@@ -8,6 +8,8 @@ class QWidget;
 
 namespace Norbex {
 
+class TCommandsDataModule;
+
 // The editor as the main window sees it.
 class IEditor {
  public:
@@ -90,18 +92,31 @@ class IMainWindow {
   virtual ~IMainWindow() = default;
   // The file the window names in its caption and assembles.
   virtual void SetCurrentFile(const QString& fileName) = 0;
+  // The window's commands module, while it has one.
+  virtual TCommandsDataModule* Commands() const = 0;
 };
 // The main window among `object` and its owners, if there is one.
 IMainWindow* MainWindowOf(const QObject* object);
+// That main window's commands module, if there is one.
+TCommandsDataModule* CommandsOf(const QObject* object);
 
-// The program's factory, and the editor whose control has the keyboard focus (empty otherwise).
-extern std::shared_ptr<IEditorFactory> EditorFactory;
-extern std::shared_ptr<IEditor> ActiveEditor;
-extern std::shared_ptr<IEditCommands> ActiveEditCommands;
-extern std::shared_ptr<IFileCommands> ActiveFileCommands;
-extern std::shared_ptr<ISearchCommands> ActiveSearchCommands;
+// The program's factory, and the editor whose control has the keyboard focus (the four
+// active slots, empty otherwise).
+struct TEditorSlots {
+  std::shared_ptr<IEditorFactory> EditorFactory;
+  std::shared_ptr<IEditor> ActiveEditor;
+  std::shared_ptr<IEditCommands> ActiveEditCommands;
+  std::shared_ptr<IFileCommands> ActiveFileCommands;
+  std::shared_ptr<ISearchCommands> ActiveSearchCommands;
 
-// Empties the five slots, the active ones first.
-void ClearEditorSlots();
+  // Empties the four active slots.
+  void ClearActive();
+  // Empties all five, the active ones first.
+  void Clear();
+};
+// The application's slots; the factory is there before the first window.
+TEditorSlots& EditorSlots();
+// The factory the slots start with.
+std::shared_ptr<IEditorFactory> NewEditorFactory();
 
 }  // namespace Norbex

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <stdexcept>
 
 #include "AfComPort.h"
@@ -59,13 +61,39 @@ QByteArray ReadSRecordFile(const QString& fileName) {
 
 }  // namespace
 
-TTerminalPage::TTerminalPage(TMainForm& form) : QObject(&form), FForm(form) {
+TTerminalPage::TTerminalPage(TMainForm& form, QTabWidget& pages)
+    : QObject(&form), FForm(form), FPages(pages) {
+  tsTerminal = new QWidget;
+  AfComPort1 = new TAfComPort(this);
+  AfComPort1->SetBaudRate(9600);
+  AfDataDispatcher1 = new TAfDataDispatcher(this);
+  AfDataDispatcher1->SetDataProvider(AfComPort1);
+  AfDataTerminal1 = new TAfDataTerminal;
+  AfDataTerminal1->SetDispatcher(AfDataDispatcher1);
+  AfDataTerminal1->SetCaretBlinkTime(530);
+  (new QVBoxLayout(tsTerminal))->addWidget(AfDataTerminal1);
+  tsTerminal->layout()->setContentsMargins(0, 0, 0, 0);
+  pages.addTab(tsTerminal, QStringLiteral("Terminal"));
+
   TerminalPopup = new QMenu(&form);
   TerminalClearPopItem = TerminalPopup->addAction(QStringLiteral("Clear"));
   TerminalCopyPopItem = TerminalPopup->addAction(QStringLiteral("Copy All"));
   TerminalPastePopItem = TerminalPopup->addAction(QStringLiteral("Paste"));
   TerminalLogOnPopItem = TerminalPopup->addAction(QStringLiteral("Log to File"));
   TerminalLogOffPopItem = TerminalPopup->addAction(QStringLiteral("Stop Logging"));
+  const std::pair<QObject*, const char*> parts[] = {
+      {tsTerminal, "tsTerminal"},
+      {AfComPort1, "AfComPort1"},
+      {AfDataDispatcher1, "AfDataDispatcher1"},
+      {AfDataTerminal1, "AfDataTerminal1"},
+      {TerminalPopup, "TerminalPopup"},
+      {TerminalClearPopItem, "TerminalClearPopItem"},
+      {TerminalCopyPopItem, "TerminalCopyPopItem"},
+      {TerminalPastePopItem, "TerminalPastePopItem"},
+      {TerminalLogOnPopItem, "TerminalLogOnPopItem"},
+      {TerminalLogOffPopItem, "TerminalLogOffPopItem"},
+  };
+  for (const auto& [part, name] : parts) part->setObjectName(QLatin1String(name));
 
   auto on = [this](QAction* item, void (TTerminalPage::*handler)()) {
     connect(item, &QAction::triggered, this,
@@ -77,31 +105,67 @@ TTerminalPage::TTerminalPage(TMainForm& form) : QObject(&form), FForm(form) {
   on(TerminalLogOnPopItem, &TTerminalPage::TerminalLogOnPopItemClick);
   on(TerminalLogOffPopItem, &TTerminalPage::TerminalLogOffPopItemClick);
   connect(TerminalPopup, &QMenu::aboutToShow, this, &TTerminalPage::TerminalPopupPopup);
-  TAfDataTerminal* terminal = form.AfDataTerminal1;
-  terminal->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(terminal, &QWidget::customContextMenuRequested, this,
-          [this, terminal](const QPoint& at) { TerminalPopup->popup(terminal->mapToGlobal(at)); });
-  connect(form.AfDataDispatcher1, &TAfDataDispatcher::WriteStreamDone, this,
+  AfDataTerminal1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(AfDataTerminal1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { TerminalPopup->popup(AfDataTerminal1->mapToGlobal(at)); });
+  connect(AfDataDispatcher1, &TAfDataDispatcher::WriteStreamDone, this,
           &TTerminalPage::AfDataDispatcher1WriteStreamDone);
+  // A line that breaks while in use is the port's error, shown as the pack shows its errors.
+  connect(AfComPort1, &TAfComPort::LineFailed, this, [this](const QString& message) {
+    ShowException(&FForm, EComPortError(message.toStdString()));
+  });
 }
 
-void TTerminalPage::actDownloadUpdate() {
-  const bool offered = !FForm.Downloading() && FForm.TerminalEnabled();
-  // One action is the menu item and the tool button.
-  FForm.actDownload->setEnabled(offered);
-  FForm.actDownload->setVisible(offered);
-  FForm.DownloadSeparator1->setVisible(offered);
+int TTerminalPage::ComNumber() const { return AfComPort1->GetComNumber(); }
+
+void TTerminalPage::SetComNumber(int number) { AfComPort1->SetComNumber(number); }
+
+const TComPortSettings& TTerminalPage::ComSettings() const { return AfComPort1->GetSettings(); }
+
+void TTerminalPage::SetComSettings(const TComPortSettings& settings) {
+  AfComPort1->SetSettings(settings);
+}
+
+QString TTerminalPage::ComSettingsText() const { return AfComPort1->GetSettingsStr(); }
+
+bool TTerminalPage::OpenComPort(QString* why) {
+  try {
+    AfComPort1->Open();
+    return true;
+  } catch (const EComPortError& error) {
+    if (why) *why = QString::fromUtf8(error.what());
+    return false;
+  }
+}
+
+void TTerminalPage::CloseComPort() { AfComPort1->Close(); }
+
+bool TTerminalPage::ComPortIsOpen() const { return AfComPort1->IsOpen(); }
+
+void TTerminalPage::ShowTerminal(bool on) {
+  AfDataTerminal1->setEnabled(on);
+  FPages.setTabVisible(FPages.indexOf(tsTerminal), on);
+  if (on) AfDataDispatcher1->SignalClear();
+}
+
+bool TTerminalPage::Start(QString* why) {
+  AfDataTerminal1->setEnabled(true);
+  FPages.setTabVisible(FPages.indexOf(tsTerminal), true);
+  if (!OpenComPort(why)) return false;
+  AfDataDispatcher1->SignalClear();
+  return true;
 }
 
 void TTerminalPage::AfDataDispatcher1WriteStreamDone() { FForm.SetDownloading(false); }
 
 bool TTerminalPage::SaveAndAssemble() {
-  if (!CommandsDataModule || CommandsDataModule->NothingToSave()) return true;
+  TCommandsDataModule* module = FForm.Commands();
+  if (!module || module->NothingToSave()) return true;
   // The question box takes the focus, and with it the active slots: hold them first.
-  const auto commands = ActiveFileCommands;
+  const auto commands = EditorSlots().ActiveFileCommands;
   if (!AskYes(&FForm, "Save Changes", "Do you want to save your changes first?")) return true;
   const auto editor = FForm.GetEditor();
-  CommandsDataModule->SaveAs(*commands);
+  module->SaveAs(*commands);
   // A cancelled or failed save leaves nothing new to assemble or send.
   if (editor && editor->IsModified()) return false;
   if (!AskYes(&FForm, "Assemble Changes", "Do you want to assemble the file again?")) return true;
@@ -113,16 +177,16 @@ bool TTerminalPage::SaveAndAssemble() {
 }
 
 void TTerminalPage::actDownloadExecute() {
-  if (!FForm.AfComPort1->IsOpen()) {
+  if (!AfComPort1->IsOpen()) {
     ShowError(&FForm, "Error - please configure your COM port in View..Options");
     return;
   }
   if (!SaveAndAssemble()) return;
-  FForm.PageControl1->setCurrentWidget(FForm.tsTerminal);
+  FPages.setCurrentWidget(tsTerminal);
   struct TFocusTerminal {
     TAfDataTerminal* Terminal;
     ~TFocusTerminal() { Terminal->setFocus(Qt::OtherFocusReason); }
-  } focus{FForm.AfDataTerminal1};
+  } focus{AfDataTerminal1};
 
   SystemDialogs::TFileRequest OpenDialog1;
   OpenDialog1.Caption = QStringLiteral("Open");
@@ -135,18 +199,18 @@ void TTerminalPage::actDownloadExecute() {
   file->open(QIODevice::ReadOnly);
   FForm.SetDownloading(true);
   try {
-    FForm.AfDataDispatcher1->WriteStream(file.release(), true);
+    AfDataDispatcher1->WriteStream(file.release(), true);
   } catch (...) {
     // Refused: the running transfer, if any, still ends the downloading state.
-    if (!FForm.AfDataDispatcher1->IsWritingStream()) FForm.SetDownloading(false);
+    if (!AfDataDispatcher1->IsWritingStream()) FForm.SetDownloading(false);
     throw;
   }
 }
 
-void TTerminalPage::TerminalClearPopItemClick() { FForm.AfDataTerminal1->Clear(); }
+void TTerminalPage::TerminalClearPopItemClick() { AfDataTerminal1->Clear(); }
 
 void TTerminalPage::TerminalCopyPopItemClick() {
-  const TAfDataTerminal* terminal = FForm.AfDataTerminal1;
+  const TAfDataTerminal* terminal = AfDataTerminal1;
   QString text;
   // Every line the terminal holds, the oldest too.
   for (int i = 0; i < terminal->LineCount(); ++i) text += terminal->GetLine(i) + "\r\n";
@@ -159,7 +223,7 @@ void TTerminalPage::TerminalPastePopItemClick() {
   stream->setData(QApplication::clipboard()->text().toLatin1());
   stream->open(QIODevice::ReadOnly);
   stream->seek(0);
-  FForm.AfDataDispatcher1->WriteStream(stream.release(), true);
+  AfDataDispatcher1->WriteStream(stream.release(), true);
 }
 
 void TTerminalPage::TerminalLogOnPopItemClick() {
@@ -176,20 +240,20 @@ void TTerminalPage::TerminalLogOnPopItemClick() {
   if (chosen.isEmpty()) return;
   const QString folder = QFileInfo(chosen).absolutePath();
   FForm.IniFile().WriteString(kOptions, "LogDir", folder.endsWith('/') ? folder : folder + '/');
-  TAfDataTerminal* terminal = FForm.AfDataTerminal1;
+  TAfDataTerminal* terminal = AfDataTerminal1;
   terminal->SetLogFileName(chosen);
   terminal->SetLogFlushTime(3000);
   terminal->SetLogging(TAfDataTerminal::TLogging::Append);
 }
 
 void TTerminalPage::TerminalLogOffPopItemClick() {
-  FForm.AfDataTerminal1->SetLogging(TAfDataTerminal::TLogging::None);
+  AfDataTerminal1->SetLogging(TAfDataTerminal::TLogging::None);
 }
 
 void TTerminalPage::TerminalPopupPopup() {
   const QMimeData* data = QApplication::clipboard()->mimeData();
   TerminalPastePopItem->setEnabled(data && data->hasText() && !data->text().isEmpty());
-  const bool logging = FForm.AfDataTerminal1->GetLogging() != TAfDataTerminal::TLogging::None;
+  const bool logging = AfDataTerminal1->GetLogging() != TAfDataTerminal::TLogging::None;
   TerminalLogOnPopItem->setEnabled(!logging);
   TerminalLogOffPopItem->setEnabled(logging);
 }

@@ -1,23 +1,29 @@
 #pragma once
 #include <QObject>
 
+#include "AfComPort.h"
+
 class QAction;
 class QMenu;
+class QTabWidget;
+class QWidget;
+class TAfDataDispatcher;
+class TAfDataTerminal;
 
 namespace Norbex {
 
 class TMainForm;
 
-// The commands of the main window's "Terminal" page: Download of an S-record file, and the
-// terminal's popup (clear, copy all, paste, logging to a file).
+// The main window's "Terminal" page: the serial port, the dispatcher and the terminal view;
+// Download of an S-record file, and the terminal's popup (clear, copy all, paste, logging to a
+// file).
 class TTerminalPage : public QObject {
   Q_OBJECT
  public:
-  explicit TTerminalPage(TMainForm& form);
+  // Adds the page to `pages`.
+  TTerminalPage(TMainForm& form, QTabWidget& pages);
 
   void actDownloadExecute();
-  // The Download action, its menu separator and its tool button, from the main window's state.
-  void actDownloadUpdate();
   void AfDataDispatcher1WriteStreamDone();
   void TerminalClearPopItemClick();
   void TerminalCopyPopItemClick();
@@ -26,18 +32,42 @@ class TTerminalPage : public QObject {
   void TerminalLogOffPopItemClick();
   void TerminalPopupPopup();
 
-  QMenu* TerminalPopup;
-  QAction* TerminalClearPopItem;
-  QAction* TerminalCopyPopItem;
-  QAction* TerminalPastePopItem;
-  QAction* TerminalLogOnPopItem;
-  QAction* TerminalLogOffPopItem;
+  // The port as the main window, the options dialog and the board tools use it.
+  int ComNumber() const;
+  // A new number reopens a port that is open.
+  void SetComNumber(int number);
+  const TComPortSettings& ComSettings() const;
+  // Applied to the port at once.
+  void SetComSettings(const TComPortSettings& settings);
+  // The one-line summary of the port's settings.
+  QString ComSettingsText() const;
+  // True when the port is open afterwards; an open port stays open. `why` gets the reason of a
+  // failure.
+  bool OpenComPort(QString* why = nullptr);
+  void CloseComPort();
+  bool ComPortIsOpen() const;
+  // The view and its tab: shown, enabled and cleared, or hidden and disabled.
+  void ShowTerminal(bool on);
+  // The start's order: view and tab first, then the port, and the view is cleared only once
+  // the port is open.
+  bool Start(QString* why);
 
  private:
   // The save and assemble questions; false when the download must not go on.
   bool SaveAndAssemble();
 
   TMainForm& FForm;
+  QTabWidget& FPages;
+  QWidget* tsTerminal;
+  TAfComPort* AfComPort1;
+  TAfDataDispatcher* AfDataDispatcher1;
+  TAfDataTerminal* AfDataTerminal1;
+  QMenu* TerminalPopup;
+  QAction* TerminalClearPopItem;
+  QAction* TerminalCopyPopItem;
+  QAction* TerminalPastePopItem;
+  QAction* TerminalLogOnPopItem;
+  QAction* TerminalLogOffPopItem;
 };
 
 }  // namespace Norbex

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -20,14 +19,17 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 #include "ACIAAnschlussFrm.h"
 #include "ActionMenuItem.h"
 #include "AddrDecoder.h"
+#include "CycleCounterPanel.h"
 #include "IdleHandler.h"
 #include "InfoFrm.h"
 #include "IntelHex.h"
 #include "KeybBtn.h"
+#include "KeyboardInput.h"
 #include "MessageMemoView.h"
 #include "ModalDialogs.h"
 #include "ProgramIcon.h"
@@ -59,13 +61,6 @@ constexpr int DisplayHeight = 98;
 
 const char* const HexFilter = "Intel Hex-Format (*.hex)";
 
-// The PC key behind an event: its scan code where the platform gives one, so that a
-// release with another modifier (another key symbol) still finds the press.
-quint64 PhysicalKeyOf(const QKeyEvent& event) {
-  return event.nativeScanCode() ? event.nativeScanCode()
-                                : (quint64(1) << 32) | quint64(event.key());
-}
-
 QFrame* Bevel(QWidget* parent, int y) {
   auto* line = new QFrame(parent);
   line->setFrameShape(QFrame::HLine);
@@ -94,7 +89,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FMachine(FMachineOw
 
   FIdle = new TIdleHandler(this);
   FIdle->SetOnIdle([this](bool& done) { ApplicationIdle(done); });
-  FRemoteConnection = std::make_unique<TRemoteConnection>(*this, *DataSocket);
+  IRemoteHost& remoteHost = *this;
+  FRemoteConnection = std::make_unique<TRemoteConnection>(remoteHost, *DataSocket, this);
   FMachine.KeyboardModule->KeyReleasedCallback = [this](unsigned char position,
                                                         unsigned char lineMask) {
     FRemoteConnection->RemoteKeyReleased(position, lineMask);
@@ -108,7 +104,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FMachine(FMachineOw
   GetKeyboardButton(TKeypadKey::SpezC)->OnButtonUp = [this](TKeyboardButton*) {
     KeyboardButtonSpezCButtonUp();
   };
-  qApp->installEventFilter(this);
+  FKeyboardInput = std::make_unique<TKeyboardInput>(
+      *this, [this](TKeypadKey key, bool down) { SetKeypadKeyDown(key, down); });
 
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   adjustSize();
@@ -119,7 +116,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FMachine(FMachineOw
 TMainForm::~TMainForm() {
   // The dialogs go first, as they came after the main window.
   FDialogs = {};
-  qApp->removeEventFilter(this);
+  FKeyboardInput.reset();
   FRemoteConnection->CloseNow();
   WriteSettings();
   FMachine.KeyboardModule->KeyReleasedCallback = nullptr;
@@ -360,14 +357,6 @@ void TMainForm::CreateMenus() {
   hilfe->setContentsMargins(0, 3, 0, 0);
   hilfe->addSeparator();
   InfoMenuItem = AddItem(hilfe, "InfoMenuItem", "Inf&o...", [this] { InfoMenuItemClick(); });
-
-  // Once the menu has gone, when no other one has opened in its place.
-  for (QAction* title : bar->actions())
-    connect(title->menu(), &QMenu::aboutToHide, this,
-            [this] { QTimer::singleShot(0, this, [this] { LeaveMenuBar(); }); });
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (now && now != menuBar() && now->window() == this) FKeyboardHome = now;
-  });
 }
 
 void TMainForm::CreateSpeedButtons() {
@@ -477,17 +466,18 @@ void TMainForm::CreateMachine() {
   FRunLoop = std::make_unique<TRunLoop>(*FMachine.AddressDecoder,
                                         std::vector<TMemoryModule*>(clocked.begin(), clocked.end()),
                                         FMachine.MC6809Module->RegPC);
+  FCycleCounterPanel = std::make_unique<TCycleCounterPanel>(*StatusPanels[1], *FRunLoop);
   FRunLoop->OnReleaseBreak = [this] { FMachine.MC6821Module->SetCA1Input(true); };
   FRunLoop->OnRunningChanged = [this](bool running) {
     FRunButtonGroup->button(running ? 1 : 2)->setChecked(true);
     SystemStartenMenuItem->setEnabled(!running);
     SystemAnhaltenMenuItem->setEnabled(running);
-    StatusPanels[0]->setText(running ? "System gestartet..." : "System angehalten...");
+    SetStatusText(running ? "System gestartet..." : "System angehalten...");
     FMachine.KeyboardModule->SetPacedByReads(running);
     if (running && FIdle) FIdle->Wake();
-    if (!running) ShowCycleCounter(true);
+    if (!running) FCycleCounterPanel->Stopped();
   };
-  FRunLoop->OnCycleCounterChanged = [this](std::uint16_t) { ShowCycleCounter(false); };
+  FRunLoop->OnCycleCounterChanged = [this](std::uint16_t) { FCycleCounterPanel->CounterChanged(); };
 }
 
 void TMainForm::CreateDeviceWindowItems(QMenu* menu) {
@@ -605,27 +595,8 @@ void TMainForm::SetRunning(bool value) { FRunLoop->SetRunning(value); }
 std::uint16_t TMainForm::GetCycleCounter() const { return FRunLoop->GetCycleCounter(); }
 void TMainForm::SetCycleCounter(std::uint16_t value) { FRunLoop->SetCycleCounter(value); }
 
-void TMainForm::SetCycleCounting(bool on) {
-  FCycleCounting = on;
-  if (on)
-    ShowCycleCounter(true);
-  else
-    StatusPanels[1]->setText("Taktzähler: aus");
-}
-
-void TMainForm::ShowCycleCounter(bool now) {
-  if (!FCycleCounting) return;
-  // A running machine changes the count on every idle call; setting the label that often
-  // would cost a quarter of the speed, and nobody reads it faster. Even reading the clock
-  // every call would cost a few percent.
-  if (!now && GetRunning()) {
-    if (++FCounterCalls < CycleCounterCallsPerLook) return;
-    FCounterCalls = 0;
-    if (FCounterShown.isValid() && FCounterShown.elapsed() < CycleCounterRefreshMs) return;
-  }
-  FCounterShown.start();
-  StatusPanels[1]->setText("Taktzähler: " + QString::number(GetCycleCounter()));
-}
+bool TMainForm::GetCycleCounting() const { return FCycleCounterPanel->GetCounting(); }
+void TMainForm::SetCycleCounting(bool on) { FCycleCounterPanel->SetCounting(on); }
 
 void TMainForm::SetResetPulseWidth(std::uint16_t value) {
   if (value != FResetPulseWidth) FResetPulseWidth = value;
@@ -696,10 +667,10 @@ QString TMainForm::ChooseHexFileToOpen() { return SystemDialogs::ChooseFile(this
 
 QString TMainForm::ChooseHexFileToSave() { return SystemDialogs::ChooseFile(this, MainSaveDialog); }
 
-bool TMainForm::SaveHexLines(const QString& fileName, const std::vector<std::string>& lines) {
+void TMainForm::SaveHexFile(const QString& fileName, const std::vector<std::string>& lines) {
   QByteArray text;
   for (const std::string& line : lines) text += QByteArray::fromStdString(line) + "\r\n";
-  return SaveFileSafely(fileName, text);
+  if (!SaveFileSafely(fileName, text)) ShowSaveError(fileName);
 }
 
 void TMainForm::ShowSaveError(const QString& fileName) {
@@ -737,8 +708,7 @@ void TMainForm::SpeichernUnterMenuItemClick() {
   }
   const QString fileName = ChooseHexFileToSave();
   if (fileName.isEmpty()) return;
-  if (!SaveHexLines(fileName, WriteIntelHex(*FMachine.AddressDecoder, range->First, range->Last)))
-    ShowSaveError(fileName);
+  SaveHexFile(fileName, WriteIntelHex(*FMachine.AddressDecoder, range->First, range->Last));
 }
 
 void TMainForm::BeendenMenuItemClick() { close(); }
@@ -761,7 +731,7 @@ void TMainForm::AkustischeStatusmeldMenuItemClick() {
 void TMainForm::AusgabefeldLeerenMenuItemClick() {
   if (Confirm("Ausgabefeld leeren?",
               "Soll der im Ausgabefeld für Statusmeldungen enthaltene Text gelöscht werden?"))
-    FMessageMemo->Clear();
+    ClearMemo();
 }
 
 void TMainForm::BreakpointsLoeschenMenuItemClick() {
@@ -824,14 +794,18 @@ void TMainForm::ToggleDeviceWindow(TDeviceWindowCommand& command) {
     command.Slot->Show(command.CheckMark.get());
 }
 
-void TMainForm::HideDeviceWindows() {
+void TMainForm::HideLocalWindows() {
   for (TDeviceWindowCommand& command : FDeviceWindowCommands) {
     command.HiddenForRemote = command.Slot->HasWindow() && command.Slot->IsChecked();
     if (command.HiddenForRemote) command.Slot->Hide();
   }
+  FMachine.AddressDecoder->HideAllMemWnd();
+  FMachine.AddressDecoder->HideAllMemDisasmWnd();
 }
 
-void TMainForm::RestoreDeviceWindows() {
+void TMainForm::RestoreLocalWindows() {
+  FMachine.AddressDecoder->ShowAllMemDisasmWnd();
+  FMachine.AddressDecoder->ShowAllMemWnd();
   for (TDeviceWindowCommand& command : FDeviceWindowCommands)
     if (std::exchange(command.HiddenForRemote, false) && !command.Slot->IsChecked())
       command.Slot->Show(command.CheckMark.get());
@@ -863,103 +837,44 @@ void TMainForm::SetSpeedButtons(bool enabled) {
   for (QToolButton* button : GetSpeedButtons()) button->setEnabled(enabled);
 }
 
+void TMainForm::SetConnectItems(bool enabled) {
+  ServeradresseMenuItem->setEnabled(enabled);
+  VerbindungAufbauenMenuItem->setEnabled(enabled);
+}
+
+QString TMainForm::GetStatusText(int panel) const { return StatusPanels[panel]->text(); }
+void TMainForm::SetStatusText(const QString& text) { StatusPanels[0]->setText(text); }
+
+TServerAdresseForm* TMainForm::GetServerAdresseForm() { return FDialogs.ServerAdresseForm.get(); }
+TResetPulsBreiteForm* TMainForm::GetResetPulsBreiteForm() {
+  return FDialogs.ResetPulsBreiteForm.get();
+}
+
+void TMainForm::ClearMemo() { FMessageMemo->Clear(); }
+void TMainForm::AddMemoLine(const std::string& line) { FMachine.AddressDecoder->AddMemoLine(line); }
+
+std::uint16_t TMainForm::GetDisplayBase() const {
+  return FMachine.SevenSegmentModule->GetBaseAddress();
+}
+void TMainForm::WriteDisplay(std::uint16_t address, std::uint8_t value) {
+  FMachine.AddressDecoder->SetValue(address, value);
+}
+
 // ---- keyboard -------------------------------------------------------------------------
 
 void TMainForm::SetKeypadKeyDown(TKeypadKey key, bool down) {
   GetKeyboardButton(key)->SetButtonDown(down);
 }
 
-void TMainForm::FormKeyDown(const QKeyEvent& event) {
-  // Auto-repeat would press the keypad key again and again.
-  if (event.isAutoRepeat()) return;
-  const Qt::KeyboardModifiers mods = event.modifiers();
-  const std::vector<TKeypadKey> keys =
-      KeysPressedBy(event.key(), mods & Qt::ControlModifier, mods & Qt::AltModifier);
-  const quint64 physical = PhysicalKeyOf(event);
-  // The window system does not always mark a repeat: a release and a press of the same key at
-  // the same instant are one. The keys the release let go are held again, whatever the
-  // modifiers say now (Ctrl may be up by then), so a repeat never presses another key.
-  if (FLastRelease.Time != 0 && FLastRelease.Time == event.timestamp() &&
-      FLastRelease.Key == physical) {
-    std::vector<TKeypadKey>& held = FHeldKeys[physical];
-    for (TKeypadKey key : std::exchange(FLastRelease, {}).Keys) {
-      held.push_back(key);
-      SetKeypadKeyDown(key, true);
-    }
-    return;
-  }
-  if (keys.empty()) return;
-  std::vector<TKeypadKey>& held = FHeldKeys[physical];
-  for (TKeypadKey key : keys) {
-    if (std::find(held.begin(), held.end(), key) == held.end()) held.push_back(key);
-    SetKeypadKeyDown(key, true);
-  }
-}
-
-void TMainForm::FormKeyUp(const QKeyEvent& event) {
-  if (event.isAutoRepeat()) return;
-  std::vector<TKeypadKey> keys = KeysReleasedBy(event.key(), event.modifiers() & Qt::AltModifier);
-  const quint64 physical = PhysicalKeyOf(event);
-  FLastRelease = {physical, event.timestamp(), {}};
-  // Whatever this PC key pressed goes up with it, whichever modifiers are held now.
-  if (auto it = FHeldKeys.find(physical); it != FHeldKeys.end()) {
-    FLastRelease.Keys = it->second;
-    for (TKeypadKey key : it->second)
-      if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
-    FHeldKeys.erase(it);
-  }
-  for (TKeypadKey key : keys) SetKeypadKeyDown(key, false);
-}
-
-void TMainForm::ReleaseHeldKeys() {
-  const auto held = std::exchange(FHeldKeys, {});
-  FLastRelease = {};
-  for (const auto& [physical, keys] : held)
-    for (TKeypadKey key : keys) SetKeypadKeyDown(key, false);
-}
-
-void TMainForm::LeaveMenuBar() {
-  if (QApplication::activePopupWidget() || !menuBar()->hasFocus()) return;
-  QWidget* home = FKeyboardHome;
-  // Losing the keyboard ends the bar's keyboard mode.
-  if (home && home->isEnabled() && home->isVisible())
-    home->setFocus(Qt::OtherFocusReason);
-  else
-    menuBar()->clearFocus();
-}
-
 void TMainForm::KeyboardButtonSpezF4ButtonDown() { FMachine.MC6821Module->SetCA1Input(false); }
 void TMainForm::KeyboardButtonSpezF4ButtonUp() { FMachine.MC6821Module->SetCA1Input(true); }
 
 void TMainForm::KeyboardButtonSpezCButtonUp() {
-  FMessageMemo->Clear();
+  ClearMemo();
   if (FRemoteConnection->IsActive())
     FRemoteConnection->RemoterechnerZuruecksetzenMenuItemClick();
   else
     ResetSystem();
-}
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-  auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget || widget->window() != this) return false;
-  // Key events travel up from the focus widget; take each one once, where it starts.
-  QWidget* focus = QApplication::focusWidget();
-  QWidget* first = focus && focus->window() == this ? focus : this;
-  if (widget != first) return false;
-  const auto& key = static_cast<const QKeyEvent&>(*event);
-  if (type == QEvent::KeyPress)
-    FormKeyDown(key);
-  else
-    FormKeyUp(key);
-  return false;
-}
-
-void TMainForm::changeEvent(QEvent* event) {
-  // Key releases that happen elsewhere never reach us.
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) ReleaseHeldKeys();
-  QMainWindow::changeEvent(event);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

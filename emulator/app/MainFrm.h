@@ -1,27 +1,24 @@
 #pragma once
-#include <QElapsedTimer>
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "Component.h"
 #include "DebugWindowFactory.h"
 #include "DeviceWindowFactory.h"
-#include "KeyboardMap.h"
+#include "KeypadKeys.h"
 #include "LabComputer.h"
 #include "MachineViews.h"
+#include "RemoteConnection.h"
 #include "SystemDialogs.h"
 #include "WindowSlot.h"
 
 class QAction;
 class QButtonGroup;
-class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -30,11 +27,12 @@ class QTcpSocket;
 class QToolButton;
 class TACIAAnschlussForm;
 class TActionMenuItem;
+class TCycleCounterPanel;
 class TIdleHandler;
 class TInfoForm;
 class TKeyboardButton;
+class TKeyboardInput;
 class TMessageMemoView;
-class TRemoteConnection;
 class TResetPulsBreiteForm;
 class TRunLoop;
 class TServerAdresseForm;
@@ -45,9 +43,10 @@ class TZumMikrorechnerForm;
 
 namespace zelto {
 
-// The emulator's main window: the machine it carries, the run loop, settings, commands,
-// keyboard and Intel-hex files.
-class TMainForm : public QMainWindow {
+// The emulator's main window: makes the machine and its controls and wires them to the units
+// that drive them (run loop, cycle-counter panel, PC keyboard, remote connection); settings,
+// commands and Intel-hex files.
+class TMainForm : public QMainWindow, private IRemoteHost {
   Q_OBJECT
  public:
   explicit TMainForm(QWidget* parent = nullptr);
@@ -74,6 +73,65 @@ class TMainForm : public QMainWindow {
   static const QString RegistryKey;
   static const QString DefaultServerHost;
 
+  // Run state, counter and reset.
+  void ApplicationIdle(bool& done);
+  void ResetSystem();
+  bool GetRunning() const override;
+  void SetRunning(bool value) override;
+  std::uint16_t GetCycleCounter() const;
+  void SetCycleCounter(std::uint16_t value);
+  bool GetCycleCounting() const;
+  void SetCycleCounting(bool on);
+  TRunLoop& GetRunLoop() { return *FRunLoop; }
+  // Device windows that are there and shown through their commands.
+  std::size_t GetDeviceWindowCount() const;
+  TRemoteConnection& GetRemoteConnection() { return *FRemoteConnection; }
+  TMessageMemoView& GetMessageMemo() { return *FMessageMemo; }
+
+  // Settings.
+  std::uint16_t GetResetPulseWidth() const override { return FResetPulseWidth; }
+  void SetResetPulseWidth(std::uint16_t value) override;
+  std::uint16_t GetServerPort() const override { return FServerPort; }
+  void SetServerPort(std::uint16_t value) override;
+  const QString& GetServerHost() const override { return FServerHost; }
+  void SetServerHost(const QString& value) override;
+  void ReadSettings();
+  // "COM1" .. "COM9" in the same key name the serial device each stands for.
+  void ReadPortMap();
+  void WriteSettings() const;
+
+  // Commands.
+  void OeffnenMenuItemClick();
+  void SpeichernUnterMenuItemClick();
+  void BeendenMenuItemClick();
+  void SystemStartenMenuItemClick();
+  void SystemAnhaltenMenuItemClick();
+  void SystemtaktZaehlenMenuItemClick();
+  void TaktzaehlerZuruecksetzenMenuItemClick();
+  void AkustischeStatusmeldMenuItemClick();
+  void AusgabefeldLeerenMenuItemClick();
+  void BreakpointsLoeschenMenuItemClick();
+  void ProgrammspeicherLoeschenMenuItemClick();
+  void ACIAAnschlussMenuItemClick();
+  void InfoMenuItemClick();
+  void ZumMikrorechnerMenuItemClick();
+  void VomMikrorechnerMenuItemClick();
+  void SetMenuItems(bool local) override;
+  void SetSpeedButtons(bool enabled) override;
+
+  // The text of status panel 0 (run state) or 1 (cycle counter).
+  QString GetStatusText(int panel) const;
+
+  // Presses or releases one keypad key as the mouse would.
+  void SetKeypadKeyDown(TKeypadKey key, bool down);
+  void KeyboardButtonSpezF4ButtonDown();
+  void KeyboardButtonSpezF4ButtonUp();
+  void KeyboardButtonSpezCButtonUp();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
   // Controls of the form.
   QWidget* MainSpeedBarPanel;
   QWidget* SevenSegmentDiplayPanel;
@@ -153,88 +211,26 @@ class TMainForm : public QMainWindow {
   QToolButton* Timer3AnzeigenSpeedButton;
   std::vector<QToolButton*> GetSpeedButtons() const;
 
-  // Run state, counter and reset.
-  void ApplicationIdle(bool& done);
-  void ResetSystem();
-  bool GetRunning() const;
-  void SetRunning(bool value);
-  std::uint16_t GetCycleCounter() const;
-  void SetCycleCounter(std::uint16_t value);
-  bool GetCycleCounting() const { return FCycleCounting; }
-  void SetCycleCounting(bool on);
-  // While the machine runs the shown count follows at most this often; it is exact once stopped.
-  static constexpr int CycleCounterRefreshMs = 50;
-  // Idle calls between two looks at the clock for that.
-  static constexpr int CycleCounterCallsPerLook = 64;
-  TRunLoop& GetRunLoop() { return *FRunLoop; }
-  // Device windows that are there and shown through their commands.
-  std::size_t GetDeviceWindowCount() const;
-  // Hides those, for remote operation.
-  void HideDeviceWindows();
-  // Shows again those of them that the user has not shown or closed meanwhile; a processor
-  // window is made anew.
-  void RestoreDeviceWindows();
-  TRemoteConnection& GetRemoteConnection() { return *FRemoteConnection; }
-  TMessageMemoView& GetMessageMemo() { return *FMessageMemo; }
+  // Remote operation's view of the window.
+  QWidget* GetDialogParent() override { return this; }
+  TServerAdresseForm* GetServerAdresseForm() override;
+  TResetPulsBreiteForm* GetResetPulsBreiteForm() override;
+  void SetConnectItems(bool enabled) override;
+  void SetStatusText(const QString& text) override;
+  // Hides the device windows shown through their commands and all memory and disassembly
+  // windows; shows again those device windows that the user has not shown or closed
+  // meanwhile (a processor window is made anew).
+  void HideLocalWindows() override;
+  void RestoreLocalWindows() override;
+  void ClearMemo() override;
+  void AddMemoLine(const std::string& line) override;
+  std::uint16_t GetDisplayBase() const override;
+  void WriteDisplay(std::uint16_t address, std::uint8_t value) override;
+  QString ChooseHexFileToOpen() override;
+  QString ChooseHexFileToSave() override;
+  // An existing file stays whole unless the new one is written completely.
+  void SaveHexFile(const QString& fileName, const std::vector<std::string>& lines) override;
 
-  // Settings.
-  std::uint16_t GetResetPulseWidth() const { return FResetPulseWidth; }
-  void SetResetPulseWidth(std::uint16_t value);
-  std::uint16_t GetServerPort() const { return FServerPort; }
-  void SetServerPort(std::uint16_t value);
-  const QString& GetServerHost() const { return FServerHost; }
-  void SetServerHost(const QString& value);
-  void ReadSettings();
-  // "COM1" .. "COM9" in the same key name the serial device each stands for.
-  void ReadPortMap();
-  void WriteSettings() const;
-
-  // Commands.
-  void OeffnenMenuItemClick();
-  void SpeichernUnterMenuItemClick();
-  void BeendenMenuItemClick();
-  void SystemStartenMenuItemClick();
-  void SystemAnhaltenMenuItemClick();
-  void SystemtaktZaehlenMenuItemClick();
-  void TaktzaehlerZuruecksetzenMenuItemClick();
-  void AkustischeStatusmeldMenuItemClick();
-  void AusgabefeldLeerenMenuItemClick();
-  void BreakpointsLoeschenMenuItemClick();
-  void ProgrammspeicherLoeschenMenuItemClick();
-  void ACIAAnschlussMenuItemClick();
-  void InfoMenuItemClick();
-  void ZumMikrorechnerMenuItemClick();
-  void VomMikrorechnerMenuItemClick();
-  void SetMenuItems(bool local);
-  void SetSpeedButtons(bool enabled);
-
-  // Intel-hex file choices; an empty name when the user cancels.
-  QString ChooseHexFileToOpen();
-  QString ChooseHexFileToSave();
-  // Lines with CR LF; an existing file stays whole unless the new one is written completely.
-  static bool SaveHexLines(const QString& fileName, const std::vector<std::string>& lines);
-  void ShowSaveError(const QString& fileName);
-
-  // Keyboard: the window sees key events before its controls and passes them on.
-  void FormKeyDown(const QKeyEvent& event);
-  void FormKeyUp(const QKeyEvent& event);
-  // Lets go of every keypad key that a PC key holds down.
-  void ReleaseHeldKeys();
-  // A closed menu leaves the menu bar with the keyboard, where letters open menus: the
-  // keyboard goes back to the control that had it, or to the window.
-  void LeaveMenuBar();
-  // Presses or releases one keypad key as the mouse would.
-  void SetKeypadKeyDown(TKeypadKey key, bool down);
-  void KeyboardButtonSpezF4ButtonDown();
-  void KeyboardButtonSpezF4ButtonUp();
-  void KeyboardButtonSpezCButtonUp();
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void changeEvent(QEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-
- private:
   // A processor, port or timer window that a menu item and perhaps a speed button show and
   // hide, through the device's window slot.
   struct TDeviceWindowCommand {
@@ -259,8 +255,7 @@ class TMainForm : public QMainWindow {
   void ShowMemWindow(TLabComputer::TArea area, bool binary);
   void ToggleDeviceWindow(TDeviceWindowCommand& command);
   void ShowError(const QString& caption, const QString& text);
-  // `now` even while the machine runs and the last update is recent.
-  void ShowCycleCounter(bool now);
+  void ShowSaveError(const QString& fileName);
   bool Confirm(const QString& caption, const QString& text);
 
   // Owner of every machine component; the machine is made on it.
@@ -275,26 +270,15 @@ class TMainForm : public QMainWindow {
   TIdleHandler* FIdle = nullptr;
   QButtonGroup* FRunButtonGroup = nullptr;
 
-  bool FCycleCounting = false;
-  QElapsedTimer FCounterShown;
-  int FCounterCalls = 0;
+  std::unique_ptr<TCycleCounterPanel> FCycleCounterPanel;
   std::uint16_t FResetPulseWidth = 0;
   std::uint16_t FServerPort = 0;
   QString FServerHost;
   // In menu order.
   std::vector<TDeviceWindowCommand> FDeviceWindowCommands;
   std::unique_ptr<TRemoteConnection> FRemoteConnection;
-  // Keypad keys held by PC keys, by the PC key, so that every release finds them.
-  std::map<quint64, std::vector<TKeypadKey>> FHeldKeys;
-  // The last release of a PC key: its time and the keypad keys it let go.
-  struct TKeyRelease {
-    quint64 Key = 0;
-    quint64 Time = 0;
-    std::vector<TKeypadKey> Keys;
-  };
-  TKeyRelease FLastRelease;
-  // The last control of this window but the menu bar that had the keyboard.
-  QPointer<QWidget> FKeyboardHome;
+  // The PC keyboard on the keypad.
+  std::unique_ptr<TKeyboardInput> FKeyboardInput;
 };
 
 }  // namespace zelto

@@ -1,31 +1,25 @@
 #include "RemoteConnection.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
 
-#include "AddrDecoder.h"
 #include "DialogParts.h"
 #include "IntelHex.h"
-#include "MainFrm.h"
-#include "MessageMemoView.h"
 #include "ModalDialogs.h"
 #include "RegularFile.h"
 #include "ResetPulsBreiteFrm.h"
 #include "ServerAdresseFrm.h"
-#include "SevenSegmMod.h"
 #include "SystemDialogs.h"
 
-TRemoteConnection::TRemoteConnection(zelto::TMainForm& form, QTcpSocket& socket)
-    : QObject(&form), FForm(form), FSocket(socket) {
-  FProtocol.DisplayBase = form.Machine().SevenSegmentModule->GetBaseAddress();
+TRemoteConnection::TRemoteConnection(IRemoteHost& host, QTcpSocket& socket, QObject* parent)
+    : QObject(parent), FHost(host), FSocket(socket) {
+  FProtocol.DisplayBase = host.GetDisplayBase();
   FProtocol.WriteDisplay = [this](std::uint16_t address, std::uint8_t value) {
-    FForm.Machine().AddressDecoder->SetValue(address, value);
+    FHost.WriteDisplay(address, value);
   };
   connect(&FSocket, &QTcpSocket::connected, this, &TRemoteConnection::DataSocketConnect);
   connect(&FSocket, &QTcpSocket::disconnected, this, &TRemoteConnection::DataSocketDisconnect);
@@ -58,35 +52,34 @@ void TRemoteConnection::SetWaitCursor(bool on) {
 
 void TRemoteConnection::ShowMessage(const QString& text) {
   // The simple message dialog of remote operation, under the program's title.
-  SystemDialogs::Message(&FForm, {"Zelto", text});
+  SystemDialogs::Message(FHost.GetDialogParent(), {"Zelto", text});
 }
 
 // ---- menu items -----------------------------------------------------------------------
 
 void TRemoteConnection::ServeradresseMenuItemClick() {
-  TServerAdresseForm* dialog = FForm.Dialogs().ServerAdresseForm.get();
+  TServerAdresseForm* dialog = FHost.GetServerAdresseForm();
   if (!dialog) return;
-  dialog->PortNumberEdit->setText(QString::number(FForm.GetServerPort()));
-  dialog->ServerNameEdit->setText(FForm.GetServerHost());
+  dialog->PortNumberEdit->setText(QString::number(FHost.GetServerPort()));
+  dialog->ServerNameEdit->setText(FHost.GetServerHost());
   if (ModalDialogs::Execute(*dialog) != QDialog::Accepted) return;
   unsigned port = 0;
   if (!ParseSettingNumber(dialog->PortNumberEdit->text(), port)) {
-    SystemDialogs::Message(
-        &FForm, {"Fehlerhafter Eingabewert!", "Die eingegebene Portnummer ist ungültig."});
+    SystemDialogs::Message(FHost.GetDialogParent(), {"Fehlerhafter Eingabewert!",
+                                                     "Die eingegebene Portnummer ist ungültig."});
     return;
   }
-  FForm.SetServerPort(std::uint16_t(port));
-  FForm.SetServerHost(dialog->ServerNameEdit->text());
+  FHost.SetServerPort(std::uint16_t(port));
+  FHost.SetServerHost(dialog->ServerNameEdit->text());
 }
 
 void TRemoteConnection::VerbindungAufbauenMenuItemClick() {
   if (FConnecting || FRemote || FSocket.state() != QAbstractSocket::UnconnectedState) return;
-  FForm.ServeradresseMenuItem->setEnabled(false);
-  FForm.VerbindungAufbauenMenuItem->setEnabled(false);
-  FForm.SetSpeedButtons(false);
+  FHost.SetConnectItems(false);
+  FHost.SetSpeedButtons(false);
   SetWaitCursor(true);
   FConnecting = true;
-  FSocket.connectToHost(FForm.GetServerHost(), FForm.GetServerPort());
+  FSocket.connectToHost(FHost.GetServerHost(), FHost.GetServerPort());
 }
 
 void TRemoteConnection::VerbindungBeendenMenuItemClick() {
@@ -97,18 +90,18 @@ void TRemoteConnection::VerbindungBeendenMenuItemClick() {
 }
 
 void TRemoteConnection::PulsbreiteMenuItemClick() {
-  TResetPulsBreiteForm* dialog = FForm.Dialogs().ResetPulsBreiteForm.get();
+  TResetPulsBreiteForm* dialog = FHost.GetResetPulsBreiteForm();
   if (!dialog) return;
-  dialog->PulsBreiteEdit->setText(QString::number(FForm.GetResetPulseWidth()));
+  dialog->PulsBreiteEdit->setText(QString::number(FHost.GetResetPulseWidth()));
   if (ModalDialogs::Execute(*dialog) != QDialog::Accepted) return;
   unsigned width = 0;
   if (!ParseSettingNumber(dialog->PulsBreiteEdit->text(), width)) {
-    SystemDialogs::Message(
-        &FForm, {"Fehlerhafter Eingabewert!", "Die eingegebene Pulsbreite ist ungültig."});
+    SystemDialogs::Message(FHost.GetDialogParent(), {"Fehlerhafter Eingabewert!",
+                                                     "Die eingegebene Pulsbreite ist ungültig."});
     return;
   }
-  FForm.SetResetPulseWidth(std::uint16_t(width));
-  if (IsActive()) Send(RemoteCmdPulseWidth(FForm.GetResetPulseWidth()));
+  FHost.SetResetPulseWidth(std::uint16_t(width));
+  if (IsActive()) Send(RemoteCmdPulseWidth(FHost.GetResetPulseWidth()));
 }
 
 void TRemoteConnection::RemoterechnerZuruecksetzenMenuItemClick() {
@@ -137,19 +130,17 @@ void TRemoteConnection::CloseNow() {
 void TRemoteConnection::DataSocketConnect() {
   FConnecting = false;
   FRemote = true;
-  FRunningBeforeRemote = FForm.GetRunning();
-  if (FRunningBeforeRemote) FForm.SetRunning(false);
-  FForm.HideDeviceWindows();
-  FForm.Machine().AddressDecoder->HideAllMemWnd();
-  FForm.Machine().AddressDecoder->HideAllMemDisasmWnd();
-  FForm.StatusPanels[0]->setText("Remotebetrieb...");
+  FRunningBeforeRemote = FHost.GetRunning();
+  if (FRunningBeforeRemote) FHost.SetRunning(false);
+  FHost.HideLocalWindows();
+  FHost.SetStatusText("Remotebetrieb...");
   SetWaitCursor(false);
-  FForm.SetMenuItems(false);
-  FForm.GetMessageMemo().Clear();
+  FHost.SetMenuItems(false);
+  FHost.ClearMemo();
   FPeerWatch.Start(FSocket.socketDescriptor());
   // Nothing half-received from an earlier connection belongs to this one.
   FProtocol.Restart();
-  Send(RemoteCmdPulseWidth(FForm.GetResetPulseWidth()));
+  Send(RemoteCmdPulseWidth(FHost.GetResetPulseWidth()));
   Send(RemoteCmdReset());
 }
 
@@ -162,23 +153,19 @@ void TRemoteConnection::DataSocketDisconnect() {
 
 void TRemoteConnection::EndConnecting() {
   FConnecting = false;
-  FForm.SetSpeedButtons(true);
-  FForm.ServeradresseMenuItem->setEnabled(true);
-  FForm.VerbindungAufbauenMenuItem->setEnabled(true);
+  FHost.SetSpeedButtons(true);
+  FHost.SetConnectItems(true);
   SetWaitCursor(false);
 }
 
 void TRemoteConnection::RestoreLocal() {
   FRemote = false;
   FPeerWatch.Stop();
-  FForm.SetSpeedButtons(true);
-  FForm.SetMenuItems(true);
-  FForm.ServeradresseMenuItem->setEnabled(true);
-  FForm.VerbindungAufbauenMenuItem->setEnabled(true);
-  FForm.Machine().AddressDecoder->ShowAllMemDisasmWnd();
-  FForm.Machine().AddressDecoder->ShowAllMemWnd();
-  FForm.RestoreDeviceWindows();
-  FForm.SetRunning(FRunningBeforeRemote);
+  FHost.SetSpeedButtons(true);
+  FHost.SetMenuItems(true);
+  FHost.SetConnectItems(true);
+  FHost.RestoreLocalWindows();
+  FHost.SetRunning(FRunningBeforeRemote);
   SetWaitCursor(false);
 }
 
@@ -245,18 +232,17 @@ void TRemoteConnection::DataSocketRead() {
   const QByteArray bytes = FSocket.readAll();
   TRemoteProtocol::TReadResult result = FProtocol.Receive(
       reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
-  TAddressDecoder& decoder = *FForm.Machine().AddressDecoder;
-  if (result.MemoLine) decoder.AddMemoLine(*result.MemoLine);
+  if (result.MemoLine) FHost.AddMemoLine(*result.MemoLine);
   if (result.Events.empty()) return;
   for (TRemoteProtocol::TEvent& event : result.Events) {
     // Garbage may hold request after request: one question or file dialog of a kind at a
     // time is enough.
     if (IsServedOrPending(event.Kind)) {
-      decoder.AddMemoLine(event.Kind == TRemoteProtocol::TEvent::TKind::FileReceived
-                              ? "Weiteres Hexfile vom Server ignoriert: die Frage zum "
-                                "Speichern ist noch offen;"
-                              : "Weitere Dateianforderung des Servers ignoriert: die "
-                                "Dateiauswahl ist noch offen;");
+      FHost.AddMemoLine(event.Kind == TRemoteProtocol::TEvent::TKind::FileReceived
+                            ? "Weiteres Hexfile vom Server ignoriert: die Frage zum "
+                              "Speichern ist noch offen;"
+                            : "Weitere Dateianforderung des Servers ignoriert: die "
+                              "Dateiauswahl ist noch offen;");
       continue;
     }
     FPendingEvents.push_back(std::move(event));
@@ -290,17 +276,17 @@ void TRemoteConnection::OfferReceivedFile(const TRemoteProtocol::TEvent& file) {
   const QString question = file.Intact
                                ? "Es wurde ein Intel Hexfile empfangen. File speichern?"
                                : "Es wurde ein defektes Intel Hexfile empfangen. File speichern?";
-  if (SystemDialogs::Message(&FForm,
+  if (SystemDialogs::Message(FHost.GetDialogParent(),
                              {"Hexfile speichern", question, SystemDialogs::TButtons::OkCancel}) !=
       SystemDialogs::TResult::Ok)
     return;
-  const QString fileName = FForm.ChooseHexFileToSave();
+  const QString fileName = FHost.ChooseHexFileToSave();
   if (fileName.isEmpty()) return;
-  if (!zelto::TMainForm::SaveHexLines(fileName, file.Lines)) FForm.ShowSaveError(fileName);
+  FHost.SaveHexFile(fileName, file.Lines);
 }
 
 void TRemoteConnection::UploadFile() {
-  const QString fileName = FForm.ChooseHexFileToOpen();
+  const QString fileName = FHost.ChooseHexFileToOpen();
   if (fileName.isEmpty()) return;
   // The user may pick anything: a FIFO or a device must not hang the program.
   std::string text;
@@ -316,8 +302,9 @@ void TRemoteConnection::UploadFile() {
   }
   sent = sent && Send(RemoteCmdFileMark());
   if (!sent)
-    SystemDialogs::Message(&FForm, {"Fehler beim Hochladen!",
-                                    "Beim Hochladen der Datei '" + fileName +
-                                        "' ist ein Fehler aufgetreten! Die Datei wurde nicht "
-                                        "vollständig zum Server übertragen."});
+    SystemDialogs::Message(
+        FHost.GetDialogParent(),
+        {"Fehler beim Hochladen!", "Beim Hochladen der Datei '" + fileName +
+                                       "' ist ein Fehler aufgetreten! Die Datei wurde nicht "
+                                       "vollständig zum Server übertragen."});
 }

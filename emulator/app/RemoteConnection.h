@@ -2,16 +2,68 @@
 #include <QAbstractSocket>
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "RemoteProtocol.h"
 #include "TcpPeerWatch.h"
 
 class QTcpSocket;
-namespace zelto {
-class TMainForm;
-}
+class QWidget;
+class TResetPulsBreiteForm;
+class TServerAdresseForm;
+
+// What remote operation needs of the main window it runs in.
+class IRemoteHost {
+ public:
+  virtual ~IRemoteHost() = default;
+
+  // Parent of remote operation's messages and dialogs.
+  virtual QWidget* GetDialogParent() = 0;
+  // Null until the program's dialogs are made.
+  virtual TServerAdresseForm* GetServerAdresseForm() = 0;
+  virtual TResetPulsBreiteForm* GetResetPulsBreiteForm() = 0;
+
+  // Settings; a change takes effect at the next connect.
+  virtual const QString& GetServerHost() const = 0;
+  virtual void SetServerHost(const QString& value) = 0;
+  virtual std::uint16_t GetServerPort() const = 0;
+  virtual void SetServerPort(std::uint16_t value) = 0;
+  virtual std::uint16_t GetResetPulseWidth() const = 0;
+  virtual void SetResetPulseWidth(std::uint16_t value) = 0;
+
+  // The local machine's run state.
+  virtual bool GetRunning() const = 0;
+  virtual void SetRunning(bool value) = 0;
+
+  // The server-address and connect items.
+  virtual void SetConnectItems(bool enabled) = 0;
+  // The local commands, off for remote mode; the disconnect and remote-reset items the
+  // other way round.
+  virtual void SetMenuItems(bool local) = 0;
+  virtual void SetSpeedButtons(bool enabled) = 0;
+  // Status panel 0.
+  virtual void SetStatusText(const QString& text) = 0;
+  // The device, memory and disassembly windows put away for remote mode, and back.
+  virtual void HideLocalWindows() = 0;
+  virtual void RestoreLocalWindows() = 0;
+
+  // The message memo.
+  virtual void ClearMemo() = 0;
+  virtual void AddMemoLine(const std::string& line) = 0;
+
+  // The display's first byte; a display byte is written through the bus.
+  virtual std::uint16_t GetDisplayBase() const = 0;
+  virtual void WriteDisplay(std::uint16_t address, std::uint8_t value) = 0;
+
+  // Intel-hex file choices; an empty name when the user cancels.
+  virtual QString ChooseHexFileToOpen() = 0;
+  virtual QString ChooseHexFileToSave() = 0;
+  // Lines with CR LF; the user is told when that fails.
+  virtual void SaveHexFile(const QString& fileName, const std::vector<std::string>& lines) = 0;
+};
 
 // Remote operation: while connected to a server with a real lab computer, the keypad,
 // display and reset act on that computer and the local machine and its windows are put
@@ -19,7 +71,8 @@ class TMainForm;
 class TRemoteConnection : public QObject {
   Q_OBJECT
  public:
-  TRemoteConnection(zelto::TMainForm& form, QTcpSocket& socket);
+  // `parent` owns the connection.
+  TRemoteConnection(IRemoteHost& host, QTcpSocket& socket, QObject* parent);
   ~TRemoteConnection() override;
 
   void ServeradresseMenuItemClick();
@@ -65,7 +118,7 @@ class TRemoteConnection : public QObject {
   void OfferReceivedFile(const TRemoteProtocol::TEvent& file);
   void UploadFile();
 
-  zelto::TMainForm& FForm;
+  IRemoteHost& FHost;
   QTcpSocket& FSocket;
   TRemoteProtocol FProtocol;
   bool FConnecting = false;

@@ -45,9 +45,6 @@ void TRemoteProtocol::WriteDigit(unsigned digit, std::uint8_t value) {
 
 TRemoteProtocol::TReadResult TRemoteProtocol::Receive(const std::uint8_t* data, std::size_t size) {
   TReadResult result;
-  // Bytes no command took: whether there were any, and the first of them for the memo.
-  bool stayed = false;
-  std::vector<std::uint8_t> shown;
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint8_t b = data[i];
     switch (FRemoteState) {
@@ -60,10 +57,8 @@ TRemoteProtocol::TReadResult TRemoteProtocol::Receive(const std::uint8_t* data, 
           FRemoteState = 17;
         else if (FRemoteFileReceiving)
           TakeFileByte(b, result);
-        else {
-          stayed = true;
-          if (shown.size() < MaxMemoBytesPerLine) shown.push_back(b);
-        }
+        else
+          result.Stray.push_back(b);
         break;
       case 15:
         switch (b) {
@@ -153,10 +148,13 @@ TRemoteProtocol::TReadResult TRemoteProtocol::Receive(const std::uint8_t* data, 
       default: FRemoteState = 0; break;
     }
   }
-  if (stayed) {
-    // The line ends at the first zero byte, as the read buffer's own terminator would.
+  if (!result.Stray.empty()) {
+    // The line ends at the first zero byte, as the read buffer's own terminator would, and
+    // after a bound against floods.
     std::string line;
-    for (const std::uint8_t byte : shown) {
+    const std::size_t shown = std::min(result.Stray.size(), MaxMemoBytesPerLine);
+    for (std::size_t i = 0; i < shown; ++i) {
+      const std::uint8_t byte = result.Stray[i];
       if (byte == 0) break;
       char text[8];
       std::snprintf(text, sizeof text, "%3x", unsigned(byte));

@@ -62,6 +62,8 @@ class TRemoteProtocol {
     // Bytes no command took, as " 41 42" text, up to the first zero byte; none when every
     // byte was taken.
     std::optional<std::string> MemoLine;
+    // The same bytes as they came, zero bytes and all.
+    std::vector<std::uint8_t> Stray;
     std::vector<TEvent> Events;
   };
 

@@ -1,19 +1,14 @@
 #pragma once
-#include <functional>
+#include "WindowState.h"
 
 // An output line that a device window shows as a lamp; the device sets it and may read it back.
-class TLampState {
+class TLampState : private TWindowState<bool> {
  public:
-  bool GetValue() const { return FValue; }
-  void ChangeValue(bool value) {
-    if (value == FValue) return;
-    FValue = value;
-    if (OnViewChanged) OnViewChanged();
-  }
+  explicit TLampState(bool value = false) : TWindowState(value) {}
 
-  // The window that shows the lamp; keep it cheap, it may run every few E cycles.
-  std::function<void()> OnViewChanged;
+  using TWindowState::GetValue;
+  void ChangeValue(bool value) { SetValue(value); }
 
- private:
-  bool FValue = false;
+  // Keep it cheap: it may run every few E cycles.
+  using TWindowState::OnViewChanged;
 };

@@ -26,11 +26,15 @@ TMC6821Module::~TMC6821Module() {
 
 void TMC6821Module::WirePortState(TPort& port) {
   TParallelPortState& state = port.State;
-  state.OnDeviceInputSwitchesChanged = [this, &port] {
+  state.GetInputSwitchesState().OnChanged = [this, &port] {
     InputSwitchesChanged(port.State.GetPort());
   };
-  state.OnDeviceCX1SwitchChanged = [this, &port] { SetC1Input(port, port.State.GetCX1Switch()); };
-  state.OnDeviceCX2SwitchChanged = [this, &port] { SetC2Input(port, port.State.GetCX2Switch()); };
+  state.GetCX1SwitchState().OnChanged = [this, &port] {
+    SetC1Input(port, port.State.GetCX1Switch());
+  };
+  state.GetCX2SwitchState().OnChanged = [this, &port] {
+    SetC2Input(port, port.State.GetCX2Switch());
+  };
 }
 
 void TMC6821Module::Loaded() {

@@ -22,10 +22,12 @@ constexpr std::uint32_t kUnlimited = 1u << 30;
 
 TMC6840Module::TMC6840Module(TComponent* owner) : TClockedModule(owner) {
   TakePlace(TLabComputer::Area(TLabComputer::Timer));
-  for (TTimer& t : FTimer) {
+  for (int i = 0; i < 3; ++i) {
+    TTimer& t = FTimer[i];
     // Traces record only while a window asks for it.
     t.OutGraph.SetEnabled(false);
     t.IntGraph.SetEnabled(false);
+    t.GateSwitch.OnChanged = [this, i] { SetGate(i, FTimer[i].GateSwitch.GetChecked()); };
   }
 }
 
@@ -61,8 +63,11 @@ void TMC6840Module::Reset() {
   FPrescaler = 0;
   for (TTimer& t : FTimer)
     if (t.Wnd) t.Wnd->Reset();
-  // What a window's gate switch does when its reset turns it off, with or without a window.
-  for (int i = 0; i < 3; ++i) SetGate(i, false);
+  // What a window's reset does to its gate switch and zoom bar, also without a window.
+  for (TTimer& t : FTimer) {
+    t.GateSwitch.SetChecked(false);
+    t.Zoom.SetPosition(TZoomState::OneToOne);
+  }
 }
 
 std::uint8_t TMC6840Module::GetValue(std::uint16_t address, bool peek) {

@@ -8,7 +8,9 @@
 #include "MachineViews.h"
 #include "PTMControl.h"
 #include "SignalTrace.h"
+#include "SwitchState.h"
 #include "WindowSlot.h"
+#include "ZoomState.h"
 
 class TMC6840Module;
 
@@ -16,9 +18,9 @@ class TMC6840Module;
 // or not.
 class ITimerWindow : public IDeviceWindow {
  public:
-  // Turns the gate switch off, stops recording and clears the traces (SetRecording,
-  // ClearGraphs). The PTM lowers the gates itself right after, so a switch handler calling
-  // SetGateN(false) here changes nothing.
+  // Turns the gate switch off, sets the zoom to 1x, stops recording and clears the traces
+  // (SetRecording, ClearGraphs). The PTM resets the gate and zoom states itself right after,
+  // which then changes nothing.
   virtual void Reset() = 0;
   virtual void UpdateCR(std::uint8_t value) = 0;
   virtual void UpdateLatchMSB(std::uint8_t value) = 0;
@@ -135,10 +137,15 @@ class TMC6840Module : public TClockedModule {
   void CounterRecycling2() { CounterRecycling(1); }
   void CounterRecycling3() { CounterRecycling(2); }
 
-  // The gate inputs (the windows' gate switches); only a change of level counts.
-  void SetGate1(bool level) { SetGate(0, level); }
-  void SetGate2(bool level) { SetGate(1, level); }
-  void SetGate3(bool level) { SetGate(2, level); }
+  // The gate inputs, through the states the windows' gate switches show; only a change of
+  // level counts.
+  void SetGate1(bool level) { FTimer[0].GateSwitch.SetChecked(level); }
+  void SetGate2(bool level) { FTimer[1].GateSwitch.SetChecked(level); }
+  void SetGate3(bool level) { FTimer[2].GateSwitch.SetChecked(level); }
+  // Of timer 1, 2 or 3.
+  TSwitchState& GetGateSwitch(std::uint8_t timer) { return TimerOf(timer).GateSwitch; }
+  // The scale its window draws the traces at.
+  TZoomState& GetZoom(std::uint8_t timer) { return TimerOf(timer).Zoom; }
 
   // The two traces of timer 1, 2 or 3 that its window draws: the output level and the
   // timer's interrupt flag, one sample per counted E cycle while recording.
@@ -188,6 +195,9 @@ class TMC6840Module : public TClockedModule {
     bool StatusRead = false;
     TSignalTrace OutGraph;
     TSignalTrace IntGraph;
+    // The input; Gate is the level the counting has seen.
+    TSwitchState GateSwitch;
+    TZoomState Zoom;
     TWindowSlot<ITimerWindow> Wnd;
   };
 

@@ -1,26 +1,17 @@
 #pragma once
-#include <functional>
+#include "WindowState.h"
 
 // An input line that a device window shows as a switch. The device owns it and reads it;
 // the window shows it and flips it through SetChecked, so the device hears of every change.
-class TSwitchState {
+class TSwitchState : private TWindowState<bool> {
  public:
-  explicit TSwitchState(bool checked = false) : FChecked(checked) {}
+  explicit TSwitchState(bool checked = false) : TWindowState(checked) {}
 
-  bool GetChecked() const { return FChecked; }
-  // Equal to the current state: nothing at all happens.
-  void SetChecked(bool checked) {
-    if (checked == FChecked) return;
-    FChecked = checked;
-    if (OnChanged) OnChanged();
-    if (OnViewChanged) OnViewChanged();
-  }
+  bool GetChecked() const { return GetValue(); }
+  void SetChecked(bool checked) { SetValue(checked); }
+  // The device is not told: it resets its own input.
+  void ResetChecked(bool checked) { ResetValue(checked); }
 
-  // The device's handler, run first.
-  std::function<void()> OnChanged;
-  // The window that shows the switch.
-  std::function<void()> OnViewChanged;
-
- private:
-  bool FChecked;
+  using TWindowState::OnChanged;
+  using TWindowState::OnViewChanged;
 };

@@ -88,17 +88,10 @@ TALed::TALed(QWidget* parent) : QWidget(parent) {
   CreateLedBitmap();
 }
 
-TALed::~TALed() {
-  SetLamp(nullptr);
-  ResetLedTimer();
-}
+TALed::~TALed() { ResetLedTimer(); }
 
 void TALed::SetLamp(TLampState* lamp) {
-  if (FLamp) FLamp->OnViewChanged = nullptr;
-  FLamp = lamp;
-  if (!lamp) return;
-  lamp->OnViewChanged = [this] { SetValue(FLamp->GetValue()); };
-  SetValue(lamp->GetValue());
+  FLampBinding.Bind(lamp, [this, lamp] { SetValue(lamp->GetValue()); });
 }
 
 void TALed::ChangeValue(bool value) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "IntervalTimer.h"
+#include "StateBinding.h"
 
 class TLampState;
 
@@ -81,5 +82,5 @@ class TALed : public QWidget {
   std::int32_t FInterval = 1000;
   bool FValue = false;
   std::uint8_t FShownUnlit = 1;
-  TLampState* FLamp = nullptr;
+  TStateBinding FLampBinding;
 };

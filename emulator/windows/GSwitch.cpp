@@ -17,14 +17,9 @@ TSwitch::TSwitch(QWidget* parent) : QWidget(parent) {
   setFont(small);
 }
 
-TSwitch::~TSwitch() { SetSwitchState(nullptr); }
-
 void TSwitch::SetSwitchState(TSwitchState* state) {
-  if (FState) FState->OnViewChanged = nullptr;
   FState = state;
-  if (!state) return;
-  state->OnViewChanged = [this] { SetChecked(FState->GetChecked()); };
-  SetChecked(state->GetChecked());
+  FStateBinding.Bind(state, [this, state] { SetChecked(state->GetChecked()); });
 }
 
 void TSwitch::SetChecked(bool checked) {
@@ -45,9 +40,10 @@ void TSwitch::Toggle() {
 }
 
 void TSwitch::CallNotifyEvent() {
-  if (FState) FState->SetChecked(FChecked);
   if (OnChanged) OnChanged(this);
   if (const auto& handler = FChecked ? OnChecked : OnUnChecked) handler(this);
+  // Last, as a handler that reaches the device would be.
+  if (FState) FState->SetChecked(FChecked);
 }
 
 void TSwitch::Setup() {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "StateBinding.h"
+
 class TSwitchState;
 
 // A two-position lever switch for one input line. Every change of Checked, by the user or
@@ -15,7 +17,6 @@ class TSwitch : public QWidget {
 
  public:
   explicit TSwitch(QWidget* parent = nullptr);
-  ~TSwitch() override;
 
   bool GetChecked() const { return FChecked; }
   // Equal: nothing at all, no event and no repaint.
@@ -51,7 +52,7 @@ class TSwitch : public QWidget {
   QString GetText() const { return FText; }
 
   // Mirrors `state` both ways: its changes set the switch, the switch's changes set it
-  // before the switch's own events run. nullptr lets it go. The state must outlive the
+  // after the switch's own events ran. nullptr lets it go. The state must outlive the
   // switch or be let go first.
   void SetSwitchState(TSwitchState* state);
 
@@ -100,4 +101,5 @@ class TSwitch : public QWidget {
   std::int32_t FLeft = 0, FTop = 0, FInnerHeight = 0, FFaceWidth = 0, FHalf = 0, FMiddle = 0,
                FHead2 = 0;
   TSwitchState* FState = nullptr;
+  TStateBinding FStateBinding;
 };

@@ -10,7 +10,10 @@
 #include "PIAControl.h"
 #include "SpeedBar.h"
 
-TParallelForm::TParallelForm(QWidget* owner) : TDeviceForm(owner) {
+TParallelForm::TParallelForm(QWidget* owner)
+    : TDeviceForm(owner),
+      FOwnState(std::make_unique<TParallelPortState>(Port)),
+      FState(FOwnState.get()) {
   setAttribute(Qt::WA_DeleteOnClose);
   Build();
   Attach();
@@ -18,19 +21,21 @@ TParallelForm::TParallelForm(QWidget* owner) : TDeviceForm(owner) {
 }
 
 TParallelForm::TParallelForm(TMC6821Module* module, std::uint8_t port, std::uint16_t base)
-    : TDeviceForm(nullptr), Module(module), Port(port), Base(base) {
+    : TDeviceForm(nullptr),
+      Module(module),
+      Port(port),
+      Base(base),
+      FOwnState(module ? nullptr : std::make_unique<TParallelPortState>(port)),
+      FState(module ? &module->GetPortState(port) : FOwnState.get()) {
   Build();
-  if (module) FState = &module->GetPortState(port);
   Attach();
   Reset();
 }
 
+// The switches go with the widgets, after a state of the window's own.
 TParallelForm::~TParallelForm() {
-  if (!FState) return;
-  FState->OnInputSwitchesChanged = nullptr;
-  FState->OnCX1SwitchChanged = nullptr;
-  FState->OnCX2SwitchChanged = nullptr;
-  FState->OnCX2LedChanged = nullptr;
+  CX1Switch->SetSwitchState(nullptr);
+  CX2Switch->SetSwitchState(nullptr);
 }
 
 void TParallelForm::Build() {
@@ -105,35 +110,15 @@ void TParallelForm::Build() {
 
 void TParallelForm::Attach() {
   for (int n = 0; n < 8; ++n) {
-    SwitchTable[n]->OnChecked = [this, n](TSwitch*) {
-      SetInputSwitches(GetInputSwitches() | (1u << n));
-    };
-    SwitchTable[n]->OnUnChecked = [this, n](TSwitch*) {
-      SetInputSwitches(GetInputSwitches() & ~(1u << n));
-    };
+    SwitchTable[n]->OnChecked = [this, n](TSwitch*) { FState->SetInputSwitch(n, true); };
+    SwitchTable[n]->OnUnChecked = [this, n](TSwitch*) { FState->SetInputSwitch(n, false); };
   }
-  if (!FState) return;
-  CX1Switch->OnChanged = [this](TSwitch* s) { FState->SetCX1Switch(s->GetChecked()); };
-  CX2Switch->OnChanged = [this](TSwitch* s) { FState->SetCX2Switch(s->GetChecked()); };
-  // The state tells of every change, also those of a replay or a reset.
-  FState->OnInputSwitchesChanged = [this] { Note(InputPart); };
-  FState->OnCX1SwitchChanged = [this] { CX1Switch->SetChecked(FState->GetCX1Switch()); };
-  FState->OnCX2SwitchChanged = [this] { CX2Switch->SetChecked(FState->GetCX2Switch()); };
-  FState->OnCX2LedChanged = [this] { Note(CX2LedPart); };
-}
-
-std::uint8_t TParallelForm::GetInputSwitches() const {
-  return FState ? FState->GetInputSwitches() : FOwnInputSwitches;
-}
-
-void TParallelForm::SetInputSwitches(std::uint8_t value) {
-  if (FState) {
-    FState->SetInputSwitches(value);
-    return;
-  }
-  if (value == FOwnInputSwitches) return;
-  FOwnInputSwitches = value;
-  Note(InputPart);
+  CX1Switch->SetSwitchState(&FState->GetCX1SwitchState());
+  CX2Switch->SetSwitchState(&FState->GetCX2SwitchState());
+  // The line switches and the LED follow on the next repaint: a replay or a strobe may change
+  // them every few E cycles.
+  FInputView.Bind(&FState->GetInputSwitchesState(), [this] { Note(InputPart); });
+  FCX2LedView.Bind(&FState->GetCX2LedState(), [this] { Note(CX2LedPart); });
 }
 
 std::uint8_t TParallelForm::DDR() const {
@@ -149,7 +134,7 @@ std::uint8_t TParallelForm::CR() const {
 void TParallelForm::Reset() {
   // The PIA has reset its port state already: inputs off, CX1 and CX2 off without telling its
   // input setters, the CX2 LED on.
-  if (!FState) FOwnInputSwitches = 0;
+  if (FOwnState) FOwnState->Reset();
   const bool a = Port == 1;
   const QString x = a ? "A" : "B";
   setWindowTitle("Paralleler Port " + x + " (MC6821)");
@@ -177,9 +162,7 @@ void TParallelForm::Reset() {
     SwitchTable[n]->SetChecked(GetInputSwitches() & (1u << n));
     LedTable[n]->SetValue(false);
   }
-  CX1Switch->SetChecked(FState && FState->GetCX1Switch());
-  CX2Switch->SetChecked(FState && FState->GetCX2Switch());
-  CX2Led->SetValue(!FState || FState->GetCX2Led());
+  CX2Led->SetValue(FState->GetCX2Led());
   ResetSignalButtons();
   Note(DDRPart | DRPart | CRPart | InputPart | CX2LedPart);
 }
@@ -211,7 +194,7 @@ void TParallelForm::Redraw(unsigned parts) {
     const std::uint8_t in = GetInputSwitches();
     for (int n = 0; n < 8; ++n) SwitchTable[n]->SetChecked(in & (1u << n));
   }
-  if (parts & CX2LedPart) CX2Led->SetValue(!FState || FState->GetCX2Led());
+  if (parts & CX2LedPart) CX2Led->SetValue(FState->GetCX2Led());
   if (parts & (DDRPart | DRPart | InputPart)) UpdateDRXLesen();
   if (parts & (DDRPart | InputPart)) UpdateEingaenge();
   if (parts & (DDRPart | DRPart)) UpdateAusgaenge();

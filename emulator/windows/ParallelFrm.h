@@ -1,10 +1,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "DeviceForm.h"
 #include "LabComputer.h"
 #include "MC6821Mod.h"
+#include "StateBinding.h"
 
 class QLabel;
 class TALed;
@@ -31,8 +33,8 @@ class TParallelForm : public TDeviceForm, public IParallelPortWindow {
   void SignalFileStopped() override { ResetSignalButtons(); }
   void HideWindow() override { HideForm(); }
 
-  std::uint8_t GetInputSwitches() const;
-  void SetInputSwitches(std::uint8_t value);
+  std::uint8_t GetInputSwitches() const { return FState->GetInputSwitches(); }
+  void SetInputSwitches(std::uint8_t value) { FState->SetInputSwitches(value); }
 
   std::array<TALed*, 8> LedTable{};
   std::array<TSwitch*, 8> SwitchTable{};
@@ -94,7 +96,9 @@ class TParallelForm : public TDeviceForm, public IParallelPortWindow {
   TMC6821Module* Module = nullptr;
   std::uint8_t Port = 1;
   std::uint16_t Base = TLabComputer::Area(TLabComputer::Pia).Base;
-  // A window without a device keeps its inputs itself.
-  std::uint8_t FOwnInputSwitches = 0;
-  TParallelPortState* FState = nullptr;
+  // A window without a device shows a port state of its own, which nothing else reads.
+  std::unique_ptr<TParallelPortState> FOwnState;
+  TParallelPortState* FState;
+  TStateBinding FInputView;
+  TStateBinding FCX2LedView;
 };

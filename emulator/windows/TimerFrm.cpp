@@ -21,18 +21,25 @@ QScrollBar* NewScrollBar(Qt::Orientation orientation, QWidget* parent, int pageS
 }
 }  // namespace
 
-TTimerForm::TTimerForm(QWidget* owner) : TDeviceForm(owner) {
+TTimerForm::TTimerForm(QWidget* owner)
+    : TDeviceForm(owner), FOwnZoom(std::make_unique<TZoomState>()), FZoom(FOwnZoom.get()) {
   setAttribute(Qt::WA_DeleteOnClose);
   Build();
   Reset();
 }
 
 TTimerForm::TTimerForm(TMC6840Module* module, std::uint8_t timer, std::uint16_t base)
-    : TDeviceForm(nullptr), Module(module), Timer(timer), BaseAddress(base) {
+    : TDeviceForm(nullptr),
+      Module(module),
+      Timer(timer),
+      BaseAddress(base),
+      FOwnZoom(module ? nullptr : std::make_unique<TZoomState>()),
+      FZoom(module ? &module->GetZoom(timer) : FOwnZoom.get()) {
   Build();
   if (module) {
     OutFloatingGraph->SetTrace(&module->GetOutFloatingGraph(timer));
     IntFloatingGraph->SetTrace(&module->GetIntFloatingGraph(timer));
+    GateSwitch->SetSwitchState(&module->GetGateSwitch(timer));
   }
   Reset();
 }
@@ -144,7 +151,7 @@ void TTimerForm::Build() {
   // Handlers last, so that the settings above fire nothing.
   GraphSwitch->OnChecked = [this](TSwitch*) { GraphSwitchChecked(); };
   GraphSwitch->OnUnChecked = [this](TSwitch*) { GraphSwitchUnChecked(); };
-  GateSwitch->OnChanged = [this](TSwitch*) { GateSwitchChanged(); };
+  FZoomView.Bind(FZoom, [this] { ShowZoom(); });
   // Only the user's moves: the window's own settings go through signal blockers.
   connect(GraphVertScrollBar, &QScrollBar::valueChanged, this,
           &TTimerForm::GraphVertScrollBarScroll);
@@ -154,19 +161,17 @@ void TTimerForm::Build() {
           &TTimerForm::GraphFineHorizScrollBarScroll);
 }
 
-void TTimerForm::SetZoom(int position) {
-  ZoomMultiplier = ZoomDivisor = 1;
-  if (position > 15)
-    ZoomMultiplier = std::uint16_t(1u << (position - 16));
-  else
-    ZoomDivisor = std::uint16_t(1u << (16 - position));
-  ZoomLabel->setText(
-      "Zoom: " +
-      (position > 15 ? QString::number(ZoomMultiplier) : "1/" + QString::number(ZoomDivisor)) +
-      "x");
+void TTimerForm::ShowZoom() {
+  const std::uint16_t mul = GetZoomMultiplier(), div = GetZoomDivisor();
+  ZoomLabel->setText("Zoom: " + (div == 1 ? QString::number(mul) : "1/" + QString::number(div)) +
+                     "x");
+  {
+    const QSignalBlocker v(GraphVertScrollBar);
+    GraphVertScrollBar->setValue(FZoom->GetPosition());
+  }
   // The graphs draw the newest history at this scale from their next refresh.
-  OutFloatingGraph->SetScale(ZoomMultiplier, ZoomDivisor);
-  IntFloatingGraph->SetScale(ZoomMultiplier, ZoomDivisor);
+  OutFloatingGraph->SetScale(mul, div);
+  IntFloatingGraph->SetScale(mul, div);
 }
 
 void TTimerForm::Reset() {
@@ -195,12 +200,11 @@ void TTimerForm::Reset() {
   OutFloatingGraph->Clear();
   IntFloatingGraph->Clear();
   {
-    const QSignalBlocker v(GraphVertScrollBar), h(GraphHorizScrollBar), f(GraphFineHorizScrollBar);
-    GraphVertScrollBar->setValue(16);
+    const QSignalBlocker h(GraphHorizScrollBar), f(GraphFineHorizScrollBar);
     GraphHorizScrollBar->setRange(0, 0);
     GraphFineHorizScrollBar->setRange(0, 0);
   }
-  SetZoom(16);
+  SetZoom(TZoomState::OneToOne);
   GateSwitch->SetChecked(false);
 }
 
@@ -277,18 +281,8 @@ void TTimerForm::GraphVertScrollBarScroll(int position) {
 }
 
 void TTimerForm::DrawSaved(std::uint32_t endCycle) {
-  OutFloatingGraph->DrawSavedValues(endCycle, ZoomMultiplier, ZoomDivisor);
-  IntFloatingGraph->DrawSavedValues(endCycle, ZoomMultiplier, ZoomDivisor);
-}
-
-void TTimerForm::GateSwitchChanged() {
-  if (!Module) return;
-  const bool high = GateSwitch->GetChecked();
-  switch (Timer) {
-    case 1: Module->SetGate1(high); break;
-    case 2: Module->SetGate2(high); break;
-    default: Module->SetGate3(high); break;
-  }
+  OutFloatingGraph->DrawSavedValues(endCycle, GetZoomMultiplier(), GetZoomDivisor());
+  IntFloatingGraph->DrawSavedValues(endCycle, GetZoomMultiplier(), GetZoomDivisor());
 }
 
 void TTimerForm::FormShow() { GraphSwitch->SetChecked(true); }

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "DeviceForm.h"
 #include "LabComputer.h"
 #include "MC6840Mod.h"
+#include "StateBinding.h"
 
 class QLabel;
 class QScrollBar;
@@ -14,6 +16,7 @@ class TSwitch;
 // latches in hex and binary, the output and interrupt-flag traces with zoom and scrolling
 // through the recorded history, and the gate input as a switch. It records while shown
 // (the record switch on) and opens the review of the recording when hidden or switched off.
+// The gate switch and the zoom are the PTM's states, which this window shows and sets.
 class TTimerForm : public TDeviceForm, public ITimerWindow {
   Q_OBJECT
 
@@ -32,15 +35,14 @@ class TTimerForm : public TDeviceForm, public ITimerWindow {
   void ShowWindow() override { ShowForm(); }
   void HideWindow() override { HideForm(); }
 
-  std::uint16_t GetZoomMultiplier() const { return ZoomMultiplier; }
-  std::uint16_t GetZoomDivisor() const { return ZoomDivisor; }
+  std::uint16_t GetZoomMultiplier() const { return FZoom->GetZoomMultiplier(); }
+  std::uint16_t GetZoomDivisor() const { return FZoom->GetZoomDivisor(); }
   // Zoom-bar position 1 to 23.
-  void SetZoom(int position);
+  void SetZoom(int position) { FZoom->SetPosition(position); }
 
   // The handlers as the scroll bars and switches call them.
   void GraphSwitchChecked();
   void GraphSwitchUnChecked();
-  void GateSwitchChanged();
   void GraphVertScrollBarScroll(int position);
   void GraphHorizScrollBarScroll(int position);
   void GraphFineHorizScrollBarScroll(int position);
@@ -76,6 +78,7 @@ class TTimerForm : public TDeviceForm, public ITimerWindow {
   enum : unsigned { CRPart = 1, SRPart = 2, MSBPart = 4, LSBPart = 8 };
 
   void Build();
+  void ShowZoom();
   void Store(std::uint8_t& field, std::uint8_t value, unsigned part) {
     field = value;
     Note(part);
@@ -92,7 +95,9 @@ class TTimerForm : public TDeviceForm, public ITimerWindow {
   std::uint8_t Timer = 1;
   std::uint16_t BaseAddress = TLabComputer::Area(TLabComputer::Timer).Base;
   std::uint32_t CyclesPerStep = 4;
-  std::uint16_t ZoomMultiplier = 1;
-  std::uint16_t ZoomDivisor = 1;
+  // A window without a device zooms by a state of its own.
+  std::unique_ptr<TZoomState> FOwnZoom;
+  TZoomState* FZoom;
+  TStateBinding FZoomView;
   std::uint8_t FCR = 0x01, FSR = 0x00, FLatchMSB = 0xFF, FLatchLSB = 0xFF;
 };

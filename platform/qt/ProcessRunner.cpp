@@ -63,7 +63,9 @@ TProcessResult RunToFile(const QString& program, const QStringList& arguments,
 
 bool StartShellScript(const QString& script, const QStringList& arguments,
                       const QString& workingFolder) {
-  return QProcess::startDetached(QStringLiteral("/bin/sh"), QStringList{script} + arguments,
+  // "--": a script whose name begins with "-" is still the script, not an option of the shell.
+  return QProcess::startDetached(QStringLiteral("/bin/sh"),
+                                 QStringList{QStringLiteral("--"), script} + arguments,
                                  workingFolder);
 }
 

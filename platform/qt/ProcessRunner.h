@@ -20,7 +20,8 @@ struct TProcessResult {
 TProcessResult RunToFile(const QString& program, const QStringList& arguments,
                          const QString& workingFolder, int outputFd);
 
-// Starts a shell script with /bin/sh, its arguments passed as they are, and does not wait.
+// Starts a shell script with /bin/sh, its arguments passed as they are, and does not wait. A
+// relative `script` is found in `workingFolder`.
 bool StartShellScript(const QString& script, const QStringList& arguments,
                       const QString& workingFolder);
 

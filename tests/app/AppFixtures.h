@@ -1,14 +1,44 @@
 #pragma once
 // Fakes and helpers shared by the application tests.
+#include <QAction>
+#include <QList>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QWidget>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "KeybBtn.h"
+#include "KeypadKeys.h"
 #include "MemoryModule.h"
 #include "ModalDialogs.h"
 #include "Registry.h"
 #include "SystemDialogs.h"
+
+// A control of a window found by its name, as the user finds it by its caption.
+template <class T>
+T* Control(const QObject& window, const char* name) {
+  T* control = window.findChild<T*>(name);
+  if (!control) throw std::runtime_error(std::string("no control named ") + name);
+  return control;
+}
+inline QAction* Item(const QObject& window, const char* name) {
+  return Control<QAction>(window, name);
+}
+inline QToolButton* Button(const QObject& window, const char* name) {
+  return Control<QToolButton>(window, name);
+}
+// The main window's speed buttons, left to right.
+inline QList<QToolButton*> SpeedButtons(const QObject& window) {
+  return Control<QWidget>(window, "MainSpeedBarPanel")
+      ->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
+}
+
+inline TKeyboardButton* KeypadButton(const QObject& window, TKeypadKey key) {
+  return Control<TKeyboardButton>(window, KeypadKeyDef(key).Name);
+}
 
 // A processor stand-in: each Run moves PC on by one and uses a fixed number of cycles.
 class TFakeProcessor : public TMemoryModule {

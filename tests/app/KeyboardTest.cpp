@@ -45,7 +45,7 @@ struct TKeyRig {
   void Release(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, quint32 scan = 0) {
     Send(QEvent::KeyRelease, key, mods, scan);
   }
-  bool Down(K key) { return Form.GetKeyboardButton(key)->GetButtonDown(); }
+  bool Down(K key) { return KeypadButton(Form, key)->GetButtonDown(); }
   std::uint8_t Row(std::uint16_t address) {
     return Form.Machine().AddressDecoder->GetValue(address, true);
   }
@@ -175,7 +175,7 @@ TEST(Keyboard, KeysCarryTheirRowAndLineAndReportTheirRelease) {
   TKeyRig rig;
   // Every keypad key but Break and Clear sets its own bit and nothing else.
   for (int i = 0; i < KeypadKeyCount; ++i) {
-    TKeyboardButton* key = rig.Form.GetKeyboardButton(K(i));
+    TKeyboardButton* key = KeypadButton(rig.Form, K(i));
     if (K(i) == K::SpezF4 || K(i) == K::SpezC) {
       EXPECT_EQ(key->GetKeyboardModule(), nullptr);
       continue;
@@ -185,9 +185,9 @@ TEST(Keyboard, KeysCarryTheirRowAndLineAndReportTheirRelease) {
     EXPECT_EQ(rig.Row(row), 0xF0 | (1 << key->GetValue())) << key->objectName().toStdString();
     key->SetButtonDown(false);
   }
-  EXPECT_EQ(rig.Form.GetKeyboardButton(K::FuncPlus)->toolTip(),
+  EXPECT_EQ(KeypadButton(rig.Form, K::FuncPlus)->toolTip(),
             "Funktionstaste Plus ($F015 / X1) (\"Increment\")");
-  EXPECT_EQ(rig.Form.GetKeyboardButton(K::DataD)->toolTip(), "Datentaste D ($F012 / X8)");
+  EXPECT_EQ(KeypadButton(rig.Form, K::DataD)->toolTip(), "Datentaste D ($F012 / X8)");
   EXPECT_TRUE(rig.Form.Machine().KeyboardModule->KeyReleasedCallback);
 }
 

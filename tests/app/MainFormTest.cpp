@@ -19,6 +19,7 @@
 #include "ACIAAnschlussFrm.h"
 #include "AddrDecoder.h"
 #include "AppFixtures.h"
+#include "CycleCounterPanel.h"
 #include "FileSizeLimit.h"
 #include "MC6809Mod.h"
 #include "MachineFakes.h"
@@ -39,7 +40,7 @@ struct TFormRig {
   TMainForm Form;
   TFormRig() { Form.CreateDialogs(); }
   TSpeichernUnterForm& RangeForm() { return *Form.Dialogs().SpeichernUnterForm; }
-  QString Panel(int i) { return Form.StatusPanels[i]->text(); }
+  QString Panel(int i) { return Form.GetStatusText(i); }
   // The range dialog closes with OK after these entries.
   void AnswerRange(const QString& start, const QString& end) {
     Scope.ModalAnswer = [this, start, end](QDialog&) {
@@ -64,37 +65,38 @@ TEST(MainForm, StartsStoppedWithTheControlsOfTheFormDescription) {
   EXPECT_EQ(f.windowTitle(), "Zelto - Quindra");
   EXPECT_EQ(f.centralWidget()->size(), QSize(439, 331));
   EXPECT_FALSE(f.GetRunning());
-  EXPECT_TRUE(f.SystemAnhaltenSpeedButton->isChecked());
-  EXPECT_FALSE(f.SystemStartenSpeedButton->isChecked());
-  EXPECT_TRUE(f.SystemStartenMenuItem->isEnabled());
-  EXPECT_FALSE(f.SystemAnhaltenMenuItem->isEnabled());
-  EXPECT_TRUE(f.AkustischeStatusmeldMenuItem->isChecked());
-  EXPECT_FALSE(f.SystemtaktZaehlenMenuItem->isChecked());
-  EXPECT_FALSE(f.SpeicherbereichMenuItem->isEnabled());
-  EXPECT_FALSE(f.UebertragungMenuItem->isEnabled());
-  EXPECT_FALSE(f.VerbindungBeendenMenuItem->isEnabled());
-  EXPECT_FALSE(f.RemoterechnerZuruecksetzenMenuItem->isEnabled());
+  EXPECT_TRUE(Button(f, "SystemAnhaltenSpeedButton")->isChecked());
+  EXPECT_FALSE(Button(f, "SystemStartenSpeedButton")->isChecked());
+  EXPECT_TRUE(Item(f, "SystemStartenMenuItem")->isEnabled());
+  EXPECT_FALSE(Item(f, "SystemAnhaltenMenuItem")->isEnabled());
+  EXPECT_TRUE(Item(f, "AkustischeStatusmeldMenuItem")->isChecked());
+  EXPECT_FALSE(Item(f, "SystemtaktZaehlenMenuItem")->isChecked());
+  EXPECT_FALSE(Item(f, "SpeicherbereichMenuItem")->isEnabled());
+  EXPECT_FALSE(Item(f, "UebertragungMenuItem")->isEnabled());
+  EXPECT_FALSE(Item(f, "VerbindungBeendenMenuItem")->isEnabled());
+  EXPECT_FALSE(Item(f, "RemoterechnerZuruecksetzenMenuItem")->isEnabled());
   EXPECT_EQ(rig.Panel(0), "System angehalten...");
   EXPECT_EQ(rig.Panel(1), "Taktzähler: aus");
   EXPECT_EQ(f.GetMessageMemo().GetLineCount(), 2);
   EXPECT_EQ(f.GetMessageMemo().GetLine(0), "Ausgabefeld für Statusmeldungen:");
-  EXPECT_EQ(f.GetSpeedButtons().size(), 12u);
-  EXPECT_EQ(f.DisassemblerAnzeigenSpeedButton->toolTip(), "Disassemblerfenster anzeigen");
+  EXPECT_EQ(SpeedButtons(f).size(), 12u);
+  EXPECT_EQ(Button(f, "DisassemblerAnzeigenSpeedButton")->toolTip(),
+            "Disassemblerfenster anzeigen");
 }
 
 TEST(MainForm, RunCommandsSwitchTheButtonGroupTheMenuAndThePanel) {
   TFormRig rig;
   TMainForm& f = rig.Form;
-  f.SystemStartenSpeedButton->click();
+  Button(f, "SystemStartenSpeedButton")->click();
   EXPECT_TRUE(f.GetRunning());
-  EXPECT_TRUE(f.SystemStartenSpeedButton->isChecked());
-  EXPECT_FALSE(f.SystemAnhaltenSpeedButton->isChecked());
-  EXPECT_FALSE(f.SystemStartenMenuItem->isEnabled());
-  EXPECT_TRUE(f.SystemAnhaltenMenuItem->isEnabled());
+  EXPECT_TRUE(Button(f, "SystemStartenSpeedButton")->isChecked());
+  EXPECT_FALSE(Button(f, "SystemAnhaltenSpeedButton")->isChecked());
+  EXPECT_FALSE(Item(f, "SystemStartenMenuItem")->isEnabled());
+  EXPECT_TRUE(Item(f, "SystemAnhaltenMenuItem")->isEnabled());
   EXPECT_EQ(rig.Panel(0), "System gestartet...");
-  f.SystemAnhaltenMenuItem->trigger();
+  Item(f, "SystemAnhaltenMenuItem")->trigger();
   EXPECT_FALSE(f.GetRunning());
-  EXPECT_TRUE(f.SystemAnhaltenSpeedButton->isChecked());
+  EXPECT_TRUE(Button(f, "SystemAnhaltenSpeedButton")->isChecked());
   EXPECT_EQ(rig.Panel(0), "System angehalten...");
 }
 
@@ -103,26 +105,26 @@ TEST(MainForm, CycleCountingShowsTheCounterWhichCountsEitherWay) {
   TMainForm& f = rig.Form;
   f.SetCycleCounter(1234);
   EXPECT_EQ(rig.Panel(1), "Taktzähler: aus");
-  f.SystemtaktZaehlenMenuItem->trigger();
-  EXPECT_TRUE(f.SystemtaktZaehlenMenuItem->isChecked());
+  Item(f, "SystemtaktZaehlenMenuItem")->trigger();
+  EXPECT_TRUE(Item(f, "SystemtaktZaehlenMenuItem")->isChecked());
   EXPECT_EQ(rig.Panel(1), "Taktzähler: 1234");
   f.SetCycleCounter(65535);
   EXPECT_EQ(rig.Panel(1), "Taktzähler: 65535");
-  f.TaktzaehlerZuruecksetzenMenuItem->trigger();
+  Item(f, "TaktzaehlerZuruecksetzenMenuItem")->trigger();
   EXPECT_EQ(rig.Panel(1), "Taktzähler: 0");
-  f.SystemtaktZaehlenMenuItem->trigger();
-  EXPECT_FALSE(f.SystemtaktZaehlenMenuItem->isChecked());
+  Item(f, "SystemtaktZaehlenMenuItem")->trigger();
+  EXPECT_FALSE(Item(f, "SystemtaktZaehlenMenuItem")->isChecked());
   EXPECT_EQ(rig.Panel(1), "Taktzähler: aus");
 }
 
 TEST(MainForm, AcousticMessagesFollowTheirCheckMark) {
   TFormRig rig;
-  rig.Form.AkustischeStatusmeldMenuItem->trigger();
-  EXPECT_FALSE(rig.Form.AkustischeStatusmeldMenuItem->isChecked());
+  Item(rig.Form, "AkustischeStatusmeldMenuItem")->trigger();
+  EXPECT_FALSE(Item(rig.Form, "AkustischeStatusmeldMenuItem")->isChecked());
   EXPECT_EQ(rig.Form.Machine().AddressDecoder->AcousticStatusMessages, 0);
   rig.Form.Machine().AddressDecoder->ShowMessage("x;");
   EXPECT_EQ(rig.Beeps.Count, 0);
-  rig.Form.AkustischeStatusmeldMenuItem->trigger();
+  Item(rig.Form, "AkustischeStatusmeldMenuItem")->trigger();
   EXPECT_EQ(rig.Form.Machine().AddressDecoder->AcousticStatusMessages, 1);
 }
 
@@ -133,24 +135,27 @@ TEST(MainForm, RemoteOperationDisablesTheLocalCommandsAndGivesThemBack) {
   f.SetMenuItems(false);
   f.SetSpeedButtons(false);
   for (QAction* a :
-       {f.OeffnenMenuItem, f.SpeichernUnterMenuItem, f.SpeicherfensterMenuItem,
-        f.CPUFensterMenuItem, f.Timer3MenuItem, f.TimerMenuItem, f.SystemStartenMenuItem,
-        f.SystemAnhaltenMenuItem, f.SystemtaktZaehlenMenuItem, f.TaktzaehlerZuruecksetzenMenuItem})
+       {Item(f, "OeffnenMenuItem"), Item(f, "SpeichernUnterMenuItem"),
+        Item(f, "SpeicherfensterMenuItem"), Item(f, "CPUFensterMenuItem"),
+        Item(f, "Timer3MenuItem"), Item(f, "TimerMenuItem"), Item(f, "SystemStartenMenuItem"),
+        Item(f, "SystemAnhaltenMenuItem"), Item(f, "SystemtaktZaehlenMenuItem"),
+        Item(f, "TaktzaehlerZuruecksetzenMenuItem")})
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
   for (QAction* a :
-       {f.VerbindungBeendenMenuItem, f.RemoterechnerZuruecksetzenMenuItem, f.ACIAMenuItem,
-        f.ACIAAnschlussMenuItem, f.PulsbreiteMenuItem, f.BeendenMenuItem, f.InfoMenuItem})
+       {Item(f, "VerbindungBeendenMenuItem"), Item(f, "RemoterechnerZuruecksetzenMenuItem"),
+        Item(f, "ACIAMenuItem"), Item(f, "ACIAAnschlussMenuItem"), Item(f, "PulsbreiteMenuItem"),
+        Item(f, "BeendenMenuItem"), Item(f, "InfoMenuItem")})
     EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-  for (QToolButton* b : f.GetSpeedButtons()) EXPECT_FALSE(b->isEnabled());
+  for (QToolButton* b : SpeedButtons(f)) EXPECT_FALSE(b->isEnabled());
 
   f.SetMenuItems(true);
   f.SetSpeedButtons(true);
-  EXPECT_TRUE(f.OeffnenMenuItem->isEnabled());
-  EXPECT_FALSE(f.VerbindungBeendenMenuItem->isEnabled());
+  EXPECT_TRUE(Item(f, "OeffnenMenuItem")->isEnabled());
+  EXPECT_FALSE(Item(f, "VerbindungBeendenMenuItem")->isEnabled());
   // Running: only stopping is offered.
-  EXPECT_FALSE(f.SystemStartenMenuItem->isEnabled());
-  EXPECT_TRUE(f.SystemAnhaltenMenuItem->isEnabled());
-  for (QToolButton* b : f.GetSpeedButtons()) EXPECT_TRUE(b->isEnabled());
+  EXPECT_FALSE(Item(f, "SystemStartenMenuItem")->isEnabled());
+  EXPECT_TRUE(Item(f, "SystemAnhaltenMenuItem")->isEnabled());
+  for (QToolButton* b : SpeedButtons(f)) EXPECT_TRUE(b->isEnabled());
 }
 
 TEST(MainForm, ConfirmationsActOnlyOnYes) {
@@ -159,9 +164,9 @@ TEST(MainForm, ConfirmationsActOnlyOnYes) {
   f.Machine().AddressDecoder->SetBreakpoint(0x0400, true);
   f.Machine().AddressDecoder->SetValue(0x0400, 0x55);
   rig.Scope.MessageResult = SystemDialogs::TResult::No;
-  f.AusgabefeldLeerenMenuItem->trigger();
-  f.BreakpointsLoeschenMenuItem->trigger();
-  f.ProgrammspeicherLoeschenMenuItem->trigger();
+  Item(f, "AusgabefeldLeerenMenuItem")->trigger();
+  Item(f, "BreakpointsLoeschenMenuItem")->trigger();
+  Item(f, "ProgrammspeicherLoeschenMenuItem")->trigger();
   ASSERT_EQ(rig.Scope.Messages.size(), 3u);
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Ausgabefeld leeren?");
   EXPECT_EQ(rig.Scope.Messages[0].Text,
@@ -177,11 +182,11 @@ TEST(MainForm, ConfirmationsActOnlyOnYes) {
 
   rig.Scope.MessageResult = SystemDialogs::TResult::Yes;
   f.SetRunning(true);
-  f.AusgabefeldLeerenMenuItem->trigger();
+  Item(f, "AusgabefeldLeerenMenuItem")->trigger();
   EXPECT_EQ(f.GetMessageMemo().GetLineCount(), 0);
-  f.BreakpointsLoeschenMenuItem->trigger();
+  Item(f, "BreakpointsLoeschenMenuItem")->trigger();
   EXPECT_FALSE(f.Machine().AddressDecoder->GetBreakpoint(0x0400));
-  f.ProgrammspeicherLoeschenMenuItem->trigger();
+  Item(f, "ProgrammspeicherLoeschenMenuItem")->trigger();
   EXPECT_EQ(f.Machine().AddressDecoder->GetValue(0x0400, true), 0x00);
   EXPECT_TRUE(f.GetRunning()) << "the reset keeps the machine running";
 }
@@ -190,7 +195,7 @@ TEST(MainForm, LoadingAHexFileChangesMemoryOnlyWhenTheFileIsValid) {
   TFormRig rig;
   TMainForm& f = rig.Form;
   rig.Scope.FileAnswer = rig.WriteFile("good.hex", ":0104000012E9\r\n:00000001FF\r\n");
-  f.OeffnenMenuItem->trigger();
+  Item(f, "OeffnenMenuItem")->trigger();
   EXPECT_TRUE(rig.Scope.Messages.empty());
   EXPECT_EQ(f.Machine().AddressDecoder->GetValue(0x0400, true), 0x12);
   ASSERT_EQ(rig.Scope.FileRequests.size(), 1u);
@@ -199,7 +204,7 @@ TEST(MainForm, LoadingAHexFileChangesMemoryOnlyWhenTheFileIsValid) {
 
   const QString bad = rig.WriteFile("bad.hex", ":0104000034C8\n:00000001FF\n");
   rig.Scope.FileAnswer = bad;
-  f.OeffnenSpeedButton->click();
+  Button(f, "OeffnenSpeedButton")->click();
   ASSERT_EQ(rig.Scope.Messages.size(), 1u);
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehler beim Laden!");
   EXPECT_EQ(rig.Scope.Messages[0].Text,
@@ -210,7 +215,7 @@ TEST(MainForm, LoadingAHexFileChangesMemoryOnlyWhenTheFileIsValid) {
 
   const QString missing = rig.Scope.Config.filePath("missing.hex");
   rig.Scope.FileAnswer = missing;
-  f.OeffnenMenuItem->trigger();
+  Item(f, "OeffnenMenuItem")->trigger();
   ASSERT_EQ(rig.Scope.Messages.size(), 2u);
   EXPECT_EQ(rig.Scope.Messages[1].Text,
             "Beim Laden der Datei '" + missing +
@@ -218,7 +223,7 @@ TEST(MainForm, LoadingAHexFileChangesMemoryOnlyWhenTheFileIsValid) {
                 "verändert.");
 
   rig.Scope.FileAnswer.clear();  // cancelled
-  f.OeffnenMenuItem->trigger();
+  Item(f, "OeffnenMenuItem")->trigger();
   EXPECT_EQ(rig.Scope.Messages.size(), 2u);
 }
 
@@ -229,7 +234,7 @@ TEST(MainForm, SavingWritesTheRangeAsRecordsWithCrLf) {
   const QString path = rig.Scope.Config.filePath("out.hex");
   rig.Scope.FileAnswer = path;
   rig.AnswerRange("0400", "0400");
-  f.SpeichernUnterSpeedButton->click();
+  Button(f, "SpeichernUnterSpeedButton")->click();
   EXPECT_TRUE(rig.Scope.Messages.empty());
   ASSERT_EQ(rig.Scope.FileRequests.size(), 1u);
   EXPECT_TRUE(rig.Scope.FileRequests[0].Save);
@@ -249,7 +254,7 @@ TEST(MainForm, SaveRejectsBadRangesAndReportsUnwritableFiles) {
   for (const auto& r : bad) {
     rig.Scope.Messages.clear();
     rig.AnswerRange(r.Start, r.End);
-    f.SpeichernUnterMenuItem->trigger();
+    Item(f, "SpeichernUnterMenuItem")->trigger();
     ASSERT_EQ(rig.Scope.Messages.size(), 1u) << r.Start;
     EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehlerhafte Eingabewerte!");
     EXPECT_EQ(rig.Scope.Messages[0].Text,
@@ -261,14 +266,14 @@ TEST(MainForm, SaveRejectsBadRangesAndReportsUnwritableFiles) {
 
   rig.Scope.Messages.clear();
   rig.Scope.ModalAnswer = [](QDialog&) { return int(QDialog::Rejected); };
-  f.SpeichernUnterMenuItem->trigger();
+  Item(f, "SpeichernUnterMenuItem")->trigger();
   EXPECT_TRUE(rig.Scope.Messages.empty());
   EXPECT_TRUE(rig.Scope.FileRequests.empty());
 
   rig.AnswerRange("0400", "07FF");
   const QString unwritable = rig.Scope.Config.filePath("no/such/folder/out.hex");
   rig.Scope.FileAnswer = unwritable;
-  f.SpeichernUnterMenuItem->trigger();
+  Item(f, "SpeichernUnterMenuItem")->trigger();
   ASSERT_EQ(rig.Scope.Messages.size(), 1u);
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehler beim Speichern!");
   EXPECT_EQ(rig.Scope.Messages[0].Text,
@@ -289,7 +294,7 @@ TEST(MainForm, AFullDiskKeepsTheOldHexFileAndSaysSo) {
   rig.Scope.FileAnswer = path;
   {
     TFileSizeLimit full(64);
-    rig.Form.SpeichernUnterMenuItem->trigger();
+    Item(rig.Form, "SpeichernUnterMenuItem")->trigger();
   }
   ASSERT_EQ(rig.Scope.Messages.size(), 1u);
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehler beim Speichern!");
@@ -305,7 +310,7 @@ TEST(MainForm, TheMemoKeepsNoUndoHistory) {
     rig.Form.Machine().AddressDecoder->ShowMessage("Fehlerhafter Schreibversuch;");
   EXPECT_EQ(rig.Form.GetMessageMemo().GetLineCount(), 10);
   // The undo stack is what grew without bound: every append and deleted line added steps.
-  EXPECT_EQ(rig.Form.MessageMemo->document()->availableUndoSteps(), 0);
+  EXPECT_EQ(Control<QPlainTextEdit>(rig.Form, "MessageMemo")->document()->availableUndoSteps(), 0);
 }
 
 TEST(MainForm, TheMemoKeepsItsLinesAsTheDecoderCountsThem) {
@@ -321,7 +326,7 @@ TEST(MainForm, TheMemoKeepsItsLinesAsTheDecoderCountsThem) {
   memo.DeleteLine(2);
   EXPECT_EQ(memo.GetLineCount(), 2);
   EXPECT_EQ(memo.GetLine(1), "eins;");
-  EXPECT_EQ(rig.Form.MessageMemo->toPlainText(), "\neins;");
+  EXPECT_EQ(Control<QPlainTextEdit>(rig.Form, "MessageMemo")->toPlainText(), "\neins;");
 }
 
 TEST(MainForm, TheMemoWrapsItsMessagesBetweenWords) {
@@ -333,7 +338,7 @@ TEST(MainForm, TheMemoWrapsItsMessagesBetweenWords) {
   f.Machine().AddressDecoder->ShowMessage(
       std::string(40, 'X'));  // longer than a line: broken anyway
   QCoreApplication::processEvents();
-  QPlainTextEdit* edit = f.MessageMemo;
+  QPlainTextEdit* edit = Control<QPlainTextEdit>(f, "MessageMemo");
   int breaks = 0;
   for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
     const QString text = block.text();
@@ -374,11 +379,11 @@ TEST(MainForm, MemoryWindowCommandsOpenTheirRanges) {
   TMainForm& f = rig.Form;
   TRecordingWindowFactory factory;
   f.Machine().AddressDecoder->SetWindowFactory(&factory);
-  f.SpeicherAnzeigenSpeedButton->click();
-  f.DisassemblerAnzeigenSpeedButton->click();
-  f.GesamterSpeicherMenuItem->trigger();
-  f.TastaturMenuItem->trigger();
-  f.ZeroPageMenuItem->trigger();
+  Button(f, "SpeicherAnzeigenSpeedButton")->click();
+  Button(f, "DisassemblerAnzeigenSpeedButton")->click();
+  Item(f, "GesamterSpeicherMenuItem")->trigger();
+  Item(f, "TastaturMenuItem")->trigger();
+  Item(f, "ZeroPageMenuItem")->trigger();
   f.Machine().AddressDecoder->SetWindowFactory(nullptr);
   EXPECT_EQ(factory.Made, (std::vector<std::string>{
                               "Speicherfenster (Programmspeicher) 0400-1FFF bin",
@@ -392,22 +397,22 @@ TEST(MainForm, MemoryWindowCommandsOpenTheirRanges) {
 TEST(MainForm, DebugCommandsOpenTheRealWindows) {
   TFormRig rig;
   TMainForm& f = rig.Form;
-  f.SpeicherAnzeigenSpeedButton->click();
-  f.DisassemblerAnzeigenSpeedButton->click();
+  Button(f, "SpeicherAnzeigenSpeedButton")->click();
+  Button(f, "DisassemblerAnzeigenSpeedButton")->click();
   EXPECT_EQ(f.Machine().AddressDecoder->GetMemWindows().size(), 1u);
   EXPECT_EQ(f.Machine().AddressDecoder->GetDisasmWindows().size(), 1u);
-  f.CPUFensterAnzeigenSpeedButton->click();
+  Button(f, "CPUFensterAnzeigenSpeedButton")->click();
   EXPECT_NE(f.Machine().MC6809Module->GetCPUWnd(), nullptr);
-  EXPECT_TRUE(f.CPUFensterMenuItem->isChecked());
+  EXPECT_TRUE(Item(f, "CPUFensterMenuItem")->isChecked());
 }
 
 TEST(MainForm, DeviceWindowItemsToggleTheirCheckMarks) {
   TFormRig rig;
   TMainForm& f = rig.Form;
-  f.ParallelenPortAAnzSpeedButton->click();
-  EXPECT_TRUE(f.ParallelerPortAMenuItem->isChecked());
-  f.ParallelerPortAMenuItem->trigger();
-  EXPECT_FALSE(f.ParallelerPortAMenuItem->isChecked());
+  Button(f, "ParallelenPortAAnzSpeedButton")->click();
+  EXPECT_TRUE(Item(f, "ParallelerPortAMenuItem")->isChecked());
+  Item(f, "ParallelerPortAMenuItem")->trigger();
+  EXPECT_FALSE(Item(f, "ParallelerPortAMenuItem")->isChecked());
   EXPECT_EQ(f.GetDeviceWindowCount(), 0u) << "no port window exists yet";
 }
 
@@ -449,9 +454,10 @@ TEST(MainForm, TheMachineHasTheLabComputersMemoryMap) {
   bus.SetValue(0xF028, 0x06);
   bus.SetValue(0xF027, 0x80);
   f.Machine().SevenSegmentModule->RefreshDisplay();
-  EXPECT_EQ(f.SevenSegmentFigures[0]->GetValue(), 0x063F);
-  EXPECT_EQ(f.SevenSegmentFigures[7]->GetValue(), 0x0080);
-  EXPECT_EQ(f.SevenSegmentFigures[7]->toolTip(), "Anzeigenstelle S7 ($F027 / $F02F)");
+  EXPECT_EQ(Control<TSevenSegmentFigure>(f, "SevenSegmentFigureS0")->GetValue(), 0x063F);
+  EXPECT_EQ(Control<TSevenSegmentFigure>(f, "SevenSegmentFigureS7")->GetValue(), 0x0080);
+  EXPECT_EQ(Control<TSevenSegmentFigure>(f, "SevenSegmentFigureS7")->toolTip(),
+            "Anzeigenstelle S7 ($F027 / $F02F)");
   // Without a ROM file the built-in image is there, reset vector $E000.
   EXPECT_EQ(bus.GetValue(0xFFFE, true), 0xE0);
   EXPECT_EQ(bus.GetValue(0xFFFF, true), 0x00);
@@ -472,8 +478,8 @@ TEST(MainFormMachine, RunsInIdleTimeAndStopsOnABreakpoint) {
   // 0400 NOP; 0401 NOP; 0402 BRA 0400
   LoadProgram(f, 0x0400, {0x12, 0x12, 0x20, 0xFC});
   f.Machine().AddressDecoder->SetBreakpoint(0x0402, true);
-  f.SystemtaktZaehlenMenuItem->trigger();
-  f.SystemStartenMenuItem->trigger();
+  Item(f, "SystemtaktZaehlenMenuItem")->trigger();
+  Item(f, "SystemStartenMenuItem")->trigger();
   bool done = false;
   f.ApplicationIdle(done);
   EXPECT_TRUE(done);
@@ -484,7 +490,7 @@ TEST(MainFormMachine, RunsInIdleTimeAndStopsOnABreakpoint) {
   EXPECT_EQ(rig.Panel(0), "System angehalten...");
   EXPECT_EQ(rig.Panel(1), "Taktzähler: 4") << "two NOPs of 2 E cycles";
 
-  f.SystemStartenSpeedButton->click();
+  Button(f, "SystemStartenSpeedButton")->click();
   f.ApplicationIdle(done);
   EXPECT_TRUE(done) << "BRA, NOP, NOP and the breakpoint again";
   EXPECT_EQ(f.GetCycleCounter(), 4 + 3 + 4);
@@ -506,7 +512,7 @@ TEST(MainFormMachine, ResetStartsFromTheResetVectorAndClearingMemoryKeepsItRunni
 
   f.Machine().MC6809Module->SetRegPC(0x0400);
   rig.Scope.MessageResult = SystemDialogs::TResult::Yes;
-  f.ProgrammspeicherLoeschenMenuItem->trigger();
+  Item(f, "ProgrammspeicherLoeschenMenuItem")->trigger();
   EXPECT_EQ(f.Machine().MC6809Module->RegPC, 0xE000);
   EXPECT_EQ(f.Machine().AddressDecoder->GetValue(0x0401, true), 0x00);
   EXPECT_TRUE(f.GetRunning());
@@ -522,7 +528,7 @@ TEST(MainFormMachine, TheACIAConnectionDialogSetsTheConnectedPort) {
     dialog.ACIANoConnectRadioButton->click();
     return int(QDialog::Rejected);
   };
-  f.ACIAAnschlussMenuItem->trigger();
+  Item(f, "ACIAAnschlussMenuItem")->trigger();
   EXPECT_EQ(seenPort, 0);
   EXPECT_EQ(f.Machine().R6551Module->GetConnectedPort(), 0) << "Cancel changes nothing";
 }
@@ -573,19 +579,19 @@ TEST(MainFormMachine, AProcessorWindowTheUserClosesLeavesTheDeviceWindowList) {
   TMainForm& f = rig.Form;
   TFakeCPUWindowFactory factory;
   f.Machine().MC6809Module->SetWindowFactory(&factory);
-  f.CPUFensterAnzeigenSpeedButton->click();
+  Button(f, "CPUFensterAnzeigenSpeedButton")->click();
   ASSERT_NE(f.Machine().MC6809Module->GetCPUWnd(), nullptr);
-  EXPECT_TRUE(f.CPUFensterMenuItem->isChecked());
+  EXPECT_TRUE(Item(f, "CPUFensterMenuItem")->isChecked());
   EXPECT_EQ(f.GetDeviceWindowCount(), 1u);
-  f.CPUFensterMenuItem->trigger();  // closes it again
+  Item(f, "CPUFensterMenuItem")->trigger();  // closes it again
   EXPECT_EQ(f.Machine().MC6809Module->GetCPUWnd(), nullptr);
-  EXPECT_FALSE(f.CPUFensterMenuItem->isChecked());
+  EXPECT_FALSE(Item(f, "CPUFensterMenuItem")->isChecked());
   EXPECT_EQ(f.GetDeviceWindowCount(), 0u);
 
-  f.CPUFensterMenuItem->trigger();
+  Item(f, "CPUFensterMenuItem")->trigger();
   std::unique_ptr<ICPUWindow> window(f.Machine().MC6809Module->GetCPUWnd());
   f.Machine().MC6809Module->StateWndClosed();  // the user closed it; it goes by itself
-  EXPECT_FALSE(f.CPUFensterMenuItem->isChecked());
+  EXPECT_FALSE(Item(f, "CPUFensterMenuItem")->isChecked());
   EXPECT_EQ(f.GetDeviceWindowCount(), 0u);
   f.Machine().MC6809Module->SetWindowFactory(nullptr);
 }
@@ -594,11 +600,11 @@ TEST(MainForm, ClosingItWithOtherWindowsOpenEndsTheEventLoop) {
   TFormRig rig;
   TMainForm& f = rig.Form;
   f.show();
-  f.ProgrammspeicherMenuItem->trigger();
-  f.DisassembliertMenuItem->trigger();
-  f.CPUFensterMenuItem->trigger();
+  Item(f, "ProgrammspeicherMenuItem")->trigger();
+  Item(f, "DisassembliertMenuItem")->trigger();
+  Item(f, "CPUFensterMenuItem")->trigger();
   bool timedOut = false;
-  QTimer::singleShot(0, &f, [&f] { f.BeendenMenuItem->trigger(); });
+  QTimer::singleShot(0, &f, [&f] { Item(f, "BeendenMenuItem")->trigger(); });
   QTimer::singleShot(3000, qApp, [&timedOut] {
     timedOut = true;
     QCoreApplication::quit();
@@ -613,15 +619,15 @@ TEST(MainForm, FileDialogsReopenWithTheLastFolderAndName) {
   TMainForm& f = rig.Form;
   const QString program = rig.WriteFile("prog.hex", ":00000001FF\r\n");
   rig.Scope.FileAnswer = program;
-  f.OeffnenMenuItem->trigger();
+  Item(f, "OeffnenMenuItem")->trigger();
   rig.Scope.FileAnswer.clear();  // cancelled: remembers nothing new
-  f.OeffnenMenuItem->trigger();
-  f.OeffnenMenuItem->trigger();
+  Item(f, "OeffnenMenuItem")->trigger();
+  Item(f, "OeffnenMenuItem")->trigger();
   const QString saved = rig.Scope.Config.filePath("saved.hex");
   rig.Scope.FileAnswer = saved;
   rig.AnswerRange("0400", "0400");
-  f.SpeichernUnterMenuItem->trigger();
-  f.SpeichernUnterMenuItem->trigger();
+  Item(f, "SpeichernUnterMenuItem")->trigger();
+  Item(f, "SpeichernUnterMenuItem")->trigger();
   const auto& r = rig.Scope.FileRequests;
   ASSERT_EQ(r.size(), 5u);
   EXPECT_EQ(r[0].Directory, "");
@@ -629,7 +635,7 @@ TEST(MainForm, FileDialogsReopenWithTheLastFolderAndName) {
   EXPECT_EQ(r[2].Directory, program);
   EXPECT_EQ(r[3].Directory, "") << "the save dialog keeps a folder of its own";
   EXPECT_EQ(r[4].Directory, saved);
-  f.OeffnenMenuItem->trigger();
+  Item(f, "OeffnenMenuItem")->trigger();
   EXPECT_EQ(r.back().Directory, program);
 }
 
@@ -637,7 +643,7 @@ TEST(MainFormMachine, TheRunningCounterIsShownAtMostEvery50MsAndExactlyWhenStopp
   TFormRig rig;
   TMainForm& f = rig.Form;
   LoadProgram(f, 0x0400, {0x12, 0x20, 0xFD});  // NOP; BRA 0400
-  f.SystemtaktZaehlenMenuItem->trigger();
+  Item(f, "SystemtaktZaehlenMenuItem")->trigger();
   f.SetRunning(true);
   QElapsedTimer clock;
   clock.start();
@@ -648,7 +654,7 @@ TEST(MainFormMachine, TheRunningCounterIsShownAtMostEvery50MsAndExactlyWhenStopp
     f.ApplicationIdle(done);
     if (rig.Panel(1) != shown) ++updates, shown = rig.Panel(1);
   }
-  EXPECT_LE(updates, clock.elapsed() / TMainForm::CycleCounterRefreshMs + 1);
+  EXPECT_LE(updates, clock.elapsed() / TCycleCounterPanel::RefreshMs + 1);
   f.SetRunning(false);
   EXPECT_EQ(rig.Panel(1), "Taktzähler: " + QString::number(f.GetCycleCounter()));
   EXPECT_EQ(f.GetCycleCounter(), std::uint16_t(2000 * 100 / 2 * 5)) << "NOP 2 + BRA 3 cycles";
@@ -656,9 +662,10 @@ TEST(MainFormMachine, TheRunningCounterIsShownAtMostEvery50MsAndExactlyWhenStopp
 
 TEST(MainForm, TheHelpMenuBeginsWithASeparatorThatIsDrawn) {
   TFormRig rig;
-  QMenu* help = rig.Form.InfoMenuItem->associatedObjects().isEmpty()
-                    ? nullptr
-                    : qobject_cast<QMenu*>(rig.Form.InfoMenuItem->associatedObjects().first());
+  QMenu* help =
+      Item(rig.Form, "InfoMenuItem")->associatedObjects().isEmpty()
+          ? nullptr
+          : qobject_cast<QMenu*>(Item(rig.Form, "InfoMenuItem")->associatedObjects().first());
   ASSERT_NE(help, nullptr);
   ASSERT_GE(help->actions().size(), 2);
   EXPECT_TRUE(help->actions()[0]->isSeparator());

@@ -67,11 +67,12 @@ struct TRemoteRig {
   TServerAdresseForm& AddressForm() { return *Form->Dialogs().ServerAdresseForm; }
   TResetPulsBreiteForm& PulseForm() { return *Form->Dialogs().ResetPulsBreiteForm; }
   bool Connect() {
-    Form->VerbindungAufbauenMenuItem->trigger();
+    Item(*Form, "VerbindungAufbauenMenuItem")->trigger();
     if (!WaitFor([this] { return Server.hasPendingConnections(); })) return false;
     Peer = Server.nextPendingConnection();
-    return WaitFor(
-        [this] { return Remote().IsActive() && Form->VerbindungBeendenMenuItem->isEnabled(); });
+    return WaitFor([this] {
+      return Remote().IsActive() && Item(*Form, "VerbindungBeendenMenuItem")->isEnabled();
+    });
   }
   // Everything the emulator has sent so far, at least `count` bytes.
   QByteArray Take(int count) {
@@ -90,6 +91,78 @@ struct TRemoteRig {
 };
 }  // namespace
 
+namespace {
+// A main window reduced to what remote operation asks of it: every call in a log.
+class TFakeRemoteHost : public IRemoteHost {
+ public:
+  std::vector<std::string> Log;
+  QString Host = "127.0.0.1";
+  std::uint16_t Port = 0;
+  bool Running = true;
+
+  QWidget* GetDialogParent() override { return nullptr; }
+  TServerAdresseForm* GetServerAdresseForm() override { return nullptr; }
+  TResetPulsBreiteForm* GetResetPulsBreiteForm() override { return nullptr; }
+  const QString& GetServerHost() const override { return Host; }
+  void SetServerHost(const QString& value) override { Host = value; }
+  std::uint16_t GetServerPort() const override { return Port; }
+  void SetServerPort(std::uint16_t value) override { Port = value; }
+  std::uint16_t GetResetPulseWidth() const override { return 7; }
+  void SetResetPulseWidth(std::uint16_t) override {}
+  bool GetRunning() const override { return Running; }
+  void SetRunning(bool value) override {
+    Running = value;
+    Log.push_back(value ? "run" : "stop");
+  }
+  void SetConnectItems(bool on) override { Log.push_back(On("connect items", on)); }
+  void SetMenuItems(bool local) override { Log.push_back(On("local items", local)); }
+  void SetSpeedButtons(bool on) override { Log.push_back(On("buttons", on)); }
+  void SetStatusText(const QString& text) override { Log.push_back(text.toStdString()); }
+  void HideLocalWindows() override { Log.push_back("hide windows"); }
+  void RestoreLocalWindows() override { Log.push_back("restore windows"); }
+  void ClearMemo() override { Log.push_back("clear memo"); }
+  void AddMemoLine(const std::string& line) override { Log.push_back("memo" + line); }
+  std::uint16_t GetDisplayBase() const override { return 0xF020; }
+  void WriteDisplay(std::uint16_t address, std::uint8_t value) override {
+    Log.push_back(QString("display %1=%2").arg(address, 0, 16).arg(value, 0, 16).toStdString());
+  }
+  QString ChooseHexFileToOpen() override { return {}; }
+  QString ChooseHexFileToSave() override { return {}; }
+  void SaveHexFile(const QString&, const std::vector<std::string>&) override {}
+
+ private:
+  static std::string On(const std::string& what, bool on) { return what + (on ? " on" : " off"); }
+};
+}  // namespace
+
+TEST(RemoteConnection, TheHostSeesTheStepsOfConnectAndDisconnectInTheirOrder) {
+  TAppTestScope scope;
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+  TFakeRemoteHost host;
+  host.Port = server.serverPort();
+  QTcpSocket socket;
+  TRemoteConnection remote(host, socket, nullptr);
+
+  remote.VerbindungAufbauenMenuItemClick();
+  ASSERT_TRUE(WaitFor([&] { return remote.IsActive(); }));
+  EXPECT_EQ(host.Log,
+            (std::vector<std::string>{"connect items off", "buttons off", "stop", "hide windows",
+                                      "Remotebetrieb...", "local items off", "clear memo"}));
+  ASSERT_TRUE(WaitFor([&] { return server.hasPendingConnections(); }));
+  QTcpSocket* peer = server.nextPendingConnection();
+  peer->write(B({0xF2, 0xF5, 0x01, 0x5B}).c_str(), 4);
+  ASSERT_TRUE(WaitFor([&] { return host.Log.size() == 9; }));
+  EXPECT_EQ(host.Log[7], "display f021=5b");
+  EXPECT_EQ(host.Log[8], "display f029=5b");
+
+  host.Log.clear();
+  remote.VerbindungBeendenMenuItemClick();
+  ASSERT_TRUE(WaitFor([&] { return !host.Log.empty() && host.Log.back() == "run"; }));
+  EXPECT_EQ(host.Log, (std::vector<std::string>{"buttons on", "local items on", "connect items on",
+                                                "restore windows", "run"}));
+}
+
 TEST(RemoteConnection, ConnectStopsTheMachineSendsPulseAndResetAndDisconnectRestores) {
   TRemoteRig rig;
   TMainForm& f = *rig.Form;
@@ -98,15 +171,15 @@ TEST(RemoteConnection, ConnectStopsTheMachineSendsPulseAndResetAndDisconnectRest
   ASSERT_TRUE(rig.Connect());
   EXPECT_EQ(rig.Take(3), QByteArray::fromStdString(B({0xF0, '1', 0xF2})));
   EXPECT_FALSE(f.GetRunning());
-  EXPECT_EQ(f.StatusPanels[0]->text(), "Remotebetrieb...");
+  EXPECT_EQ(f.GetStatusText(0), "Remotebetrieb...");
   EXPECT_EQ(f.GetMessageMemo().GetLineCount(), 0);
-  EXPECT_FALSE(f.OeffnenMenuItem->isEnabled());
-  EXPECT_FALSE(f.ServeradresseMenuItem->isEnabled());
-  EXPECT_FALSE(f.VerbindungAufbauenMenuItem->isEnabled());
-  EXPECT_TRUE(f.RemoterechnerZuruecksetzenMenuItem->isEnabled());
-  EXPECT_TRUE(f.PulsbreiteMenuItem->isEnabled());
-  EXPECT_TRUE(f.ACIAMenuItem->isEnabled());
-  EXPECT_FALSE(f.OeffnenSpeedButton->isEnabled());
+  EXPECT_FALSE(Item(f, "OeffnenMenuItem")->isEnabled());
+  EXPECT_FALSE(Item(f, "ServeradresseMenuItem")->isEnabled());
+  EXPECT_FALSE(Item(f, "VerbindungAufbauenMenuItem")->isEnabled());
+  EXPECT_TRUE(Item(f, "RemoterechnerZuruecksetzenMenuItem")->isEnabled());
+  EXPECT_TRUE(Item(f, "PulsbreiteMenuItem")->isEnabled());
+  EXPECT_TRUE(Item(f, "ACIAMenuItem")->isEnabled());
+  EXPECT_FALSE(Button(f, "OeffnenSpeedButton")->isEnabled());
 
   // Releases go out, presses do not: key 0, then L.
   f.SetKeypadKeyDown(TKeypadKey::Data0, true);
@@ -117,8 +190,8 @@ TEST(RemoteConnection, ConnectStopsTheMachineSendsPulseAndResetAndDisconnectRest
   f.SetKeypadKeyDown(TKeypadKey::FuncL, false);
   EXPECT_EQ(rig.Take(4), QByteArray::fromStdString(B({0xF1, 24, 0xF1, 1})));
   // Clear resets the remote machine, not the local one.
-  f.GetKeyboardButton(TKeypadKey::SpezC)->SetButtonDown(true);
-  f.GetKeyboardButton(TKeypadKey::SpezC)->SetButtonDown(false);
+  KeypadButton(f, TKeypadKey::SpezC)->SetButtonDown(true);
+  KeypadButton(f, TKeypadKey::SpezC)->SetButtonDown(false);
   EXPECT_EQ(rig.Take(1), QByteArray::fromStdString(B({0xF2})));
 
   // Display commands from the server, one split over two reads.
@@ -131,13 +204,13 @@ TEST(RemoteConnection, ConnectStopsTheMachineSendsPulseAndResetAndDisconnectRest
   EXPECT_EQ(rig.Peek(0xF029), 0x11);
   EXPECT_EQ(f.GetMessageMemo().GetLine(0), " 41");
 
-  f.VerbindungBeendenMenuItem->trigger();
-  ASSERT_TRUE(WaitFor([&] { return f.VerbindungAufbauenMenuItem->isEnabled(); }));
+  Item(f, "VerbindungBeendenMenuItem")->trigger();
+  ASSERT_TRUE(WaitFor([&] { return Item(f, "VerbindungAufbauenMenuItem")->isEnabled(); }));
   EXPECT_TRUE(f.GetRunning());
-  EXPECT_TRUE(f.OeffnenMenuItem->isEnabled());
-  EXPECT_TRUE(f.ServeradresseMenuItem->isEnabled());
-  EXPECT_FALSE(f.VerbindungBeendenMenuItem->isEnabled());
-  EXPECT_TRUE(f.OeffnenSpeedButton->isEnabled());
+  EXPECT_TRUE(Item(f, "OeffnenMenuItem")->isEnabled());
+  EXPECT_TRUE(Item(f, "ServeradresseMenuItem")->isEnabled());
+  EXPECT_FALSE(Item(f, "VerbindungBeendenMenuItem")->isEnabled());
+  EXPECT_TRUE(Button(f, "OeffnenSpeedButton")->isEnabled());
   EXPECT_TRUE(rig.Scope.Messages.empty());
 }
 
@@ -146,22 +219,22 @@ TEST(RemoteConnection, AFailedConnectLeavesRunStateAndWindowsAsTheyWere) {
   TMainForm& f = *rig.Form;
   rig.Server.close();  // nobody listens on the port any more
   f.SetRunning(true);
-  f.CPUFensterMenuItem->trigger();
+  Item(f, "CPUFensterMenuItem")->trigger();
   ASSERT_EQ(f.GetDeviceWindowCount(), 1u);
-  f.VerbindungAufbauenMenuItem->trigger();
-  EXPECT_FALSE(f.VerbindungAufbauenMenuItem->isEnabled());
-  EXPECT_FALSE(f.OeffnenSpeedButton->isEnabled());
+  Item(f, "VerbindungAufbauenMenuItem")->trigger();
+  EXPECT_FALSE(Item(f, "VerbindungAufbauenMenuItem")->isEnabled());
+  EXPECT_FALSE(Button(f, "OeffnenSpeedButton")->isEnabled());
   ASSERT_TRUE(WaitFor([&] { return !rig.Scope.Messages.empty(); }));
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Zelto");
   EXPECT_EQ(rig.Scope.Messages[0].Text,
             "Verbindung konnte nicht aufgebaut werden, da der Server die Verbindung ablehnte.\n"
             "Stimmen Serveradresse und Portnummer?");
   EXPECT_TRUE(f.GetRunning());
-  EXPECT_TRUE(f.CPUFensterMenuItem->isChecked());
+  EXPECT_TRUE(Item(f, "CPUFensterMenuItem")->isChecked());
   EXPECT_EQ(f.GetDeviceWindowCount(), 1u);
-  EXPECT_TRUE(f.VerbindungAufbauenMenuItem->isEnabled());
-  EXPECT_TRUE(f.ServeradresseMenuItem->isEnabled());
-  EXPECT_TRUE(f.OeffnenSpeedButton->isEnabled());
+  EXPECT_TRUE(Item(f, "VerbindungAufbauenMenuItem")->isEnabled());
+  EXPECT_TRUE(Item(f, "ServeradresseMenuItem")->isEnabled());
+  EXPECT_TRUE(Button(f, "OeffnenSpeedButton")->isEnabled());
   EXPECT_FALSE(QApplication::overrideCursor());
 }
 
@@ -179,8 +252,9 @@ TEST(RemoteConnection, AServerThatClosesEndsQuietlyAndOneThatResetsSaysSo) {
           0);
     }
     rig.Peer->close();
-    ASSERT_TRUE(WaitFor([&] { return f.VerbindungAufbauenMenuItem->isEnabled(); })) << reset;
-    EXPECT_TRUE(f.OeffnenMenuItem->isEnabled()) << reset;
+    ASSERT_TRUE(WaitFor([&] { return Item(f, "VerbindungAufbauenMenuItem")->isEnabled(); }))
+        << reset;
+    EXPECT_TRUE(Item(f, "OeffnenMenuItem")->isEnabled()) << reset;
     EXPECT_TRUE(f.GetRunning()) << reset;
     if (reset) {
       ASSERT_EQ(rig.Scope.Messages.size(), 1u);
@@ -221,59 +295,59 @@ TEST(RemoteConnection, SocketErrorsGiveTheWindowsCodesAndTextsOfTheLab) {
 TEST(RemoteConnection, DeviceWindowsHideWhileConnectedAndOnlyThoseLeftHiddenComeBack) {
   TRemoteRig rig;
   TMainForm& f = *rig.Form;
-  f.CPUFensterMenuItem->trigger();
-  f.ACIAMenuItem->trigger();
+  Item(f, "CPUFensterMenuItem")->trigger();
+  Item(f, "ACIAMenuItem")->trigger();
   // The ACIA item stays usable while connected; its window is there once the device has one.
   const bool aciaWindow = f.GetDeviceWindowCount() == 2;
   ASSERT_TRUE(rig.Connect());
-  EXPECT_FALSE(f.CPUFensterMenuItem->isChecked());
+  EXPECT_FALSE(Item(f, "CPUFensterMenuItem")->isChecked());
   if (aciaWindow) {
-    EXPECT_FALSE(f.ACIAMenuItem->isChecked());
+    EXPECT_FALSE(Item(f, "ACIAMenuItem")->isChecked());
     // Shown and closed again by the user meanwhile, it stays closed.
-    f.ACIAMenuItem->trigger();
-    EXPECT_TRUE(f.ACIAMenuItem->isChecked());
-    f.ACIAMenuItem->trigger();
-    EXPECT_FALSE(f.ACIAMenuItem->isChecked());
+    Item(f, "ACIAMenuItem")->trigger();
+    EXPECT_TRUE(Item(f, "ACIAMenuItem")->isChecked());
+    Item(f, "ACIAMenuItem")->trigger();
+    EXPECT_FALSE(Item(f, "ACIAMenuItem")->isChecked());
   }
-  f.VerbindungBeendenMenuItem->trigger();
-  ASSERT_TRUE(WaitFor([&] { return f.VerbindungAufbauenMenuItem->isEnabled(); }));
-  EXPECT_TRUE(f.CPUFensterMenuItem->isChecked());
+  Item(f, "VerbindungBeendenMenuItem")->trigger();
+  ASSERT_TRUE(WaitFor([&] { return Item(f, "VerbindungAufbauenMenuItem")->isEnabled(); }));
+  EXPECT_TRUE(Item(f, "CPUFensterMenuItem")->isChecked());
   if (aciaWindow) {
-    EXPECT_FALSE(f.ACIAMenuItem->isChecked());
+    EXPECT_FALSE(Item(f, "ACIAMenuItem")->isChecked());
   }
   EXPECT_EQ(f.GetDeviceWindowCount(), 1u);
   // Once back, the windows are the user's again: a second connection hides and restores them.
   ASSERT_TRUE(rig.Connect());
-  EXPECT_FALSE(f.CPUFensterMenuItem->isChecked());
+  EXPECT_FALSE(Item(f, "CPUFensterMenuItem")->isChecked());
   rig.Remote().CloseNow();
-  EXPECT_TRUE(f.CPUFensterMenuItem->isChecked());
+  EXPECT_TRUE(Item(f, "CPUFensterMenuItem")->isChecked());
 }
 
 TEST(RemoteConnection, PortAndTimerWindowsShownFromTheirButtonsComeBackShown) {
   TRemoteRig rig;
   TMainForm& f = *rig.Form;
-  f.ParallelenPortAAnzSpeedButton->click();
-  f.Timer2AnzeigenSpeedButton->click();
-  f.ParallelenPortBAnzSpeedButton->click();
+  Button(f, "ParallelenPortAAnzSpeedButton")->click();
+  Button(f, "Timer2AnzeigenSpeedButton")->click();
+  Button(f, "ParallelenPortBAnzSpeedButton")->click();
   auto* portA = dynamic_cast<QWidget*>(f.Machine().MC6821Module->GetPortAWnd());
   auto* portB = dynamic_cast<QWidget*>(f.Machine().MC6821Module->GetPortBWnd());
   ASSERT_TRUE(portA && portB);
   portB->close();  // by its own close box: not shown again later
-  EXPECT_FALSE(f.ParallelerPortBMenuItem->isChecked());
+  EXPECT_FALSE(Item(f, "ParallelerPortBMenuItem")->isChecked());
   ASSERT_EQ(f.GetDeviceWindowCount(), 2u);
   ASSERT_TRUE(portA->isVisible());
 
   ASSERT_TRUE(rig.Connect());
   EXPECT_FALSE(portA->isVisible());
-  EXPECT_FALSE(f.ParallelerPortAMenuItem->isChecked());
-  EXPECT_FALSE(f.Timer2MenuItem->isChecked());
+  EXPECT_FALSE(Item(f, "ParallelerPortAMenuItem")->isChecked());
+  EXPECT_FALSE(Item(f, "Timer2MenuItem")->isChecked());
   EXPECT_EQ(f.GetDeviceWindowCount(), 0u);
   rig.Remote().CloseNow();
   EXPECT_TRUE(portA->isVisible());
-  EXPECT_TRUE(f.ParallelerPortAMenuItem->isChecked());
-  EXPECT_TRUE(f.Timer2MenuItem->isChecked());
+  EXPECT_TRUE(Item(f, "ParallelerPortAMenuItem")->isChecked());
+  EXPECT_TRUE(Item(f, "Timer2MenuItem")->isChecked());
   EXPECT_FALSE(portB->isVisible());
-  EXPECT_FALSE(f.ParallelerPortBMenuItem->isChecked());
+  EXPECT_FALSE(Item(f, "ParallelerPortBMenuItem")->isChecked());
   EXPECT_EQ(f.GetDeviceWindowCount(), 2u);
 }
 
@@ -408,7 +482,7 @@ TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {
   };
   answer(rig.AddressForm().PortNumberEdit, "70000");
   rig.AddressForm().ServerNameEdit->setText("anderer");
-  f.ServeradresseMenuItem->trigger();
+  Item(f, "ServeradresseMenuItem")->trigger();
   ASSERT_EQ(rig.Scope.Messages.size(), 1u);
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehlerhafter Eingabewert!");
   EXPECT_EQ(rig.Scope.Messages[0].Text, "Die eingegebene Portnummer ist ungültig.");
@@ -416,12 +490,12 @@ TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {
   EXPECT_EQ(f.GetServerHost(), "127.0.0.1");
   for (const auto& [text, value] : {std::pair{"$C000", 49152}, {"0x10", 16}, {"+80", 80}}) {
     answer(rig.AddressForm().PortNumberEdit, text);
-    f.ServeradresseMenuItem->trigger();
+    Item(f, "ServeradresseMenuItem")->trigger();
     EXPECT_EQ(f.GetServerPort(), value) << text;
   }
   for (const char* bad : {"", "abc", "-1", "12x", "$"}) {
     answer(rig.AddressForm().PortNumberEdit, bad);
-    f.ServeradresseMenuItem->trigger();
+    Item(f, "ServeradresseMenuItem")->trigger();
     EXPECT_EQ(f.GetServerPort(), 80) << bad;
   }
 
@@ -431,11 +505,11 @@ TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {
   rig.Take(3);
   rig.Scope.Messages.clear();
   answer(rig.PulseForm().PulsBreiteEdit, "x");
-  f.PulsbreiteMenuItem->trigger();
+  Item(f, "PulsbreiteMenuItem")->trigger();
   ASSERT_EQ(rig.Scope.Messages.size(), 1u);
   EXPECT_EQ(rig.Scope.Messages[0].Text, "Die eingegebene Pulsbreite ist ungültig.");
   answer(rig.PulseForm().PulsBreiteEdit, "25");
-  f.PulsbreiteMenuItem->trigger();
+  Item(f, "PulsbreiteMenuItem")->trigger();
   EXPECT_EQ(f.GetResetPulseWidth(), 25);
   EXPECT_EQ(rig.Take(3), QByteArray::fromStdString(B({0xF0, '2', '5'})));
 }

@@ -328,13 +328,13 @@ TEST(SerialTransfer, MenuItemsShowTheCablingBoxFirst) {
   TTransferRig rig;
   rig.Form.CreateDialogs();
   rig.Scope.MessageResult = SystemDialogs::TResult::Cancel;
-  rig.Form.ZumMikrorechnerMenuItem->trigger();
-  rig.Form.VomMikrorechnerMenuItem->trigger();
+  Item(rig.Form, "ZumMikrorechnerMenuItem")->trigger();
+  Item(rig.Form, "VomMikrorechnerMenuItem")->trigger();
   EXPECT_EQ(rig.Scope.ModalCount, 0);
   ASSERT_EQ(rig.Scope.Messages.size(), 2u);
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "V.24-Verbindung herstellen");
   EXPECT_TRUE(rig.Scope.Messages[0].Text.endsWith("    starten."));
   rig.Scope.MessageResult = SystemDialogs::TResult::Ok;
-  rig.Form.VomMikrorechnerMenuItem->trigger();
+  Item(rig.Form, "VomMikrorechnerMenuItem")->trigger();
   EXPECT_EQ(rig.Scope.ModalCount, 1);
 }

@@ -163,9 +163,9 @@ TEST(MainFormSettings, AMissingHostKeepsTheBuiltInNameAndTheRestIsRead) {
   EXPECT_EQ(form.GetResetPulseWidth(), 50);
   // A saved running state starts the machine, and the controls say so.
   EXPECT_TRUE(form.GetRunning());
-  EXPECT_TRUE(form.SystemStartenSpeedButton->isChecked());
-  EXPECT_FALSE(form.SystemStartenMenuItem->isEnabled());
-  EXPECT_TRUE(form.SystemAnhaltenMenuItem->isEnabled());
+  EXPECT_TRUE(Button(form, "SystemStartenSpeedButton")->isChecked());
+  EXPECT_FALSE(Item(form, "SystemStartenMenuItem")->isEnabled());
+  EXPECT_TRUE(Item(form, "SystemAnhaltenMenuItem")->isEnabled());
 }
 
 TEST(MainFormSettings, TheDestructorWritesTheFourValues) {

@@ -1,4 +1,5 @@
-// The assembler on any source: no crash, and every error names its file and line.
+// The assembler on any source: no crash, and every error names its file and line in one
+// printable line.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,7 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TAsm6809 assembler;
   const bool ok = assembler.Assemble(source, "fuzz.asm");
   if (ok != assembler.GetErrors().empty()) std::abort();
-  for (const TAsm6809::TError& error : assembler.GetErrors())
-    if (error.Text().rfind("fuzz.asm:", 0) != 0 || error.Message.empty()) std::abort();
+  for (const TAsm6809::TError& error : assembler.GetErrors()) {
+    const std::string text = error.Text();
+    if (text.rfind("fuzz.asm:", 0) != 0 || error.Message.empty()) std::abort();
+    for (const char c : text)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) std::abort();
+  }
   return 0;
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (in build-fuzz) and runs each for SECONDS.
-#   tests/fuzz/run.sh SECONDS [TARGET...]    targets: intelhex asm6809 inifile settings highlighter remoteprotocol
+#   tests/fuzz/run.sh SECONDS [TARGET...]
+#     targets: intelhex asm6809 inifile settings highlighter remoteprotocol remotesplit
+#              signalfile serialreceive terminal
 # Each target starts from its corpus in tests/fuzz/corpus/TARGET; new inputs collect in
 # build-fuzz/corpus/TARGET and crashes in build-fuzz/crashes/TARGET. Copy an input worth
 # keeping into the tree's corpus: CI replays those.
@@ -9,7 +11,8 @@ cd "$(dirname "$0")/../.."
 seconds=${1:?usage: tests/fuzz/run.sh SECONDS [TARGET...]}
 shift
 targets=("$@")
-((${#targets[@]})) || targets=(intelhex asm6809 inifile settings highlighter remoteprotocol)
+((${#targets[@]})) || targets=(intelhex asm6809 inifile settings highlighter remoteprotocol
+  remotesplit signalfile serialreceive terminal)
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

@@ -19,6 +19,9 @@ TEST(AssemblerCommandTest, TemplateIsExpandedInOnePass) {
       {"%", "/src/a%b.v1.asm", {"a%b.v1.asm"}},
       {"\"-D X\"  %  ", "/src/p", {"-D X", "p"}},
       {"% @.lst", "/src/" + longName, {longName, QString(300, 'x') + ".lst"}},
+      // A name that looks like an option stays a file, where it opens an argument.
+      {"-lo -s %", "/src/-o.asm", {"-lo", "-s", "./-o.asm"}},
+      {"% -o@.s19 @.lst", "/src/--help.asm", {"./--help.asm", "-o--help.s19", "./--help.lst"}},
   };
   for (const auto& c : cases) {
     const TAssemblerCommand command =
@@ -61,7 +64,9 @@ class AssembleTest : public TIdeTest {
                         "\nas11BatchFile=" + batch + "\n")
                            .toUtf8());
   }
-  QStringList Messages() const { return Form->RichEdit1->toPlainText().split('\n'); }
+  QStringList Messages() const {
+    return Part<QPlainTextEdit>(*Form, "RichEdit1")->toPlainText().split('\n');
+  }
   bool BatchRan(int waitMs = 5000) {
     return QTest::qWaitFor([&] { return QFile::exists(Path("batch-ran")); }, waitMs);
   }
@@ -78,7 +83,7 @@ TEST_F(AssembleTest, RealAssemblerRunsInTheSourceFolder) {
             "start:  ldaa    #0x55\n        staa    0x1000\nloop:   deca\n        bne     loop\n"
             "        bra     start\n");
   Start({Source});
-  Form->actAssemble->trigger();
+  Part<QAction>(*Form, "actAssemble")->trigger();
   EXPECT_EQ(Messages().last(), "Exitcode = 0");
   EXPECT_TRUE(QFile::exists(Path("src dir/prog.o")));
   EXPECT_TRUE(ReadFile(Path("src dir/prog.lst")).contains("ldaa"));
@@ -89,16 +94,38 @@ TEST_F(AssembleTest, RealAssemblerRunsInTheSourceFolder) {
   Form->OpenSourceFile(broken);
   // An idle update during the run disabled the command; the next one enables it again.
   Form->UpdateActions();
-  ASSERT_TRUE(Form->actAssemble->isEnabled());
-  Form->actAssemble->trigger();
-  EXPECT_TRUE(Form->RichEdit1->toPlainText().contains("Opcode `bogus' is not recognized"));
+  ASSERT_TRUE(Part<QAction>(*Form, "actAssemble")->isEnabled());
+  Part<QAction>(*Form, "actAssemble")->trigger();
+  EXPECT_TRUE(Part<QPlainTextEdit>(*Form, "RichEdit1")
+                  ->toPlainText()
+                  .contains("Opcode `bogus' is not recognized"));
   EXPECT_EQ(Messages().last(), "Exitcode = 1");
+}
+
+TEST_F(AssembleTest, NamesThatLookLikeOptionsReachAssemblerAndBatchAsFiles) {
+  if (!QFile::exists("/usr/bin/m68hc11-as")) GTEST_SKIP() << "m68hc11-as is not installed";
+  for (const char* name : {"-o", "--help"}) {
+    const QString source = Path(QString("src dir/") + name + ".asm");
+    WriteFile(source, "        ldaa    #0x55\n");
+    Configure("/usr/bin/m68hc11-as", "-a=@.lst -o @.o %", Batch);
+    Start({source});
+    Part<QAction>(*Form, "actAssemble")->trigger();
+    EXPECT_EQ(Messages().last(), "Running batch file: " + Batch) << name;
+    EXPECT_TRUE(QFile::exists(Path(QString("src dir/") + name + ".o"))) << name;
+    EXPECT_TRUE(ReadFile(Path(QString("src dir/") + name + ".lst")).contains("ldaa")) << name;
+    ASSERT_TRUE(BatchRan()) << name;
+    EXPECT_EQ(ReadFile(Path("batch-ran")),
+              (QString("./") + name + ".asm in " + Path("src dir") + "\n").toUtf8());
+    QFile::remove(Path("batch-ran"));
+    Form.reset();
+  }
+  EXPECT_FALSE(QFile::exists(Path("src dir/.asm")));
 }
 
 TEST_F(AssembleTest, OutputKeepsItsOrderAndTheBatchFollowsSuccess) {
   Configure(StandIn, "% 0", Batch);
   Start({Source});
-  Form->actAssemble->trigger();
+  Part<QAction>(*Form, "actAssemble")->trigger();
   EXPECT_EQ(Messages(),
             (QStringList{"out1", "err1", "out2", "err2", "pwd=" + Path("src dir"), "file=prog.asm",
                          "Exitcode = 0", "Running batch file: " + Batch}));
@@ -128,7 +155,7 @@ TEST_F(AssembleTest, FailuresStartNoBatch) {
                                        (c.executable ? QFile::ExeOwner : QFile::Permissions()));
     Configure(StandIn, c.commandTemplate, Batch);
     Start({Source});
-    Form->actAssemble->trigger();
+    Part<QAction>(*Form, "actAssemble")->trigger();
     EXPECT_EQ(Messages().last(), c.resultLine) << c.name;
     EXPECT_FALSE(BatchRan(500)) << c.name;
     Form.reset();
@@ -138,7 +165,7 @@ TEST_F(AssembleTest, FailuresStartNoBatch) {
 TEST_F(AssembleTest, MissingProgramsAreReported) {
   Configure(Path("nowhere/as11"), "%");
   Start({Source});
-  Form->actAssemble->trigger();
+  Part<QAction>(*Form, "actAssemble")->trigger();
   EXPECT_EQ(Dialogs.Texts().last(),
             "Can not find the Assembler - Please check View..Options\r\n" + Path("nowhere/as11"));
   EXPECT_EQ(Ini("Current File", "CurrentFilename"), "<missing>");
@@ -146,7 +173,7 @@ TEST_F(AssembleTest, MissingProgramsAreReported) {
 
   Configure(StandIn, "% 0", Path("missing.sh"));
   Start({Source});
-  Form->actAssemble->trigger();
+  Part<QAction>(*Form, "actAssemble")->trigger();
   EXPECT_EQ(Dialogs.Texts().last(),
             "Can not find: " + Path("missing.sh") + " See View..Options..Asm Command Lines");
   EXPECT_EQ(Messages().last(), "Exitcode = 0");
@@ -156,7 +183,7 @@ TEST_F(AssembleTest, MissingProgramsAreReported) {
   WriteFile(IniPath,
             "[Assembler]\nSelectedFamily=68HC11\nhc11AssemblerPath=" + StandIn.toUtf8() + "\n");
   Start({Source});
-  Form->actAssemble->trigger();
+  Part<QAction>(*Form, "actAssemble")->trigger();
   EXPECT_EQ(Dialogs.Texts().last(), "Can not find the Assembler - Please check View..Options\r\n");
 }
 
@@ -164,7 +191,7 @@ TEST_F(AssembleTest, MissingHelpDocumentIsReported) {
   WriteFile(IniPath,
             "[Assembler]\nSelectedFamily=68hc12\nhc12HelpPath=" + Path("as12.htm").toUtf8() + "\n");
   Start();
-  Form->actHelpAssem->trigger();
+  Part<QAction>(*Form, "actHelpAssem")->trigger();
   EXPECT_EQ(Dialogs.Texts().last(),
             "Can not find the Help file - Please check View..Options\r\n" + Path("as12.htm"));
 }
@@ -172,10 +199,10 @@ TEST_F(AssembleTest, MissingHelpDocumentIsReported) {
 TEST_F(AssembleTest, ModifiedSourceIsSavedUnderItsOwnNameWhereverTheFocusIs) {
   Configure(StandIn, "% 0");
   Start({Source});
-  ASSERT_FALSE(ActiveEditor);  // the window was never shown: the focus is nowhere
-  Form->EditorHost->findChild<TEditorControl*>()->setText("* changed\n");
+  ASSERT_FALSE(EditorSlots().ActiveEditor);  // the window was never shown: the focus is nowhere
+  Part<QWidget>(*Form, "EditorHost")->findChild<TEditorControl*>()->setText("* changed\n");
   Dialogs.Answers.push_back(SystemDialogs::TResult::Yes);
-  Form->actAssemble->trigger();
+  Part<QAction>(*Form, "actAssemble")->trigger();
   ASSERT_GE(Dialogs.Messages.size(), 1u);
   EXPECT_EQ(Dialogs.Messages[0].Text, "Do you want to save your changes first?");
   EXPECT_EQ(Dialogs.Messages[0].Caption, "Save Changes");
@@ -187,12 +214,12 @@ TEST_F(AssembleTest, ModifiedSourceIsSavedUnderItsOwnNameWhereverTheFocusIs) {
 TEST_F(AssembleTest, UntitledSourceAssemblesTheChosenFile) {
   Configure(StandIn, "% 0");
   Start();
-  Form->RichEdit1->setPlainText("kept");
-  Form->actAssemble->trigger();  // the source dialog is cancelled
-  EXPECT_EQ(Form->RichEdit1->toPlainText(), "kept");
+  Part<QPlainTextEdit>(*Form, "RichEdit1")->setPlainText("kept");
+  Part<QAction>(*Form, "actAssemble")->trigger();  // the source dialog is cancelled
+  EXPECT_EQ(Part<QPlainTextEdit>(*Form, "RichEdit1")->toPlainText(), "kept");
   EXPECT_EQ(Form->CurrentFile(), "");
   Dialogs.Choices.push_back(Source);
-  Form->actAssemble->trigger();
+  Part<QAction>(*Form, "actAssemble")->trigger();
   EXPECT_EQ(Form->CurrentFile(), Source);
   EXPECT_EQ(Form->windowTitle(), "Norbex - <no filename>");
   EXPECT_TRUE(Messages().contains("file=prog.asm"));

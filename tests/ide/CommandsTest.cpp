@@ -100,7 +100,7 @@ TEST_F(CommandsTest, ActionsFollowTheFocusedEditor) {
   auto* host = new QWidget;
   new QVBoxLayout(host);
   layout->addWidget(host);
-  const auto editor = EditorFactory->NewEmbedded(host);
+  const auto editor = EditorSlots().EditorFactory->NewEmbedded(host);
   window.show();
   QApplication::setActiveWindow(&window);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

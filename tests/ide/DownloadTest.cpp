@@ -47,14 +47,17 @@ class DownloadTest : public TIdeTest {
     QApplication::setActiveWindow(Form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
   }
-  TEditorControl* Control() const { return Form->EditorHost->findChild<TEditorControl*>(); }
+  TEditorControl* Control() const {
+    return Part<QWidget>(*Form, "EditorHost")->findChild<TEditorControl*>();
+  }
   QByteArray Receive(qsizetype size, int timeoutMs = 10000) {
     return ReceiveFromPty(Pty.Master, size, timeoutMs);
   }
   bool DownloadOffered() {
     Form->UpdateActions();
-    return Form->actDownload->isVisible() && Form->actDownload->isEnabled() &&
-           Form->DownloadSeparator1->isVisible();
+    return Part<QAction>(*Form, "actDownload")->isVisible() &&
+           Part<QAction>(*Form, "actDownload")->isEnabled() &&
+           Part<QAction>(*Form, "DownloadSeparator1")->isVisible();
   }
   QByteArray SRecords(int lines) {
     QByteArray data;
@@ -71,24 +74,25 @@ class DownloadTest : public TIdeTest {
 TEST_F(DownloadTest, AFileArrivesWholeWhileTheCommandIsAway) {
   Configure();
   StartShown({Source});
-  ASSERT_TRUE(Form->AfComPort1->IsOpen());
+  ASSERT_TRUE(Part<TAfComPort>(*Form, "AfComPort1")->IsOpen());
   EXPECT_TRUE(DownloadOffered());
   const QByteArray records = SRecords(500);  // about 22 KB
   WriteFile(Path("prog.s19"), records);
 
   Dialogs.Choices.push_back(Path("prog.s19"));
-  Form->actDownload->trigger();
+  Part<QAction>(*Form, "actDownload")->trigger();
   ASSERT_EQ(Dialogs.Files.size(), 1u);
   EXPECT_EQ(Dialogs.Files[0].Directory, Path("prog.s19"));
   EXPECT_TRUE(Dialogs.Files[0].Filter.contains("*.s19"));
   EXPECT_TRUE(Dialogs.Messages.empty()) << "nothing to save, nothing asked";
   EXPECT_TRUE(Form->Downloading());
   EXPECT_FALSE(DownloadOffered());
-  EXPECT_EQ(Form->PageControl1->currentWidget(), Form->tsTerminal);
-  EXPECT_EQ(QApplication::focusWidget(), Form->AfDataTerminal1);
+  EXPECT_EQ(Part<QTabWidget>(*Form, "PageControl1")->currentWidget(),
+            Part<QWidget>(*Form, "tsTerminal"));
+  EXPECT_EQ(QApplication::focusWidget(), Part<TAfDataTerminal>(*Form, "AfDataTerminal1"));
 
   // A key during the transfer is refused; the transfer does not notice.
-  QTest::keyClick(Form->AfDataTerminal1, 'x');
+  QTest::keyClick(Part<TAfDataTerminal>(*Form, "AfDataTerminal1"), 'x');
   EXPECT_EQ(Dialogs.Texts(),
             QStringList{"Write is not allowed when writing Stream is in progress"});
   EXPECT_EQ(Receive(records.size()), records);
@@ -97,8 +101,9 @@ TEST_F(DownloadTest, AFileArrivesWholeWhileTheCommandIsAway) {
 
   // The board's answer shows; a key now goes out.
   ASSERT_EQ(write(Pty.Master, "OK\r\n", 4), 4);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->AfDataTerminal1->GetLine(0) == "OK"; }, 5000));
-  QTest::keyClick(Form->AfDataTerminal1, 'g');
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Part<TAfDataTerminal>(*Form, "AfDataTerminal1")->GetLine(0) == "OK"; }, 5000));
+  QTest::keyClick(Part<TAfDataTerminal>(*Form, "AfDataTerminal1"), 'g');
   EXPECT_EQ(Receive(1), "g");
 }
 
@@ -106,18 +111,18 @@ TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
   Configure();
   StartShown();
   // An untitled text could be saved: the focus stays outside the editor here.
-  Form->RichEdit1->setFocus(Qt::MouseFocusReason);
+  Part<QPlainTextEdit>(*Form, "RichEdit1")->setFocus(Qt::MouseFocusReason);
   QApplication::processEvents();
-  Form->actDownload->trigger();  // Cancel
+  Part<QAction>(*Form, "actDownload")->trigger();  // Cancel
   ASSERT_EQ(Dialogs.Files.size(), 1u);
   EXPECT_EQ(Dialogs.Files[0].Directory, ".s19") << "no current file";
   EXPECT_FALSE(Form->Downloading());
-  EXPECT_EQ(QApplication::focusWidget(), Form->AfDataTerminal1);
+  EXPECT_EQ(QApplication::focusWidget(), Part<TAfDataTerminal>(*Form, "AfDataTerminal1"));
 
   Dialogs.Choices.push_back(Path("missing.s19"));
-  Form->RichEdit1->setFocus(Qt::MouseFocusReason);
+  Part<QPlainTextEdit>(*Form, "RichEdit1")->setFocus(Qt::MouseFocusReason);
   QApplication::processEvents();
-  Form->actDownload->trigger();
+  Part<QAction>(*Form, "actDownload")->trigger();
   ASSERT_EQ(Dialogs.Messages.size(), 1u) << Dialogs.Texts().join('|').toStdString();
   EXPECT_TRUE(
       Dialogs.Messages[0].Text.startsWith("Cannot open file \"" + Path("missing.s19") + "\"."));
@@ -134,7 +139,7 @@ TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
   });
   Dialogs.Messages.clear();
   Dialogs.Choices.push_back(fifo);
-  Form->actDownload->trigger();
+  Part<QAction>(*Form, "actDownload")->trigger();
   const int reader = open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
   writer.join();
   close(reader);
@@ -142,9 +147,9 @@ TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
                                          "\". It is no regular file, or it cannot be read."});
   EXPECT_FALSE(Form->Downloading());
 
-  Form->AfComPort1->Close();
+  Part<TAfComPort>(*Form, "AfComPort1")->Close();
   Dialogs.Messages.clear();
-  Form->actDownload->trigger();
+  Part<QAction>(*Form, "actDownload")->trigger();
   EXPECT_EQ(Dialogs.Texts(),
             QStringList{"Error - please configure your COM port in View..Options"});
   EXPECT_EQ(Dialogs.Files.size(), 3u) << "no file asked for";
@@ -188,7 +193,7 @@ TEST_F(DownloadTest, SaveAndAssembleQuestionsComeFirst) {
     Dialogs.Choices = {Path("prog.s19")};
     if (c.answers.front() == TResult::Yes)
       Dialogs.Choices.push_front(Source);  // Save As comes first
-    Form->actDownload->trigger();
+    Part<QAction>(*Form, "actDownload")->trigger();
     EXPECT_EQ(Dialogs.Texts(), c.asked);
     EXPECT_EQ(Dialogs.Messages[0].Caption, "Save Changes");
     if (c.answers.size() > 1) {
@@ -208,9 +213,9 @@ TEST_F(DownloadTest, OutsideTheEditorNothingIsAsked) {
   Configure();
   StartShown({Source});
   Control()->setText("changed\n");
-  Form->RichEdit1->setFocus(Qt::MouseFocusReason);
+  Part<QPlainTextEdit>(*Form, "RichEdit1")->setFocus(Qt::MouseFocusReason);
   QApplication::processEvents();
-  Form->actDownload->trigger();
+  Part<QAction>(*Form, "actDownload")->trigger();
   EXPECT_TRUE(Dialogs.Messages.empty());
   EXPECT_EQ(Dialogs.Files.size(), 1u);
 }
@@ -218,58 +223,62 @@ TEST_F(DownloadTest, OutsideTheEditorNothingIsAsked) {
 TEST_F(DownloadTest, PasteSendsTheTextAsItIsAndCopyAllTakesEveryLine) {
   Configure();
   StartShown();
-  TTerminalPage& page = *Form->TerminalPage();
+  TTerminalPage& page = Form->TerminalPage();
   QApplication::clipboard()->clear();
   page.TerminalPopupPopup();
-  EXPECT_FALSE(page.TerminalPastePopItem->isEnabled());
+  EXPECT_FALSE(Part<QAction>(*Form, "TerminalPastePopItem")->isEnabled());
 
   const QString text = "load\nS9030000FC\r\nend";
   QApplication::clipboard()->setText(text);
   page.TerminalPopupPopup();
-  EXPECT_TRUE(page.TerminalPastePopItem->isEnabled());
-  page.TerminalPastePopItem->trigger();
+  EXPECT_TRUE(Part<QAction>(*Form, "TerminalPastePopItem")->isEnabled());
+  Part<QAction>(*Form, "TerminalPastePopItem")->trigger();
   EXPECT_EQ(Receive(text.size()), text.toLatin1());
   EXPECT_FALSE(Form->Downloading()) << "a paste is no download";
   EXPECT_TRUE(DownloadOffered());
 
   ASSERT_EQ(write(Pty.Master, "first\r\nsecond  \r\nthird", 22), 22);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->AfDataTerminal1->GetLine(2) == "third"; }, 5000));
-  page.TerminalCopyPopItem->trigger();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Part<TAfDataTerminal>(*Form, "AfDataTerminal1")->GetLine(2) == "third"; },
+      5000));
+  Part<QAction>(*Form, "TerminalCopyPopItem")->trigger();
   EXPECT_EQ(QApplication::clipboard()->text(), "first\r\nsecond\r\nthird\r\n");
-  page.TerminalClearPopItem->trigger();
-  EXPECT_EQ(Form->AfDataTerminal1->LineCount(), 1);
+  Part<QAction>(*Form, "TerminalClearPopItem")->trigger();
+  EXPECT_EQ(Part<TAfDataTerminal>(*Form, "AfDataTerminal1")->LineCount(), 1);
 }
 
 TEST_F(DownloadTest, LogFolderIsRememberedAndTheLogAppended) {
   Configure();
   StartShown();
-  TTerminalPage& page = *Form->TerminalPage();
+  TTerminalPage& page = Form->TerminalPage();
   page.TerminalPopupPopup();
-  EXPECT_TRUE(page.TerminalLogOnPopItem->isEnabled());
-  EXPECT_FALSE(page.TerminalLogOffPopItem->isEnabled());
+  EXPECT_TRUE(Part<QAction>(*Form, "TerminalLogOnPopItem")->isEnabled());
+  EXPECT_FALSE(Part<QAction>(*Form, "TerminalLogOffPopItem")->isEnabled());
   QDir().mkpath(Path("logs"));
   WriteFile(Path("logs/board.log"), "old\n");
   Dialogs.Choices.push_back(Path("logs/board.log"));
-  page.TerminalLogOnPopItem->trigger();
+  Part<QAction>(*Form, "TerminalLogOnPopItem")->trigger();
   ASSERT_EQ(Dialogs.Files.size(), 1u);
   EXPECT_EQ(Dialogs.Files[0].Directory, QDir::homePath() + '/');
   EXPECT_FALSE(Dialogs.Files[0].ConfirmOverwrite) << "the file is appended to, not replaced";
   EXPECT_EQ(Ini("Options", "LogDir"), Path("logs") + '/');
-  EXPECT_EQ(Form->AfDataTerminal1->GetLogFlushTime(), 3000);
+  EXPECT_EQ(Part<TAfDataTerminal>(*Form, "AfDataTerminal1")->GetLogFlushTime(), 3000);
   page.TerminalPopupPopup();
-  EXPECT_FALSE(page.TerminalLogOnPopItem->isEnabled());
-  EXPECT_TRUE(page.TerminalLogOffPopItem->isEnabled());
+  EXPECT_FALSE(Part<QAction>(*Form, "TerminalLogOnPopItem")->isEnabled());
+  EXPECT_TRUE(Part<QAction>(*Form, "TerminalLogOffPopItem")->isEnabled());
 
   ASSERT_EQ(write(Pty.Master, "S-record loaded\r\n", 17), 17);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->AfDataTerminal1->GetCurrentLine() == 1; }, 5000));
-  page.TerminalLogOffPopItem->trigger();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Part<TAfDataTerminal>(*Form, "AfDataTerminal1")->GetCurrentLine() == 1; },
+      5000));
+  Part<QAction>(*Form, "TerminalLogOffPopItem")->trigger();
   EXPECT_EQ(ReadFile(Path("logs/board.log")), "old\nS-record loaded\r\n");
 
   // The folder outlives the run.
   Form.reset();
   Dialogs.Files.clear();
   StartShown();
-  Form->TerminalPage()->TerminalLogOnPopItem->trigger();
+  Part<QAction>(*Form, "TerminalLogOnPopItem")->trigger();
   ASSERT_EQ(Dialogs.Files.size(), 1u);
   EXPECT_EQ(Dialogs.Files[0].Directory, Path("logs") + '/');
 }
@@ -279,9 +288,11 @@ TEST_F(DownloadTest, ALogThatFailsAtTheEndIsReported) {
   Configure();
   StartShown();
   Dialogs.Choices.push_back(Path("board.log"));
-  Form->TerminalPage()->TerminalLogOnPopItem->trigger();
+  Part<QAction>(*Form, "TerminalLogOnPopItem")->trigger();
   ASSERT_EQ(write(Pty.Master, "S-record loaded\r\n", 17), 17);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->AfDataTerminal1->GetCurrentLine() == 1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Part<TAfDataTerminal>(*Form, "AfDataTerminal1")->GetCurrentLine() == 1; },
+      5000));
   {
     TFileSizeLimit full(4);
     Form.reset();
@@ -312,8 +323,10 @@ TEST_F(DownloadTest, APortThatCannotBeOpenedAtStart) {
     Start();
     EXPECT_EQ(Dialogs.Texts(), QStringList{"Can not open COM port\r\n" + c.reason});
     EXPECT_FALSE(Form->TerminalEnabled());
-    EXPECT_FALSE(Form->AfComPort1->IsOpen());
-    EXPECT_TRUE(Form->PageControl1->isTabVisible(Form->PageControl1->indexOf(Form->tsTerminal)));
+    EXPECT_FALSE(Part<TAfComPort>(*Form, "AfComPort1")->IsOpen());
+    EXPECT_TRUE(Part<QTabWidget>(*Form, "PageControl1")
+                    ->isTabVisible(Part<QTabWidget>(*Form, "PageControl1")
+                                       ->indexOf(Part<QWidget>(*Form, "tsTerminal"))));
     EXPECT_FALSE(DownloadOffered());
     EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "1") << "the settings stay";
     Form.reset();

@@ -16,15 +16,17 @@ class EditorTest : public TEmbeddedEditorTest {};
 
 TEST_F(EditorTest, SlotsFollowTheFocusButNotAMenu) {
   FocusEditor();
-  ASSERT_EQ(ActiveEditor, Editor);
-  EXPECT_TRUE(ActiveFileCommands && ActiveEditCommands && ActiveSearchCommands);
+  ASSERT_EQ(EditorSlots().ActiveEditor, Editor);
+  EXPECT_TRUE(EditorSlots().ActiveFileCommands && EditorSlots().ActiveEditCommands &&
+              EditorSlots().ActiveSearchCommands);
   QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
   QApplication::sendEvent(Control(), &popup);
-  EXPECT_EQ(ActiveEditor, Editor);
+  EXPECT_EQ(EditorSlots().ActiveEditor, Editor);
 
   Other->setFocus(Qt::MouseFocusReason);
   QApplication::processEvents();
-  EXPECT_FALSE(ActiveEditor || ActiveFileCommands || ActiveEditCommands || ActiveSearchCommands);
+  EXPECT_FALSE(EditorSlots().ActiveEditor || EditorSlots().ActiveFileCommands ||
+               EditorSlots().ActiveEditCommands || EditorSlots().ActiveSearchCommands);
   Module->UpdateActions();
   for (QAction* action : Module->Actions())
     EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
@@ -34,11 +36,11 @@ TEST_F(EditorTest, LeavingClearsOnlyItsOwnSlots) {
   FocusEditor();
   TEditorForm stranger(nullptr);
   auto other = std::make_shared<TEditor>(&stranger);
-  ActiveSearchCommands = other;
+  EditorSlots().ActiveSearchCommands = other;
   Other->setFocus(Qt::MouseFocusReason);
   QApplication::processEvents();
-  EXPECT_FALSE(ActiveEditor);
-  EXPECT_EQ(ActiveSearchCommands, other);
+  EXPECT_FALSE(EditorSlots().ActiveEditor);
+  EXPECT_EQ(EditorSlots().ActiveSearchCommands, other);
 }
 
 TEST_F(EditorTest, UntitledNumberIsHeldUntilSaveAs) {
@@ -100,9 +102,9 @@ TEST_F(EditorTest, CanSaveAndFindFollowTheText) {
   EXPECT_TRUE(Impl().CanSave());
   EXPECT_TRUE(Impl().CanFind());
   EXPECT_FALSE(Impl().CanFindNext());  // no search text yet
-  SearchState.SearchText = "x";
+  Module->SearchState.SearchText = "x";
   EXPECT_TRUE(Impl().CanFindNext());
-  SearchState.SearchText.clear();
+  Module->SearchState.SearchText.clear();
   Control()->SetReadOnly(true);
   EXPECT_FALSE(Impl().CanReplace());
   EXPECT_EQ(Editor->ModeText(), "Read Only");
@@ -211,7 +213,7 @@ TEST_F(EditorTest, ClosingListsTheFileAndForgetsTheEditor) {
   Dialogs.Answers.push_back(R::No);
   Editor->CloseEditor();
   EXPECT_FALSE(Editor->HasWindow());
-  EXPECT_EQ(EditorFactory->Count(), 0);
+  EXPECT_EQ(EditorSlots().EditorFactory->Count(), 0);
   EXPECT_EQ(Module->MRUFile(0), Path("x.asm"));
   // Without a window every operation is harmless.
   EXPECT_TRUE(Editor->QuerySave());
@@ -219,6 +221,17 @@ TEST_F(EditorTest, ClosingListsTheFileAndForgetsTheEditor) {
   EXPECT_EQ(Editor->ModeText(), "");
   EXPECT_FALSE(Impl().CanSave());
   EXPECT_EQ(Editor->DisplayTitle(), "x.asm");
+}
+
+TEST_F(EditorTest, AnEditorWhoseWindowWentGivesItsNumberBackWhenClosed) {
+  EXPECT_EQ(Editor->DisplayTitle(), "Untitled1");
+  delete EditorForm();
+  ASSERT_FALSE(Editor->HasWindow());
+  EXPECT_EQ(Editor->DisplayTitle(), "Untitled1");
+  EXPECT_EQ(Module->AllocUntitledNumber(), 2);
+  Module->ReleaseUntitledNumber(2);
+  Editor->CloseEditor();
+  EXPECT_EQ(Module->AllocUntitledNumber(), 1);
 }
 
 TEST_F(EditorTest, AnEditorNeedsAForm) {

@@ -24,25 +24,30 @@ class HelpTest : public TIdeTest {
   }
   void TearDown() override {
     DesktopDocuments::SetOpener({});
-    HelpFile.clear();
     TIdeTest::TearDown();
   }
+  TMainForm& StartWithHelp() {
+    TMainForm& form = Start();
+    form.SetHelpFile(HelpFile);
+    return form;
+  }
+  QString HelpFile;
   QStringList Opened;
 };
 
 TEST_F(HelpTest, HelpCommandsOpenTheirDocumentsThroughTheDesktop) {
   WriteFile(Path("as11.txt"), "help");
   WriteSettledIni("hc11HelpPath=" + Path("as11.txt").toUtf8() + "\n");
-  TMainForm& form = Start();
-  form.actHelpMain->trigger();
-  form.actHelpAssem->trigger();
+  TMainForm& form = StartWithHelp();
+  Part<QAction>(form, "actHelpMain")->trigger();
+  Part<QAction>(form, "actHelpAssem")->trigger();
   EXPECT_EQ(Opened, (QStringList{HelpFile, Path("as11.txt")}));
   EXPECT_TRUE(Dialogs.Messages.empty());
 }
 
 TEST_F(HelpTest, F1InTheEditorOpensTheIdesHelp) {
   WriteSettledIni();
-  TMainForm& form = Start();
+  TMainForm& form = StartWithHelp();
   form.show();
   QApplication::setActiveWindow(&form);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -55,10 +60,10 @@ TEST_F(HelpTest, F1InTheEditorOpensTheIdesHelp) {
 
 TEST_F(HelpTest, AMissingDocumentIsReportedNotOpened) {
   WriteSettledIni("hc11HelpPath=" + Path("none.txt").toUtf8() + "\n");
-  TMainForm& form = Start();
-  HelpFile = Path("gone.html");
-  form.actHelpMain->trigger();
-  form.actHelpAssem->trigger();
+  TMainForm& form = StartWithHelp();
+  form.SetHelpFile(Path("gone.html"));
+  Part<QAction>(form, "actHelpMain")->trigger();
+  Part<QAction>(form, "actHelpAssem")->trigger();
   EXPECT_TRUE(Opened.isEmpty());
   EXPECT_EQ(Dialogs.Texts(),
             (QStringList{
@@ -68,20 +73,20 @@ TEST_F(HelpTest, AMissingDocumentIsReportedNotOpened) {
 
 TEST_F(HelpTest, TheInstructionWindowShowsAndKeepsItsStayOnTopChoice) {
   WriteSettledIni();
-  TMainForm& form = Start();
+  TMainForm& form = StartWithHelp();
   THelp6812 window;
-  ASSERT_EQ(Help6812, &window);
+  form.SetHelp6812(&window);
   EXPECT_EQ(window.windowTitle(), "6811/6812 Instructions");
   EXPECT_TRUE(window.cbStayOnTop->isChecked());
   EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
-  form.actHelp6812->trigger();
+  Part<QAction>(form, "actHelp6812")->trigger();
   EXPECT_TRUE(window.isVisible());
   window.cbStayOnTop->click();
   EXPECT_TRUE(window.isVisible());
   EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
   window.BtnHide->click();
   EXPECT_FALSE(window.isVisible());
-  form.actHelp6812->trigger();
+  Part<QAction>(form, "actHelp6812")->trigger();
   EXPECT_TRUE(window.isVisible());
   EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(window.Memo1->toPlainText().split('\n'), THelp6812::InstructionLines());
@@ -134,7 +139,7 @@ TEST(InstructionListTest, OneLinePerMnemonicWithTheNewOnesMarked) {
 
 TEST_F(HelpTest, TheAboutBoxIsShownModallyAndFreedAfter) {
   WriteSettledIni();
-  TMainForm& form = Start();
+  TMainForm& form = StartWithHelp();
   TModalScript modal;
   modal.Steps.push_back([](QDialog& dialog) {
     auto& about = dynamic_cast<TAboutBox&>(dialog);
@@ -156,7 +161,7 @@ TEST_F(HelpTest, TheAboutBoxIsShownModallyAndFreedAfter) {
     about.OKButton->click();
     return about.result();
   });
-  form.actHelpAbout->trigger();
+  Part<QAction>(form, "actHelpAbout")->trigger();
   EXPECT_EQ(modal.Shown, 1);
   EXPECT_TRUE(form.findChildren<TAboutBox*>().isEmpty());
 }

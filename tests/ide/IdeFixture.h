@@ -20,6 +20,7 @@
 #include "frmEditor.h"
 #include "frmMain.h"
 #include "uEditAppIntfs.h"
+#include "uTerminalPage.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -86,12 +87,26 @@ inline QByteArray ReadFile(const QString& path) {
   return file.readAll();
 }
 
-inline void ClearActiveSlots() {
-  Norbex::ActiveEditor.reset();
-  Norbex::ActiveEditCommands.reset();
-  Norbex::ActiveFileCommands.reset();
-  Norbex::ActiveSearchCommands.reset();
+inline void ClearActiveSlots() { Norbex::EditorSlots().ClearActive(); }
+
+// A form's part by the name its form description gives it.
+template <class T>
+T* Part(const QObject& form, const QString& name) {
+  T* part = form.findChild<T*>(name);
+  EXPECT_NE(part, nullptr) << name.toStdString();
+  return part;
 }
+
+// Stands in for the main window where an editor needs one: it has the commands module and
+// keeps the current file it is given.
+class TModuleWindow : public QWidget, public Norbex::IMainWindow {
+ public:
+  void SetCurrentFile(const QString& fileName) override { CurrentFile = fileName; }
+  Norbex::TCommandsDataModule* Commands() const override { return Module; }
+
+  Norbex::TCommandsDataModule* Module = nullptr;
+  QString CurrentFile;
+};
 
 // A temporary folder with the main window's ini file in it.
 class TIdeTest : public ::testing::Test {
@@ -161,6 +176,7 @@ class TEmbeddedEditorTest : public TIdeTest {
   void SetUp() override {
     TIdeTest::SetUp();
     Module = std::make_unique<Norbex::TCommandsDataModule>(nullptr);
+    Window.Module = Module.get();
     Window.resize(400, 300);
     auto* layout = new QVBoxLayout(&Window);
     Host = new QWidget;
@@ -168,7 +184,7 @@ class TEmbeddedEditorTest : public TIdeTest {
     Other = new QLineEdit;
     layout->addWidget(Host);
     layout->addWidget(Other);
-    Editor = Norbex::EditorFactory->NewEmbedded(Host);
+    Editor = Norbex::EditorSlots().EditorFactory->NewEmbedded(Host);
     Window.show();
     QApplication::setActiveWindow(&Window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
@@ -188,7 +204,7 @@ class TEmbeddedEditorTest : public TIdeTest {
   }
 
   std::unique_ptr<Norbex::TCommandsDataModule> Module;
-  QWidget Window;
+  TModuleWindow Window;
   QWidget* Host = nullptr;
   QLineEdit* Other = nullptr;
   std::shared_ptr<Norbex::IEditor> Editor;

@@ -17,7 +17,9 @@ using namespace Norbex;
 namespace {
 class MainFormTest : public TIdeTest {
  protected:
-  TEditorControl* Control() const { return Form->EditorHost->findChild<TEditorControl*>(); }
+  TEditorControl* Control() const {
+    return Part<QWidget>(*Form, "EditorHost")->findChild<TEditorControl*>();
+  }
   QString Exe() const { return QCoreApplication::applicationDirPath() + '/'; }
 };
 
@@ -66,8 +68,8 @@ TEST_F(MainFormTest, SettingsRoundTrip) {
   EXPECT_EQ(Form->geometry(), QRect(30, 40, 500, 400));
   EXPECT_EQ(Form->PageControlHeight(), 20);
   EXPECT_EQ(Form->LastFolder(), "/src/");
-  EXPECT_EQ(CommandsDataModule->MRUCount(), 2);
-  EXPECT_EQ(CommandsDataModule->MRUFile(0), "/r/one.asm");
+  EXPECT_EQ(Form->Commands()->MRUCount(), 2);
+  EXPECT_EQ(Form->Commands()->MRUFile(0), "/r/one.asm");
   Form.reset();
   EXPECT_EQ(Ini("Main", "Width"), "500");
   EXPECT_EQ(Ini("Main", "Height"), "400");
@@ -110,17 +112,17 @@ TEST_F(MainFormTest, MaximizedWindowKeepsItsRestoredSize) {
 TEST_F(MainFormTest, WithoutTheFactoryNothingOpens) {
   WriteSettledIni();
   Start();
-  const auto factory = std::exchange(EditorFactory, nullptr);
+  const auto factory = std::exchange(EditorSlots().EditorFactory, nullptr);
   Form->UpdateActions();
-  EXPECT_FALSE(Form->actFileNew->isEnabled());
-  EXPECT_FALSE(Form->actFileOpen->isEnabled());
+  EXPECT_FALSE(Part<QAction>(*Form, "actFileNew")->isEnabled());
+  EXPECT_FALSE(Part<QAction>(*Form, "actFileOpen")->isEnabled());
   try {
     Form->OpenSourceFile(Path("x.asm"));
     ADD_FAILURE() << "no consistency check";
   } catch (const EAssertionFailed& e) {
     EXPECT_TRUE(QString(e.what()).startsWith("Assertion failure (frmMain.cpp, line ")) << e.what();
   }
-  EditorFactory = factory;
+  EditorSlots().EditorFactory = factory;
 }
 
 TEST_F(MainFormTest, ZeroWidthKeepsTheDesignedSize) {
@@ -151,13 +153,13 @@ TEST_F(MainFormTest, PortSettingsReadAsTheyWereWritten) {
     // Port number 0: the settings are read, no port is opened.
     WriteSettledIni(QByteArray("[COM PORT]\nEnableCOMPort=1\nCOM Number=0\n") + c.ini);
     Start();
-    const C& port = Form->AfComPort1->GetSettings();
+    const C& port = Part<TAfComPort>(*Form, "AfComPort1")->GetSettings();
     EXPECT_EQ(port.BaudRate, c.baud) << c.ini;
     EXPECT_EQ(port.DataBits, c.dataBits) << c.ini;
     EXPECT_EQ(port.StopBits, c.stop) << c.ini;
     EXPECT_EQ(port.Parity, c.parity) << c.ini;
     EXPECT_EQ(port.FlowControl, c.flow) << c.ini;
-    EXPECT_FALSE(Form->PageControl1->isTabVisible(1));
+    EXPECT_FALSE(Part<QTabWidget>(*Form, "PageControl1")->isTabVisible(1));
     Form.reset();
   }
 }
@@ -233,17 +235,17 @@ TEST_F(MainFormTest, RecentFileIsOpenedAndLeavesTheList) {
   WriteFile(Path("r.asm"), "R\n");
   WriteSettledIni("[MRUFiles]\nMRUFile1=" + Path("r.asm").toUtf8() + "\n");
   Start();
-  emit Form->mFile->aboutToShow();
-  EXPECT_TRUE(Form->mRecentFiles->isEnabled());
-  emit Form->mRecentFiles->aboutToShow();
+  emit Part<QMenu>(*Form, "mFile")->aboutToShow();
+  EXPECT_TRUE(Part<QMenu>(*Form, "mRecentFiles")->isEnabled());
+  emit Part<QMenu>(*Form, "mRecentFiles")->aboutToShow();
   EXPECT_TRUE(Form->MRUItem(0)->isVisible());
   EXPECT_EQ(Form->MRUItem(0)->text(), Path("r.asm"));
   EXPECT_FALSE(Form->MRUItem(1)->isVisible());
   Form->MRUItem(0)->trigger();
   EXPECT_EQ(Control()->text(), "R\n");
-  EXPECT_EQ(CommandsDataModule->MRUCount(), 0);
-  emit Form->mFile->aboutToShow();
-  EXPECT_FALSE(Form->mRecentFiles->isEnabled());
+  EXPECT_EQ(Form->Commands()->MRUCount(), 0);
+  emit Part<QMenu>(*Form, "mFile")->aboutToShow();
+  EXPECT_FALSE(Part<QMenu>(*Form, "mRecentFiles")->isEnabled());
 }
 
 TEST_F(MainFormTest, ExitAsksAndCancelKeepsTheProgramOpen) {
@@ -278,21 +280,21 @@ TEST_F(ShownMainFormTest, StatusBarShowsTheFocusedEditor) {
   Control()->setText("abc\ndef");
   Control()->setCursorPosition(1, 2);
   Form->UpdateActions();
-  EXPECT_EQ(Form->StatusPanels[0]->text(), "      2:  3 ");
-  EXPECT_EQ(Form->StatusPanels[1]->text(), "Modified");
-  EXPECT_EQ(Form->StatusPanels[2]->text(), "Insert");
-  Form->RichEdit1->setFocus(Qt::MouseFocusReason);
+  EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel0")->text(), "      2:  3 ");
+  EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel1")->text(), "Modified");
+  EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel2")->text(), "Insert");
+  Part<QPlainTextEdit>(*Form, "RichEdit1")->setFocus(Qt::MouseFocusReason);
   QApplication::processEvents();
   Form->UpdateActions();
-  EXPECT_EQ(Form->StatusPanels[0]->text(), "");
-  EXPECT_FALSE(CommandsDataModule->actEditCopy->isEnabled());
+  EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel0")->text(), "");
+  EXPECT_FALSE(Form->Commands()->actEditCopy->isEnabled());
 }
 
 TEST_F(ShownMainFormTest, MenusOpenedFromTheKeyboardKeepTheEditorsCommands) {
   QTest::keyClicks(Control(), "loop\tbra loop");
   Control()->setSelection(0, 0, 0, 4);
   QApplication::clipboard()->setText("nop");
-  auto* m = CommandsDataModule;
+  auto* m = Form->Commands();
   const struct {
     Qt::Key key;
     std::vector<QAction*> enabled;
@@ -321,22 +323,22 @@ TEST_F(ShownMainFormTest, MenusOpenedFromTheKeyboardKeepTheEditorsCommands) {
   QApplication::processEvents();
   Form->UpdateActions();
   EXPECT_TRUE(m->actEditCopy->isEnabled());
-  EXPECT_EQ(ActiveEditor, Form->GetEditor());
+  EXPECT_EQ(EditorSlots().ActiveEditor, Form->GetEditor());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   QApplication::processEvents();
   // Moving on to another control still empties the slots.
-  Form->RichEdit1->setFocus(Qt::MouseFocusReason);
+  Part<QPlainTextEdit>(*Form, "RichEdit1")->setFocus(Qt::MouseFocusReason);
   QApplication::processEvents();
-  EXPECT_EQ(ActiveEditor, nullptr);
+  EXPECT_EQ(EditorSlots().ActiveEditor, nullptr);
 }
 
 TEST_F(ShownMainFormTest, EveryToolBarButtonShowsAPictureAndItsHintOnlyAsATip) {
-  for (QAction* action : Form->ToolBar1->actions()) {
+  for (QAction* action : Part<QToolBar>(*Form, "ToolBar1")->actions()) {
     if (action->isSeparator()) continue;
     EXPECT_FALSE(action->icon().pixmap(16, 16).isNull()) << action->text().toStdString();
     EXPECT_TRUE(action->statusTip().isEmpty()) << action->text().toStdString();
   }
-  EXPECT_EQ(CommandsDataModule->actEditCut->toolTip(), "Cut");
+  EXPECT_EQ(Form->Commands()->actEditCut->toolTip(), "Cut");
   // A machine without an icon theme gets the drawn pictures.
   const QString theme = QIcon::themeName();
   QIcon::setThemeName("no-such-theme");
@@ -345,28 +347,29 @@ TEST_F(ShownMainFormTest, EveryToolBarButtonShowsAPictureAndItsHintOnlyAsATip) {
   QIcon::setThemeName(theme);
 
   Form->UpdateActions();
-  const QString caret = Form->StatusPanels[0]->text();
+  const QString caret = Part<QLabel>(*Form, "StatusPanel0")->text();
   ASSERT_FALSE(caret.isEmpty());
   // Pointing at a button or a menu item leaves the panels as they are.
-  QWidget* cut = Form->ToolBar1->widgetForAction(CommandsDataModule->actEditCut);
+  QWidget* cut = Part<QToolBar>(*Form, "ToolBar1")->widgetForAction(Form->Commands()->actEditCut);
   QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), cut->mapToGlobal(QPointF(2, 2)));
   QApplication::sendEvent(cut, &enter);
-  CommandsDataModule->actEditCopy->showStatusText(Form.get());
+  Form->Commands()->actEditCopy->showStatusText(Form.get());
   QStatusTipEvent tip("a hint");
   QApplication::sendEvent(Form.get(), &tip);
   EXPECT_TRUE(Form->statusBar()->currentMessage().isEmpty());
-  for (QLabel* panel : Form->StatusPanels) EXPECT_TRUE(panel->isVisible());
-  EXPECT_EQ(Form->StatusPanels[0]->text(), caret);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(Part<QLabel>(*Form, "StatusPanel" + QString::number(i))->isVisible());
+  EXPECT_EQ(Part<QLabel>(*Form, "StatusPanel0")->text(), caret);
 }
 
 TEST_F(MainFormTest, MessagesPopupCopiesWithoutTheMarkerPairs) {
   WriteSettledIni();
   Start();
-  Form->RichEdit1->setPlainText(QString("one\x1F\ntwo"));
-  Form->RichEdit1->selectAll();
-  Form->CopyPopItem->trigger();
+  Part<QPlainTextEdit>(*Form, "RichEdit1")->setPlainText(QString("one\x1F\ntwo"));
+  Part<QPlainTextEdit>(*Form, "RichEdit1")->selectAll();
+  Part<QAction>(*Form, "CopyPopItem")->trigger();
   EXPECT_EQ(QApplication::clipboard()->text(), "onetwo");
-  Form->ClearPopItem->trigger();
-  EXPECT_TRUE(Form->RichEdit1->toPlainText().isEmpty());
+  Part<QAction>(*Form, "ClearPopItem")->trigger();
+  EXPECT_TRUE(Part<QPlainTextEdit>(*Form, "RichEdit1")->toPlainText().isEmpty());
 }
 }  // namespace

@@ -35,7 +35,7 @@ class OptionsTest : public TIdeTest {
     Options->AfPortComboBox1->setCurrentIndex(number - 1);
     emit Options->AfPortComboBox1->activated(number - 1);
   }
-  bool TerminalTabShown() const { return Form->PageControl1->isTabVisible(1); }
+  bool TerminalTabShown() const { return Part<QTabWidget>(*Form, "PageControl1")->isTabVisible(1); }
 
   TPtyPair Pty;
   std::unique_ptr<TOptionsForm> Options;
@@ -93,7 +93,7 @@ TEST_F(OptionsTest, EnablingTheTerminalNeedsAPortThatOpens) {
   Options->cbEnableCOMPort->setChecked(true);
   EXPECT_TRUE(Dialogs.Messages.empty());
   EXPECT_TRUE(Form->TerminalEnabled());
-  EXPECT_TRUE(Form->ComPortIsOpen());
+  EXPECT_TRUE(Form->TerminalPage().ComPortIsOpen());
   EXPECT_TRUE(TerminalTabShown());
   EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "1");
   EXPECT_EQ(Ini("COM PORT", "COM Number"), "1");
@@ -103,7 +103,7 @@ TEST_F(OptionsTest, EnablingTheTerminalNeedsAPortThatOpens) {
   Options->cbEnableCOMPort->setChecked(false);
   Options->reject();
   EXPECT_FALSE(Form->TerminalEnabled());
-  EXPECT_FALSE(Form->ComPortIsOpen());
+  EXPECT_FALSE(Form->TerminalPage().ComPortIsOpen());
   EXPECT_FALSE(TerminalTabShown());
   EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "0");
 }
@@ -124,7 +124,7 @@ TEST_F(OptionsTest, TerminalAndBoardToolsDoNotShareAPort) {
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Disabling terminal window to allow Wytec tools to work"});
   EXPECT_FALSE(Options->cbEnableCOMPort->isChecked());
   EXPECT_FALSE(Form->TerminalEnabled());
-  EXPECT_FALSE(Form->ComPortIsOpen());
+  EXPECT_FALSE(Form->TerminalPage().ComPortIsOpen());
   EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "0");
   EXPECT_TRUE(Form->WytecEnabled());
   EXPECT_EQ(Ini("Wytec", "Enabled"), "1");
@@ -149,7 +149,7 @@ TEST_F(OptionsTest, OkStoresThePortSettingsAndOtherRatesComeBackAs9600) {
   } cases[] = {{300, "300", 300, B300}, {600, "", 9600, B600}, {115200, "115200", 115200, B115200}};
   for (const auto& c : cases) {
     StartWith(false, "EnableCOMPort=1\nCOM Number=1\n");
-    ASSERT_TRUE(Form->ComPortIsOpen());
+    ASSERT_TRUE(Form->TerminalPage().ComPortIsOpen());
     TModalScript modal;
     modal.Steps = {[&](QDialog& dialog) {
       auto& settings = dynamic_cast<TComPortSettingsDlg&>(dialog);
@@ -179,7 +179,7 @@ TEST_F(OptionsTest, OkStoresThePortSettingsAndOtherRatesComeBackAs9600) {
     Options.reset();
     Form.reset();
     Start();
-    EXPECT_EQ(Form->AfComPort1->GetSettings().BaudRate, c.readBack);
+    EXPECT_EQ(Part<TAfComPort>(*Form, "AfComPort1")->GetSettings().BaudRate, c.readBack);
     Form.reset();
   }
 }
@@ -230,7 +230,7 @@ TEST_F(OptionsTest, ResetRestoresThePortAndTurnsTheBoardToolsOff) {
   EXPECT_EQ(Ini("COM PORT", "Baud Rate"), "9600");
   EXPECT_EQ(Ini("COM PORT", "Parity"), "None");
   EXPECT_EQ(Ini("COM PORT", "FlowControl"), "XOnXOff");
-  EXPECT_EQ(Form->AfComPort1->GetSettings().BaudRate, 9600);
+  EXPECT_EQ(Part<TAfComPort>(*Form, "AfComPort1")->GetSettings().BaudRate, 9600);
   EXPECT_EQ(Options->lblComOptions->text(), "COM1: 9600,N,8,1");
   EXPECT_FALSE(Options->cbWytecEnabled->isChecked());
   EXPECT_FALSE(Form->WytecEnabled());
@@ -239,22 +239,22 @@ TEST_F(OptionsTest, ResetRestoresThePortAndTurnsTheBoardToolsOff) {
 
 TEST_F(OptionsTest, OkOpensAgainAPortThatWentAway) {
   StartWith(false, "EnableCOMPort=1\nCOM Number=1\n");
-  ASSERT_TRUE(Form->ComPortIsOpen());
-  Form->CloseComPort();  // as after a hang-up or a board tool's start
+  ASSERT_TRUE(Form->TerminalPage().ComPortIsOpen());
+  Form->TerminalPage().CloseComPort();  // as after a hang-up or a board tool's start
   Options->OKBtnClick();
   EXPECT_TRUE(Dialogs.Messages.empty());
-  EXPECT_TRUE(Form->ComPortIsOpen());
+  EXPECT_TRUE(Form->TerminalPage().ComPortIsOpen());
   EXPECT_TRUE(Form->TerminalEnabled());
 
   // A port that cannot open says why; the settings stay as OK wrote them.
   Options.reset();
-  Form->CloseComPort();
-  Form->SetComPortNumber(3);
+  Form->TerminalPage().CloseComPort();
+  Form->TerminalPage().SetComNumber(3);
   Options = std::make_unique<TOptionsForm>(*Form);
   Options->OKBtnClick();
   ASSERT_EQ(Dialogs.Texts().size(), 1);
   EXPECT_TRUE(Dialogs.Texts()[0].startsWith("Can not open COM port\r\n"));
-  EXPECT_FALSE(Form->ComPortIsOpen());
+  EXPECT_FALSE(Form->TerminalPage().ComPortIsOpen());
   EXPECT_EQ(Options->result(), QDialog::Accepted);
   EXPECT_EQ(Ini("COM PORT", "COM Number"), "3");
 }
@@ -308,7 +308,7 @@ TEST_F(OptionsTest, BrowseFillsTheFieldWithTheFullName) {
 TEST_F(OptionsTest, TheViewCommandShowsTheDialogAndUpdatesTheCommands) {
   StartWith(false, "EnableCOMPort=0\n");
   Options.reset();
-  ASSERT_FALSE(Form->actWytecTools->isVisible());
+  ASSERT_FALSE(Part<QAction>(*Form, "actWytecTools")->isVisible());
   TModalScript modal;
   modal.Steps = {[](QDialog& dialog) {
     auto& options = dynamic_cast<TOptionsForm&>(dialog);
@@ -316,10 +316,10 @@ TEST_F(OptionsTest, TheViewCommandShowsTheDialogAndUpdatesTheCommands) {
     options.cbWytecEnabled->setChecked(true);
     return int(QDialog::Rejected);
   }};
-  Form->actViewOptions->trigger();
+  Part<QAction>(*Form, "actViewOptions")->trigger();
   EXPECT_EQ(modal.Shown, 1);
-  EXPECT_TRUE(Form->actWytecTools->isVisible());
-  EXPECT_TRUE(Form->actWytecTools->isEnabled());
+  EXPECT_TRUE(Part<QAction>(*Form, "actWytecTools")->isVisible());
+  EXPECT_TRUE(Part<QAction>(*Form, "actWytecTools")->isEnabled());
 }
 }  // namespace
 

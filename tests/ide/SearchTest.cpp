@@ -27,14 +27,6 @@ struct TEntry {
 
 class SearchTest : public TEmbeddedEditorTest {
  protected:
-  void SetUp() override {
-    TEmbeddedEditorTest::SetUp();
-    SearchState = {};
-  }
-  void TearDown() override {
-    SearchState = {};
-    TEmbeddedEditorTest::TearDown();
-  }
   void SetText(const QString& text) {
     Control()->setText(text);
     Control()->SetCaretXY({1, 1});
@@ -89,10 +81,10 @@ class SearchTest : public TEmbeddedEditorTest {
 
 TEST_F(SearchTest, TheDialogShowsTheStateAndStoresItOnOK) {
   SetText("one two\ntwo");
-  SearchState.Backwards = true;
-  SearchState.WholeWords = true;
-  SearchState.SearchText = "old";
-  SearchState.SearchHistory = "old\r\nolder";
+  Module->SearchState.Backwards = true;
+  Module->SearchState.WholeWords = true;
+  Module->SearchState.SearchText = "old";
+  Module->SearchState.SearchHistory = "old\r\nolder";
   Modal.Steps.push_back([](QDialog& dialog) {
     auto& search = dynamic_cast<TTextSearchDialog&>(dialog);
     EXPECT_EQ(search.windowTitle(), "Search Text");
@@ -112,18 +104,18 @@ TEST_F(SearchTest, TheDialogShowsTheStateAndStoresItOnOK) {
   });
   Impl().PerformFind();
   EXPECT_EQ(Modal.Shown, 1);
-  EXPECT_EQ(SearchState.SearchText, "two");
-  EXPECT_EQ(SearchState.SearchHistory, "two\r\nold\r\nolder");
-  EXPECT_FALSE(SearchState.Backwards);
-  EXPECT_TRUE(SearchState.CaseSensitive);
-  EXPECT_TRUE(SearchState.WholeWords);
+  EXPECT_EQ(Module->SearchState.SearchText, "two");
+  EXPECT_EQ(Module->SearchState.SearchHistory, "two\r\nold\r\nolder");
+  EXPECT_FALSE(Module->SearchState.Backwards);
+  EXPECT_TRUE(Module->SearchState.CaseSensitive);
+  EXPECT_TRUE(Module->SearchState.WholeWords);
   EXPECT_EQ(Selection(), std::make_pair(QPoint(5, 1), QPoint(8, 1)));
   EXPECT_TRUE(Beeps.Types.empty());
 }
 
 TEST_F(SearchTest, CancelStoresAndSearchesNothing) {
   SetText("one two");
-  SearchState.SearchText = "one";
+  Module->SearchState.SearchText = "one";
   Modal.Steps.push_back([](QDialog& dialog) {
     auto& search = dynamic_cast<TTextSearchDialog&>(dialog);
     search.SetSearchText("two");
@@ -132,17 +124,17 @@ TEST_F(SearchTest, CancelStoresAndSearchesNothing) {
     return search.result();
   });
   Impl().PerformFind();
-  EXPECT_EQ(SearchState.SearchText, "one");
-  EXPECT_TRUE(SearchState.SearchHistory.isEmpty());
-  EXPECT_FALSE(SearchState.CaseSensitive);
+  EXPECT_EQ(Module->SearchState.SearchText, "one");
+  EXPECT_TRUE(Module->SearchState.SearchHistory.isEmpty());
+  EXPECT_FALSE(Module->SearchState.CaseSensitive);
   EXPECT_FALSE(Control()->SelAvail());
 }
 
 TEST_F(SearchTest, AnEmptyTextStoresTheOptionsButSearchesNothing) {
   SetText("one two");
   Find({.Search = "", .WholeWords = true});
-  EXPECT_TRUE(SearchState.WholeWords);
-  EXPECT_TRUE(SearchState.SearchHistory.isEmpty());
+  EXPECT_TRUE(Module->SearchState.WholeWords);
+  EXPECT_TRUE(Module->SearchState.SearchHistory.isEmpty());
   EXPECT_FALSE(Control()->SelAvail());
   EXPECT_TRUE(Beeps.Types.empty());
   EXPECT_FALSE(Impl().CanFindNext());
@@ -153,18 +145,18 @@ TEST_F(SearchTest, TheHistoryKeepsTenTextsNewestFirstAndOneSpellingEach) {
   for (int i = 1; i <= 11; ++i) Find({.Search = QStringLiteral("t%1").arg(i)});
   QStringList expected;
   for (int i = 11; i >= 2; --i) expected << QStringLiteral("t%1").arg(i);
-  EXPECT_EQ(SearchState.SearchHistory, expected.join("\r\n"));
+  EXPECT_EQ(Module->SearchState.SearchHistory, expected.join("\r\n"));
   // An old text in another letter case: the new spelling goes to the top, the old one goes.
   Find({.Search = "T5"});
   expected.removeAll("t5");
   expected.prepend("T5");
-  EXPECT_EQ(SearchState.SearchHistory, expected.join("\r\n"));
-  EXPECT_EQ(SearchState.SearchText, "T5");
+  EXPECT_EQ(Module->SearchState.SearchHistory, expected.join("\r\n"));
+  EXPECT_EQ(Module->SearchState.SearchText, "T5");
 }
 
 TEST_F(SearchTest, ATypedTextInAnotherLetterCaseIsSearchedAsTyped) {
   SetText("loop LOOP");
-  SearchState.SearchHistory = "loop\r\nother";
+  Module->SearchState.SearchHistory = "loop\r\nother";
   Modal.Steps.push_back([](QDialog& dialog) {
     auto& search = dynamic_cast<TTextSearchDialog&>(dialog);
     search.SetSearchCaseSensitive(true);
@@ -177,8 +169,8 @@ TEST_F(SearchTest, ATypedTextInAnotherLetterCaseIsSearchedAsTyped) {
     return search.result();
   });
   Impl().PerformFind();
-  EXPECT_EQ(SearchState.SearchText, "LOOP");
-  EXPECT_EQ(SearchState.SearchHistory, "LOOP\r\nother");
+  EXPECT_EQ(Module->SearchState.SearchText, "LOOP");
+  EXPECT_EQ(Module->SearchState.SearchHistory, "LOOP\r\nother");
   EXPECT_EQ(Selection(), std::make_pair(QPoint(6, 1), QPoint(10, 1)));
 }
 
@@ -247,7 +239,7 @@ TEST_F(SearchTest, NothingFoundBeepsAndCollapsesTheSelection) {
   SetText("ab cd ab");
   Find({.Search = "cd"});
   ASSERT_EQ(Selection(), std::make_pair(QPoint(4, 1), QPoint(6, 1)));
-  SearchState.SearchText = "zz";
+  Module->SearchState.SearchText = "zz";
   Impl().PerformFindNext();
   EXPECT_EQ(Beeps.Types, std::vector<unsigned>{0x40});  // the information beep, no message box
   EXPECT_TRUE(Dialogs.Messages.empty());
@@ -280,7 +272,6 @@ TEST_P(ReplaceAnswersTest, EachAnswerActsOnItsOccurrence) {
   EXPECT_EQ(Modal.Shown, 1 + static_cast<int>(c.answers.size()));
   for (const QString& question : Questions) EXPECT_EQ(question, "Replace this occurence of \"a\"?");
   // One dialog served the run and is gone with it.
-  EXPECT_EQ(ConfirmReplaceDialog, nullptr);
   EXPECT_TRUE(Window.findChildren<TConfirmReplaceDialog*>().isEmpty());
 }
 
@@ -346,8 +337,8 @@ TEST_F(SearchTest, TheFirstConfirmationIsAlreadyClearOfItsLine) {
 
 TEST_F(SearchTest, TheReplaceDialogKeepsItsOwnHistory) {
   SetText("ab");
-  SearchState.ReplaceText = "old";
-  SearchState.ReplaceHistory = "old\r\nOther";
+  Module->SearchState.ReplaceText = "old";
+  Module->SearchState.ReplaceHistory = "old\r\nOther";
   Modal.Steps.push_back([](QDialog& dialog) {
     auto& replace = dynamic_cast<TTextReplaceDialog&>(dialog);
     EXPECT_EQ(replace.windowTitle(), "Replace text");
@@ -360,9 +351,9 @@ TEST_F(SearchTest, TheReplaceDialogKeepsItsOwnHistory) {
   });
   Confirm({&D::btnReplace});
   Impl().PerformReplace();
-  EXPECT_EQ(SearchState.ReplaceText, "other");
-  EXPECT_EQ(SearchState.ReplaceHistory, "other\r\nold");
-  EXPECT_EQ(SearchState.SearchHistory, "ab");
+  EXPECT_EQ(Module->SearchState.ReplaceText, "other");
+  EXPECT_EQ(Module->SearchState.ReplaceHistory, "other\r\nold");
+  EXPECT_EQ(Module->SearchState.SearchHistory, "ab");
   EXPECT_EQ(Control()->text(), "other");
 }
 

@@ -34,7 +34,7 @@ class WytecTest : public TIdeTest {
                     "Number=2\n[Ports]\nCOM2=" +
                     QByteArray(Pty.Path.c_str()) + "\n");
     Start(arguments);
-    ASSERT_TRUE(Form->ComPortIsOpen());
+    ASSERT_TRUE(Form->TerminalPage().ComPortIsOpen());
   }
   // Opens the dialog through its command and runs `step` in it.
   void OpenTools(std::function<void(TfrmWytec&)> step) {
@@ -45,7 +45,7 @@ class WytecTest : public TIdeTest {
       step(tools);
       return int(QDialog::Rejected);
     }};
-    Form->actWytecTools->trigger();
+    Part<QAction>(*Form, "actWytecTools")->trigger();
     EXPECT_EQ(modal.Shown, 1);
   }
   bool Started(int waitMs) {
@@ -59,14 +59,14 @@ class WytecTest : public TIdeTest {
 TEST_F(WytecTest, TheCommandIsHiddenWhileTheToolsAreDisabled) {
   WriteSettledIni("[Wytec]\nEnabled=0\n");
   Start();
-  EXPECT_FALSE(Form->actWytecTools->isVisible());
-  EXPECT_FALSE(Form->actWytecTools->isEnabled());
-  EXPECT_FALSE(Form->tbWytecSeparator->isVisible());
-  EXPECT_FALSE(Form->WytecSeparator1->isVisible());
+  EXPECT_FALSE(Part<QAction>(*Form, "actWytecTools")->isVisible());
+  EXPECT_FALSE(Part<QAction>(*Form, "actWytecTools")->isEnabled());
+  EXPECT_FALSE(Part<QAction>(*Form, "tbWytecSeparator")->isVisible());
+  EXPECT_FALSE(Part<QAction>(*Form, "WytecSeparator1")->isVisible());
   Form.reset();
   StartWith();
-  EXPECT_TRUE(Form->actWytecTools->isVisible());
-  EXPECT_TRUE(Form->tbWytecSeparator->isVisible());
+  EXPECT_TRUE(Part<QAction>(*Form, "actWytecTools")->isVisible());
+  EXPECT_TRUE(Part<QAction>(*Form, "tbWytecSeparator")->isVisible());
 }
 
 TEST_F(WytecTest, DebuggerWritesTheHandOffFileClosesThePortAndStartsTheScript) {
@@ -84,7 +84,7 @@ TEST_F(WytecTest, DebuggerWritesTheHandOffFileClosesThePortAndStartsTheScript) {
   EXPECT_TRUE(Dialogs.Messages.empty());
   EXPECT_EQ(ReadFile(HandOff),
             (Path("work") + "/\r\nblink\r\nCOM1\r\n1 = 68HC11A0,A1,A8\r\nEVBplus\r\n").toUtf8());
-  EXPECT_FALSE(Form->ComPortIsOpen());
+  EXPECT_FALSE(Form->TerminalPage().ComPortIsOpen());
   EXPECT_TRUE(Form->TerminalEnabled());
   ASSERT_TRUE(Started(5000));
   EXPECT_EQ(ReadFile(Path("started")).trimmed(), Debugger.toUtf8());
@@ -119,7 +119,7 @@ TEST_F(WytecTest, MissingFilesStartNothing) {
   OpenTools([&](TfrmWytec& tools) { tools.BtnDebug->click(); });
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Can not find file: " + S19});
   EXPECT_FALSE(QFile::exists(HandOff));
-  EXPECT_TRUE(Form->ComPortIsOpen());
+  EXPECT_TRUE(Form->TerminalPage().ComPortIsOpen());
 
   Dialogs.Messages.clear();
   WriteFile(S19, "");
@@ -134,14 +134,14 @@ TEST_F(WytecTest, MissingFilesStartNothing) {
                                          "  Please check View..Options"});
   EXPECT_EQ(Dialogs.Messages[0].Icon, SystemDialogs::TIcon::Warning);
   EXPECT_TRUE(closed);
-  EXPECT_TRUE(Form->ComPortIsOpen());
+  EXPECT_TRUE(Form->TerminalPage().ComPortIsOpen());
   EXPECT_FALSE(Started(300));
 
   // The command itself checks the debugger script.
   Dialogs.Messages.clear();
   QFile::remove(Debugger);
   TModalScript modal;
-  Form->actWytecTools->trigger();
+  Part<QAction>(*Form, "actWytecTools")->trigger();
   EXPECT_EQ(modal.Shown, 0);
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Can not find Wytec debugger file: " + Debugger +
                                          "  Please check View..Options"});
@@ -175,7 +175,7 @@ TEST_F(WytecTest, AHandOffFileThatCanNotBeWrittenStopsTheTool) {
     ASSERT_EQ(Dialogs.Texts().size(), 1);
     EXPECT_TRUE(Dialogs.Texts()[0].startsWith("Can not write " + HandOff))
         << Dialogs.Texts()[0].toStdString();
-    EXPECT_TRUE(Form->ComPortIsOpen());
+    EXPECT_TRUE(Form->TerminalPage().ComPortIsOpen());
     EXPECT_FALSE(Started(300));
   }
   EXPECT_EQ(ReadFile(HandOff), "old\r\n") << "the last hand-off file stays";

@@ -347,6 +347,29 @@ TEST_F(Ptm, RepeatedGateLevelIsNoEdge) {
   EXPECT_FALSE(ptm->GetGate1());
 }
 
+TEST_F(Ptm, GateSwitchAndZoomAreStatesThatAResetTurnsBackWithoutAWindow) {
+  TSwitchState& gate = ptm->GetGateSwitch(2);
+  TZoomState& zoom = ptm->GetZoom(2);
+  std::vector<std::string> seen;
+  // A window hears of a change before the timer does.
+  gate.OnViewChanged = [&] {
+    seen.push_back(ptm->GetGate2() ? "shown, gate high" : "shown, gate low");
+  };
+  gate.SetChecked(true);
+  EXPECT_TRUE(ptm->GetGate2());
+  EXPECT_FALSE(ptm->GetGate1());
+  ptm->SetGate2(true);  // the same level: no one hears
+  zoom.SetPosition(23);
+  EXPECT_EQ(zoom.GetZoomMultiplier(), 128);
+  for (int outside : {0, 24}) zoom.SetPosition(outside);
+  EXPECT_EQ(zoom.GetPosition(), 23);
+  ptm->Reset();
+  EXPECT_FALSE(gate.GetChecked());
+  EXPECT_FALSE(ptm->GetGate2());
+  EXPECT_EQ(zoom.GetPosition(), TZoomState::OneToOne);
+  EXPECT_EQ(seen, (std::vector<std::string>{"shown, gate low", "shown, gate high"}));
+}
+
 TEST_F(Ptm, MemoryWindowsSeeWhatAPeekReads) {
   StartTimer1(0x02, 0x0300);
   Write(1, 0x01);

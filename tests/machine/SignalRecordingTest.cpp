@@ -6,73 +6,12 @@
 #include <vector>
 
 #include "MC6821Mod.h"
-#include "MachineFakes.h"
 #include "R6551Mod.h"
 #include "ScratchFolder.h"
+#include "SignalBoard.h"
 #include "SignalFile.h"
 
 namespace {
-
-struct TStopCounter : IParallelPortWindow, ISerialWindow {
-  int Stops = 0;
-  void SignalFileStopped() override { ++Stops; }
-  void Reset() override {}
-  void UpdateDDRX() override {}
-  void UpdateDRX() override {}
-  void UpdateCRX() override {}
-  void UpdateTDR() override {}
-  void UpdateRDR() override {}
-  void UpdateSR() override {}
-  void UpdateCOM() override {}
-  void UpdateCON() override {}
-  void ShowWindow() override {}
-  void HideWindow() override {}
-};
-
-// Hands out windows that count the stops, and keeps them in reach.
-struct TWindows : IParallelPortWindowFactory, ISerialWindowFactory {
-  TStopCounter* Port[3] = {};
-  TStopCounter* Serial = nullptr;
-  std::unique_ptr<IParallelPortWindow> CreatePortWindow(TMC6821Module*, std::uint8_t port,
-                                                        std::uint16_t) override {
-    auto window = std::make_unique<TStopCounter>();
-    Port[port] = window.get();
-    return window;
-  }
-  std::unique_ptr<ISerialWindow> CreateSerialWindow(TR6551Module*, std::uint16_t) override {
-    auto window = std::make_unique<TStopCounter>();
-    Serial = window.get();
-    return window;
-  }
-};
-
-// A PIA and an ACIA on their own board, loaded as the main window does.
-struct TMachine : TBusBoard {
-  TWindows windows;
-  TMC6821Module* pia = new TMC6821Module(&form);
-  TR6551Module* acia = new TR6551Module(&form);
-  TMachine() {
-    pia->SetAddressDecoder(decoder);
-    pia->SetPortWindowFactory(&windows);
-    acia->SetAddressDecoder(decoder);
-    acia->SetSerialWindowFactory(&windows);
-    form.LoadOwnedComponents();
-  }
-  void Pia(unsigned offset, std::uint8_t value) {
-    decoder->SetValue(std::uint16_t(0xF000 + offset), value);
-  }
-  void Acia(unsigned offset, std::uint8_t value) {
-    decoder->SetValue(std::uint16_t(0xF008 + offset), value);
-  }
-  void Run(std::uint64_t cycles, unsigned chunk = 255) {
-    while (cycles > 0) {
-      const unsigned n = unsigned(std::min<std::uint64_t>(cycles, chunk));
-      pia->Run(std::uint8_t(n));
-      acia->Run(std::uint8_t(n));
-      cycles -= n;
-    }
-  }
-};
 
 // Runs from `now` up to `until`, in random chunks or one cycle at a time.
 template <class F>
@@ -92,7 +31,7 @@ std::vector<std::string> FileLines(const std::string& text) {
 
 TEST(PiaSignals, RecordingWritesTheStateBeforeEachStoreAndAtTheStop) {
   TScratchFolder scratch;
-  TMachine m;
+  TSignalBoard m;
   m.Pia(0, 0x0F);  // DDRA, as CRA selects it after reset
   m.Pia(1, 0x04);
   ASSERT_TRUE(m.pia->StartRecording(scratch.Path("a.pia"), 1));
@@ -136,7 +75,7 @@ TEST(PiaSignals, RecordingWritesTheStateBeforeEachStoreAndAtTheStop) {
 
 TEST(PiaSignals, ReplayDrivesTheSwitchesLineByLine) {
   TScratchFolder scratch;
-  TMachine m;
+  TSignalBoard m;
   TParallelPortState& a = m.pia->GetPortState(1);
   scratch.Write("in.pia",
                 "  #Px7-Px0  Cx1 Cx2     Zeit\r\n"
@@ -170,7 +109,7 @@ TEST(PiaSignals, ReplayDrivesTheSwitchesLineByLine) {
 
 TEST(PiaSignals, RecordedPortReplaysAsThePartner) {
   TScratchFolder scratch;
-  TMachine sender, receiver;
+  TSignalBoard sender, receiver;
   sender.Pia(0, 0xFF);
   sender.Pia(1, 0x3C);  // CA2 output, set/reset, high
   ASSERT_TRUE(sender.pia->StartRecording(scratch.Path("p.pia"), 1));
@@ -227,7 +166,7 @@ TEST(PiaSignals, ChunkedRunsReplayAndRecordAsCycleByCycle) {
       events.push_back({at, int(random() % 3), std::uint8_t(random())});
     }
     auto run = [&](bool chunked, const std::string& recording) {
-      TMachine m;
+      TSignalBoard m;
       // Port A: handshake strobe on CA2, CA1 on the replayed CX1 switch; port B records.
       m.Pia(1, 0x26);
       m.Pia(2, 0xF0);
@@ -264,7 +203,7 @@ TSignalLines ReadBack(const std::string& text, const TSignalFormat& format) {
 
 TEST(AciaSignals, RecordingWritesALineAtEveryLevelChange) {
   TScratchFolder scratch;
-  TMachine m;
+  TSignalBoard m;
   m.Acia(3, 0x1E);
   m.Acia(2, 0x0B);
   const std::uint64_t start = m.acia->GetCycleCount();
@@ -324,7 +263,7 @@ TEST(AciaSignals, RecordedTransmitterReplaysIntoAnotherReceiver) {
   for (const TSerialPartner& c : cases) {
     SCOPED_TRACE(int(c.CON));
     TScratchFolder scratch;
-    TMachine sender, receiver;
+    TSignalBoard sender, receiver;
     sender.Acia(3, c.CON);
     sender.Acia(2, c.COM);
     ASSERT_TRUE(sender.acia->StartRecording(scratch.Path("tx.sia")));
@@ -358,7 +297,7 @@ TEST(AciaSignals, RecordedTransmitterReplaysIntoAnotherReceiver) {
 
 TEST(AciaSignals, ReplayStartsFromTheIdleLevelsAndHoldsEachLineAsRecorded) {
   TScratchFolder scratch;
-  TMachine m;
+  TSignalBoard m;
   scratch.Write("in.sia",
                 "TxD RxC DTR RTS      Zeit\r\n"
                 "0   1   1   1           10 #          0\r\n"
@@ -413,7 +352,7 @@ TEST(AciaSignals, ChunkedRunsRecordAsCycleByCycle) {
     }
     auto run = [&](bool chunked) {
       TScratchFolder scratch;
-      TMachine m;
+      TSignalBoard m;
       m.Acia(3, 0x1F);
       m.Acia(2, 0x0B);
       EXPECT_TRUE(m.acia->StartRecording(scratch.Path("r.sia")));
@@ -449,7 +388,7 @@ TEST(AciaSignals, ChunkedRunsReplayAsCycleByCycle) {
   }
   scratch.Write("in.sia", text);
   auto run = [&](bool chunked) {
-    TMachine m;
+    TSignalBoard m;
     m.Acia(3, 0x1F);
     m.Acia(2, 0x09);
     EXPECT_TRUE(m.acia->StartReading(scratch.Path("in.sia")));

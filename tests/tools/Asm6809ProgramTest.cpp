@@ -32,10 +32,12 @@ struct Asm6809Program : ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
-  // Exit status of the program; its error output lands in "stderr.txt".
-  int Run(const std::string& arguments) {
-    std::string command =
-        "cd '" + folder.string() + "' && '" ASM6809_PROGRAM "' " + arguments + " 2>stderr.txt";
+  // Exit status of the program; its error output lands in "stderr.txt". A limit of the
+  // address space is in KiB.
+  int Run(const std::string& arguments, int addressSpaceLimit = 0) {
+    std::string command = "cd '" + folder.string() + "' && ";
+    if (addressSpaceLimit) command += "ulimit -v " + std::to_string(addressSpaceLimit) + " && ";
+    command += "'" ASM6809_PROGRAM "' " + arguments + " 2>stderr.txt";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -80,6 +82,35 @@ TEST_F(Asm6809Program, ErrorsFailTheRunAndWriteNothing) {
       Read("stderr.txt").find(deep + "/outside.asm: code at $0FFF lies outside the image range\n"),
       std::string::npos)
       << Read("stderr.txt");
+}
+
+TEST_F(Asm6809Program, ASourceWithoutCodeIsAnErrorOfItsLastLine) {
+  const struct {
+    const char* source;
+    const char* error;
+  } cases[] = {
+      {"", "empty.asm:1: nothing assembled\n"},
+      {"* only\n; comments\n", "empty.asm:2: nothing assembled\n"},
+      {" NOP\n END\n NOP\n", nullptr},
+      {"* before\n END\n NOP\n", "empty.asm:2: nothing assembled\n"},
+  };
+  for (const auto& c : cases) {
+    Write("empty.asm", c.source);
+    EXPECT_EQ(Run("-o empty.bin empty.asm"), c.error ? 1 : 0) << c.source;
+    if (c.error) {
+      EXPECT_EQ(Read("stderr.txt"), c.error) << c.source;
+    }
+  }
+}
+
+TEST_F(Asm6809Program, AHugeLineNeedsLittleMoreMemoryThanItsText) {
+  std::string source = " ORG 0\n FCB 1";
+  for (int i = 0; i < 5'000'000; ++i) source += ",1";
+  Write("huge.asm", source + "\n");
+  // 10 MB of text in 150 MB of address space, the program's own libraries included.
+  EXPECT_EQ(Run("-o huge.bin huge.asm", 150'000), 1);
+  EXPECT_NE(Read("stderr.txt").find("huge.asm:2: code runs beyond $FFFF"), std::string::npos)
+      << Read("stderr.txt").substr(0, 200);
 }
 
 TEST_F(Asm6809Program, OutputThatCannotBeWrittenFailsTheRunAndKeepsTheOldFile) {

@@ -188,6 +188,10 @@ const TFailure Failures[] = {
     {" ORG $FFFF\n FDB 1", 3, "code runs beyond $FFFF"},
     {" LDA $80000000,PCR", 2, "offset out of range"},
     {" BRA -$7FFFFFFF", 2, "branch out of range"},
+    {" LBRA $7FFFFFFF", 2, "branch target out of range"},
+    {" LBEQ -1", 2, "branch target out of range"},
+    {" END $FFFFFFFF", 2, "END address out of range"},
+    {" END $10000", 2, "END address out of range"},
     {" FCB " + std::string(20000, '(') + "1" + std::string(20000, ')'), 2, "nested too deeply"},
     {" FCB " + std::string(20000, '-') + "1", 2, "nested too deeply"},
 };
@@ -204,6 +208,15 @@ TEST(Asm6809, ErrorsNameFileAndLine) {
     EXPECT_NE(first.Message.find(f.Message), std::string::npos)
         << f.Source << " -> " << first.Message;
   }
+}
+
+TEST(Asm6809, ErrorsShowControlBytesEscaped) {
+  TAsm6809 assembler;
+  const char source[] = " LDA #\r1\n LDB 1\0\x1B\n";
+  EXPECT_FALSE(assembler.Assemble(std::string(source, sizeof source - 1), "case.asm"));
+  EXPECT_EQ(assembler.ErrorText(),
+            "case.asm:1: unexpected '\\r' in expression\n"
+            "case.asm:2: unexpected '\\0\\x1B' in expression\n");
 }
 
 TEST(Asm6809, OneBadLineDoesNotShiftLaterLabels) {

@@ -112,7 +112,7 @@ TEST(SwitchProperties, HeadHeightBelowTheInnerHeightOnly) {
   EXPECT_EQ(sw.GetHeadHeight(), 78);
 }
 
-TEST(SwitchState, SwitchAndStateMirrorEachOtherDeviceFirst) {
+TEST(SwitchState, SwitchAndStateMirrorEachOtherWindowFirst) {
   TSwitchState state(true);
   std::vector<std::string> events;
   state.OnChanged = [&] { events.push_back(state.GetChecked() ? "device on" : "device off"); };
@@ -124,8 +124,8 @@ TEST(SwitchState, SwitchAndStateMirrorEachOtherDeviceFirst) {
   EXPECT_TRUE(sw.GetChecked());
   sw.SetChecked(false);
   state.SetChecked(true);
-  EXPECT_EQ(events, (std::vector<std::string>{"switch on", "device off", "switch off", "device on",
-                                              "switch on"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"switch on", "switch off", "device off", "switch on",
+                                              "device on"}));
 }
 
 }  // namespace

@@ -144,6 +144,20 @@ TEST_F(ParallelWindow, ResetTurnsSwitchesOffWithoutTellingTheControlInputs) {
   EXPECT_EQ(b->CRXHexValueLabel->text(), "00");
 }
 
+TEST(ParallelWindowAlone, KeepsItsInputsInAStateOfItsOwn) {
+  TParallelForm w;
+  w.SwitchTable[2]->SetChecked(true);
+  w.CX1Switch->SetChecked(true);
+  EXPECT_EQ(w.GetInputSwitches(), 0x04);
+  w.Flush();
+  EXPECT_EQ(w.EingaengeBinValueLabel->text(), "00000100");
+  w.Reset();
+  EXPECT_EQ(w.GetInputSwitches(), 0);
+  EXPECT_FALSE(w.SwitchTable[2]->GetChecked());
+  EXPECT_FALSE(w.CX1Switch->GetChecked());
+  EXPECT_TRUE(w.CX2Led->GetValue());
+}
+
 TEST_F(ParallelWindow, RepaintsOncePerPassAndNotAtAllWhileHidden) {
   for (int i = 0; i < 100; ++i) pia->SetValue(0xF000, std::uint8_t(i));
   EXPECT_FALSE(a->GetRefreshPending());

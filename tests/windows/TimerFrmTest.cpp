@@ -128,6 +128,31 @@ TEST_F(TimerWindow, GateSwitchGatesItsTimerUntilAReset) {
   EXPECT_FALSE(ptm->GetGate2());
 }
 
+TEST_F(TimerWindow, ZoomBarAndGateSwitchShowThePtmsStates) {
+  ptm->GetZoom(1).SetPosition(20);
+  EXPECT_EQ(w1->GraphVertScrollBar->value(), 20);
+  EXPECT_EQ(w1->ZoomLabel->text(), "Zoom: 16x");
+  EXPECT_EQ(w1->OutFloatingGraph->GetMultiplier(), 16);
+  ptm->SetGate1(true);
+  EXPECT_TRUE(w1->GateSwitch->GetChecked());
+  EXPECT_FALSE(Window(2)->GateSwitch->GetChecked());
+  ptm->Reset();
+  EXPECT_EQ(w1->GraphVertScrollBar->value(), 16);
+  EXPECT_EQ(w1->ZoomLabel->text(), "Zoom: 1x");
+  EXPECT_FALSE(w1->GateSwitch->GetChecked());
+}
+
+TEST(TimerWindowAlone, ZoomsByItsOwnState) {
+  TTimerForm w;
+  w.GraphVertScrollBar->setValue(1);
+  EXPECT_EQ(w.ZoomLabel->text(), "Zoom: 1/32768x");
+  EXPECT_EQ(w.GetZoomDivisor(), 32768);
+  w.GateSwitch->SetChecked(true);
+  w.Reset();
+  EXPECT_EQ(w.GetZoomDivisor(), 1);
+  EXPECT_FALSE(w.GateSwitch->GetChecked());
+}
+
 TEST_F(TimerWindow, OnlyTheProgramsShowAndHideRecordNotTheWindowManagers) {
   ptm->ShowTimer1Wnd(&item);
   StartTimer1();

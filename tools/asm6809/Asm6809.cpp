@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
+#include <iterator>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -33,29 +34,37 @@ bool IsSymbolChar(char c) {
   return IsSymbolStart(c) || std::isdigit(static_cast<unsigned char>(c));
 }
 
-// Splits at commas outside parentheses, brackets and character constants.
-std::vector<std::string> SplitTopLevel(const std::string& text) {
-  std::vector<std::string> parts;
-  std::string current;
+// Calls `part` with each piece between commas outside parentheses, brackets and character
+// constants, without copying the text; `part` returns false to stop.
+template <class TPart>
+void ForEachTopLevel(std::string_view text, TPart part) {
   int depth = 0;
+  std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
+    const char c = text[i];
     if (c == '\'') {
-      current += c;
-      if (i + 1 < text.size()) current += text[++i];
-      if (i + 1 < text.size() && text[i + 1] == '\'') current += text[++i];
+      if (i + 1 < text.size()) ++i;
+      if (i + 1 < text.size() && text[i + 1] == '\'') ++i;
       continue;
     }
     if (c == '(' || c == '[') ++depth;
     if (c == ')' || c == ']') --depth;
     if (c == ',' && depth == 0) {
-      parts.push_back(current);
-      current.clear();
-    } else {
-      current += c;
+      if (!part(text.substr(start, i - start))) return;
+      start = i + 1;
     }
   }
-  parts.push_back(current);
+  part(text.substr(start));
+}
+
+// The first pieces of a list; a list longer than `limit` gives limit + 1 of them, so that a
+// huge operand costs no more than a short one.
+std::vector<std::string> SplitTopLevel(std::string_view text, std::size_t limit) {
+  std::vector<std::string> parts;
+  ForEachTopLevel(text, [&](std::string_view piece) {
+    parts.emplace_back(piece);
+    return parts.size() <= limit;
+  });
   return parts;
 }
 
@@ -167,7 +176,23 @@ struct TAsm6809::TLine {
 };
 
 std::string TAsm6809::TError::Text() const {
-  return File + ":" + std::to_string(Line) + ": " + Message;
+  // Control bytes of the source are shown as escapes, so an error stays one readable line.
+  std::string text;
+  for (const char c : File + ":" + std::to_string(Line) + ": " + Message) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      text += c;
+      continue;
+    }
+    static const char names[] = {'0', 0, 0, 0, 0, 0, 0, 0, 0, 't', 'n', 0, 0, 'r'};
+    char escape[8];
+    if (byte < sizeof names && names[byte])
+      std::snprintf(escape, sizeof escape, "\\%c", names[byte]);
+    else
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+    text += escape;
+  }
+  return text;
 }
 
 std::string TAsm6809::ErrorText() const {
@@ -327,9 +352,8 @@ bool TAsm6809::AssembleFile(const std::string& path) {
     FErrors.assign(1, {path, 0, "cannot read the source file"});
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return Assemble(text.str(), path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return Assemble(text, path);
 }
 
 bool TAsm6809::Assemble(const std::string& source, const std::string& fileName) {
@@ -337,12 +361,14 @@ bool TAsm6809::Assemble(const std::string& source, const std::string& fileName) 
   FSymbols.clear();
   FSymbolValues.clear();
   FFile = fileName;
-  std::vector<std::string> lines;
-  std::string line;
-  std::istringstream in(source);
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  // Views into the source: a huge line is held once, not copied per pass.
+  std::vector<std::string_view> lines;
+  for (std::string_view rest = source; !rest.empty();) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     lines.push_back(line);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
   }
   RunPass(1, lines);
   RunPass(2, lines);
@@ -351,8 +377,9 @@ bool TAsm6809::Assemble(const std::string& source, const std::string& fileName) 
   return FErrors.empty();
 }
 
-void TAsm6809::RunPass(int pass, const std::vector<std::string>& lines) {
+void TAsm6809::RunPass(int pass, const std::vector<std::string_view>& lines) {
   FPass = pass;
+  FLineNumber = 0;
   FPC = 0;
   FDirectPage = 0;
   FStart = -1;
@@ -366,7 +393,7 @@ void TAsm6809::RunPass(int pass, const std::vector<std::string>& lines) {
     FStatement = int(i);
     FLineStart = FPC;
     FLineBytes.clear();
-    const std::string& text = lines[i];
+    const std::string_view text = lines[i];
     TLine parsed;
     std::size_t pos = 0;
     auto skipBlanks = [&] {
@@ -383,7 +410,7 @@ void TAsm6809::RunPass(int pass, const std::vector<std::string>& lines) {
       skipBlanks();
       std::size_t opStart = pos;
       while (pos < text.size() && text[pos] != ' ' && text[pos] != '\t' && text[pos] != ';') ++pos;
-      parsed.Op = Upper(text.substr(opStart, pos - opStart));
+      parsed.Op = Upper(std::string(text.substr(opStart, pos - opStart)));
       // An indented '*' starts a comment as well.
       if (!parsed.Op.empty() && parsed.Op[0] == '*') {
         parsed.Op.clear();
@@ -424,7 +451,9 @@ void TAsm6809::RunPass(int pass, const std::vector<std::string>& lines) {
         bytes += hex;
       }
       bytes.resize(16, ' ');
-      FListing += std::string(address) + "  " + bytes + text + "\n";
+      FListing += std::string(address) + "  " + bytes;
+      FListing += text;
+      FListing += '\n';
     }
   }
 }
@@ -456,8 +485,8 @@ void TAsm6809::Statement(const TLine& line) {
 
 void TAsm6809::Directive(const std::string& op, const TLine& line) {
   if (op == "FCB" || op == "FDB") {
-    for (const std::string& item : SplitTopLevel(line.Operand)) {
-      TValue v = Evaluate(item);
+    ForEachTopLevel(line.Operand, [&](std::string_view item) {
+      TValue v = Evaluate(std::string(item));
       if (op == "FCB") {
         if (v.Known && (v.Value < -128 || v.Value > 255)) Report("FCB value out of range");
         Emit(std::uint8_t(v.Value));
@@ -465,7 +494,8 @@ void TAsm6809::Directive(const std::string& op, const TLine& line) {
         if (v.Known && (v.Value < -32768 || v.Value > 65535)) Report("FDB value out of range");
         EmitWord(std::uint16_t(v.Value));
       }
-    }
+      return true;
+    });
   } else if (op == "FCC") {
     const std::string& s = line.Operand;
     if (s.size() < 2 || s.back() != s.front())
@@ -484,7 +514,8 @@ void TAsm6809::Directive(const std::string& op, const TLine& line) {
   } else if (op == "END") {
     if (!line.Operand.empty()) {
       TValue v = Evaluate(line.Operand);
-      FStart = v.Value & 0xFFFF;
+      if (!IsAddress(v)) Error("END address out of range");
+      FStart = v.Value;
     }
     FEnded = true;
   }
@@ -511,20 +542,22 @@ bool TAsm6809::Instruction(const std::string& op, const std::string& operand) {
           {"CC", 0x01}, {"A", 0x02}, {"B", 0x04}, {"D", 0x06}, {"DP", 0x08},
           {"X", 0x10},  {"Y", 0x20}, {"U", 0x40}, {"S", 0x40}, {"PC", 0x80}};
       int postbyte = 0;
-      for (const std::string& name : SplitTopLevel(operand)) {
-        std::string reg = Upper(name);
+      // A repeated or unknown register ends the line, so no list runs past nine names.
+      ForEachTopLevel(operand, [&](std::string_view name) {
+        std::string reg = Upper(std::string(name));
         auto bit = bits.find(reg);
-        if (bit == bits.end()) Error("'" + name + "' is no register of a stack list");
+        if (bit == bits.end()) Error("'" + std::string(name) + "' is no register of a stack list");
         if (reg == (info.UStack ? "U" : "S")) Error("'" + op + "' cannot stack " + reg + " itself");
         if (postbyte & bit->second) Error("register " + reg + " listed twice");
         postbyte |= bit->second;
-      }
+        return true;
+      });
       emitOpcode(info.Opcode);
       Emit(std::uint8_t(postbyte));
       break;
     }
     case TKind::Transfer: {
-      std::vector<std::string> regs = SplitTopLevel(operand);
+      std::vector<std::string> regs = SplitTopLevel(operand, 2);
       if (regs.size() != 2) Error("'" + op + "' needs two registers");
       int from = TransferCode(regs[0]), to = TransferCode(regs[1]);
       if (from < 0) Error("'" + regs[0] + "' is no register");
@@ -546,6 +579,8 @@ bool TAsm6809::Instruction(const std::string& op, const std::string& operand) {
           Report("branch out of range (" + std::to_string(offset) + " bytes)");
         Emit(std::uint8_t(offset));
       } else {
+        // Any offset reaches the whole memory, so only the target itself can be wrong.
+        if (!IsAddress(target)) Report("branch target out of range");
         EmitWord(std::uint16_t(offset));
       }
       break;
@@ -573,7 +608,7 @@ void TAsm6809::GeneralOperand(const TOpcodeInfo& info, const std::string& operan
     }
     return;
   }
-  bool indexed = operand[0] == '[' || SplitTopLevel(operand).size() > 1;
+  bool indexed = operand[0] == '[' || SplitTopLevel(operand, 1).size() > 1;
   if (indexed) {
     if (info.Idx < 0) Error("indexed operand not allowed here");
     emitOpcode(info.Idx);
@@ -609,7 +644,7 @@ void TAsm6809::Indexed(const std::string& operand) {
     inner = operand.substr(1, operand.size() - 2);
     indirect = 0x10;
   }
-  std::vector<std::string> parts = SplitTopLevel(inner);
+  std::vector<std::string> parts = SplitTopLevel(inner, 2);
   if (parts.size() == 1) {
     // Extended indirect.
     std::string text = parts[0];
@@ -711,6 +746,10 @@ TAsm6809::TValue TAsm6809::LookUp(const std::string& name) {
   if (it == FSymbols.end() || !it->second.Defined) Error("undefined symbol '" + name + "'");
   const TSymbol& symbol = it->second;
   return {symbol.Value, true, symbol.Pass1Statement < 0 || symbol.Pass1Statement > FStatement};
+}
+
+bool TAsm6809::IsAddress(const TValue& v) {
+  return !v.Known || (v.Value >= 0 && v.Value <= 0xFFFF);
 }
 
 TAsm6809::TValue TAsm6809::Evaluate(const std::string& text) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A small two-pass assembler for the MC6809 in Motorola syntax, used at build time to turn
@@ -38,6 +39,8 @@ class TAsm6809 {
   const std::map<std::string, std::int32_t>& GetSymbols() const { return FSymbolValues; }
   // The start address given by END, or -1.
   std::int32_t GetStartAddress() const { return FStart; }
+  // The line the assembly ended at: the END line or the last line; 1 for an empty source.
+  int GetLastLine() const { return FLineNumber > 0 ? FLineNumber : 1; }
   // Address, bytes and text of every source line of the last pass.
   std::string Listing() const { return FListing; }
 
@@ -60,7 +63,7 @@ class TAsm6809 {
   class TExprParser;
   friend class TExprParser;
 
-  void RunPass(int pass, const std::vector<std::string>& lines);
+  void RunPass(int pass, const std::vector<std::string_view>& lines);
   void Statement(const TLine& line);
   void Directive(const std::string& op, const TLine& line);
   bool Instruction(const std::string& op, const std::string& operand);
@@ -69,6 +72,8 @@ class TAsm6809 {
   void Branch(const struct TOpcodeInfo& info, const std::string& operand);
   void DefineLabel(const std::string& name, std::int32_t value);
   TValue Evaluate(const std::string& text);
+  // A known value that names a memory location; an unknown one may still become one.
+  static bool IsAddress(const TValue& v);
   TValue LookUp(const std::string& name);
   void Emit(std::uint8_t byte);
   void EmitWord(std::uint16_t word);

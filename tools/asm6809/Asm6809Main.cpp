@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     last = usedLast;
   }
   if (ok && !any && !rangeGiven) {
-    errors += source + ": nothing assembled\n";
+    errors += TAsm6809::TError{source, assembler.GetLastLine(), "nothing assembled"}.Text() + "\n";
     ok = false;
   }
   if (!ok) {
