@@ -493,7 +493,8 @@ void TR6551Module::RunCycles(std::uint64_t cycles) {
       const std::uint64_t quiet = std::min(remaining, next - FCycleCount);
       SkipQuietCycles(quiet);
       remaining -= quiet;
-      continue;
+      // Skipping changes nothing the event time depends on: the event is due now.
+      if (remaining == 0) break;
     }
     StepCycle();
     --remaining;
