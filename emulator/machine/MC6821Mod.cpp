@@ -108,13 +108,20 @@ std::uint8_t TMC6821Module::ReadData(TPort& port, bool peek) {
   const std::uint8_t value = ReadValue(port);
   // A peek leaves the flags and the read strobe alone.
   if (peek) return value;
-  // In set/reset mode the control register path records a line even for a clear flag.
+  // In set/reset mode the control register path records a line even for a clear flag; only
+  // port A has a read strobe.
+  const std::uint8_t flags = C2IsOutput(port.CR) ? IRQ1Flag : IRQ1Flag | IRQ2Flag;
+  if ((port.CR & flags) || C2SetResetMode(port.CR) || (IsPortA(port) && C2StrobeMode(port.CR)))
+    return ReadDataChanging(port, value);
+  return value;
+}
+
+std::uint8_t TMC6821Module::ReadDataChanging(TPort& port, std::uint8_t value) {
   const std::uint8_t flags = C2IsOutput(port.CR) ? IRQ1Flag : IRQ1Flag | IRQ2Flag;
   if ((port.CR & flags) || C2SetResetMode(port.CR)) {
     SetCRBit(port, IRQ1Flag, false);
     if (!C2IsOutput(port.CR)) SetCRBit(port, IRQ2Flag, false);
   }
-  // Only port A has a read strobe.
   if (IsPortA(port) && C2StrobeMode(port.CR)) StartStrobe(port);
   return value;
 }
@@ -255,6 +262,8 @@ std::string TMC6821Module::SaveValue(const TPort& port) {
 
 void TMC6821Module::SavePortStatus(TPort& port) {
   if (!port.Signals.IsRecording()) return;
+  // The line's time is the cycles up to now.
+  CatchUp();
   TSignalLine line;
   const std::string lines = SaveValue(port);
   std::copy(lines.begin(), lines.end(), line.Levels.begin());

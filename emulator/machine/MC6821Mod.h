@@ -178,6 +178,8 @@ class TMC6821Module : public TClockedModule {
   }
   std::uint8_t ReadValue(const TPort& port) const;
   std::uint8_t ReadData(TPort& port, bool peek);
+  // A processor read that clears a flag or starts a strobe.
+  [[gnu::noinline]] std::uint8_t ReadDataChanging(TPort& port, std::uint8_t value);
   void WriteData(TPort& port, std::uint8_t value);
   void SetRegDDR(TPort& port, std::uint8_t value);
   void SetRegDR(TPort& port, std::uint8_t value);
@@ -189,18 +191,9 @@ class TMC6821Module : public TClockedModule {
   void StartStrobe(TPort& port);
   void SetC1Input(TPort& port, bool level);
   void SetC2Input(TPort& port, bool level);
-  // Up to date where a signal file counts the cycles; else only the events change the PIA, and
-  // it stays behind short of the next one.
-  void Sync() {
-    if (SignalsCount())
-      CatchUp();
-    else
-      CatchUpToEvent();
-  }
-  bool SignalsCount() const {
-    return FPortA.Signals.IsReading() || FPortA.Signals.IsRecording() ||
-           FPortB.Signals.IsReading() || FPortB.Signals.IsRecording();
-  }
+  // Only the events change what the PIA shows: short of the next one it stays behind, and a
+  // recorded line catches up first.
+  void Sync() { CatchUpToEvent(); }
   // Up to date first, then the change is looked at after the current step.
   void Touch() {
     CatchUp();
