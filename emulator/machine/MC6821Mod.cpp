@@ -260,8 +260,7 @@ std::string TMC6821Module::SaveValue(const TPort& port) {
   return text;
 }
 
-void TMC6821Module::SavePortStatus(TPort& port) {
-  if (!port.Signals.IsRecording()) return;
+void TMC6821Module::RecordPortStatus(TPort& port) {
   // The line's time is the cycles up to now.
   CatchUp();
   TSignalLine line;

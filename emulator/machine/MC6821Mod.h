@@ -206,7 +206,10 @@ class TMC6821Module : public TClockedModule {
   static bool StrobeEnding(const TPort& port);
   static std::string SaveValue(const TPort& port);
   // Recording: one line for the state before a change.
-  void SavePortStatus(TPort& port);
+  void SavePortStatus(TPort& port) {
+    if (port.Signals.IsRecording()) RecordPortStatus(port);
+  }
+  void RecordPortStatus(TPort& port);
   // Replay over cycles E cycles.
   void ReplayCycles(TPort& port, std::uint64_t cycles);
   // Applies the lines due now; false when none was left.

@@ -135,8 +135,14 @@ std::uint8_t TMachineClock::StepEachDevice(std::uint8_t cycles) {
 
 void TMachineClock::CatchUpDue(std::uint8_t cycles) {
   FStepStart = FNow - cycles;
-  for (FRunning = 0; FRunning < FDevices.size(); ++FRunning)
-    if (FNow >= FDevices[FRunning].Lazy->FDue) RunDevice(*FDevices[FRunning].Lazy);
+  // FRunning is looked at only while a device runs.
+  for (std::size_t i = 0; i < FDevices.size(); ++i) {
+    TClockedModule& device = *FDevices[i].Lazy;
+    if (FNow < device.FDue) continue;
+    FRunning = i;
+    RunDevice(device);
+  }
+  FRunning = std::numeric_limits<std::size_t>::max();
   UpdateNextDue();
 }
 
