@@ -3,6 +3,9 @@
 //   cpu_bench [steps]                       processor, decoder, RAM and ROM
 //   cpu_bench --machine [--per-step] [steps]  the whole lab computer, PIA, PTM and ACIA
 //                                             clocked too, lazily or after every step
+//   cpu_bench --devices [steps]               the whole lab computer running the program that
+//                                             keeps the devices busy, as app_bench's device
+//                                             workload without the windows
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -33,7 +36,8 @@ class TCountingMemo : public TMessageMemo {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool machine = argc > 1 && std::strcmp(argv[1], "--machine") == 0;
+  const bool devices = argc > 1 && std::strcmp(argv[1], "--devices") == 0;
+  const bool machine = devices || (argc > 1 && std::strcmp(argv[1], "--machine") == 0);
   if (machine) --argc, ++argv;
   const bool perStep = argc > 1 && std::strcmp(argv[1], "--per-step") == 0;
   if (perStep) --argc, ++argv;
@@ -47,7 +51,8 @@ int main(int argc, char** argv) {
   decoder->AcousticStatusMessages = 0;
   form.LoadOwnedComponents();
   LoadMixedWorkload(*decoder);
-  cpu->SetRegPC(MixedWorkloadStart);
+  LoadDeviceWorkload(*decoder);
+  cpu->SetRegPC(devices ? DeviceWorkloadStart : MixedWorkloadStart);
 
   const auto clocked = lab.ClockedModules();
   // Stepped as the run loop steps it: batches of its steps per idle call.
@@ -83,8 +88,12 @@ int main(int argc, char** argv) {
   std::printf(
       "best: %.1f million E cycles per second (%s); cycle counter $%04X, %d status "
       "messages\n",
-      best / 1e6, machine ? "whole machine, target 200" : "processor and memory, target 400",
+      best / 1e6,
+      devices   ? "whole machine, device workload"
+      : machine ? "whole machine, target 200"
+                : "processor and memory, target 400",
       unsigned(counter), memo->Lines);
-  const bool timerCounted = !machine || CheckTimer1Counted(*lab.MC6840Module);
+  // The device workload sets timer 1 up anew.
+  const bool timerCounted = !machine || devices || CheckTimer1Counted(*lab.MC6840Module);
   return memo->Lines == 0 && timerCounted ? 0 : 1;
 }

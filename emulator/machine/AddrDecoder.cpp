@@ -115,11 +115,12 @@ void TAddressDecoder::SetBreakpoint(std::uint16_t address, bool on) {
   if (GetBreakpoint(address) == on) return;
   FAddressFlags[address] =
       std::uint8_t((FAddressFlags[address] & ~Breakpoint) | (on ? Breakpoint : 0));
+  FBreakpointCount += on ? 1 : -1u;
   for (IMemoryWindow* w : FMemWindows)
     if (w) w->BreakpointChanged(address, on);
 }
 
-void TAddressDecoder::ValueHasChanged(std::uint16_t address, std::uint8_t value) {
+void TAddressDecoder::TellMemWindows(std::uint16_t address, std::uint8_t value) {
   for (IMemoryWindow* w : FMemWindows)
     if (w) w->ValueChanged(address, value);
 }

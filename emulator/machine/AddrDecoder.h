@@ -86,9 +86,17 @@ class TAddressDecoder : public TComponent {
     if constexpr (!LowFirst) SetValue(tables, std::uint16_t(address + 1), std::uint8_t(value));
   }
 
-  bool GetBreakpoint(std::uint16_t address) const { return FAddressFlags[address] & Breakpoint; }
+  bool GetBreakpoint(std::uint16_t address) const { return GetBreakpoint(GetTables(), address); }
+  // Whether any address has one.
+  bool HasBreakpoints() const { return FBreakpointCount != 0; }
+  static bool GetBreakpoint(const TBusTables& tables, std::uint16_t address) {
+    return tables.Flags[address] & Breakpoint;
+  }
   void SetBreakpoint(std::uint16_t address, bool on);
-  void ValueHasChanged(std::uint16_t address, std::uint8_t value);
+  // Inline: with no memory window open a change costs a test.
+  void ValueHasChanged(std::uint16_t address, std::uint8_t value) {
+    if (!FMemWindows.empty()) TellMemWindows(address, value);
+  }
   void ShowMessage(const std::string& text);
   // A memo line without the status beep; the memo keeps at most MaxMemoLines.
   void AddMemoLine(const std::string& text);
@@ -116,6 +124,7 @@ class TAddressDecoder : public TComponent {
   [[gnu::noinline]] std::uint8_t ModuleValue(std::uint16_t address, bool peek);
   [[gnu::noinline]] void SetModuleValue(std::uint16_t address, std::uint8_t value);
   void UnoccupiedWrite(std::uint16_t address);
+  void TellMemWindows(std::uint16_t address, std::uint8_t value);
   // Where the module's byte for the address sits, when it exposes its bytes and holds one there.
   static std::uint8_t* DirectByte(TMemoryModule* module, std::uint16_t address);
   // Looks up the direct byte of one address again, and the pairs it belongs to.
@@ -135,6 +144,7 @@ class TAddressDecoder : public TComponent {
   std::unique_ptr<std::array<std::uint8_t, 65536>> FAddressFlagStore;
   std::uint8_t* FAddressFlags;
   std::uint16_t FMaxMemoLines = 100;
+  std::uint32_t FBreakpointCount = 0;
   std::unique_ptr<std::array<TMemoryModule*, 65536>> FModuleStore;
   TMemoryModule** FModules;
   // Where plain memory sits, for reads (and, where flagged, writes) without a virtual call.

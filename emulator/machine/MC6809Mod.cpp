@@ -101,6 +101,8 @@ void TMC6809Module::SetIRQInput(TMemoryModule* source, std::uint16_t sourceLine,
   bool all = true, found = false;
   for (TSourceLevel& entry : *sources) {
     if (entry.Source == source && entry.Line == sourceLine) {
+      // A line sending its level again leaves the combined level as it was.
+      if (entry.Level == level) return;
       entry.Level = level;
       found = true;
     }
@@ -228,14 +230,6 @@ void TMC6809Module::ReportError(std::uint16_t address, const char* before, unsig
 
 // The step.
 
-// The common step tests one flag; all else is in RunSlowly.
-std::uint8_t TMC6809Module::Run(std::uint8_t) {
-  if (FServiceDue) [[unlikely]]
-    return RunSlowly();
-  InstructionCycles = 1;
-  return Execute();
-}
-
 std::uint8_t TMC6809Module::RunSlowly() {
   if (!FBus) return 0;
   return FCPUWnd ? StepReported() : Step();
@@ -251,12 +245,6 @@ std::uint8_t TMC6809Module::Step() {
   InstructionCycles = 1;
   if (FServiceDue && ServeWaitOrInterrupt()) return InstructionCycles;
   return Execute();
-}
-
-[[gnu::always_inline]] inline std::uint8_t C::Execute() {
-  OpcodeByte = Fetch();
-  Page1Handlers[OpcodeByte](*this);
-  return InstructionCycles;
 }
 
 // The handlers write the registers directly; an open window hears of each register that the

@@ -42,7 +42,7 @@ enum TInterruptInput : std::uint16_t { iiIRQ = 1, iiFIRQ = 2, iiNMI = 3 };
 
 // The MC6809 processor: one instruction or one interrupt entry per Run, returning its E cycles
 // (MC6809 data sheet). It occupies no bus address.
-class TMC6809Module : public TMemoryModule {
+class TMC6809Module final : public TMemoryModule {
  public:
   explicit TMC6809Module(TComponent* owner);
   ~TMC6809Module() override;
@@ -72,8 +72,15 @@ class TMC6809Module : public TMemoryModule {
 
   std::uint8_t GetValue(std::uint16_t address, bool peek) override;
   void Reset() override;
-  // The argument is ignored; 0 without an address decoder.
-  std::uint8_t Run(std::uint8_t cycles) override;
+  // The argument is ignored; 0 without an address decoder. Inline, so that the machine clock's
+  // loop dispatches each instruction itself: the common step tests one flag, all else is in
+  // RunSlowly.
+  std::uint8_t Run(std::uint8_t) override {
+    if (FServiceDue) [[unlikely]]
+      return RunSlowly();
+    InstructionCycles = 1;
+    return Execute();
+  }
   void SetIRQInput(TMemoryModule* source, std::uint16_t sourceLine, std::uint16_t input,
                    bool level) override;
   void SetValue(std::uint16_t address, std::uint8_t value) override;
@@ -178,7 +185,11 @@ class TMC6809Module : public TMemoryModule {
   std::uint8_t Step();
   std::uint8_t StepReported();
   // Fetches and executes one instruction.
-  std::uint8_t Execute();
+  [[gnu::always_inline]] std::uint8_t Execute() {
+    OpcodeByte = FBus->GetValue(FBusTables, RegPC++, false);
+    Page1Handlers[OpcodeByte](*this);
+    return InstructionCycles;
+  }
   // The slow part of a step: the wait states and the interrupt tests.
   bool ServeWaitOrInterrupt();
   // Its work, without refreshing FServiceDue afterwards.

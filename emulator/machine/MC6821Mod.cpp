@@ -75,7 +75,7 @@ void TMC6821Module::SetIRQDest(TPort& port, TMemoryModule* dest) {
 }
 
 std::uint8_t TMC6821Module::GetValue(std::uint16_t address, bool peek) {
-  CatchUp();
+  Sync();
   switch (std::uint16_t(address - FBaseAddress)) {
     case 0: return ReadData(FPortA, peek);
     case 1: return FPortA.CR;
@@ -86,7 +86,7 @@ std::uint8_t TMC6821Module::GetValue(std::uint16_t address, bool peek) {
 }
 
 void TMC6821Module::SetValue(std::uint16_t address, std::uint8_t value) {
-  Touch();
+  Sync();
   switch (std::uint16_t(address - FBaseAddress)) {
     case 0: WriteData(FPortA, value); break;
     case 1: SetRegCR(FPortA, (value & WritableBits) | (FPortA.CR & ~WritableBits)); break;
@@ -108,10 +108,21 @@ std::uint8_t TMC6821Module::ReadData(TPort& port, bool peek) {
   const std::uint8_t value = ReadValue(port);
   // A peek leaves the flags and the read strobe alone.
   if (peek) return value;
-  SetCRBit(port, IRQ1Flag, false);
-  if (!C2IsOutput(port.CR)) SetCRBit(port, IRQ2Flag, false);
-  // Only port A has a read strobe.
-  if (IsPortA(port) && C2StrobeMode(port.CR)) port.State.SetCX2Led(false);
+  // In set/reset mode the control register path records a line even for a clear flag; only
+  // port A has a read strobe.
+  const std::uint8_t flags = C2IsOutput(port.CR) ? IRQ1Flag : IRQ1Flag | IRQ2Flag;
+  if ((port.CR & flags) || C2SetResetMode(port.CR) || (IsPortA(port) && C2StrobeMode(port.CR)))
+    return ReadDataChanging(port, value);
+  return value;
+}
+
+std::uint8_t TMC6821Module::ReadDataChanging(TPort& port, std::uint8_t value) {
+  const std::uint8_t flags = C2IsOutput(port.CR) ? IRQ1Flag : IRQ1Flag | IRQ2Flag;
+  if ((port.CR & flags) || C2SetResetMode(port.CR)) {
+    SetCRBit(port, IRQ1Flag, false);
+    if (!C2IsOutput(port.CR)) SetCRBit(port, IRQ2Flag, false);
+  }
+  if (IsPortA(port) && C2StrobeMode(port.CR)) StartStrobe(port);
   return value;
 }
 
@@ -122,11 +133,18 @@ void TMC6821Module::WriteData(TPort& port, std::uint8_t value) {
   }
   SetRegDR(port, value);
   // Only port B has a write strobe.
-  if (!IsPortA(port) && C2StrobeMode(port.CR)) port.State.SetCX2Led(false);
+  if (!IsPortA(port) && C2StrobeMode(port.CR)) StartStrobe(port);
 }
 
-void TMC6821Module::SetRegDDR(TPort& port, std::uint8_t value) {
+void TMC6821Module::StartStrobe(TPort& port) {
+  // Up to date before the strobe begins, which ends after this step.
   Touch();
+  port.State.SetCX2Led(false);
+}
+
+// Data and direction bear on no event: they leave the next one where it is.
+void TMC6821Module::SetRegDDR(TPort& port, std::uint8_t value) {
+  Sync();
   port.DDR = value;
   if (TAddressDecoder* decoder = GetAddressDecoder())
     decoder->ValueHasChanged(DataAddress(port), DataRegSelected(port.CR) ? ReadValue(port) : value);
@@ -134,7 +152,7 @@ void TMC6821Module::SetRegDDR(TPort& port, std::uint8_t value) {
 }
 
 void TMC6821Module::SetRegDR(TPort& port, std::uint8_t value) {
-  Touch();
+  Sync();
   SavePortStatus(port);
   port.DR = value;
   TAddressDecoder* decoder = GetAddressDecoder();
@@ -178,7 +196,7 @@ void TMC6821Module::SetC2Input(TPort& port, bool level) {
 }
 
 void TMC6821Module::InputSwitchesChanged(std::uint8_t port) {
-  CatchUp();
+  Sync();
   TAddressDecoder* decoder = GetAddressDecoder();
   if (!decoder) return;
   TPort& p = PortOf(port);
@@ -197,6 +215,14 @@ void TMC6821Module::Advance(std::uint64_t cycles) {
   EndStrobe(FPortB);
   for (TPort* port : {&FPortA, &FPortB})
     if (port->Signals.IsRecording()) port->Signals.AddCycles(cycles);
+}
+
+void TMC6821Module::SkipSpan(std::uint64_t cycles) {
+  for (TPort* port : {&FPortA, &FPortB}) {
+    TSignalFile& signals = port->Signals;
+    if (signals.IsReading()) signals.CycleCount -= std::uint32_t(cycles);
+    if (signals.IsRecording()) signals.AddCycles(cycles);
+  }
 }
 
 bool TMC6821Module::StrobeEnding(const TPort& port) {
@@ -234,8 +260,9 @@ std::string TMC6821Module::SaveValue(const TPort& port) {
   return text;
 }
 
-void TMC6821Module::SavePortStatus(TPort& port) {
-  if (!port.Signals.IsRecording()) return;
+void TMC6821Module::RecordPortStatus(TPort& port) {
+  // The line's time is the cycles up to now.
+  CatchUp();
   TSignalLine line;
   const std::string lines = SaveValue(port);
   std::copy(lines.begin(), lines.end(), line.Levels.begin());

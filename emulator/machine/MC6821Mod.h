@@ -152,6 +152,9 @@ class TMC6821Module : public TClockedModule {
  protected:
   void Notification(TComponent* component, TOperation operation) override;
   void RunSpan(std::uint64_t cycles) override { Advance(cycles); }
+  // Short of the next event no strobe ends and no replayed line is due: only the signal
+  // files count.
+  void SkipSpan(std::uint64_t cycles) override;
   std::uint64_t GetQuietCycles() const override;
 
  private:
@@ -175,6 +178,8 @@ class TMC6821Module : public TClockedModule {
   }
   std::uint8_t ReadValue(const TPort& port) const;
   std::uint8_t ReadData(TPort& port, bool peek);
+  // A processor read that clears a flag or starts a strobe.
+  [[gnu::noinline]] std::uint8_t ReadDataChanging(TPort& port, std::uint8_t value);
   void WriteData(TPort& port, std::uint8_t value);
   void SetRegDDR(TPort& port, std::uint8_t value);
   void SetRegDR(TPort& port, std::uint8_t value);
@@ -182,8 +187,13 @@ class TMC6821Module : public TClockedModule {
   void SetCRBit(TPort& port, std::uint8_t bit, bool on) {
     SetRegCR(port, on ? port.CR | bit : port.CR & ~bit);
   }
+  // CA2/CB2 goes low for a read or write strobe.
+  void StartStrobe(TPort& port);
   void SetC1Input(TPort& port, bool level);
   void SetC2Input(TPort& port, bool level);
+  // Only the events change what the PIA shows: short of the next one it stays behind, and a
+  // recorded line catches up first.
+  void Sync() { CatchUpToEvent(); }
   // Up to date first, then the change is looked at after the current step.
   void Touch() {
     CatchUp();
@@ -196,7 +206,10 @@ class TMC6821Module : public TClockedModule {
   static bool StrobeEnding(const TPort& port);
   static std::string SaveValue(const TPort& port);
   // Recording: one line for the state before a change.
-  void SavePortStatus(TPort& port);
+  void SavePortStatus(TPort& port) {
+    if (port.Signals.IsRecording()) RecordPortStatus(port);
+  }
+  void RecordPortStatus(TPort& port);
   // Replay over cycles E cycles.
   void ReplayCycles(TPort& port, std::uint64_t cycles);
   // Applies the lines due now; false when none was left.

@@ -435,11 +435,12 @@ void TMC6840Module::CountPlain(TTimer& t, std::uint32_t steps) const {
   t.Counter = std::uint16_t(((position / period) << 8) | (position % period));
 }
 
-// Cycles that timer i can pass counting plainly without its counter MSB changing.
-std::uint32_t TMC6840Module::QuietCycles(int i) const {
+// Cycles that timer i can pass counting plainly, and where watched without its counter MSB
+// changing.
+std::uint32_t TMC6840Module::QuietCycles(int i, bool msbWatched) const {
   const TTimer& t = FTimer[i];
   std::uint64_t steps = PlainSteps(t);
-  if (steps < kUnlimited) steps = std::min<std::uint64_t>(steps, t.Counter & 0xFF);
+  if (msbWatched && steps < kUnlimited) steps = std::min<std::uint64_t>(steps, t.Counter & 0xFF);
   if (i == 2 && Prescaled(t.CR))
     return std::uint32_t(std::min<std::uint64_t>(kUnlimited, (7u - FPrescaler) + 8 * steps));
   return std::uint32_t(steps);
@@ -450,11 +451,13 @@ std::uint64_t TMC6840Module::GetQuietCycles() const {
   // The start-up counts Run calls: one step at a time.
   if (FStartupState != 3) return 0;
   std::uint32_t quiet = kUnlimited;
+  const TAddressDecoder* decoder = GetAddressDecoder();
+  const bool msbWatched = decoder && !decoder->GetMemWindows().empty();
   for (int i = 0; i < 3; ++i) {
     const TTimer& t = FTimer[i];
     if (!CountsECycles(t.CR)) continue;
     if (t.OutGraph.GetEnabled() || t.IntGraph.GetEnabled()) return 0;
-    quiet = std::min(quiet, QuietCycles(i));
+    quiet = std::min(quiet, QuietCycles(i, msbWatched));
   }
   // The step that reaches the event runs it.
   return quiet + 1;

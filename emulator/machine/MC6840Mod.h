@@ -237,7 +237,9 @@ class TMC6840Module : public TClockedModule {
   bool IsDual(const TTimer& t) const;
   std::uint32_t PlainSteps(const TTimer& t) const;
   void CountPlain(TTimer& t, std::uint32_t steps) const;
-  std::uint32_t QuietCycles(int i) const;
+  // msbWatched: a memory window hears of the counter MSB, so its change ends the quiet. With
+  // none open the machine clock runs the devices again when the first one opens.
+  std::uint32_t QuietCycles(int i, bool msbWatched) const;
 
   std::array<TTimer, 3> FTimer;
   std::uint8_t FStartupState = 0;

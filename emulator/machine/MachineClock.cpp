@@ -5,11 +5,13 @@
 
 #include "AddrDecoder.h"
 #include "ClockedModule.h"
+#include "MC6809Mod.h"
 
 TMachineClock::TMachineClock(TAddressDecoder& decoder, std::vector<TMemoryModule*> clockedModules,
                              const std::uint16_t& programCounter)
     : FDecoder(decoder), FProgramCounter(programCounter), FModules(std::move(clockedModules)) {
   if (!FModules.empty()) FProcessor = FModules.front();
+  FProcessorIsMC6809 = dynamic_cast<TMC6809Module*>(FProcessor);
   for (std::size_t i = 1; i < FModules.size(); ++i) FDevices.push_back({FModules[i], nullptr});
   SetLazy(true);
 }
@@ -61,28 +63,43 @@ void TMachineClock::Forget(TClockedModule& device) {
 
 TMachineClock::TBatch TMachineClock::RunSteps(int steps) {
   TBatch batch;
+  const bool memWindowsOpen = !FDecoder.GetMemWindows().empty();
+  if (std::exchange(FMemWindowsOpen, memWindowsOpen) != memWindowsOpen && memWindowsOpen) WakeAll();
   if (FProcessor && steps > 0) {
     if (FStepEach)
-      batch = RunSteps<TStepping::EachDevice>(steps);
+      batch = RunSteps<TStepping::EachDevice>(*FProcessor, steps);
+    else if (FProcessorIsMC6809 && !FDevices.empty())
+      batch = RunSteps<TStepping::Lazily>(static_cast<TMC6809Module&>(*FProcessor), steps);
+    else if (FProcessorIsMC6809)
+      batch = RunSteps<TStepping::ProcessorOnly>(static_cast<TMC6809Module&>(*FProcessor), steps);
     else if (!FDevices.empty())
-      batch = RunSteps<TStepping::Lazily>(steps);
+      batch = RunSteps<TStepping::Lazily>(*FProcessor, steps);
     else
-      batch = RunSteps<TStepping::ProcessorOnly>(steps);
+      batch = RunSteps<TStepping::ProcessorOnly>(*FProcessor, steps);
   }
   CatchUpAll();
   return batch;
 }
 
-template <TMachineClock::TStepping Stepping>
-TMachineClock::TBatch TMachineClock::RunSteps(int steps) {
+template <TMachineClock::TStepping Stepping, class TProcessor>
+TMachineClock::TBatch TMachineClock::RunSteps(TProcessor& processor, int steps) {
+  return FDecoder.HasBreakpoints() ? RunSteps<Stepping, true>(processor, steps)
+                                   : RunSteps<Stepping, false>(processor, steps);
+}
+
+template <TMachineClock::TStepping Stepping, bool Breakpoints, class TProcessor>
+TMachineClock::TBatch TMachineClock::RunSteps(TProcessor& processor, int steps) {
   TBatch batch;
+  // Kept at hand: the decoder's tables and the PC's place stay where they are.
+  const TBusTables tables = FDecoder.GetTables();
+  const std::uint16_t& programCounter = FProgramCounter;
   // Each step hands the processor what the last device returned; it ignores it.
   std::uint8_t cycles = 0;
   do {
     if constexpr (Stepping == TStepping::EachDevice) {
       cycles = StepEachDevice(cycles);
     } else {
-      cycles = FProcessor->Run(cycles);
+      cycles = processor.Run(cycles);
       if constexpr (Stepping == TStepping::Lazily) {
         FNow += cycles;
         // A bus access inside the step may have brought a device's event nearer.
@@ -92,7 +109,7 @@ TMachineClock::TBatch TMachineClock::RunSteps(int steps) {
     }
     ++batch.Steps;
     batch.Cycles += cycles;
-    if (FDecoder.GetBreakpoint(FProgramCounter)) [[unlikely]] {
+    if (Breakpoints && TAddressDecoder::GetBreakpoint(tables, programCounter)) [[unlikely]] {
       batch.Breakpoint = true;
       break;
     }
@@ -118,17 +135,21 @@ std::uint8_t TMachineClock::StepEachDevice(std::uint8_t cycles) {
 
 void TMachineClock::CatchUpDue(std::uint8_t cycles) {
   FStepStart = FNow - cycles;
-  for (FRunning = 0; FRunning < FDevices.size(); ++FRunning)
-    if (FNow >= FDevices[FRunning].Lazy->FDue) RunDevice(*FDevices[FRunning].Lazy);
+  // FRunning is looked at only while a device runs.
+  for (std::size_t i = 0; i < FDevices.size(); ++i) {
+    TClockedModule& device = *FDevices[i].Lazy;
+    if (FNow < device.FDue) continue;
+    FRunning = i;
+    RunDevice(device);
+  }
+  FRunning = std::numeric_limits<std::size_t>::max();
   UpdateNextDue();
 }
 
-std::uint64_t TMachineClock::CatchUpTime(const TClockedModule& device) const {
-  // While the devices run after a step, the ones after the running one have not had it yet.
-  if (FRunning >= FDevices.size()) return FNow;
+bool TMachineClock::RunsLaterInStep(const TClockedModule& device) const {
   for (std::size_t i = FRunning + 1; i < FDevices.size(); ++i)
-    if (FDevices[i].Lazy == &device) return FStepStart;
-  return FNow;
+    if (FDevices[i].Lazy == &device) return true;
+  return false;
 }
 
 void TMachineClock::CatchUpAll() {
@@ -138,6 +159,11 @@ void TMachineClock::CatchUpAll() {
 }
 
 void TMachineClock::RunDevice(TClockedModule& device) { device.RunTo(FNow); }
+
+void TMachineClock::WakeAll() {
+  for (const TDevice& d : FDevices)
+    if (d.Lazy) d.Lazy->Wake();
+}
 
 void TMachineClock::UpdateNextDue() {
   FNextDue = Never;

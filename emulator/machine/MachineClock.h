@@ -5,6 +5,7 @@
 
 class TAddressDecoder;
 class TClockedModule;
+class TMC6809Module;
 class TMemoryModule;
 
 // The machine's time in E cycles and the one way it is stepped: the processor's instruction
@@ -39,7 +40,8 @@ class TMachineClock {
     bool Breakpoint = false;
   };
   // Up to `steps` steps, stopping after one that leaves the PC on a breakpoint. Every device
-  // is up to date when it returns.
+  // is up to date when it returns. A memory window opened since the last batch has every device
+  // run after the first step: one may have left out what only such a window hears of.
   TBatch RunSteps(int steps);
 
   // E cycles stepped since construction. Within a step, the time at its start: a bus access
@@ -60,14 +62,22 @@ class TMachineClock {
   };
 
   enum class TStepping { ProcessorOnly, Lazily, EachDevice };
-  template <TStepping Stepping>
-  [[gnu::noinline]] TBatch RunSteps(int steps);
+  // With the MC6809 as the processor its step is inlined into the loop; with no breakpoint set
+  // the PC needs no test.
+  template <TStepping Stepping, class TProcessor>
+  TBatch RunSteps(TProcessor& processor, int steps);
+  template <TStepping Stepping, bool Breakpoints, class TProcessor>
+  [[gnu::noinline]] TBatch RunSteps(TProcessor& processor, int steps);
   std::uint8_t StepEachDevice(std::uint8_t cycles);
   // After a step of `cycles`.
   void CatchUpDue(std::uint8_t cycles);
   // Where a device reached from outside its own run is brought to: to now, or, while the
   // devices before it run after a step, to that step's start.
-  std::uint64_t CatchUpTime(const TClockedModule& device) const;
+  std::uint64_t CatchUpTime(const TClockedModule& device) const {
+    return FRunning < FDevices.size() && RunsLaterInStep(device) ? FStepStart : FNow;
+  }
+  // While the devices run after a step: the device has not had it yet.
+  bool RunsLaterInStep(const TClockedModule& device) const;
   void RunDevice(TClockedModule& device);
   void UpdateNextDue();
   // A device's next event came nearer.
@@ -76,6 +86,8 @@ class TMachineClock {
   }
   void Attach(TClockedModule& device);
   void Detach(TClockedModule& device);
+  // Every lazily run device runs after the next step.
+  void WakeAll();
   // A device that goes away before the clock.
   void Forget(TClockedModule& device);
 
@@ -86,6 +98,8 @@ class TMachineClock {
   std::vector<TDevice> FDevices;
   // Devices run after every step; empty when all of them run lazily.
   bool FStepEach = false;
+  bool FProcessorIsMC6809 = false;
+  bool FMemWindowsOpen = false;
   std::uint64_t FNow = 0;
   // The earliest cycle at which a lazily run device is due; never later than the true one.
   std::uint64_t FNextDue = Never;

@@ -96,8 +96,10 @@ void TR6551Module::Loaded() {
 }
 
 std::uint8_t TR6551Module::GetValue(std::uint16_t address, bool peek) {
-  CatchUp();
-  switch (std::uint16_t(address - FBaseAddress)) {
+  const std::uint16_t offset = std::uint16_t(address - FBaseAddress);
+  // A status read catches up as far as it needs.
+  if (offset != 1 || peek) CatchUp();
+  switch (offset) {
     // A peek clears no error bits, releases no interrupt and takes no waiting DSR/DCD change.
     case 0: return peek ? FRegRDR : GetRegRDR();
     case 1: return peek ? FRegSR : GetRegSR();
@@ -228,6 +230,13 @@ void TR6551Module::SetRegSR(std::uint8_t value) {
 }
 
 std::uint8_t TR6551Module::GetRegSR() {
+  // Between events the ACIA only counts: a read that changes nothing needs it only up to the
+  // last one.
+  CatchUpToEvent();
+  if (!(FRegSR & SRIrq) && !FDSRChangePending && !FDCDChangePending && !FSignals.IsRecording()) {
+    if (FSerialWnd) FSerialWnd->UpdateSR();
+    return FRegSR;
+  }
   CatchUp();
   const std::uint8_t result = FRegSR;
   if (FRegSR & SRIrq) {
@@ -478,7 +487,8 @@ void TR6551Module::RunCycles(std::uint64_t cycles) {
       const std::uint64_t quiet = std::min(remaining, next - FCycleCount);
       SkipQuietCycles(quiet);
       remaining -= quiet;
-      continue;
+      // Skipping changes nothing the event time depends on: the event is due now.
+      if (remaining == 0) break;
     }
     StepCycle();
     --remaining;

@@ -51,7 +51,10 @@ class AssembleTest : public TIdeTest {
               "echo \"file=$1\"\n[ \"$2\" = crash ] && kill -SEGV $$\nexit \"$2\"\n");
     QFile::setPermissions(StandIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Batch = Path("after.sh");
-    WriteFile(Batch, "echo \"$1 in $(pwd)\" > \"" + Path("batch-ran").toUtf8() + "\"\n");
+    // The mark appears whole: a test that sees it must not read it half written.
+    const QByteArray ran = Path("batch-ran").toUtf8();
+    WriteFile(Batch, "echo \"$1 in $(pwd)\" > \"" + ran + ".tmp\" && mv \"" + ran + ".tmp\" \"" +
+                         ran + "\"\n");
   }
   void TearDown() override {
     TIdeTest::TearDown();

@@ -20,8 +20,11 @@ class WytecTest : public TIdeTest {
     QDir().mkpath(Path("work"));
     Debugger = Path("re2dar/mydebug.sh");
     Programmer = Path("re2dar/myprgm.sh");
+    // The mark appears whole: a test that sees it must not read it half written.
+    const QByteArray started = Path("started").toUtf8();
     for (const QString& script : {Debugger, Programmer})
-      WriteFile(script, "echo \"$0\" > \"" + Path("started").toUtf8() + "\"\n");
+      WriteFile(script, "echo \"$0\" > \"" + started + ".tmp\" && mv \"" + started + ".tmp\" \"" +
+                            started + "\"\n");
     HandOff = Path("re2dar/re2dar.txt");
     Source = Path("work/blink.asm");
     S19 = Path("work/blink.s19");

@@ -346,7 +346,9 @@ std::string Runs(const TSignalTrace& trace) {
 // Devices with RAM over the whole vector area, or the assembled lab computer with its monitor;
 // every output noted.
 struct TLab {
-  TLab(bool lazy, std::string name, bool withMonitor = false) : Name(std::move(name)) {
+  // Without memoryWindow no memory window is open until OpenMemWindow.
+  TLab(bool lazy, std::string name, bool withMonitor = false, bool memoryWindow = true)
+      : Name(std::move(name)) {
     if (withMonitor) {
       // An unreadable ROM file: the built-in monitor.
       Computer = std::make_unique<TLabComputer>(&form, TEST_BINARY_DIR "/no such folder/6809.rom");
@@ -373,7 +375,7 @@ struct TLab {
     decoder->SetOutputMemo(memo);
     decoder->SetMaxMemoLines(1000);
     decoder->AcousticStatusMessages = 0;
-    decoder->AddMemWindow(new TLogMemWindow(Log, *decoder));
+    if (memoryWindow) OpenMemWindow();
     pia->SetPortWindowFactory(&Windows);
     ptm->SetTimerWindowFactory(&Windows);
     acia->SetSerialWindowFactory(&Windows);
@@ -432,6 +434,7 @@ struct TLab {
     Clock.reset();
     Log.Clock = nullptr;
   }
+  void OpenMemWindow() { decoder->AddMemWindow(new TLogMemWindow(Log, *decoder)); }
 
   std::string PiaState() {
     return Format("pia %02X %02X %02X %02X %02X %02X led %d%d in %02X %02X", pia->GetRegDDRA(),
@@ -790,6 +793,27 @@ void LoadProgram(TLab& lab, const std::vector<std::uint8_t>& program) {
            {0xB6, 0xF0, 0x19, 0xB6, 0xF0, 0x1B, 0xB6, 0xF0, 0x1D, 0xB6, 0xF0, 0x1F, 0x3B});
 }
 
+// The program, its handlers and every vector, the PC at the program.
+void LoadWithVectors(TLab& lab, const std::vector<std::uint8_t>& program) {
+  LoadProgram(lab, program);
+  lab.Load(kOtherHandler, {0x3B});
+  for (std::uint16_t v = 0xFFF0; v < 0xFFFE; v += 2)
+    lab.Load(v, {std::uint8_t(kOtherHandler >> 8), std::uint8_t(kOtherHandler)});
+  lab.Load(0xFFF8, {std::uint8_t(kIRQHandler >> 8), std::uint8_t(kIRQHandler)});
+  lab.Load(0xFFFC, {std::uint8_t(kNMIHandler >> 8), std::uint8_t(kNMIHandler)});
+  lab.Load(0xFFFE, {std::uint8_t(kProgram >> 8), std::uint8_t(kProgram)});
+  lab.cpu->SetRegPC(kProgram);
+}
+
+// Up to two random actions, the same on both machines.
+void ActOnBoth(TLab& lazy, TLab& stepped, TRandomMachine& random, const TScratchFolder& scratch,
+               int scenario) {
+  for (int n = random.Pick(3); n > 0; --n) {
+    const int kind = random.Pick(18), arg = random.Pick(512);
+    for (TLab* lab : {&lazy, &stepped}) Act(*lab, kind, arg, scratch, scenario);
+  }
+}
+
 TEST(LazyClocking, MachinesShowTheSameAsWithEveryDeviceRunAfterEveryStep) {
   TScratchFolder scratch;
   for (int scenario = 0; scenario < 150; scenario += kScenarioDivisor) {
@@ -797,24 +821,32 @@ TEST(LazyClocking, MachinesShowTheSameAsWithEveryDeviceRunAfterEveryStep) {
     TRandomMachine random(1000 + unsigned(scenario));
     const std::vector<std::uint8_t> program = NewScenario(random, scratch, scenario);
     TLab lazy(true, "lazy"), stepped(false, "stepped");
-    for (TLab* lab : {&lazy, &stepped}) {
-      LoadProgram(*lab, program);
-      lab->Load(kOtherHandler, {0x3B});
-      for (std::uint16_t v = 0xFFF0; v < 0xFFFE; v += 2)
-        lab->Load(v, {std::uint8_t(kOtherHandler >> 8), std::uint8_t(kOtherHandler)});
-      lab->Load(0xFFF8, {std::uint8_t(kIRQHandler >> 8), std::uint8_t(kIRQHandler)});
-      lab->Load(0xFFFC, {std::uint8_t(kNMIHandler >> 8), std::uint8_t(kNMIHandler)});
-      lab->Load(0xFFFE, {std::uint8_t(kProgram >> 8), std::uint8_t(kProgram)});
-      lab->cpu->SetRegPC(kProgram);
-    }
+    for (TLab* lab : {&lazy, &stepped}) LoadWithVectors(*lab, program);
     for (int batch = 0; batch < 40; ++batch) {
-      for (int n = random.Pick(3); n > 0; --n) {
-        const int kind = random.Pick(18), arg = random.Pick(512);
-        for (TLab* lab : {&lazy, &stepped}) Act(*lab, kind, arg, scratch, scenario);
-      }
+      ActOnBoth(lazy, stepped, random, scratch, scenario);
       // Runs of every length, some as long as the run loop's.
       const int steps = random.Pick(4) ? 1 + random.Pick(100) : 100 + random.Pick(400);
       ASSERT_NO_FATAL_FAILURE(RunBatch(lazy, stepped, steps));
+    }
+    ASSERT_NO_FATAL_FAILURE(CompareEnd(lazy, stepped, scratch, scenario));
+  }
+}
+
+// With no memory window a counter's MSB is no event of the timer, until a window opens.
+TEST(LazyClocking, AMemoryWindowOpeningMidwayHearsWhatItWouldHaveHeardPerStep) {
+  TScratchFolder scratch;
+  for (int scenario = 0; scenario < 40; scenario += kScenarioDivisor) {
+    SCOPED_TRACE(testing::Message() << "scenario " << scenario);
+    TRandomMachine random(5000 + unsigned(scenario));
+    const std::vector<std::uint8_t> program = NewScenario(random, scratch, scenario);
+    TLab lazy(true, "lazy", false, false), stepped(false, "stepped", false, false);
+    for (TLab* lab : {&lazy, &stepped}) LoadWithVectors(*lab, program);
+    const int opening = random.Pick(30);
+    for (int batch = 0; batch < 40; ++batch) {
+      if (batch == opening)
+        for (TLab* lab : {&lazy, &stepped}) lab->OpenMemWindow();
+      ActOnBoth(lazy, stepped, random, scratch, scenario);
+      ASSERT_NO_FATAL_FAILURE(RunBatch(lazy, stepped, 1 + random.Pick(400)));
     }
     ASSERT_NO_FATAL_FAILURE(CompareEnd(lazy, stepped, scratch, scenario));
   }

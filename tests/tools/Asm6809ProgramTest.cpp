@@ -104,6 +104,9 @@ TEST_F(Asm6809Program, ASourceWithoutCodeIsAnErrorOfItsLastLine) {
 }
 
 TEST_F(Asm6809Program, AHugeLineNeedsLittleMoreMemoryThanItsText) {
+#ifdef SANITIZED_BUILD
+  GTEST_SKIP() << "a sanitized program cannot run in a bounded address space";
+#endif
   std::string source = " ORG 0\n FCB 1";
   for (int i = 0; i < 5'000'000; ++i) source += ",1";
   Write("huge.asm", source + "\n");
