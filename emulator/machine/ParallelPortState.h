@@ -10,12 +10,6 @@
 // input switches, CX1/CX2 switches and CX2 LED. The PIA owns them, reads them and sets their
 // device handlers; the window binds its controls to them.
 class TParallelPortState {
-  // First, so that the handler names below can refer to them.
-  TWindowState<std::uint8_t> FInputSwitches{0};
-  TSwitchState FCX1Switch;
-  TSwitchState FCX2Switch;
-  TLampState FCX2Led{true};
-
  public:
   // port 1 = A, any other value = B.
   explicit TParallelPortState(std::uint8_t port) : FPort(port) {}
@@ -44,12 +38,10 @@ class TParallelPortState {
   // Input switches off (the PIA is told), CX1 and CX2 off without telling the PIA, LED on.
   void Reset();
 
-  // The window handlers of the four states, by the port's names.
-  std::function<void()>& OnInputSwitchesChanged = FInputSwitches.OnViewChanged;
-  std::function<void()>& OnCX1SwitchChanged = FCX1Switch.OnViewChanged;
-  std::function<void()>& OnCX2SwitchChanged = FCX2Switch.OnViewChanged;
-  std::function<void()>& OnCX2LedChanged = FCX2Led.OnViewChanged;
-
  private:
+  TWindowState<std::uint8_t> FInputSwitches{0};
+  TSwitchState FCX1Switch;
+  TSwitchState FCX2Switch;
+  TLampState FCX2Led{true};
   std::uint8_t FPort;
 };

@@ -78,10 +78,6 @@ TSeriellForm::TSeriellForm(TR6551Module* module, std::uint16_t base)
   Reset();
 }
 
-TSeriellForm::~TSeriellForm() {
-  for (TSwitch* s : {DSRSwitch, DCDSwitch, CTSSwitch}) s->SetSwitchState(nullptr);
-}
-
 void TSeriellForm::Build() {
   // Named like the port and timer windows: the device and its chip.
   setWindowTitle("Serielle Schnittstelle (R6551)");

@@ -27,7 +27,6 @@ class TSeriellForm : public TDeviceForm, public ISerialWindow {
   // No device: base $F008; the window frees itself when closed.
   explicit TSeriellForm(QWidget* owner = nullptr);
   TSeriellForm(TR6551Module* module, std::uint16_t base);
-  ~TSeriellForm() override;
 
   void Reset() override;
   void UpdateTDR() override { Note(TDRPart); }

@@ -392,16 +392,16 @@ struct TLab {
     for (std::uint8_t port : {1, 2}) {
       TParallelPortState& state = pia->GetPortState(port);
       const std::string p = port == 1 ? "port A " : "port B ";
-      state.OnCX2LedChanged = [this, p, &state] {
+      state.GetCX2LedState().OnViewChanged = [this, p, &state] {
         Log.Note(p + "led " + std::to_string(state.GetCX2Led()));
       };
-      state.OnInputSwitchesChanged = [this, p, &state] {
+      state.GetInputSwitchesState().OnViewChanged = [this, p, &state] {
         Log.Note(p + "in " + Hex2(state.GetInputSwitches()));
       };
-      state.OnCX1SwitchChanged = [this, p, &state] {
+      state.GetCX1SwitchState().OnViewChanged = [this, p, &state] {
         Log.Note(p + "cx1 " + std::to_string(state.GetCX1Switch()));
       };
-      state.OnCX2SwitchChanged = [this, p, &state] {
+      state.GetCX2SwitchState().OnViewChanged = [this, p, &state] {
         Log.Note(p + "cx2 " + std::to_string(state.GetCX2Switch()));
       };
     }

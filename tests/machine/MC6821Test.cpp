@@ -377,9 +377,11 @@ TEST_F(Pia, PortStatesDriveTheInputsAndReportTheReadValue) {
   TParallelPortState& a = pia->GetPortState(1);
   TParallelPortState& b = pia->GetPortState(2);
   std::vector<std::string> seen;
-  a.OnInputSwitchesChanged = [&] { seen.push_back("switches " + Hex2(a.GetInputSwitches())); };
-  a.OnCX1SwitchChanged = [&] { seen.push_back("cx1"); };
-  a.OnCX2LedChanged = [&] { seen.push_back("led"); };
+  a.GetInputSwitchesState().OnViewChanged = [&] {
+    seen.push_back("switches " + Hex2(a.GetInputSwitches()));
+  };
+  a.GetCX1SwitchState().OnViewChanged = [&] { seen.push_back("cx1"); };
+  a.GetCX2LedState().OnViewChanged = [&] { seen.push_back("led"); };
 
   // With DDRA selected the memory windows need not hear of the pins.
   a.SetInputSwitch(0, true);

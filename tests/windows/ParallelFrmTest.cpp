@@ -106,8 +106,8 @@ TEST_F(ParallelWindow, SwitchesAreThePinsThePiaReads) {
   a->Flush();
   EXPECT_TRUE(a->SwitchTable[6]->GetChecked());
   EXPECT_FALSE(a->SwitchTable[1]->GetChecked());
-  auto previous = state.OnInputSwitchesChanged;
-  state.OnInputSwitchesChanged = [&] {
+  auto previous = state.GetInputSwitchesState().OnViewChanged;
+  state.GetInputSwitchesState().OnViewChanged = [&] {
     ++told;
     previous();
   };
