@@ -86,11 +86,10 @@ void TAddressDecoder::UpdateAllDirect() {
 }
 
 std::uint8_t* TAddressDecoder::DirectByte(TMemoryModule* module, std::uint16_t address) {
-  std::uint8_t* direct = module ? module->GetDirectMemory() : nullptr;
-  if (!direct) return nullptr;
+  if (!module) return nullptr;
   // The same offset the module's own GetValue uses; outside its bytes the call answers.
   const std::uint16_t offset = std::uint16_t(address - module->GetBaseAddress());
-  return offset < module->GetNumOfBytes() ? direct + offset : nullptr;
+  return offset < module->GetNumOfBytes() ? module->GetDirectByte(offset) : nullptr;
 }
 
 std::uint8_t TAddressDecoder::ModuleValue(std::uint16_t address, bool peek) {

@@ -36,6 +36,10 @@ class TAddressDecoder : public TComponent {
   // The module now answers its addresses with another base or tells another decoder of its
   // changes: its direct bytes are looked up again.
   void BaseAddressChanged(TMemoryModule* module);
+  // The module's direct byte for the address came or went.
+  void DirectByteChanged(TMemoryModule* module, std::uint16_t address) {
+    if (FModules[address] == module) UpdateDirect(address);
+  }
 
   TBusTables GetTables() const { return {FDirect, FAddressFlags}; }
   std::uint8_t GetValue(std::uint16_t address, bool peek) {

@@ -96,6 +96,44 @@ void TMC6821Module::SetValue(std::uint16_t address, std::uint8_t value) {
   }
 }
 
+std::uint8_t TMC6821Module::DirectOffsets() const {
+  // A replayed line may be due before the read, a strobe may end before it.
+  for (const TPort* port : {&FPortA, &FPortB})
+    if (port->Signals.IsReading() || C2StrobeMode(port->CR)) return 0;
+  // The control registers read without side effects; the data registers as ReadData says.
+  std::uint8_t offsets = 0b1010;
+  for (const TPort* port : {&FPortA, &FPortB}) {
+    const std::uint8_t flags = C2IsOutput(port->CR) ? IRQ1Flag : IRQ1Flag | IRQ2Flag;
+    const bool changes =
+        DataRegSelected(port->CR) && ((port->CR & flags) || C2SetResetMode(port->CR));
+    if (!changes) offsets |= IsPortA(*port) ? 0b0001 : 0b0100;
+  }
+  return offsets;
+}
+
+std::uint8_t* TMC6821Module::GetDirectByte(std::uint16_t offset) {
+  if (offset >= FBusBytes.size()) return nullptr;
+  const std::uint8_t bit = std::uint8_t(1u << offset);
+  const bool direct = DirectOffsets() & bit;
+  FDirectOffsets = std::uint8_t(direct ? FDirectOffsets | bit : FDirectOffsets & ~bit);
+  return direct ? &FBusBytes[offset] : nullptr;
+}
+
+void TMC6821Module::UpdateBusBytes() {
+  UpdateBusByte(FPortA);
+  FBusBytes[1] = FPortA.CR;
+  UpdateBusByte(FPortB);
+  FBusBytes[3] = FPortB.CR;
+  const std::uint8_t offsets = DirectOffsets();
+  const std::uint8_t changed = offsets ^ FDirectOffsets;
+  if (!changed) return;
+  FDirectOffsets = offsets;
+  if (TAddressDecoder* decoder = GetAddressDecoder())
+    for (std::uint16_t offset = 0; offset < FBusBytes.size(); ++offset)
+      if (changed & (1u << offset))
+        decoder->DirectByteChanged(this, std::uint16_t(FBaseAddress + offset));
+}
+
 std::uint8_t TMC6821Module::ReadValue(const TPort& port) const {
   const std::uint8_t pins = port.State.GetInputSwitches();
   // Port A reads its pins even where they are outputs; port B reads its output register there.
@@ -146,6 +184,7 @@ void TMC6821Module::StartStrobe(TPort& port) {
 void TMC6821Module::SetRegDDR(TPort& port, std::uint8_t value) {
   Sync();
   port.DDR = value;
+  UpdateBusByte(port);
   if (TAddressDecoder* decoder = GetAddressDecoder())
     decoder->ValueHasChanged(DataAddress(port), DataRegSelected(port.CR) ? ReadValue(port) : value);
   if (port.Wnd) port.Wnd->UpdateDDRX();
@@ -155,6 +194,7 @@ void TMC6821Module::SetRegDR(TPort& port, std::uint8_t value) {
   Sync();
   SavePortStatus(port);
   port.DR = value;
+  UpdateBusByte(port);
   TAddressDecoder* decoder = GetAddressDecoder();
   if (decoder && DataRegSelected(port.CR))
     decoder->ValueHasChanged(DataAddress(port), ReadValue(port));
@@ -166,6 +206,7 @@ void TMC6821Module::SetRegCR(TPort& port, std::uint8_t value) {
   // In set/reset mode a control write may change CA2/CB2.
   if (C2SetResetMode(value)) SavePortStatus(port);
   port.CR = value;
+  UpdateBusBytes();
   // Sent on every write, changed or not.
   port.IRQ.Send(!IRQAsserted(value));
   if (C2SetResetMode(value))
@@ -197,9 +238,10 @@ void TMC6821Module::SetC2Input(TPort& port, bool level) {
 
 void TMC6821Module::InputSwitchesChanged(std::uint8_t port) {
   Sync();
+  TPort& p = PortOf(port);
+  UpdateBusByte(p);
   TAddressDecoder* decoder = GetAddressDecoder();
   if (!decoder) return;
-  TPort& p = PortOf(port);
   if (DataRegSelected(p.CR)) decoder->ValueHasChanged(DataAddress(p), ReadValue(p));
 }
 
@@ -278,7 +320,9 @@ bool TMC6821Module::StartRecording(const std::string& fileName, std::uint8_t por
 
 bool TMC6821Module::StartReading(const std::string& fileName, std::uint8_t port) {
   Touch();
-  return PortOf(port).Signals.StartReading(fileName);
+  const bool started = PortOf(port).Signals.StartReading(fileName);
+  UpdateBusBytes();
+  return started;
 }
 
 bool TMC6821Module::StopReadingAndRecording(std::uint8_t port) { return StopSignals(PortOf(port)); }
@@ -287,6 +331,7 @@ bool TMC6821Module::StopSignals(TPort& port) {
   Touch();
   SavePortStatus(port);
   const bool result = port.Signals.Stop();
+  UpdateBusBytes();
   if (port.Wnd) port.Wnd->SignalFileStopped();
   return result;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -66,6 +67,9 @@ class TMC6821Module : public TClockedModule {
   void SetIRQInput(TMemoryModule*, std::uint16_t, std::uint16_t, bool) override {}
   // Registers, creates both port windows hidden, resets.
   void Loaded() override;
+  // While a read changes nothing and no replayed line or strobe can be due, the decoder reads
+  // what a processor read shows without a call.
+  std::uint8_t* GetDirectByte(std::uint16_t offset) override;
 
   std::uint8_t GetRegDDRA() const { return FPortA.DDR; }
   std::uint8_t GetRegDRA() const { return FPortA.DR; }
@@ -217,8 +221,21 @@ class TMC6821Module : public TClockedModule {
   bool StopSignals(TPort& port);
   void SetIRQDest(TPort& port, TMemoryModule* dest);
   void WirePortState(TPort& port);
+  // One bit per offset whose read may go direct now.
+  std::uint8_t DirectOffsets() const;
+  // After a change of a control register or of a replay: what every read shows and whether
+  // it changes something.
+  void UpdateBusBytes();
+  // After a change of the port's data, direction or pins.
+  void UpdateBusByte(const TPort& port) {
+    FBusBytes[IsPortA(port) ? 0 : 2] =
+        PIAControl::DataRegSelected(port.CR) ? ReadValue(port) : port.DDR;
+  }
 
   TPort FPortA{*this, 1};
   TPort FPortB{*this, 2};
   IParallelPortWindowFactory* FWindowFactory = nullptr;
+  // What a processor read shows at each offset, and the offsets the decoder reads direct.
+  std::array<std::uint8_t, 4> FBusBytes{};
+  std::uint8_t FDirectOffsets = 0;
 };

@@ -41,6 +41,12 @@ class TMemoryModule : public TComponent {
   // Plain memory may expose its bytes so the decoder reads them without a call; nullptr otherwise.
   // Byte i must be what GetValue shows at BaseAddress + i, for i below NumOfBytes.
   virtual std::uint8_t* GetDirectMemory() { return nullptr; }
+  // The place of the byte at BaseAddress + offset (below NumOfBytes), for a module whose bytes
+  // may be read without a call only at times; it tells its decoder when that changes.
+  virtual std::uint8_t* GetDirectByte(std::uint16_t offset) {
+    std::uint8_t* direct = GetDirectMemory();
+    return direct ? direct + offset : nullptr;
+  }
   // True when a bus write to those bytes does nothing but store a changed byte and tell the
   // decoder's memory windows of it: then the decoder writes them without a call too.
   virtual bool GetDirectWrites() const { return false; }
