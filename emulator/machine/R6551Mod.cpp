@@ -473,7 +473,8 @@ std::uint64_t TR6551Module::NextEventCycle() const {
 }
 
 std::uint64_t TR6551Module::GetQuietCycles() const {
-  const std::uint64_t next = NextEventCycle();
+  // Asked right after RunSpan, which has just found the next event.
+  const std::uint64_t next = FNextEvent;
   if (next == std::numeric_limits<std::uint64_t>::max()) return TMachineClock::Never;
   // The step that reaches the event runs it.
   return next - FCycleCount + 1;
@@ -481,8 +482,8 @@ std::uint64_t TR6551Module::GetQuietCycles() const {
 
 void TR6551Module::RunCycles(std::uint64_t cycles) {
   std::uint64_t remaining = cycles;
+  std::uint64_t next = NextEventCycle();
   while (remaining > 0) {
-    const std::uint64_t next = NextEventCycle();
     if (next > FCycleCount) {
       const std::uint64_t quiet = std::min(remaining, next - FCycleCount);
       SkipQuietCycles(quiet);
@@ -492,7 +493,9 @@ void TR6551Module::RunCycles(std::uint64_t cycles) {
     }
     StepCycle();
     --remaining;
+    next = NextEventCycle();
   }
+  FNextEvent = next;
 }
 
 void TR6551Module::SetGraphSamples(std::uint32_t count) {

@@ -215,6 +215,8 @@ class TR6551Module : public TClockedModule {
 
   TIRQLine FIRQ{*this, 1};
   std::uint64_t FCycleCount = 0;
+  // What NextEventCycle said when the last RunCycles ended.
+  std::uint64_t FNextEvent = 0;
   // The receive clock's events of the cycles before this one are counted.
   std::uint64_t FRxCSyncedTo = 0;
   // Baud-clock times of the frame being sent.
