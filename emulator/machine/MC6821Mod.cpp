@@ -169,7 +169,7 @@ void TMC6821Module::WriteData(TPort& port, std::uint8_t value) {
     SetRegDDR(port, value);
     return;
   }
-  SetRegDR(port, value);
+  StoreDR(port, value);
   // Only port B has a write strobe.
   if (!IsPortA(port) && C2StrobeMode(port.CR)) StartStrobe(port);
 }
@@ -192,12 +192,16 @@ void TMC6821Module::SetRegDDR(TPort& port, std::uint8_t value) {
 
 void TMC6821Module::SetRegDR(TPort& port, std::uint8_t value) {
   Sync();
+  StoreDR(port, value);
+}
+
+void TMC6821Module::StoreDR(TPort& port, std::uint8_t value) {
   SavePortStatus(port);
   port.DR = value;
   UpdateBusByte(port);
   TAddressDecoder* decoder = GetAddressDecoder();
   if (decoder && DataRegSelected(port.CR))
-    decoder->ValueHasChanged(DataAddress(port), ReadValue(port));
+    decoder->ValueHasChanged(DataAddress(port), FBusBytes[IsPortA(port) ? 0 : 2]);
   if (port.Wnd) port.Wnd->UpdateDRX();
 }
 

@@ -187,6 +187,8 @@ class TMC6821Module : public TClockedModule {
   void WriteData(TPort& port, std::uint8_t value);
   void SetRegDDR(TPort& port, std::uint8_t value);
   void SetRegDR(TPort& port, std::uint8_t value);
+  // The same once up to date.
+  void StoreDR(TPort& port, std::uint8_t value);
   void SetRegCR(TPort& port, std::uint8_t value);
   void SetCRBit(TPort& port, std::uint8_t bit, bool on) {
     SetRegCR(port, on ? port.CR | bit : port.CR & ~bit);
