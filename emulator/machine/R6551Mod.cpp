@@ -496,6 +496,7 @@ void TR6551Module::RunCycles(std::uint64_t cycles) {
     next = NextEventCycle();
   }
   FNextEvent = next;
+  DrawPendingSamples();
 }
 
 void TR6551Module::SetGraphSamples(std::uint32_t count) {
@@ -506,11 +507,17 @@ void TR6551Module::SetGraphSamples(std::uint32_t count) {
   FDTRGraph.Sample(count);
 }
 
+void TR6551Module::DrawPendingSamples() {
+  if (FPendingSamples == 0) return;
+  SetGraphSamples(FPendingSamples);
+  FPendingSamples = 0;
+}
+
 void TR6551Module::SkipQuietCycles(std::uint64_t count) {
   // Nothing fires in these cycles; only the traces may still take their samples.
   if (FGraphCountdown > 0) {
     const std::uint64_t draws = std::min<std::uint64_t>(count, std::uint64_t(FGraphCountdown));
-    SetGraphSamples(std::uint32_t(draws));
+    FPendingSamples += std::uint32_t(draws);
     FGraphCountdown -= std::int32_t(draws);
   }
   if (FSignals.IsReading()) FSignals.CycleCount -= std::uint32_t(count);
@@ -538,6 +545,8 @@ void TR6551Module::IdleEvent() {
 
 // One E cycle, every step in its order.
 void TR6551Module::StepCycle() {
+  // The cycle may change what the traces take.
+  DrawPendingSamples();
   SyncRxC();
   SyncTicks();
   if (FSignals.IsReading()) ReplayStep();
@@ -740,7 +749,7 @@ void TR6551Module::BreakBitStep() {
 
 void TR6551Module::TraceStep() {
   if (!FTransmitting) FGraphActive = false;
-  if (--FGraphCountdown >= 0) SetGraphSamples(1);
+  if (--FGraphCountdown >= 0) ++FPendingSamples;
   // Counting on is of no use once the samples are taken; only a new start sets it again.
   if (FGraphCountdown < 0 || !FGraphActive) FGraphCountdown = 0;
 }

@@ -166,7 +166,10 @@ class TR6551Module : public TClockedModule {
   void Notification(TComponent* component, TOperation operation) override;
   void RunSpan(std::uint64_t cycles) override { RunCycles(cycles); }
   std::uint64_t GetQuietCycles() const override;
-  void SkipSpan(std::uint64_t cycles) override { SkipQuietCycles(cycles); }
+  void SkipSpan(std::uint64_t cycles) override {
+    SkipQuietCycles(cycles);
+    DrawPendingSamples();
+  }
 
  private:
   void RunCycles(std::uint64_t cycles);
@@ -211,6 +214,9 @@ class TR6551Module : public TClockedModule {
   void SetIRQOutput(bool level);
   void Report(unsigned offset, std::uint8_t value);
   void SetGraphSamples(std::uint32_t count);
+  // Samples of values that stay until the cycle stepped next are drawn together, before it and
+  // before the run or skip ends.
+  void DrawPendingSamples();
   void SetTxDGraph(std::uint16_t word) { FTxDGraph.SetValue(word); }
 
   TIRQLine FIRQ{*this, 1};
@@ -244,6 +250,7 @@ class TR6551Module : public TClockedModule {
   std::int32_t FTickAccumulator = 0;
   std::uint32_t FRxCCount = 0;
   std::int32_t FGraphCountdown = 0;
+  std::uint32_t FPendingSamples = 0;
   bool FDSRChangePending = false, FDCDChangePending = false;
   std::uint8_t FRxCInput = 1, FRxDLevel = 1, FPrevRxDLevel = 1;
   std::uint8_t FFramingError = 0, FParityError = 0, FOverrunError = 0;
