@@ -164,7 +164,7 @@ std::uint8_t TMC6821Module::ReadDataChanging(TPort& port, std::uint8_t value) {
   return value;
 }
 
-void TMC6821Module::WriteData(TPort& port, std::uint8_t value) {
+inline void TMC6821Module::WriteData(TPort& port, std::uint8_t value) {
   if (!DataRegSelected(port.CR)) {
     SetRegDDR(port, value);
     return;
@@ -195,7 +195,7 @@ void TMC6821Module::SetRegDR(TPort& port, std::uint8_t value) {
   StoreDR(port, value);
 }
 
-void TMC6821Module::StoreDR(TPort& port, std::uint8_t value) {
+inline void TMC6821Module::StoreDR(TPort& port, std::uint8_t value) {
   SavePortStatus(port);
   port.DR = value;
   UpdateBusByte(port);

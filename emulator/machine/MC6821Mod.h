@@ -184,11 +184,11 @@ class TMC6821Module : public TClockedModule {
   std::uint8_t ReadData(TPort& port, bool peek);
   // A processor read that clears a flag or starts a strobe.
   [[gnu::noinline]] std::uint8_t ReadDataChanging(TPort& port, std::uint8_t value);
-  void WriteData(TPort& port, std::uint8_t value);
+  [[gnu::always_inline]] inline void WriteData(TPort& port, std::uint8_t value);
   void SetRegDDR(TPort& port, std::uint8_t value);
   void SetRegDR(TPort& port, std::uint8_t value);
   // The same once up to date.
-  void StoreDR(TPort& port, std::uint8_t value);
+  [[gnu::always_inline]] inline void StoreDR(TPort& port, std::uint8_t value);
   void SetRegCR(TPort& port, std::uint8_t value);
   void SetCRBit(TPort& port, std::uint8_t bit, bool on) {
     SetRegCR(port, on ? port.CR | bit : port.CR & ~bit);

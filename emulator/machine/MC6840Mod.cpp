@@ -337,6 +337,13 @@ void TMC6840Module::AdvanceTimer(int i, std::uint32_t cycles, bool quiet) {
   if (i == 2 && !prescaled && cycles) FPrescaler = 0;
   const std::uint32_t stride = prescaled ? 8 : 1;
   const std::uint8_t msb = t.Counter >> 8;
+  // Known to count plainly one step per cycle: all in one go.
+  if (quiet && !prescaled && cycles <= kUnlimited) {
+    CountPlain(t, cycles);
+    t.OutGraph.Sample(cycles);
+    t.IntGraph.Sample(cycles);
+    cycles = 0;
+  }
   while (cycles) {
     // Cycles up to and including the next counting step.
     const std::uint32_t toStep = prescaled ? 8u - FPrescaler : 1u;
@@ -366,7 +373,7 @@ void TMC6840Module::AdvanceTimer(int i, std::uint32_t cycles, bool quiet) {
   if ((t.Counter >> 8) != msb) Report(std::uint16_t(2 + 2 * i), t.Counter >> 8);
 }
 
-bool TMC6840Module::IsDual(const TTimer& t) const {
+inline bool TMC6840Module::IsDual(const TTimer& t) const {
   // A continuous timer with LSB latch 0 counts 16 bits wide even in dual 8-bit mode.
   return DualCounting(t.CR) && (!IsContinuous(Mode(t.CR)) || (t.Latch & 0xFF) != 0);
 }
@@ -406,7 +413,7 @@ bool TMC6840Module::CountDown(int i, bool dual) {
 }
 
 // How many of the next counting steps only count down: no time-out, no output change.
-std::uint32_t TMC6840Module::PlainSteps(const TTimer& t) const {
+inline std::uint32_t TMC6840Module::PlainSteps(const TTimer& t) const {
   const std::uint8_t mode = Mode(t.CR);
   if (IsContinuous(mode) && t.Gate) return kUnlimited;
   const bool dual = IsDual(t);
@@ -421,7 +428,7 @@ std::uint32_t TMC6840Module::PlainSteps(const TTimer& t) const {
   return msb == 0 ? toTimeOut : toTimeOut - period;
 }
 
-void TMC6840Module::CountPlain(TTimer& t, std::uint32_t steps) const {
+inline void TMC6840Module::CountPlain(TTimer& t, std::uint32_t steps) const {
   if (IsContinuous(Mode(t.CR)) && t.Gate) return;
   const std::uint32_t lsb = t.Counter & 0xFF;
   if (!IsDual(t) || steps <= lsb) {

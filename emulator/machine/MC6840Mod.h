@@ -234,9 +234,9 @@ class TMC6840Module : public TClockedModule {
   bool CountDown(int i, bool dual);
   void Recycle(int i);
   void SetOutputIfChanged(int i, bool level);
-  bool IsDual(const TTimer& t) const;
-  std::uint32_t PlainSteps(const TTimer& t) const;
-  void CountPlain(TTimer& t, std::uint32_t steps) const;
+  [[gnu::always_inline]] bool IsDual(const TTimer& t) const;
+  [[gnu::always_inline]] std::uint32_t PlainSteps(const TTimer& t) const;
+  [[gnu::always_inline]] void CountPlain(TTimer& t, std::uint32_t steps) const;
   // msbWatched: a memory window hears of the counter MSB, so its change ends the quiet. With
   // none open the machine clock runs the devices again when the first one opens.
   std::uint32_t QuietCycles(int i, bool msbWatched) const;
