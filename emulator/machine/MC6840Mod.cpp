@@ -72,24 +72,24 @@ void TMC6840Module::Reset() {
 
 std::uint8_t TMC6840Module::GetValue(std::uint16_t address, bool peek) {
   const std::uint16_t offset = std::uint16_t(address - FBaseAddress);
+  if (offset != 1) return GetOtherValue(offset, peek);
   // The flags change only at time-outs, which are events; a status read between them needs
   // no counting.
-  if (offset == 1)
-    CatchUpToEvent();
-  else
-    CatchUp();
+  CatchUpToEvent();
+  const std::uint8_t status = FRegStatus;
+  // Only a processor read arms the flags' clearing.
+  if (!peek)
+    for (int i = 0; i < 3; ++i)
+      if (status & TimerFlag(i)) FTimer[i].StatusRead = true;
+  return status;
+}
+
+std::uint8_t TMC6840Module::GetOtherValue(std::uint16_t offset, bool peek) {
+  CatchUp();
   switch (offset) {
     case 0:
       // The bus reads 0 here; a memory window sees the control register a write would reach.
       return peek ? (CR1Selected(FTimer[1].CR) ? FTimer[0].CR : FTimer[2].CR) : 0;
-    case 1: {
-      const std::uint8_t status = FRegStatus;
-      // Only a processor read arms the flags' clearing.
-      if (!peek)
-        for (int i = 0; i < 3; ++i)
-          if (status & TimerFlag(i)) FTimer[i].StatusRead = true;
-      return status;
-    }
     case 2:
     case 4:
     case 6: {

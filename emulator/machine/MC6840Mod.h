@@ -220,6 +220,8 @@ class TMC6840Module : public TClockedModule {
   void SetGate(int i, bool level);
 
   void Report(std::uint16_t offset, std::uint8_t value);
+  // GetValue at any offset but the status register's, kept out of the status read's way.
+  [[gnu::noinline]] std::uint8_t GetOtherValue(std::uint16_t offset, bool peek);
   void SetStatusBit(int i);
   void ClearStatusBit(int i);
   // Before any change from outside: up to date, and the change looked at after this step.

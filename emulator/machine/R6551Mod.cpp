@@ -102,7 +102,7 @@ std::uint8_t TR6551Module::GetValue(std::uint16_t address, bool peek) {
   switch (offset) {
     // A peek clears no error bits, releases no interrupt and takes no waiting DSR/DCD change.
     case 0: return peek ? FRegRDR : GetRegRDR();
-    case 1: return peek ? FRegSR : GetRegSR();
+    case 1: return peek ? FRegSR : ReadSR();
     case 2: return FRegCOM;
     case 3: return FRegCON;
     default: return 0;
@@ -229,7 +229,9 @@ void TR6551Module::SetRegSR(std::uint8_t value) {
   Wake();
 }
 
-std::uint8_t TR6551Module::GetRegSR() {
+std::uint8_t TR6551Module::GetRegSR() { return ReadSR(); }
+
+inline std::uint8_t TR6551Module::ReadSR() {
   // Between events the ACIA only counts: a read that changes nothing needs it only up to the
   // last one.
   CatchUpToEvent();
@@ -237,6 +239,10 @@ std::uint8_t TR6551Module::GetRegSR() {
     if (FSerialWnd) FSerialWnd->UpdateSR();
     return FRegSR;
   }
+  return ReadSRChanging();
+}
+
+std::uint8_t TR6551Module::ReadSRChanging() {
   CatchUp();
   const std::uint8_t result = FRegSR;
   if (FRegSR & SRIrq) {
@@ -544,7 +550,7 @@ void TR6551Module::IdleEvent() {
 }
 
 // One E cycle, every step in its order.
-void TR6551Module::StepCycle() {
+inline void TR6551Module::StepCycle() {
   // The cycle may change what the traces take.
   DrawPendingSamples();
   SyncRxC();
@@ -632,7 +638,7 @@ bool TR6551Module::ReadStatus() {
   }
 }
 
-void TR6551Module::ReceiveStep() {
+inline void TR6551Module::ReceiveStep() {
   // Start edge on the receive line.
   if (!FReceiving && FPrevRxDLevel == 1 && FRxDLevel == 0) {
     FReceiving = true;
@@ -671,7 +677,7 @@ void TR6551Module::ReceiveSample() {
   }
 }
 
-void TR6551Module::TransmitStep() {
+inline void TR6551Module::TransmitStep() {
   // End of the frame, or of one bit time of a break.
   if (FTransmitting && FTicks >= FTx.End) {
     if (FBreak.Active) {
@@ -747,7 +753,7 @@ void TR6551Module::BreakBitStep() {
   }
 }
 
-void TR6551Module::TraceStep() {
+inline void TR6551Module::TraceStep() {
   if (!FTransmitting) FGraphActive = false;
   if (--FGraphCountdown >= 0) ++FPendingSamples;
   // Counting on is of no use once the samples are taken; only a new start sets it again.

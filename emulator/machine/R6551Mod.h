@@ -173,16 +173,19 @@ class TR6551Module : public TClockedModule {
 
  private:
   void RunCycles(std::uint64_t cycles);
-  void StepCycle();
-  void ReceiveStep();
+  // GetRegSR, with the read that changes something kept out of line.
+  [[gnu::always_inline]] inline std::uint8_t ReadSR();
+  [[gnu::noinline]] std::uint8_t ReadSRChanging();
+  [[gnu::always_inline]] inline void StepCycle();
+  [[gnu::always_inline]] inline void ReceiveStep();
   void ReceiveSample();
-  void TransmitStep();
+  [[gnu::always_inline]] inline void TransmitStep();
   void StartCharacter();
   void BitBoundaryStep();
   void StartBreak();
   // One bit time of a break has passed; a requested end comes here.
   void BreakBitStep();
-  void TraceStep();
+  [[gnu::always_inline]] inline void TraceStep();
   void SkipQuietCycles(std::uint64_t count);
   // The baud clock is a function of the cycle count since reset.
   static std::int64_t TicksAt(std::uint64_t cycle);
