@@ -48,7 +48,8 @@ class TClockedModule : public TMemoryModule {
  private:
   friend class TMachineClock;
   void CatchUpToClock();
-  // Runs the stretch up to the clock's time and asks when the next event is due.
+  // Runs the stretch up to the clock's time and asks when the next event is due. Inline: the
+  // clock runs a due device through it after every step that reaches an event.
   void RunTo(std::uint64_t now);
 
   TMachineClock* FClock = nullptr;
@@ -56,3 +57,17 @@ class TClockedModule : public TMemoryModule {
   // The clock's time at which the device must run next.
   std::uint64_t FDue = 0;
 };
+
+inline void TClockedModule::RunTo(std::uint64_t now) {
+  const std::uint64_t cycles = now - FSyncedTo;
+  // Calls from inside the stretch (the device's own setters) find it up to date already.
+  FSyncedTo = now;
+  // Short of the next event nothing happens but counting, and the event stays where it was.
+  if (now < FDue) {
+    SkipSpan(cycles);
+    return;
+  }
+  RunSpan(cycles);
+  const std::uint64_t quiet = GetQuietCycles();
+  FDue = quiet >= TMachineClock::Never - now ? TMachineClock::Never : now + quiet;
+}

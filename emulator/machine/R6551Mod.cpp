@@ -468,10 +468,12 @@ std::uint64_t TR6551Module::NextEventCycle() const {
   if (FSignals.IsReading()) next = std::min(next, now + FSignals.CycleCount);
   if (FReceiving) next = std::min(next, CycleOfTick(FRx.NextSample));
   if (FTransmitting) {
-    next = std::min({next, CycleOfTick(FTx.End), CycleOfTick(FTx.NextBit)});
+    // The cycle of the earliest time: CycleOfTick never falls as the time grows.
+    std::int64_t time = std::min(FTx.End, FTx.NextBit);
     // Without a rate the receive clock ticks every cycle, and a recording takes each of its
     // edges; else SyncRxC catches up.
-    if (FRxCTicks == 0 || FSignals.IsRecording()) next = std::min(next, CycleOfTick(FRxCTime));
+    if (FRxCTicks == 0 || FSignals.IsRecording()) time = std::min(time, FRxCTime);
+    next = std::min(next, CycleOfTick(time));
   } else if (!IdleEventChangesNothing()) {
     next = std::min(next, CycleOfTick(FIdleTime));
   }
