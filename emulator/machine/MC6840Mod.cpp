@@ -327,8 +327,24 @@ void TMC6840Module::RunCycles(std::uint32_t cycles, bool quiet) {
     FStartupState = 3;
     counted = cycles > 2 ? cycles - 2u : 0u;
   }
-  for (int i = 0; i < 3; ++i)
-    if (CountsECycles(FTimer[i].CR)) AdvanceTimer(i, counted, quiet);
+  for (int i = 0; i < 3; ++i) {
+    const std::uint8_t cr = FTimer[i].CR;
+    if (!CountsECycles(cr)) continue;
+    if (quiet && !(i == 2 && Prescaled(cr)) && counted <= kUnlimited)
+      CountQuietly(i, counted);
+    else
+      AdvanceTimer(i, counted, quiet);
+  }
+}
+
+inline void TMC6840Module::CountQuietly(int i, std::uint32_t cycles) {
+  TTimer& t = FTimer[i];
+  if (i == 2 && cycles) FPrescaler = 0;
+  const std::uint8_t msb = t.Counter >> 8;
+  CountPlain(t, cycles);
+  t.OutGraph.Sample(cycles);
+  t.IntGraph.Sample(cycles);
+  if ((t.Counter >> 8) != msb) Report(std::uint16_t(2 + 2 * i), t.Counter >> 8);
 }
 
 void TMC6840Module::AdvanceTimer(int i, std::uint32_t cycles, bool quiet) {
@@ -337,13 +353,6 @@ void TMC6840Module::AdvanceTimer(int i, std::uint32_t cycles, bool quiet) {
   if (i == 2 && !prescaled && cycles) FPrescaler = 0;
   const std::uint32_t stride = prescaled ? 8 : 1;
   const std::uint8_t msb = t.Counter >> 8;
-  // Known to count plainly one step per cycle: all in one go.
-  if (quiet && !prescaled && cycles <= kUnlimited) {
-    CountPlain(t, cycles);
-    t.OutGraph.Sample(cycles);
-    t.IntGraph.Sample(cycles);
-    cycles = 0;
-  }
   while (cycles) {
     // Cycles up to and including the next counting step.
     const std::uint32_t toStep = prescaled ? 8u - FPrescaler : 1u;

@@ -232,6 +232,8 @@ class TMC6840Module : public TClockedModule {
   // quiet: the cycles are known to count plainly.
   void RunCycles(std::uint32_t cycles, bool quiet);
   void AdvanceTimer(int i, std::uint32_t cycles, bool quiet);
+  // AdvanceTimer over cycles known to count plainly, one step per cycle: all in one go.
+  [[gnu::always_inline]] inline void CountQuietly(int i, std::uint32_t cycles);
   void CountStep(int i);
   bool CountDown(int i, bool dual);
   void Recycle(int i);
