@@ -1467,18 +1467,22 @@ TStepEnd TMC6809Module::RunThreaded(TStepEnd stepEnd) {
     t[0x11] = &&Page3;
     t;
   });
-// Each handler's end: the clock counts the step and says whether the batch goes on.
+// Every handler ends in a dispatch of its own, which the host predicts better than a shared
+// one; a step that needs service goes the slow way.
+#define MC6809_DISPATCH                                    \
+  if (FServiceDue) [[unlikely]]                            \
+    goto Serve;                                            \
+  InstructionCycles = 1;                                   \
+  OpcodeByte = FBus->GetValue(FBusTables, RegPC++, false); \
+  goto* labels[OpcodeByte];
+// The clock counts the step and says whether the batch goes on.
 #define MC6809_NEXT_STEP                           \
   if (!stepEnd(InstructionCycles)) return stepEnd; \
-  goto Next;
-Next:
-  if (FServiceDue) [[unlikely]] {
-    if (!stepEnd(RunSlowly())) return stepEnd;
-    goto Next;
-  }
-  InstructionCycles = 1;
-  OpcodeByte = FBus->GetValue(FBusTables, RegPC++, false);
-  goto* labels[OpcodeByte];
+  MC6809_DISPATCH
+  MC6809_DISPATCH
+Serve:
+  if (!stepEnd(RunSlowly())) return stepEnd;
+  MC6809_DISPATCH
 #define MC6809_LABEL_HANDLER(op) \
   Label##op : Opcode##op();      \
   MC6809_NEXT_STEP
@@ -1494,6 +1498,7 @@ Illegal:
   IllegalOpcode();
   MC6809_NEXT_STEP
 #undef MC6809_NEXT_STEP
+#undef MC6809_DISPATCH
 }
 
 template TMachineClock::TStepEnd<TMachineClock::TStepping::ProcessorOnly>
