@@ -1462,9 +1462,23 @@ TStepEnd TMC6809Module::RunThreaded(TStepEnd stepEnd) {
     t.fill(&&Illegal);
 #define MC6809_LABEL_ENTRY(op) t[0x##op & 0xFF] = &&Label##op;
     MC6809_PAGE1_OPCODES(MC6809_LABEL_ENTRY)
-#undef MC6809_LABEL_ENTRY
     t[0x10] = &&Page2;
     t[0x11] = &&Page3;
+    t;
+  });
+  static const std::array<const void*, 256> labels2 = ({
+    std::array<const void*, 256> t;
+    t.fill(&&IllegalPrefixed);
+    MC6809_PAGE2_OPCODES(MC6809_LABEL_ENTRY)
+    t[0x10] = t[0x11] = &&RepeatedPrefix2;
+    t;
+  });
+  static const std::array<const void*, 256> labels3 = ({
+    std::array<const void*, 256> t;
+    t.fill(&&IllegalPrefixed);
+    MC6809_PAGE3_OPCODES(MC6809_LABEL_ENTRY)
+#undef MC6809_LABEL_ENTRY
+    t[0x10] = t[0x11] = &&RepeatedPrefix3;
     t;
   });
 // Every handler ends in a dispatch of its own, which the host predicts better than a shared
@@ -1487,15 +1501,29 @@ Serve:
   Label##op : Opcode##op();      \
   MC6809_NEXT_STEP
   MC6809_PAGE1_OPCODES(MC6809_LABEL_HANDLER)
+  MC6809_PAGE2_OPCODES(MC6809_LABEL_HANDLER)
+  MC6809_PAGE3_OPCODES(MC6809_LABEL_HANDLER)
 #undef MC6809_LABEL_HANDLER
+  // As FetchOpcode2 does.
 Page2:
-  FetchOpcode2(Page2Handlers);
-  MC6809_NEXT_STEP
+  PrefixedOpcodeByte = Fetch();
+  ++InstructionCycles;
+  goto* labels2[PrefixedOpcodeByte];
 Page3:
-  FetchOpcode2(Page3Handlers);
+  PrefixedOpcodeByte = Fetch();
+  ++InstructionCycles;
+  goto* labels3[PrefixedOpcodeByte];
+RepeatedPrefix2:
+  RepeatedPrefix(Page2Handlers);
+  MC6809_NEXT_STEP
+RepeatedPrefix3:
+  RepeatedPrefix(Page3Handlers);
   MC6809_NEXT_STEP
 Illegal:
   IllegalOpcode();
+  MC6809_NEXT_STEP
+IllegalPrefixed:
+  IllegalPrefixedOpcode();
   MC6809_NEXT_STEP
 #undef MC6809_NEXT_STEP
 #undef MC6809_DISPATCH
