@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "AddrDecoder.h"
+#include "MachineClock.h"
 
 using C = TMC6809Module;
 
@@ -1450,3 +1451,85 @@ void C::Opcode11A3() { Compare16<Idx, U>(); }                   // CMPU
 void C::Opcode11AC() { Compare16<Idx, S>(); }                   // CMPS
 void C::Opcode11B3() { Compare16<Ext, U>(); }                   // CMPU
 void C::Opcode11BC() { Compare16<Ext, S>(); }                   // CMPS
+
+// Threaded dispatch.
+
+template <class TStepEnd>
+TStepEnd TMC6809Module::RunThreaded(TStepEnd stepEnd) {
+  // Labels as values: each handler jumps straight on to the next instruction's.
+  static const std::array<const void*, 256> labels = ({
+    std::array<const void*, 256> t;
+    t.fill(&&Illegal);
+#define MC6809_LABEL_ENTRY(op) t[0x##op & 0xFF] = &&Label##op;
+    MC6809_PAGE1_OPCODES(MC6809_LABEL_ENTRY)
+    t[0x10] = &&Page2;
+    t[0x11] = &&Page3;
+    t;
+  });
+  static const std::array<const void*, 256> labels2 = ({
+    std::array<const void*, 256> t;
+    t.fill(&&IllegalPrefixed);
+    MC6809_PAGE2_OPCODES(MC6809_LABEL_ENTRY)
+    t[0x10] = t[0x11] = &&RepeatedPrefix2;
+    t;
+  });
+  static const std::array<const void*, 256> labels3 = ({
+    std::array<const void*, 256> t;
+    t.fill(&&IllegalPrefixed);
+    MC6809_PAGE3_OPCODES(MC6809_LABEL_ENTRY)
+#undef MC6809_LABEL_ENTRY
+    t[0x10] = t[0x11] = &&RepeatedPrefix3;
+    t;
+  });
+// Every handler ends in a dispatch of its own, which the host predicts better than a shared
+// one; a step that needs service goes the slow way.
+#define MC6809_DISPATCH                                    \
+  if (FServiceDue) [[unlikely]]                            \
+    goto Serve;                                            \
+  InstructionCycles = 1;                                   \
+  OpcodeByte = FBus->GetValue(FBusTables, RegPC++, false); \
+  goto* labels[OpcodeByte];
+// The clock counts the step and says whether the batch goes on.
+#define MC6809_NEXT_STEP                           \
+  if (!stepEnd(InstructionCycles)) return stepEnd; \
+  MC6809_DISPATCH
+  MC6809_DISPATCH
+Serve:
+  if (!stepEnd(RunSlowly())) return stepEnd;
+  MC6809_DISPATCH
+#define MC6809_LABEL_HANDLER(op) \
+  Label##op : Opcode##op();      \
+  MC6809_NEXT_STEP
+  MC6809_PAGE1_OPCODES(MC6809_LABEL_HANDLER)
+  MC6809_PAGE2_OPCODES(MC6809_LABEL_HANDLER)
+  MC6809_PAGE3_OPCODES(MC6809_LABEL_HANDLER)
+#undef MC6809_LABEL_HANDLER
+  // As FetchOpcode2 does.
+Page2:
+  PrefixedOpcodeByte = Fetch();
+  ++InstructionCycles;
+  goto* labels2[PrefixedOpcodeByte];
+Page3:
+  PrefixedOpcodeByte = Fetch();
+  ++InstructionCycles;
+  goto* labels3[PrefixedOpcodeByte];
+RepeatedPrefix2:
+  RepeatedPrefix(Page2Handlers);
+  MC6809_NEXT_STEP
+RepeatedPrefix3:
+  RepeatedPrefix(Page3Handlers);
+  MC6809_NEXT_STEP
+Illegal:
+  IllegalOpcode();
+  MC6809_NEXT_STEP
+IllegalPrefixed:
+  IllegalPrefixedOpcode();
+  MC6809_NEXT_STEP
+#undef MC6809_NEXT_STEP
+#undef MC6809_DISPATCH
+}
+
+template TMachineClock::TStepEnd<TMachineClock::TStepping::ProcessorOnly>
+    TMC6809Module::RunThreaded(TMachineClock::TStepEnd<TMachineClock::TStepping::ProcessorOnly>);
+template TMachineClock::TStepEnd<TMachineClock::TStepping::Lazily> TMC6809Module::RunThreaded(
+    TMachineClock::TStepEnd<TMachineClock::TStepping::Lazily>);

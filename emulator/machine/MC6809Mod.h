@@ -81,6 +81,11 @@ class TMC6809Module final : public TMemoryModule {
     InstructionCycles = 1;
     return Execute();
   }
+  // Steps while `stepEnd(cycles)`, told each step's cycles, says to go on, and returns it.
+  // Every instruction is dispatched within this one function, so that a step makes no call and
+  // saves no registers of its own. Instantiated for the machine clock's loops.
+  template <class TStepEnd>
+  TStepEnd RunThreaded(TStepEnd stepEnd);
   void SetIRQInput(TMemoryModule* source, std::uint16_t sourceLine, std::uint16_t input,
                    bool level) override;
   void SetValue(std::uint16_t address, std::uint8_t value) override;

@@ -1,6 +1,7 @@
 #include "MachineClock.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 #include "AddrDecoder.h"
@@ -89,34 +90,31 @@ TMachineClock::TBatch TMachineClock::RunSteps(TProcessor& processor, int steps) 
 
 template <TMachineClock::TStepping Stepping, bool Breakpoints, class TProcessor>
 TMachineClock::TBatch TMachineClock::RunSteps(TProcessor& processor, int steps) {
-  TBatch batch;
-  // Kept at hand: the decoder's tables and the PC's place stay where they are.
-  const TBusTables tables = FDecoder.GetTables();
-  const std::uint16_t& programCounter = FProgramCounter;
-  // Each step hands the processor what the last device returned; it ignores it.
-  std::uint8_t cycles = 0;
-  do {
-    if constexpr (Stepping == TStepping::EachDevice) {
-      cycles = StepEachDevice(cycles);
-    } else {
-      cycles = processor.Run(cycles);
-      if constexpr (Stepping == TStepping::Lazily) {
-        FNow += cycles;
-        // A bus access inside the step may have brought a device's event nearer.
-        if (FNow >= FNextDue) [[unlikely]]
-          CatchUpDue(cycles);
+  TStepEnd<Stepping> end{this, steps};
+  if constexpr (!Breakpoints && Stepping != TStepping::EachDevice &&
+                std::is_same_v<TProcessor, TMC6809Module>) {
+    end = processor.RunThreaded(end);
+  } else {
+    // Kept at hand: the decoder's tables and the PC's place stay where they are.
+    const TBusTables tables = FDecoder.GetTables();
+    const std::uint16_t& programCounter = FProgramCounter;
+    // Each step hands the processor what the last device returned; it ignores it.
+    std::uint8_t cycles = 0;
+    do {
+      if constexpr (Stepping == TStepping::EachDevice)
+        cycles = StepEachDevice(cycles);
+      else
+        cycles = processor.Run(cycles);
+      end.Count(cycles);
+      if (Breakpoints && TAddressDecoder::GetBreakpoint(tables, programCounter)) [[unlikely]] {
+        end.Batch.Breakpoint = true;
+        break;
       }
-    }
-    ++batch.Steps;
-    batch.Cycles += cycles;
-    if (Breakpoints && TAddressDecoder::GetBreakpoint(tables, programCounter)) [[unlikely]] {
-      batch.Breakpoint = true;
-      break;
-    }
-  } while (batch.Steps < steps);
+    } while (end.More());
+  }
   // Nobody looked at the time in between.
-  if constexpr (Stepping == TStepping::ProcessorOnly) FNow += batch.Cycles;
-  return batch;
+  if constexpr (Stepping == TStepping::ProcessorOnly) FNow += end.Batch.Cycles;
+  return end.Batch;
 }
 
 std::uint8_t TMachineClock::StepEachDevice(std::uint8_t cycles) {

@@ -62,6 +62,29 @@ class TMachineClock {
   };
 
   enum class TStepping { ProcessorOnly, Lazily, EachDevice };
+  // The clock's part of a step after the processor's: Count takes the step's cycles, More
+  // tells whether the batch goes on. An inlining processor's threaded loop calls the pair.
+  template <TStepping Stepping>
+  struct TStepEnd {
+    TMachineClock* Clock;
+    int Limit;
+    TBatch Batch{};
+    [[gnu::always_inline]] void Count(std::uint8_t cycles) {
+      if constexpr (Stepping == TStepping::Lazily) {
+        Clock->FNow += cycles;
+        // A bus access inside the step may have brought a device's event nearer.
+        if (Clock->FNow >= Clock->FNextDue) [[unlikely]]
+          Clock->CatchUpDue(cycles);
+      }
+      ++Batch.Steps;
+      Batch.Cycles += cycles;
+    }
+    bool More() const { return Batch.Steps < Limit; }
+    [[gnu::always_inline]] bool operator()(std::uint8_t cycles) {
+      Count(cycles);
+      return More();
+    }
+  };
   // With the MC6809 as the processor its step is inlined into the loop; with no breakpoint set
   // the PC needs no test.
   template <TStepping Stepping, class TProcessor>
