@@ -31,8 +31,9 @@ class TClockedModule : public TMemoryModule {
   // step, would: the clock calls it only over quiet cycles, or over quiet cycles followed by
   // the step that reaches the next event.
   virtual void RunSpan(std::uint64_t cycles) = 0;
-  // From the state now: how many cycles may pass quietly, so that nothing the device shows or
-  // sends changes until catching up later. The step that reaches this count runs the device
+  // Asked right after RunSpan, from the state it left (a device may keep what RunSpan found):
+  // how many cycles may pass quietly, so that nothing the device shows or sends changes until
+  // catching up later. The step that reaches this count runs the device
   // right after it; 0 = after the current step.
   virtual std::uint64_t GetQuietCycles() const = 0;
   // Over fewer cycles than it said were quiet: what RunSpan does, with the next event where it

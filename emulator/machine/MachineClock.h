@@ -63,7 +63,7 @@ class TMachineClock {
 
   enum class TStepping { ProcessorOnly, Lazily, EachDevice };
   // The clock's part of a step after the processor's: Count takes the step's cycles, More
-  // tells whether the batch goes on. An inlining processor's threaded loop calls the pair.
+  // tells whether the batch goes on. The MC6809's threaded batch calls both as one.
   template <TStepping Stepping>
   struct TStepEnd {
     TMachineClock* Clock;
@@ -85,8 +85,8 @@ class TMachineClock {
       return More();
     }
   };
-  // With the MC6809 as the processor its step is inlined into the loop; with no breakpoint set
-  // the PC needs no test.
+  // With no breakpoint set the PC needs no test, and the MC6809 runs the batch in its own
+  // threaded loop; otherwise its inlined step runs in the clock's loop.
   template <TStepping Stepping, class TProcessor>
   TBatch RunSteps(TProcessor& processor, int steps);
   template <TStepping Stepping, bool Breakpoints, class TProcessor>

@@ -3,6 +3,7 @@
 // one Run after another does.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -63,16 +64,17 @@ struct TBareMachine {
   }
 };
 
-// The same on both processors between batches: an interrupt input changed, a jump elsewhere.
-void Disturb(std::mt19937& random, TMC6809Module& a, TMC6809Module& b, TMemoryModule& source) {
+// The same on both machines between batches: an interrupt input changed, a jump elsewhere.
+void Disturb(std::mt19937& random, TBareMachine& a, TBareMachine& b) {
   const unsigned what = random() % 8;
   const std::uint16_t input = std::uint16_t(iiIRQ + random() % 3);
   const bool level = random() % 2;
   const std::uint16_t pc = std::uint16_t(random());
-  for (TMC6809Module* cpu : {&a, &b}) {
-    if (what < 3) cpu->SetIRQInput(&source, 0, input, level);
-    if (what == 3) cpu->RegPC = pc;
-    if (what == 4) cpu->SetRegS(pc);
+  for (TBareMachine* machine : {&a, &b}) {
+    TMC6809Module& cpu = *machine->cpu;
+    if (what < 3) cpu.SetIRQInput(machine->io, 0, input, level);
+    if (what == 3) cpu.RegPC = pc;
+    if (what == 4) cpu.SetRegS(pc);
   }
 }
 
@@ -83,7 +85,7 @@ TEST(MachineClockDispatch, BatchesOfRandomCodeGoAsOneRunAfterAnother) {
     TBareMachine batched(fill), single(fill2);
     TMachineClock clock(*batched.decoder, {batched.cpu}, batched.cpu->RegPC);
     for (int batch = 0; batch < 200; ++batch) {
-      Disturb(random, *batched.cpu, *single.cpu, *batched.io);
+      Disturb(random, batched, single);
       const int steps = 1 + int(random() % 300);
       const TMachineClock::TBatch done = clock.RunSteps(steps);
       std::uint32_t cycles = 0;
