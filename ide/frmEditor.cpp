@@ -27,6 +27,22 @@ void ClearIfOwn(std::shared_ptr<Slot>& slot, Editor* editor) {
 }
 }  // namespace
 
+// A dialog takes the keyboard, and its window gives it back to the control that had it
+// last, which may be a menu bar left with Escape: the editor takes it back itself.
+class TEditorForm::TKeyboardBack {
+ public:
+  explicit TKeyboardBack(TEditorForm& form) : FForm(&form), FHad(form.HasKeyboard()) {}
+  ~TKeyboardBack() {
+    if (FHad && FForm) FForm->SynEditor->setFocus(Qt::OtherFocusReason);
+  }
+  TKeyboardBack(const TKeyboardBack&) = delete;
+  TKeyboardBack& operator=(const TKeyboardBack&) = delete;
+
+ private:
+  QPointer<TEditorForm> FForm;
+  bool FHad;
+};
+
 std::shared_ptr<IEditorFactory> NewEditorFactory() { return std::make_shared<TEditorFactory>(); }
 
 // ---- TEditorForm
@@ -88,9 +104,15 @@ void TEditorForm::BringEditorToFront() {
   // The embedded editor is always in front; the other kinds are not built.
 }
 
+bool TEditorForm::HasKeyboard() const {
+  const auto editor = FEditor.lock();
+  return editor && EditorSlots().ActiveEditor.get() == static_cast<IEditor*>(editor.get());
+}
+
 bool TEditorForm::AskSaveChanges() {
   const auto editor = Editor();
   if (!SynEditor->isModified()) return true;
+  TKeyboardBack keyboard(*this);
   BringEditorToFront();
   MessageBeep(MB_ICONQUESTION);
   SystemDialogs::TMessage message;
@@ -121,8 +143,14 @@ bool TEditorForm::DoSave(QString& name) {
 
 bool TEditorForm::DoSaveFile() {
   const auto editor = Editor();
+  TKeyboardBack keyboard(*this);
   try {
-    SynEditor->SaveToFile(editor->FFileName);
+    try {
+      SynEditor->SaveToFile(editor->FFileName);
+    } catch (const ECodePageLacks& lacks) {
+      if (!AskSaveAsUtf8(lacks.Character)) return false;
+      SynEditor->SaveToFile(editor->FFileName, TFileEncoding::Utf8);
+    }
   } catch (const std::exception& error) {
     ShowException(this, error);
     return false;
@@ -131,8 +159,23 @@ bool TEditorForm::DoSaveFile() {
   return true;
 }
 
+bool TEditorForm::AskSaveAsUtf8(char32_t missing) {
+  SystemDialogs::TMessage message;
+  message.Caption = QCoreApplication::applicationName();
+  message.Text =
+      QStringLiteral(
+          "The character \"%1\" (%2) does not exist in the Windows-1252 "
+          "code page of \"%3\".\r\n\r\nDo you want to save the file "
+          "as UTF-8? If not, nothing is saved.")
+          .arg(QString::fromUcs4(&missing, 1), CharacterCode(missing), Editor()->DisplayTitle());
+  message.Buttons = SystemDialogs::TButtons::YesNo;
+  message.Icon = SystemDialogs::TIcon::Question;
+  return SystemDialogs::Message(this, message) == SystemDialogs::TResult::Yes;
+}
+
 bool TEditorForm::DoSaveAs(QString& name) {
   const auto editor = Editor();
+  TKeyboardBack keyboard(*this);
   QString chosen = editor->FFileName;
   TEditorHighlighter* highlighter =
       FCommands ? FCommands->HighlighterForFile(editor->FFileName) : nullptr;
@@ -198,6 +241,7 @@ void TEditorForm::DoSearch(bool replace, bool backwards) {
 
 void TEditorForm::ShowSearchDialog(bool replace) {
   if (!FCommands) return;
+  TKeyboardBack keyboard(*this);
   TSearchState& state = FCommands->SearchState;
   std::unique_ptr<TTextSearchDialog> dialog;
   TTextReplaceDialog* replaceDialog = nullptr;
@@ -238,10 +282,9 @@ void TEditorForm::ShowSearchDialog(bool replace) {
 
 TReplaceAction TEditorForm::SynEditorReplaceText(const QString& search, const QString& replace,
                                                  int line, int column) {
-  // An occurrence that already reads as its replacement has nothing to ask about. The control
-  // has selected it; comparing it rather than the entered text lets a search that ignores case
-  // still change the letter case of what it finds.
-  if (SynEditor->selectedText() == replace) return TReplaceAction::raSkip;
+  // Replacing a text by itself asks nothing and changes nothing, whatever the letter case of
+  // what was found.
+  if (search == replace) return TReplaceAction::raSkip;
   const QPoint client = SynEditor->RowColumnToPixels({column, line});
   const QPoint at = SynEditor->viewport()->mapToGlobal(client);
   const QRect editorRect(mapToGlobal(QPoint(0, 0)), size());
@@ -282,7 +325,11 @@ void TEditorForm::SynEditorStatusChange(TStatusChanges changes) {
     editor->FHasSelection = SynEditor->SelAvail();
     editor->FIsReadOnly = SynEditor->GetReadOnly();
   }
-  if (changes & (scAll | scModified)) editor->FModified = SynEditor->GetModified();
+  if (changes & (scAll | scModified)) {
+    editor->FModified = SynEditor->GetModified();
+    // A save asked for right after the first change must find Save enabled.
+    if (FCommands) FCommands->UpdateActions();
+  }
 }
 
 // ---- TEditor

@@ -47,6 +47,11 @@ class TEditorForm : public QWidget {
  private:
   friend class TEditorFactory;
   friend class TEditor;
+  class TKeyboardBack;
+  // The editor's commands are published: the keyboard is in its control or lent to a menu.
+  bool HasKeyboard() const;
+  // Asked when the text holds a character the file's code page lacks; true saves as UTF-8.
+  bool AskSaveAsUtf8(char32_t missing);
   void SynEditorChange();
   void SynEditorStatusChange(TStatusChanges changes);
   // Asked by the control for each occurrence of a replace run.

@@ -46,6 +46,17 @@ constexpr int kEditedMask = 1 << kEditedMarker;
 
 #include "RegularFile.h"
 #include "SafeSave.h"
+#include "Windows1252.h"
+
+ECodePageLacks::ECodePageLacks(const QString& fileName, char32_t character)
+    : EFileError(QStringLiteral("Cannot save file \"%1\". Windows-1252 has no character %2.")
+                     .arg(fileName, CharacterCode(character))
+                     .toStdString()),
+      Character(character) {}
+
+QString CharacterCode(char32_t character) {
+  return QStringLiteral("U+%1").arg(uint(character), 4, 16, QLatin1Char('0')).toUpper();
+}
 
 TEditorControl::TEditorControl(QWidget* parent) : QsciScintilla(parent) {
   setUtf8(true);
@@ -201,6 +212,8 @@ bool TEditorControl::AllLinesEmpty() const {
 
 void TEditorControl::ClearLines() {
   clear();
+  // A new text is no Windows file.
+  FEncoding = TFileEncoding::Utf8;
   SendScintilla(SCI_MARKERDELETEALL, kEditedMarker);
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   setModified(false);
@@ -221,8 +234,9 @@ void TEditorControl::LoadFromFile(const QString& fileName) {
   // Decoded only to learn whether the file is UTF-8: its own bytes go in, a byte order mark
   // included.
   const QString decoded = utf8.decode(data);
-  FLatin1 = utf8.hasError();
-  const QByteArray text = FLatin1 ? QString::fromLatin1(data).toUtf8() : data;
+  FEncoding = utf8.hasError() ? TFileEncoding::Windows1252 : TFileEncoding::Utf8;
+  const QByteArray text =
+      FEncoding == TFileEncoding::Windows1252 ? Windows1252::ToUtf8(data) : data;
   setEolMode(LineEndOf(data));
   const bool readOnly = isReadOnly();
   if (readOnly) setReadOnly(false);
@@ -238,16 +252,22 @@ void TEditorControl::LoadFromFile(const QString& fileName) {
   emit StatusChanged(scAll);
 }
 
-void TEditorControl::SaveToFile(const QString& fileName) {
+void TEditorControl::SaveToFile(const QString& fileName, TFileEncoding encoding) {
   ++FWholeTextPasses;
   QByteArray text = SavedBytes();
   // The last line ends with its line break like every other, as assemblers expect.
   if (!text.isEmpty() && !text.endsWith('\n') && !text.endsWith('\r'))
     text += eolMode() == EolWindows ? "\r\n" : eolMode() == EolMac ? "\r" : "\n";
-  const QByteArray data = FLatin1 ? QString::fromUtf8(text).toLatin1() : text;
+  QByteArray data;
+  if (encoding == TFileEncoding::Utf8) {
+    data = std::move(text);
+  } else if (char32_t missing = 0; !Windows1252::FromUtf8(text, data, missing)) {
+    throw ECodePageLacks(fileName, missing);
+  }
   QString reason;
   if (!SaveFileSafely(fileName, data, &reason))
     throw EFileError(("Cannot create file \"" + fileName + "\". " + reason).toStdString());
+  FEncoding = encoding;
 }
 
 void TEditorControl::SetReadOnly(bool value) {
@@ -474,6 +494,10 @@ void TEditorControl::keyPressEvent(QKeyEvent* event) {
     return;
   }
   const bool toggles = event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier;
+  // The indent comes after the line break as an edit of its own: one undo takes both.
+  const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (lineBreak) beginUndoAction();
   QsciScintilla::keyPressEvent(event);
+  if (lineBreak) endUndoAction();
   if (toggles) emit StatusChanged(scInsertMode);
 }

@@ -41,6 +41,19 @@ class EFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The text holds a character that the file's code page lacks; nothing was written.
+class ECodePageLacks : public EFileError {
+ public:
+  ECodePageLacks(const QString& fileName, char32_t character);
+  char32_t Character;
+};
+
+// "U+20AC": a character's code as people look it up.
+QString CharacterCode(char32_t character);
+
+// How a file's characters are stored: a file that is not UTF-8 is taken for Windows-1252.
+enum class TFileEncoding { Utf8, Windows1252 };
+
 // The source editor control: Scintilla with the behaviour the IDE relies on of its
 // original control. Caret and block positions are (column, line), both from 1.
 class TEditorControl : public QsciScintilla {
@@ -53,14 +66,18 @@ class TEditorControl : public QsciScintilla {
   // True when every line is empty (also for no text); stops at the first character.
   bool AllLinesEmpty() const;
   void ClearLines();
-  // Keeps every byte of the file, NUL bytes too, and its encoding (UTF-8, else Latin-1) and
-  // line ends (CR LF, CR or LF) for the next save.
+  // Keeps every byte of the file, NUL bytes too, and its encoding and line ends (CR LF, CR or
+  // LF) for the next save.
   // Only a regular file of at most MaxFileSize bytes is read.
   static constexpr std::size_t MaxFileSize = std::size_t(64) << 20;
   void LoadFromFile(const QString& fileName);
   // Writes the text, its last line ended like the others (the loaded file's convention), to
-  // a temporary file beside the target, then renames it.
-  void SaveToFile(const QString& fileName);
+  // a temporary file beside the target, then renames it. A character that the encoding lacks
+  // is never replaced: ECodePageLacks, and nothing is written. Saved in another encoding, the
+  // text keeps that one from then on.
+  void SaveToFile(const QString& fileName) { SaveToFile(fileName, FEncoding); }
+  void SaveToFile(const QString& fileName, TFileEncoding encoding);
+  TFileEncoding GetFileEncoding() const { return FEncoding; }
   // Blanks (spaces, tabs) at the end of a line that was edited are not saved; the lines as
   // loaded are saved as they came.
   bool GetTrimTrailingSpaces() const { return FTrimTrailingSpaces; }
@@ -135,7 +152,7 @@ class TEditorControl : public QsciScintilla {
   void NoteSelection();
   void LeaveFocus();
 
-  bool FLatin1 = false;
+  TFileEncoding FEncoding = TFileEncoding::Utf8;
   bool FTrimTrailingSpaces = false;
   // A file is being loaded: its lines are no edits.
   bool FLoading = false;

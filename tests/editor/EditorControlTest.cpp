@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,6 +11,7 @@
 #include "EditorControl.h"
 #include "FileSizeLimit.h"
 #include "LateFifoWriter.h"
+#include "TypeCharacters.h"
 
 namespace {
 QByteArray ReadAll(const QString& path) {
@@ -56,20 +59,23 @@ TEST(EditorControlTest, EveryByteOfAnyFileComesBack) {
   for (int i = 0; i < 200000; ++i) binary += char((i * 7 + i / 256) % 256);
   const struct {
     QByteArray content;
-    bool latin1;
+    bool windows;
   } cases[] = {{binary, true},
                {QByteArray("\xEF\xBB\xBF"
                            "a\0b\xC3\xA4\n",
                            9),
                 false},
                {QByteArray("\0\0\n", 3), false}};
-  for (const auto& [content, latin1] : cases) {
+  for (const auto& [content, windows] : cases) {
     ASSERT_TRUE(WriteAll(path, content));
     TEditorControl control;
     control.LoadFromFile(path);
-    // The whole text is there, not only what comes before the first NUL.
-    EXPECT_EQ(control.length(),
-              latin1 ? QString::fromLatin1(content).toUtf8().size() : content.size());
+    // The whole text is there, not only what comes before the first NUL: in a Windows file
+    // each byte is one character.
+    const long length = control.length();
+    EXPECT_EQ(
+        windows ? control.SendScintilla(QsciScintilla::SCI_COUNTCHARACTERS, 0, length) : length,
+        content.size());
     control.SaveToFile(path);
     EXPECT_EQ(ReadAll(path), content.endsWith('\n') ? content : content + '\n');
     // One character typed goes in as one character more.
@@ -80,6 +86,74 @@ TEST(EditorControlTest, EveryByteOfAnyFileComesBack) {
     const QByteArray saved = ReadAll(path);
     EXPECT_EQ(saved.size(), content.size() + 1 + (content.endsWith('\n') ? 0 : 1));
     EXPECT_EQ(saved.at(0), 'x');
+  }
+}
+
+// A file that is not UTF-8 comes from Windows: its bytes are Windows-1252 characters, read and
+// written as such, the five bytes the code page leaves undefined included.
+TEST(EditorControlTest, AWindowsFileIsReadAndWrittenInItsCodePage) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("f.asm");
+  QByteArray high;
+  for (int b = 0x80; b < 0xA0; ++b) high += char(b);
+  ASSERT_TRUE(WriteAll(path, high + "\xA0\xFF\n"));
+  TEditorControl control;
+  control.LoadFromFile(path);
+  EXPECT_EQ(control.text(),
+            QString("€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008DŽ\u008F\u0090‘’“”•–—˜™š›œ\u009DžŸ\u00A0ÿ\n"));
+  EXPECT_EQ(control.GetFileEncoding(), TFileEncoding::Windows1252);
+
+  const struct {
+    QByteArray content;
+    QString typed;  // at the end of the first line
+    QByteArray saved;
+  } cases[] = {
+      {"* \xC4nderung f\xFCr M\xFCller\n", "€", "* \xC4nderung f\xFCr M\xFCller\x80\n"},
+      {"\xE4\r\n", "“x” – — … ‘y’ Š", "\xE4\x93x\x94 \x96 \x97 \x85 \x91y\x92 \x8A\r\n"},
+      {"\x81\x8D\x8F\x90\x9D\n", "ÿ", "\x81\x8D\x8F\x90\x9D\xFF\n"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteAll(path, c.content));
+    TEditorControl edited;
+    edited.LoadFromFile(path);
+    edited.SendScintilla(QsciScintilla::SCI_LINEEND);
+    TypeCharacters(&edited, c.typed);
+    edited.SaveToFile(path);
+    EXPECT_EQ(ReadAll(path).toHex(' '), c.saved.toHex(' '));
+  }
+  // The text that replaces it is new, and new texts are UTF-8.
+  control.ClearLines();
+  TypeCharacters(&control, "ä");
+  control.SaveToFile(path);
+  EXPECT_EQ(ReadAll(path), "\xC3\xA4\n");
+}
+
+// A character that Windows-1252 lacks is never replaced: nothing is written until the file
+// is saved as UTF-8, which it then stays.
+TEST(EditorControlTest, ACharacterTheCodePageLacksWritesNothing) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("f.asm");
+  for (const QString& typed : {QString("→"), QString("汉"), QString("😀"), QString("\u0080")}) {
+    ASSERT_TRUE(WriteAll(path, "M\xFCller\n"));
+    TEditorControl control;
+    control.LoadFromFile(path);
+    control.SendScintilla(QsciScintilla::SCI_LINEEND);
+    QApplication::clipboard()->setText(typed);  // as from a lab sheet
+    control.PasteFromClipboard();
+    try {
+      control.SaveToFile(path);
+      ADD_FAILURE() << "saved without the character";
+    } catch (const ECodePageLacks& lacks) {
+      EXPECT_EQ(lacks.Character, typed.toUcs4().front());
+    }
+    EXPECT_EQ(ReadAll(path), "M\xFCller\n");
+    EXPECT_EQ(control.GetFileEncoding(), TFileEncoding::Windows1252);
+    control.SaveToFile(path, TFileEncoding::Utf8);
+    EXPECT_EQ(ReadAll(path), ("Müller" + typed + "\n").toUtf8());
+    EXPECT_EQ(control.GetFileEncoding(), TFileEncoding::Utf8);
+    TypeCharacters(&control, "€");
+    control.SaveToFile(path);
+    EXPECT_EQ(ReadAll(path), ("Müller" + typed + "€\n").toUtf8());
   }
 }
 
@@ -218,6 +292,28 @@ TEST(EditorControlTest, KeysLeftToTheWindowDoNothing) {
   EXPECT_EQ(control.text(), "ab");
   QTest::keyClick(&control, Qt::Key_Return);
   EXPECT_EQ(control.text(), "a\nb");
+}
+
+// The indent that follows a line break is part of the same edit.
+TEST(EditorControlTest, OneUndoTakesBackALineBreakWithItsIndent) {
+  TEditorControl control;
+  control.setText("start\n\tldaa #1\n\tnop");
+  control.SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+  QTest::keyClick(&control, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(&control, Qt::Key_Down);
+  QTest::keyClick(&control, Qt::Key_End);
+  QTest::keyClick(&control, Qt::Key_Return);
+  ASSERT_EQ(control.text(), "start\n\tldaa #1\n\t\n\tnop");
+  QTest::keyClick(&control, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(control.text(), "start\n\tldaa #1\n\tnop");
+  EXPECT_FALSE(control.CanUndo());
+  // What was typed before the line break is an edit of its own.
+  QTest::keyClicks(&control, "x");
+  QTest::keyClick(&control, Qt::Key_Enter, Qt::KeypadModifier);
+  QTest::keyClicks(&control, "y");
+  QTest::keyClick(&control, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(&control, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(control.text(), "start\n\tldaa #1x\n\tnop");
 }
 
 struct TSearchCase {

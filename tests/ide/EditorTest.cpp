@@ -3,11 +3,14 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFocusEvent>
+#include <QMenuBar>
 #include <QTest>
 
 #include "Assertion.h"
 #include "IdeFixture.h"
 #include "LateFifoWriter.h"
+#include "TypeCharacters.h"
+#include "dlgSearchText.h"
 
 using namespace Norbex;
 
@@ -207,6 +210,33 @@ TEST_F(EditorTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.asm"});
 }
 
+// A character the Windows file's code page lacks: nothing is written unless the user agrees
+// to UTF-8, and the text waits in the editor until then.
+TEST_F(EditorTest, ACharacterTheCodePageLacksIsSavedOnlyAsUtf8AfterYes) {
+  const QByteArray windows = "* \xC4nderung f\xFCr M\xFCller\n";
+  WriteFile(Path("w.asm"), windows);
+  Editor->LoadFile(Path("w.asm"));
+  FocusEditor();
+  Control()->SendScintilla(QsciScintilla::SCI_LINEEND);
+  TypeCharacters(Control(), "€→");
+  Dialogs.Answers = {R::No, R::Yes};
+  Impl().PerformSave();
+  EXPECT_EQ(ReadFile(Path("w.asm")), windows);
+  EXPECT_TRUE(Editor->IsModified());
+  EXPECT_EQ(Control()->text(), "* Änderung für Müller€→\n");
+  ASSERT_EQ(Dialogs.Messages.size(), 1u);
+  EXPECT_EQ(Dialogs.Messages[0].Text,
+            "The character \"→\" (U+2192) does not exist in the Windows-1252 code page of "
+            "\"w.asm\".\r\n\r\nDo you want to save the file as UTF-8? If not, nothing is saved.");
+  EXPECT_EQ(Dialogs.Messages[0].Buttons, SystemDialogs::TButtons::YesNo);
+  EXPECT_EQ(Dialogs.Messages[0].Caption, "Norbex");
+
+  Impl().PerformSave();
+  EXPECT_EQ(ReadFile(Path("w.asm")), QString("* Änderung für Müller€→\n").toUtf8());
+  EXPECT_FALSE(Editor->IsModified());
+  EXPECT_EQ(Dialogs.Messages.size(), 2u);
+}
+
 TEST_F(EditorTest, ClosingListsTheFileAndForgetsTheEditor) {
   Editor->LoadFile(Path("x.asm"));
   Control()->setText("changed");
@@ -232,6 +262,76 @@ TEST_F(EditorTest, AnEditorWhoseWindowWentGivesItsNumberBackWhenClosed) {
   Module->ReleaseUntitledNumber(2);
   Editor->CloseEditor();
   EXPECT_EQ(Module->AllocUntitledNumber(), 1);
+}
+
+// The editor in the shown main window, with a file loaded and the keyboard in the editor.
+class EditorInMainWindowTest : public TIdeTest {
+ protected:
+  void SetUp() override {
+    TIdeTest::SetUp();
+    WriteSettledIni();
+    WriteFile(Source, "\tldaa #1\n\tldaa #2\n");
+    Start({Source});
+    Form->show();
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Control()->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+  }
+  TEditorControl* Control() const {
+    return Part<QWidget>(*Form, "EditorHost")->findChild<TEditorControl*>();
+  }
+
+  const QString Source = Path("prog.asm");
+  TModalScript Modal;
+};
+
+TEST_F(EditorInMainWindowTest, AfterAMenuAndASearchTheKeyboardIsTheEditorsAgain) {
+  QTest::keyClicks(Control(), "x");
+  // A menu closed with Escape leaves the keyboard with the menu bar.
+  QTest::keyClick(Control(), Qt::Key_E, Qt::AltModifier);
+  QApplication::processEvents();
+  QWidget* menu = QApplication::activePopupWidget();
+  ASSERT_NE(menu, nullptr);
+  QTest::keyClick(menu, Qt::Key_Escape);
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(Form->menuBar()));
+  // The dialog takes the keyboard, as a shown one does.
+  Modal.Steps.push_back([](QDialog& dialog) {
+    auto& search = dynamic_cast<TTextSearchDialog&>(dialog);
+    search.show();
+    QApplication::setActiveWindow(&search);
+    QLineEdit* edit = search.cbSearchText->lineEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, "ldaa");
+    QTest::keyClick(edit, Qt::Key_Return);
+    return search.result();
+  });
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+  ASSERT_EQ(Modal.Shown, 1);
+  // The window manager makes the main window active again.
+  QApplication::setActiveWindow(Form.get());
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), Control());
+  EXPECT_EQ(EditorSlots().ActiveEditor, Form->GetEditor());
+  Form->UpdateActions();
+  auto* m = Form->Commands();
+  for (QAction* action : {m->actFileSave, m->actSearchFind, m->actEditUndo, m->actSearchFindNext})
+    EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+  EXPECT_EQ(Control()->BlockBegin(), QPoint(3, 1));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+  EXPECT_EQ(Control()->BlockBegin(), QPoint(2, 2));
+  QTest::keyClicks(QApplication::focusWidget(), "y");
+  EXPECT_EQ(Control()->text(), "x\tldaa #1\n\ty #2\n");
+}
+
+// Save follows the modified flag at once, not only at the next idle update.
+TEST_F(EditorInMainWindowTest, SaveRightAfterTheFirstChangeIsNotLost) {
+  QTest::keyClick(Control(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(Control(), Qt::Key_A);
+  QTest::keyClick(Control(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ReadFile(Source), "\tldaa #1\n\tldaa #2\na\n");
+  EXPECT_FALSE(Form->GetEditor()->IsModified());
 }
 
 TEST_F(EditorTest, AnEditorNeedsAForm) {

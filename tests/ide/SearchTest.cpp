@@ -357,17 +357,30 @@ TEST_F(SearchTest, TheReplaceDialogKeepsItsOwnHistory) {
   EXPECT_EQ(Control()->text(), "other");
 }
 
-TEST_F(SearchTest, AnOccurrenceThatReadsAsItsReplacementIsNotAskedAbout) {
-  SetText("Ldaa ldaa LDAA");
-  Replace({.Search = "ldaa", .Replace = "ldaa", .CaseSensitive = true});
-  EXPECT_TRUE(Questions.isEmpty());
-  EXPECT_EQ(Control()->text(), "Ldaa ldaa LDAA");
-  EXPECT_TRUE(Beeps.Types.empty());  // the occurrences were found, only skipped
-  // Ignoring case, the other spellings are still offered for the new one.
-  Confirm({&D::btnReplaceAll});
-  Replace({.Search = "ldaa", .Replace = "ldaa"});
-  EXPECT_EQ(Questions.size(), 1);
-  EXPECT_EQ(Control()->text(), "ldaa ldaa ldaa");
+// The entered texts decide, not what was found: a text replaced by itself is skipped without a
+// question whatever letter case the occurrences have.
+TEST_F(SearchTest, ReplacingATextByItselfAsksNothingAndChangesNothing) {
+  const struct {
+    const char* text;
+    TEntry entry;
+    int questions;
+  } cases[] = {
+      {"xyz ABC xyz", {.Search = "abc", .Replace = "abc"}, 0},
+      {"Ldaa ldaa LDAA", {.Search = "ldaa", .Replace = "ldaa", .CaseSensitive = true}, 0},
+      // Different texts are asked about, also where the occurrence already reads as the
+      // replacement.
+      {"xyz ABC xyz", {.Search = "abc", .Replace = "ABC"}, 1},
+  };
+  for (const auto& c : cases) {
+    SetText(c.text);
+    Questions.clear();
+    Confirm({&D::btnSkip});
+    Replace(c.entry);
+    Modal.Steps.clear();
+    EXPECT_EQ(Questions.size(), c.questions) << c.text;
+    EXPECT_EQ(Control()->text(), c.text);
+    EXPECT_TRUE(Beeps.Types.empty());  // the occurrences were found, only skipped
+  }
 }
 
 struct TPlaceCase {

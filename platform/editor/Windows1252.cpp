@@ -1,0 +1,80 @@
+#include "Windows1252.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+// The characters of $80-$9F; $A0-$FF are those of Latin-1.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void AppendUtf8(QByteArray& out, char32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+// The character starting at `at`, which moves past it; U+FFFD for a sequence that is not
+// UTF-8.
+char32_t NextCharacter(const QByteArray& utf8, qsizetype& at) {
+  const auto lead = static_cast<unsigned char>(utf8[at++]);
+  int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+  if (more < 0 || lead > 0xF4) return 0xFFFD;
+  char32_t c = lead & (0x3F >> more);
+  for (; more > 0; --more) {
+    if (at == utf8.size() || (static_cast<unsigned char>(utf8[at]) & 0xC0) != 0x80) return 0xFFFD;
+    c = (c << 6) | (static_cast<unsigned char>(utf8[at++]) & 0x3F);
+  }
+  return c;
+}
+
+// The byte of a character beyond ASCII, or -1 when the code page lacks it.
+int ByteOf(char32_t c) {
+  if (c >= 0xA0 && c <= 0xFF) return int(c);
+  const auto* found = std::find(kHighControls.begin(), kHighControls.end(), c);
+  return found == kHighControls.end() ? -1 : 0x80 + int(found - kHighControls.begin());
+}
+}  // namespace
+
+namespace Windows1252 {
+
+QByteArray ToUtf8(const QByteArray& bytes) {
+  QByteArray out;
+  out.reserve(bytes.size() + bytes.size() / 8);
+  for (const char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    AppendUtf8(out, b < 0x80 || b >= 0xA0 ? char32_t(b) : char32_t(kHighControls[b - 0x80]));
+  }
+  return out;
+}
+
+bool FromUtf8(const QByteArray& utf8, QByteArray& bytes, char32_t& missing) {
+  bytes.clear();
+  bytes.reserve(utf8.size());
+  for (qsizetype at = 0; at < utf8.size();) {
+    if (static_cast<unsigned char>(utf8[at]) < 0x80) {
+      bytes += utf8[at++];
+      continue;
+    }
+    const char32_t c = NextCharacter(utf8, at);
+    const int b = ByteOf(c);
+    if (b < 0) {
+      missing = c;
+      return false;
+    }
+    bytes += char(b);
+  }
+  return true;
+}
+
+}  // namespace Windows1252
