@@ -145,10 +145,13 @@ bool RenameKeepsTheFile(const TSave& save) {
 // until the new ones are on disk; a failure puts them back.
 bool WriteInPlace(TSave& save, std::string_view contents, std::string* reason) {
   const int fd = ::open(save.Target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  int error = fd < 0 ? errno : 0;
+  int error = 0;
+  bool regular = true;
   struct stat info {};
-  if (!error && ::fstat(fd, &info) != 0) error = errno;
-  const bool regular = error || S_ISREG(info.st_mode);
+  if (fd < 0 || ::fstat(fd, &info) != 0)
+    error = errno;
+  else
+    regular = S_ISREG(info.st_mode);
   off_t oldSize = -1;
   if (!error && regular) {
     ::fchmod(save.Fd, 0600);  // the copy is this user's, and nobody else's to read
