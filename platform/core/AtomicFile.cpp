@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -24,12 +25,33 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file a save replaces: a link is followed, so the link stays and its file changes.
-std::string Target(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  char resolved[PATH_MAX];
-  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+// The file a save replaces: links are followed, also to a file that does not exist yet, so a
+// link stays a link and the file it names changes or is created.
+bool Target(const std::string& path, std::string& target, std::string* reason) {
+  target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    std::string link(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+    if (n < 0) return FailErrno(reason, errno);
+    if (std::size_t(n) == link.size()) return FailErrno(reason, ENAMETOOLONG);
+    link.resize(std::size_t(n));
+    target = !link.empty() && link.front() == '/' ? link : FolderOf(target) + '/' + link;
+  }
+  return FailErrno(reason, ELOOP);
+}
+
+// A short name beside the file, whose own name may be as long as a name can be: the start of
+// that name, in whole UTF-8 characters, and six random ones.
+std::string TempPattern(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t keep = std::min<std::size_t>(target.size() - nameStart, 32);
+  while (keep > 0 && nameStart + keep < target.size() &&
+         (static_cast<unsigned char>(target[nameStart + keep]) & 0xC0) == 0x80)
+    --keep;
+  return target.substr(0, nameStart + keep) + ".XXXXXX";
 }
 
 // A save under way: the file it replaces, that file's state, the temporary file beside it.
@@ -45,7 +67,7 @@ struct TSave {
 // write anything, yet a file without a write bit is meant to stay as it is.
 bool StartSave(const std::string& path, TSave& save, std::string* reason) {
   if (path.empty()) return FailErrno(reason, ENOENT);
-  save.Target = Target(path);
+  if (!Target(path, save.Target, reason)) return false;
   save.Exists = ::stat(save.Target.c_str(), &save.Old) == 0;
   if (!save.Exists && errno != ENOENT) return FailErrno(reason, errno);
   if (save.Exists) {
@@ -56,7 +78,7 @@ bool StartSave(const std::string& path, TSave& save, std::string* reason) {
     if (::faccessat(AT_FDCWD, save.Target.c_str(), W_OK, AT_EACCESS) != 0)
       return FailErrno(reason, errno);
   }
-  save.Temp = save.Target + ".XXXXXX";
+  save.Temp = TempPattern(save.Target);
   save.Fd = ::mkostemp(save.Temp.data(), O_CLOEXEC);
   return save.Fd >= 0 || FailErrno(reason, errno);
 }
@@ -64,7 +86,7 @@ bool StartSave(const std::string& path, TSave& save, std::string* reason) {
 bool WriteAll(int fd, std::string_view contents) {
   std::size_t done = 0;
   while (done < contents.size()) {
-    const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+    const ssize_t n = SaveCalls().Write(fd, contents.data() + done, contents.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
@@ -93,7 +115,75 @@ void TakeOver(int fd, bool exists, const struct stat& old) {
   ::fchmod(fd, old.st_mode & 07777);
 }
 
+// File systems without fsync take the data all the same.
+bool Flush(int fd) { return SaveCalls().Fsync(fd) == 0 || errno == EINVAL; }
+
+// Copies `from` into `to`, both from their start; the number of bytes, or -1.
+off_t CopyAll(int from, int to) {
+  if (::lseek(from, 0, SEEK_SET) < 0 || ::lseek(to, 0, SEEK_SET) < 0) return -1;
+  char buffer[65536];
+  off_t copied = 0;
+  for (;;) {
+    const ssize_t n = ::read(from, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) return copied;
+    if (!WriteAll(to, std::string_view(buffer, std::size_t(n)))) return -1;
+    copied += n;
+  }
+}
+
+// A rename would keep the file only when the new one has its owner and group and no other name
+// points at the old one.
+bool RenameKeepsTheFile(const TSave& save) {
+  struct stat made {};
+  return ::fstat(save.Fd, &made) == 0 && made.st_uid == save.Old.st_uid &&
+         made.st_gid == save.Old.st_gid && save.Old.st_nlink <= 1;
+}
+
+// Writes over the file itself. Its old contents go to the temporary file first and stay there
+// until the new ones are on disk; a failure puts them back.
+bool WriteInPlace(TSave& save, std::string_view contents, std::string* reason) {
+  const int fd = ::open(save.Target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int error = 0;
+  bool regular = true;
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0)
+    error = errno;
+  else
+    regular = S_ISREG(info.st_mode);
+  off_t oldSize = -1;
+  if (!error && regular) {
+    ::fchmod(save.Fd, 0600);  // the copy is this user's, and nobody else's to read
+    oldSize = CopyAll(fd, save.Fd);
+    if (oldSize < 0 || !Flush(save.Fd)) error = errno;
+  }
+  if (error || !regular) {
+    if (fd >= 0) ::close(fd);
+    ::close(save.Fd);
+    SaveCalls().Unlink(save.Temp.c_str());
+    return regular ? FailErrno(reason, error) : Fail(reason, "Not a regular file");
+  }
+  const bool written = ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, contents) &&
+                       ::ftruncate(fd, off_t(contents.size())) == 0 && Flush(fd);
+  if (!written) error = errno;
+  const bool restored =
+      written || (CopyAll(save.Fd, fd) == oldSize && ::ftruncate(fd, oldSize) == 0 && Flush(fd));
+  ::close(fd);
+  ::close(save.Fd);
+  if (restored) SaveCalls().Unlink(save.Temp.c_str());
+  if (written) return true;
+  if (restored) return FailErrno(reason, error);
+  return Fail(reason,
+              std::string(std::strerror(error)) + "; the old contents are kept in " + save.Temp);
+}
+
 }  // namespace
+
+TSaveCalls& SaveCalls() {
+  static TSaveCalls calls;
+  return calls;
+}
 
 bool CanWriteFile(const std::string& path, std::string* reason) {
   TSave save;
@@ -107,14 +197,13 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, std
   TSave save;
   if (!StartSave(path, save, reason)) return false;
   TakeOver(save.Fd, save.Exists, save.Old);
+  if (save.Exists && !RenameKeepsTheFile(save)) return WriteInPlace(save, contents, reason);
   int error = 0;
-  if (!WriteAll(save.Fd, contents)) error = errno;
-  // File systems without fsync take the data all the same.
-  if (!error && ::fsync(save.Fd) != 0 && errno != EINVAL) error = errno;
+  if (!WriteAll(save.Fd, contents) || !Flush(save.Fd)) error = errno;
   if (::close(save.Fd) != 0 && !error) error = errno;
-  if (!error && ::rename(save.Temp.c_str(), save.Target.c_str()) != 0) error = errno;
+  if (!error && SaveCalls().Rename(save.Temp.c_str(), save.Target.c_str()) != 0) error = errno;
   if (error) {
-    ::unlink(save.Temp.c_str());
+    SaveCalls().Unlink(save.Temp.c_str());
     return FailErrno(reason, error);
   }
   // The rename itself reaches the disk with the folder.

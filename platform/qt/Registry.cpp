@@ -217,6 +217,10 @@ void TRegistry::Store(const QString& name, TValue value) {
   if (!FOpen || !FWritable) return;
   // Only this value's own line changes; every other line stays as it was written.
   const auto old = FValues.constFind(name);
+  // A value written as it stands keeps its line as the person wrote it, spacing and all.
+  if (old != FValues.constEnd() && old->Type == value.Type &&
+      (value.Type == TDataType::String ? old->Text == value.Text : old->Number == value.Number))
+    return;
   if (old != FValues.constEnd()) {
     value.Line = old->Line;
     value.Comment = old->Comment;

@@ -51,21 +51,22 @@ TTextLines::TTextLines(const QByteArray& data) {
   bool endKnown = false;
   qsizetype start = 0;
   while (start < data.size()) {
-    const qsizetype lf = data.indexOf('\n', start);
+    // A line ends at CR LF, LF or a lone CR.
+    qsizetype end = start;
+    while (end < data.size() && data[end] != '\n' && data[end] != '\r') ++end;
     TLine line;
-    line.Bytes = data.mid(start, lf < 0 ? -1 : lf - start);
-    if (lf >= 0) line.End = "\n";
-    if (line.Bytes.endsWith('\r')) {
-      line.Bytes.chop(1);
-      line.End.prepend('\r');
-    }
-    if (lf >= 0 && !endKnown) {
+    line.Bytes = data.mid(start, end - start);
+    if (end < data.size())
+      line.End = data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n'
+                     ? QByteArray("\r\n")
+                     : data.mid(end, 1);
+    if (!line.End.isEmpty() && !endKnown) {
       FLineEnd = line.End;
       endKnown = true;
     }
     line.Text = Decode(line.Bytes, FWindows1252);
+    start = end + line.End.size();
     FLines.append(line);
-    start = lf < 0 ? data.size() : lf + 1;
   }
 }
 
@@ -91,7 +92,7 @@ QByteArray TTextLines::ToBytes() const {
     data += line.Bytes;
     // A last line without its end gets one when a line comes after it.
     const bool last = i + 1 == FLines.size();
-    data += last || line.End.endsWith('\n') ? line.End : FLineEnd;
+    data += last || !line.End.isEmpty() ? line.End : FLineEnd;
   }
   return data;
 }

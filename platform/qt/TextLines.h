@@ -4,9 +4,9 @@
 #include <QString>
 
 // The lines of a settings file that people also edit, here or on the original platform: each
-// line keeps its bytes and its line end until it is changed, so what the program does not
-// change is written back byte for byte. A line reads as UTF-8 where it is valid and as
-// Windows-1252 otherwise. A changed or new line is written in Windows-1252 when the file
+// line keeps its bytes and its line end (CR LF, LF or a lone CR) until it is changed, so what the
+// program does not change is written back byte for byte. A line reads as UTF-8 where it is valid
+// and as Windows-1252 otherwise. A changed or new line is written in Windows-1252 when the file
 // already holds such lines and the text has a place there, else in UTF-8 (which reads back as
 // such); a new line ends like the file's first line.
 class TTextLines {

@@ -432,6 +432,7 @@ TEST(RemoteConnection, AFifoChosenForUploadIsRefusedWithoutWaitingForAWriter) {
     ASSERT_TRUE(fifo.Made);
     rig.Send(B({0xFA, 0xF5}));
     refused = WaitFor([&] { return !rig.Scope.Messages.empty(); });
+    EXPECT_FALSE(fifo.WaitIsOver()) << "the open waited for a writer";
   }
   ASSERT_TRUE(refused);
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehler beim Hochladen!");

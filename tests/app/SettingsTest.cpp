@@ -191,6 +191,29 @@ TEST(MainFormSettings, TheDestructorWritesTheFourValues) {
   EXPECT_TRUE(again.GetRunning());
 }
 
+// Zelto.conf as a person spaced it, with each kind of line end: the four values are read,
+// and at exit only the value that changed is written anew.
+TEST(MainFormSettings, ValuesThatDidNotChangeKeepTheirBytes) {
+  for (const QByteArray end : {"\n", "\r", "\r\n"}) {
+    SCOPED_TRACE(end.toStdString());
+    TAppTestScope scope;
+    const QByteArray host = "  \"Host\" = string : \"lab.example\"" + end;
+    const QByteArray rest =
+        "\"DTR Pulsbreite\" =integer: 7 # ms" + end + "  \"System Running\" = integer : 1" + end;
+    const QString path =
+        WriteKeyFile(TMainForm::RegistryKey, host + "\"Port\" = integer : 4000" + end + rest);
+    {
+      TMainForm form;
+      EXPECT_EQ(form.GetServerHost(), "lab.example");
+      EXPECT_EQ(form.GetServerPort(), 4000);
+      EXPECT_EQ(form.GetResetPulseWidth(), 7);
+      EXPECT_TRUE(form.GetRunning());
+      form.SetServerPort(4001);
+    }
+    EXPECT_EQ(ReadKeyFile(path), host + "\"Port\"=integer:4001" + end + rest);
+  }
+}
+
 TEST(MainFormSettings, ComNamesInTheKeyPointTheSerialPortsElsewhere) {
   TAppTestScope scope;
   WriteKey([](TRegistry& r) {

@@ -213,6 +213,7 @@ TEST(EditorControlTest, AFifoIsRefusedWithoutWaitingForAWriter) {
     } catch (const EFileError& e) {
       message = e.what();
     }
+    EXPECT_FALSE(fifo.WaitIsOver()) << "the open waited for a writer";
   }
   EXPECT_EQ(message, "Cannot open file \"" + path.toStdString() + "\". Not a regular file.");
   EXPECT_EQ(control.text(), "kept");

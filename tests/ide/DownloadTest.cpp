@@ -4,13 +4,13 @@
 
 #include <QClipboard>
 #include <QTest>
-#include <thread>
 
 #include "AfComPort.h"
 #include "AfDataDispatcher.h"
 #include "AfDataTerminal.h"
 #include "FileSizeLimit.h"
 #include "IdeFixture.h"
+#include "LateFifoWriter.h"
 #include "PtyPair.h"
 #include "PtyReceive.h"
 #include "uTerminalPage.h"
@@ -132,17 +132,12 @@ TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
   // A FIFO in the file's place is refused at once. The writer only frees a window that would
   // wait for one.
   const QString fifo = Path("board.s19");
-  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  std::thread writer([&] {
-    const int fd = open(QFile::encodeName(fifo).constData(), O_WRONLY);
-    if (fd >= 0) close(fd);
-  });
+  TLateFifoWriter writer(QFile::encodeName(fifo).toStdString());
+  ASSERT_TRUE(writer.Made);
   Dialogs.Messages.clear();
   Dialogs.Choices.push_back(fifo);
   Part<QAction>(*Form, "actDownload")->trigger();
-  const int reader = open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
-  writer.join();
-  close(reader);
+  EXPECT_FALSE(writer.WaitIsOver()) << "the open waited for a writer";
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Cannot open file \"" + fifo +
                                          "\". It is no regular file, or it cannot be read."});
   EXPECT_FALSE(Form->Downloading());

@@ -1,21 +1,49 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "AtomicFile.h"
+#include "FileSizeLimit.h"
 #include "ScratchFolder.h"
 
 namespace {
+
+struct stat StatOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  return info;
+}
+
+// Everything in the folder, one name a line: a save leaves nothing behind.
+std::string Listing(const TScratchFolder& scratch) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.Dir))
+    names.insert(entry.path().filename().string());
+  std::string listing;
+  for (const std::string& name : names) listing += name + "\n";
+  return listing;
+}
 
 TEST(AtomicFile, FilesAreReplacedWholeOrNotAtAll) {
   TScratchFolder scratch;
   const std::string path = scratch.Path("a.sia");
   EXPECT_TRUE(CanWriteFile(path));
   ASSERT_TRUE(WriteFileAtomically(path, "old"));
+  const ino_t first = StatOf(path).st_ino;
   ASSERT_TRUE(WriteFileAtomically(path, "new\r\n"));
   EXPECT_EQ(scratch.Read("a.sia"), "new\r\n");
+  EXPECT_NE(StatOf(path).st_ino, first) << "a file with one name is replaced by a rename";
   // A folder of that name, a missing folder: nothing can be written, nothing is left behind.
   ::mkdir(scratch.Path("dir").c_str(), 0755);
   for (const std::string& bad :
@@ -23,8 +51,186 @@ TEST(AtomicFile, FilesAreReplacedWholeOrNotAtAll) {
     EXPECT_FALSE(CanWriteFile(bad)) << bad;
     EXPECT_FALSE(WriteFileAtomically(bad, "text")) << bad;
   }
-  std::system(("ls -A '" + scratch.Dir + "' > '" + scratch.Path("dir/listing") + "'").c_str());
-  EXPECT_EQ(scratch.Read("dir/listing"), "a.sia\ndir\n");
+  EXPECT_EQ(Listing(scratch), "a.sia\ndir\n");
+}
+
+TEST(AtomicFile, AFileWithTheLongestNameASystemTakesIsSaved) {
+  TScratchFolder scratch;
+  const std::string name = std::string(246, 'n') + ".asm";
+  const std::string path = scratch.Path(name);
+  std::string reason;
+  EXPECT_TRUE(CanWriteFile(path, &reason)) << reason;
+  ASSERT_TRUE(WriteFileAtomically(path, "first\n", &reason)) << reason;
+  ASSERT_TRUE(WriteFileAtomically(path, "second\n", &reason)) << reason;
+  EXPECT_EQ(scratch.Read(name), "second\n");
+  EXPECT_EQ(Listing(scratch), name + "\n");
+}
+
+// Save As onto a link: the link stays, the file it names is replaced or created in its folder.
+TEST(AtomicFile, ALinkStaysALinkAlsoWhenItsFileIsMissing) {
+  TScratchFolder scratch;
+  ::mkdir(scratch.Path("lab").c_str(), 0755);
+  scratch.Write("lab/there.asm", "old\n");
+  const struct {
+    const char* link;
+    std::string target;  // as the link names it
+    const char* file;    // what the save writes, from the scratch folder
+  } cases[] = {
+      {"to-existing.asm", "lab/there.asm", "lab/there.asm"},
+      {"dangling.asm", "lab/newtarget.asm", "lab/newtarget.asm"},
+      {"absolute.asm", scratch.Path("lab/absolute-target.asm"), "lab/absolute-target.asm"},
+      {"chain.asm", "dangling.asm", "lab/newtarget.asm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    ASSERT_EQ(::symlink(c.target.c_str(), scratch.Path(c.link).c_str()), 0);
+    std::string reason;
+    ASSERT_TRUE(WriteFileAtomically(scratch.Path(c.link), c.link, &reason)) << reason;
+    EXPECT_TRUE(S_ISLNK(StatOf(scratch.Path(c.link)).st_mode));
+    EXPECT_EQ(scratch.Read(c.file), c.link);
+  }
+  // A link into a folder that does not exist creates nothing and stays as it was.
+  const std::string nowhere = scratch.Path("nowhere.asm");
+  ASSERT_EQ(::symlink("missing/x.asm", nowhere.c_str()), 0);
+  std::string reason;
+  EXPECT_FALSE(WriteFileAtomically(nowhere, "text", &reason));
+  EXPECT_EQ(reason, std::strerror(ENOENT));
+  EXPECT_TRUE(S_ISLNK(StatOf(nowhere).st_mode));
+}
+
+TEST(AtomicFile, AHardLinkedFileIsWrittenInPlaceForEveryName) {
+  TScratchFolder scratch;
+  scratch.Write("a.asm", "old\n");
+  ASSERT_EQ(::link(scratch.Path("a.asm").c_str(), scratch.Path("b.asm").c_str()), 0);
+  const ino_t inode = StatOf(scratch.Path("a.asm")).st_ino;
+  ASSERT_TRUE(WriteFileAtomically(scratch.Path("a.asm"), "new text, longer than the old\n"));
+  EXPECT_EQ(scratch.Read("b.asm"), "new text, longer than the old\n");
+  ASSERT_TRUE(WriteFileAtomically(scratch.Path("b.asm"), "short\n"));
+  EXPECT_EQ(scratch.Read("a.asm"), "short\n");
+  EXPECT_EQ(StatOf(scratch.Path("a.asm")).st_ino, inode);
+  EXPECT_EQ(StatOf(scratch.Path("b.asm")).st_ino, inode);
+  EXPECT_EQ(Listing(scratch), "a.asm\nb.asm\n");
+}
+
+// A disk that fills up while the file is written in place: the old contents come back. One
+// too full even for the copy of the old contents: the file is never touched.
+TEST(AtomicFile, AFailedWriteInPlacePutsTheOldContentsBack) {
+  const std::string old(100, 'o');
+  for (const rlim_t limit : {rlim_t(200), rlim_t(50)}) {
+    SCOPED_TRACE(limit);
+    TScratchFolder scratch;
+    scratch.Write("a.asm", old);
+    ASSERT_EQ(::link(scratch.Path("a.asm").c_str(), scratch.Path("b.asm").c_str()), 0);
+    std::string reason;
+    bool saved = true;
+    {
+      TFileSizeLimit full(limit);
+      saved = WriteFileAtomically(scratch.Path("a.asm"), std::string(1000, 'n'), &reason);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(reason, std::strerror(EFBIG));
+    EXPECT_EQ(scratch.Read("a.asm"), old);
+    EXPECT_EQ(StatOf(scratch.Path("b.asm")).st_nlink, 2u);
+    EXPECT_EQ(Listing(scratch), "a.asm\nb.asm\n");
+  }
+}
+
+constexpr uid_t Nobody = 65534;
+constexpr gid_t NoGroup = 65534;
+
+// Runs `save` in a child process as the unprivileged user Nobody: 0 when it succeeded, 1 when
+// it failed, 2 when the child could not become that user.
+int ExitOfSaveAsNobody(const std::function<bool()>& save) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(NoGroup) != 0 || ::setuid(Nobody) != 0) ::_exit(2);
+    ::_exit(save() ? 0 : 1);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// An ordinary user saves files of a folder he may write: a file of another owner or group is
+// written in place and stays theirs; his own file is replaced as usual.
+TEST(AtomicFile, AFileOfAnotherUserThatTheUserMayWriteKeepsItsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making files of other users needs root";
+  const struct {
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    bool inPlace;
+  } cases[] = {
+      {0, 0, 0666, true},
+      {Nobody, 0, 0664, true},
+      {Nobody, NoGroup, 0640, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.uid) + ":" + std::to_string(c.gid));
+    TScratchFolder scratch;
+    ASSERT_EQ(::chmod(scratch.Dir.c_str(), 0777), 0);
+    const std::string path = scratch.Path("theirs.asm");
+    scratch.Write("theirs.asm", "old\n");
+    ASSERT_EQ(::chown(path.c_str(), c.uid, c.gid), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    const ino_t inode = StatOf(path).st_ino;
+    ASSERT_EQ(ExitOfSaveAsNobody([&] { return WriteFileAtomically(path, "new\n"); }), 0);
+    const struct stat after = StatOf(path);
+    EXPECT_EQ(scratch.Read("theirs.asm"), "new\n");
+    EXPECT_EQ(after.st_uid, c.uid);
+    EXPECT_EQ(after.st_gid, c.gid);
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    EXPECT_EQ(after.st_ino == inode, c.inPlace);
+    EXPECT_EQ(Listing(scratch), "theirs.asm\n");
+  }
+}
+
+// The order of the calls that bring a save to the disk, each named by the file it acts on.
+std::vector<std::string> Calls;
+ino_t SavedFile = 0;
+void Log(const std::string& call) {
+  if (Calls.empty() || Calls.back() != call) Calls.push_back(call);
+}
+std::string Which(int fd) {
+  struct stat info {};
+  ::fstat(fd, &info);
+  return info.st_ino == SavedFile ? " file" : " temp";
+}
+ssize_t LoggedWrite(int fd, const void* data, size_t size) {
+  Log("write" + Which(fd));
+  return ::write(fd, data, size);
+}
+int LoggedFsync(int fd) {
+  Log("fsync" + Which(fd));
+  return ::fsync(fd);
+}
+int LoggedRename(const char* from, const char* to) {
+  Log("rename");
+  return ::rename(from, to);
+}
+int LoggedUnlink(const char* path) {
+  Log("unlink");
+  return ::unlink(path);
+}
+
+TEST(AtomicFile, TheNewContentsAreOnDiskBeforeTheyReplaceTheOld) {
+  TScratchFolder scratch;
+  scratch.Write("a.asm", "old\n");
+  SaveCalls() = {LoggedWrite, LoggedFsync, LoggedRename, LoggedUnlink};
+  SavedFile = StatOf(scratch.Path("a.asm")).st_ino;
+  Calls.clear();
+  EXPECT_TRUE(WriteFileAtomically(scratch.Path("a.asm"), "renamed\n"));
+  EXPECT_EQ(Calls, (std::vector<std::string>{"write temp", "fsync temp", "rename"}));
+  // In place: the old contents are on disk beside the file before it is overwritten, and
+  // their copy goes only once the new contents are on disk.
+  ASSERT_EQ(::link(scratch.Path("a.asm").c_str(), scratch.Path("b.asm").c_str()), 0);
+  SavedFile = StatOf(scratch.Path("a.asm")).st_ino;
+  Calls.clear();
+  EXPECT_TRUE(WriteFileAtomically(scratch.Path("a.asm"), "in place\n"));
+  EXPECT_EQ(Calls, (std::vector<std::string>{"write temp", "fsync temp", "write file", "fsync file",
+                                             "unlink"}));
+  SaveCalls() = {};
+  EXPECT_EQ(scratch.Read("b.asm"), "in place\n");
 }
 
 }  // namespace

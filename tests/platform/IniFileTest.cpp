@@ -119,6 +119,20 @@ TEST(IniFileTest, AWindowsFileKeepsItsBytesItsLineEndsAndItsCodePage) {
   EXPECT_EQ(ReadBytes(path), "; \xc3\xa4\xc3\xb6\xc3\xbc\n[Options]\nLogDir=/\xc3\xb6/\n");
 }
 
+// A profile saved by an editor that ends lines with CR alone: its settings count, and it is
+// written back with CR ends.
+TEST(IniFileTest, ACrOnlyFileIsReadAndKeepsItsLineEnds) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("norbex.ini");
+  Write(path, "[Options]\rComPort=COM2\rLeft=1\r[Main]\rTop=3\r");
+  TIniFile ini(path);
+  EXPECT_EQ(ini.ReadString("Options", "ComPort", ""), "COM2");
+  EXPECT_EQ(ini.ReadInteger("Main", "Top", 0), 3);
+  ini.WriteString("Options", "Left", "2");
+  ini.WriteString("Options", "Baud", "9600");
+  EXPECT_EQ(ReadBytes(path), "[Options]\rComPort=COM2\rLeft=2\rBaud=9600\r[Main]\rTop=3\r");
+}
+
 TEST(IniFileTest, AFailedWriteThrowsAndLeavesNothingBehind) {
   QTemporaryDir dir;
   // A folder in the file's place cannot be replaced, whatever the rights.

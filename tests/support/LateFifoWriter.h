@@ -25,12 +25,16 @@ class TLateFifoWriter {
   TLateFifoWriter(const TLateFifoWriter&) = delete;
   TLateFifoWriter& operator=(const TLateFifoWriter&) = delete;
 
+  // The writer's wait is over: an open that returns after this has waited for the writer.
+  bool WaitIsOver() const { return FWaitIsOver; }
+
   bool Made = false;
 
  private:
   void Run() {
     using namespace std::chrono_literals;
     for (int i = 0; i < 300 && !FDone; ++i) std::this_thread::sleep_for(10ms);
+    FWaitIsOver = !FDone;
     // Opening for writing fails at once while nobody reads.
     while (!FDone) {
       const int fd = ::open(FPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -47,5 +51,6 @@ class TLateFifoWriter {
   std::string FPath;
   std::string FContents;
   std::atomic<bool> FDone{false};
+  std::atomic<bool> FWaitIsOver{false};
   std::thread FThread;
 };
