@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "IniFile.h"
+#include "Windows1252.h"
 #include "uIniSections.h"
 
 namespace Norbex {
@@ -65,7 +66,7 @@ QString ExpandPlaceholders(const QString& token, const QString& name, const QStr
 QString DecodeOutput(const QByteArray& data) {
   QStringDecoder utf8(QStringDecoder::Utf8);
   const QString text = utf8.decode(data);
-  return utf8.hasError() ? QString::fromLatin1(data) : text;
+  return utf8.hasError() ? Windows1252::ToText(data) : text;
 }
 
 QString NameWithoutExtension(const QString& name) {

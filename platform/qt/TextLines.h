@@ -27,10 +27,6 @@ class TTextLines {
 
   QByteArray ToBytes() const;
 
-  static QString FromWindows1252(const QByteArray& bytes);
-  // False when a character has no place in the code page.
-  static bool ToWindows1252(const QString& text, QByteArray& bytes);
-
  private:
   struct TLine {
     QString Text;

@@ -44,6 +44,10 @@ int ByteOf(char32_t c) {
   const auto* found = std::find(kHighControls.begin(), kHighControls.end(), c);
   return found == kHighControls.end() ? -1 : 0x80 + int(found - kHighControls.begin());
 }
+
+char32_t CharacterOf(unsigned char b) {
+  return b < 0x80 || b >= 0xA0 ? char32_t(b) : char32_t(kHighControls[b - 0x80]);
+}
 }  // namespace
 
 namespace Windows1252 {
@@ -53,7 +57,7 @@ QByteArray ToUtf8(const QByteArray& bytes) {
   out.reserve(bytes.size() + bytes.size() / 8);
   for (const char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
-    AppendUtf8(out, b < 0x80 || b >= 0xA0 ? char32_t(b) : char32_t(kHighControls[b - 0x80]));
+    AppendUtf8(out, CharacterOf(b));
   }
   return out;
 }
@@ -72,6 +76,26 @@ bool FromUtf8(const QByteArray& utf8, QByteArray& bytes, char32_t& missing) {
       missing = c;
       return false;
     }
+    bytes += char(b);
+  }
+  return true;
+}
+
+QString ToText(const QByteArray& bytes) {
+  QString text;
+  text.reserve(bytes.size());
+  // Every character of the code page is in the Basic Multilingual Plane.
+  for (const char ch : bytes) text += QChar(char16_t(CharacterOf(static_cast<unsigned char>(ch))));
+  return text;
+}
+
+bool FromText(const QString& text, QByteArray& bytes) {
+  bytes.clear();
+  bytes.reserve(text.size());
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    const int b = u < 0x80 ? int(u) : ByteOf(u);
+    if (b < 0) return false;
     bytes += char(b);
   }
   return true;
