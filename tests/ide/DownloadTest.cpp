@@ -85,7 +85,7 @@ TEST_F(DownloadTest, AFileArrivesWholeWhileTheCommandIsAway) {
   EXPECT_EQ(Dialogs.Files[0].Directory, Path("prog.s19"));
   EXPECT_TRUE(Dialogs.Files[0].Filter.contains("*.s19"));
   EXPECT_TRUE(Dialogs.Messages.empty()) << "nothing to save, nothing asked";
-  EXPECT_TRUE(Form->Downloading());
+  EXPECT_TRUE(Form->TerminalPage().Downloading());
   EXPECT_FALSE(DownloadOffered());
   EXPECT_EQ(Part<QTabWidget>(*Form, "PageControl1")->currentWidget(),
             Part<QWidget>(*Form, "tsTerminal"));
@@ -96,7 +96,7 @@ TEST_F(DownloadTest, AFileArrivesWholeWhileTheCommandIsAway) {
   EXPECT_EQ(Dialogs.Texts(),
             QStringList{"Write is not allowed when writing Stream is in progress"});
   EXPECT_EQ(Receive(records.size()), records);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Downloading(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->TerminalPage().Downloading(); }, 5000));
   EXPECT_TRUE(DownloadOffered());
 
   // The board's answer shows; a key now goes out.
@@ -116,7 +116,7 @@ TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
   Part<QAction>(*Form, "actDownload")->trigger();  // Cancel
   ASSERT_EQ(Dialogs.Files.size(), 1u);
   EXPECT_EQ(Dialogs.Files[0].Directory, ".s19") << "no current file";
-  EXPECT_FALSE(Form->Downloading());
+  EXPECT_FALSE(Form->TerminalPage().Downloading());
   EXPECT_EQ(QApplication::focusWidget(), Part<TAfDataTerminal>(*Form, "AfDataTerminal1"));
 
   Dialogs.Choices.push_back(Path("missing.s19"));
@@ -126,7 +126,7 @@ TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
   ASSERT_EQ(Dialogs.Messages.size(), 1u) << Dialogs.Texts().join('|').toStdString();
   EXPECT_TRUE(
       Dialogs.Messages[0].Text.startsWith("Cannot open file \"" + Path("missing.s19") + "\"."));
-  EXPECT_FALSE(Form->Downloading());
+  EXPECT_FALSE(Form->TerminalPage().Downloading());
   EXPECT_EQ(Receive(1, 100), QByteArray());
 
   // A FIFO in the file's place is refused at once. The writer only frees a window that would
@@ -145,7 +145,7 @@ TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
   close(reader);
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Cannot open file \"" + fifo +
                                          "\". It is no regular file, or it cannot be read."});
-  EXPECT_FALSE(Form->Downloading());
+  EXPECT_FALSE(Form->TerminalPage().Downloading());
 
   Part<TAfComPort>(*Form, "AfComPort1")->Close();
   Dialogs.Messages.clear();
@@ -204,7 +204,7 @@ TEST_F(DownloadTest, SaveAndAssembleQuestionsComeFirst) {
     if (c.answers.front() == TResult::Yes) {
       EXPECT_EQ(ReadFile(Source), "        ORG     $C100\n");
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !Form->Downloading(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Form->TerminalPage().Downloading(); }, 5000));
     Form.reset();
   }
 }
@@ -234,7 +234,7 @@ TEST_F(DownloadTest, PasteSendsTheTextAsItIsAndCopyAllTakesEveryLine) {
   EXPECT_TRUE(Part<QAction>(*Form, "TerminalPastePopItem")->isEnabled());
   Part<QAction>(*Form, "TerminalPastePopItem")->trigger();
   EXPECT_EQ(Receive(text.size()), text.toLatin1());
-  EXPECT_FALSE(Form->Downloading()) << "a paste is no download";
+  EXPECT_FALSE(Form->TerminalPage().Downloading()) << "a paste is no download";
   EXPECT_TRUE(DownloadOffered());
 
   ASSERT_EQ(write(Pty.Master, "first\r\nsecond  \r\nthird", 22), 22);
@@ -322,7 +322,7 @@ TEST_F(DownloadTest, APortThatCannotBeOpenedAtStart) {
     Configure(c.comPort, c.device);
     Start();
     EXPECT_EQ(Dialogs.Texts(), QStringList{"Can not open COM port\r\n" + c.reason});
-    EXPECT_FALSE(Form->TerminalEnabled());
+    EXPECT_FALSE(Form->Settings().TerminalEnabled());
     EXPECT_FALSE(Part<TAfComPort>(*Form, "AfComPort1")->IsOpen());
     EXPECT_TRUE(Part<QTabWidget>(*Form, "PageControl1")
                     ->isTabVisible(Part<QTabWidget>(*Form, "PageControl1")
