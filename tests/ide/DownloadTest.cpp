@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QTest>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "AfComPort.h"
@@ -209,6 +212,41 @@ TEST_F(DownloadTest, SaveAndAssembleQuestionsComeFirst) {
   }
 }
 
+// Without a saved text there is nothing new to assemble or send: Download ends there, before
+// the assemble question and the S-record dialog.
+TEST_F(DownloadTest, ACancelledOrFailedSaveAsEndsTheDownload) {
+  WriteFile(Path("prog.s19"), "S9030000FC\r\n");
+  const struct {
+    const char* name;
+    QString saveAs;  // the Save As dialog's answer
+  } cases[] = {
+      {"cancelled", QString()},
+      {"failed", Path("no-such-folder/prog.asm")},
+  };
+  Dialogs.TakeFocus = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Configure();
+    StartShown({Source});
+    Control()->setFocus(Qt::MouseFocusReason);
+    Control()->setText("        ORG     $C100\n");
+    QApplication::processEvents();
+    Dialogs.Messages.clear();
+    Dialogs.Files.clear();
+    Dialogs.Answers = {TResult::Yes, TResult::Yes};
+    Dialogs.Choices = {c.saveAs, Path("prog.s19")};
+    Part<QAction>(*Form, "actDownload")->trigger();
+    ASSERT_FALSE(Dialogs.Messages.empty());
+    EXPECT_EQ(Dialogs.Messages[0].Text, "Do you want to save your changes first?");
+    EXPECT_FALSE(Dialogs.Texts().contains("Do you want to assemble the file again?"));
+    EXPECT_EQ(Dialogs.Files.size(), 1u) << "the Save As dialog only";
+    EXPECT_EQ(Receive(12, 200), QByteArray());
+    EXPECT_FALSE(Form->TerminalPage().Downloading());
+    EXPECT_EQ(ReadFile(Source), "        ORG     $C000\n");
+    Form.reset();
+  }
+}
+
 TEST_F(DownloadTest, OutsideTheEditorNothingIsAsked) {
   Configure();
   StartShown({Source});
@@ -281,6 +319,40 @@ TEST_F(DownloadTest, LogFolderIsRememberedAndTheLogAppended) {
   Part<QAction>(*Form, "TerminalLogOnPopItem")->trigger();
   ASSERT_EQ(Dialogs.Files.size(), 1u);
   EXPECT_EQ(Dialogs.Files[0].Directory, Path("logs") + '/');
+}
+
+// A FIFO chosen as the log is refused at once. The late reader only frees a window that
+// would wait for one.
+TEST_F(DownloadTest, AFifoAsTheLogIsRefusedAtOnce) {
+  Configure();
+  StartShown();
+  const QString fifo = Path("fifo.log");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  std::mutex lock;
+  std::condition_variable wake;
+  bool done = false;
+  std::thread reader([&] {
+    std::unique_lock<std::mutex> held(lock);
+    if (wake.wait_for(held, std::chrono::seconds(3), [&] { return done; })) return;
+    const int fd = open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+  });
+  Dialogs.Choices.push_back(fifo);
+  QElapsedTimer clock;
+  clock.start();
+  Part<QAction>(*Form, "TerminalLogOnPopItem")->trigger();
+  const qint64 took = clock.elapsed();
+  {
+    const std::lock_guard<std::mutex> held(lock);
+    done = true;
+  }
+  wake.notify_one();
+  reader.join();
+  EXPECT_LT(took, 1000);
+  EXPECT_EQ(Dialogs.Texts(),
+            QStringList{"Cannot open file \"" + fifo + "\". It is no regular file."});
+  EXPECT_EQ(Part<TAfDataTerminal>(*Form, "AfDataTerminal1")->GetLogging(),
+            TAfDataTerminal::TLogging::None);
 }
 
 // The program ends while it logs and the disk is full: the last write's failure is told too.
