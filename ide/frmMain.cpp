@@ -365,20 +365,21 @@ void TMainForm::LoadSettings() {
 }
 
 void TMainForm::SaveSettings() {
+  TIniFile& ini = FSettings->Ini();
   const QRect normal = FRestoredGeometry;
-  FSettings->Ini().WriteInteger(kMain, "Left", normal.left());
-  FSettings->Ini().WriteInteger(kMain, "Top", normal.top());
-  FSettings->Ini().WriteInteger(kMain, "Width", normal.width());
-  FSettings->Ini().WriteInteger(kMain, "Height", normal.height());
-  FSettings->Ini().WriteInteger(kMain, "PageControlHeight", PageControlHeight());
-  FSettings->Ini().WriteInteger(kMain, "Maximized", isMaximized() ? 1 : 0);
-  FSettings->Ini().WriteString(kMain, "LastFolder", FLastFolder);
+  ini.WriteInteger(kMain, "Left", normal.left());
+  ini.WriteInteger(kMain, "Top", normal.top());
+  ini.WriteInteger(kMain, "Width", normal.width());
+  ini.WriteInteger(kMain, "Height", normal.height());
+  ini.WriteInteger(kMain, "PageControlHeight", PageControlHeight());
+  ini.WriteInteger(kMain, "Maximized", isMaximized() ? 1 : 0);
+  ini.WriteString(kMain, "LastFolder", FLastFolder);
   for (int i = 1; i <= 5; ++i) {
     const QString key = QStringLiteral("MRUFile%1").arg(i);
     if (i <= FCommands->MRUCount())
-      FSettings->Ini().WriteString(kMRUFiles, key, FCommands->MRUFile(i - 1));
+      ini.WriteString(kMRUFiles, key, FCommands->MRUFile(i - 1));
     else
-      FSettings->Ini().DeleteKey(kMRUFiles, key);
+      ini.DeleteKey(kMRUFiles, key);
   }
 }
 

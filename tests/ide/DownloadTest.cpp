@@ -50,6 +50,16 @@ class DownloadTest : public TIdeTest {
     QApplication::setActiveWindow(Form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
   }
+  // The source in the focused editor, changed, and the dialogs' records emptied.
+  void StartWithAChangedSource(const char* exitCode = "0") {
+    Configure({}, {}, exitCode);
+    StartShown({Source});
+    Control()->setFocus(Qt::MouseFocusReason);
+    Control()->setText("        ORG     $C100\n");
+    QApplication::processEvents();
+    Dialogs.Messages.clear();
+    Dialogs.Files.clear();
+  }
   TEditorControl* Control() const {
     return Part<QWidget>(*Form, "EditorHost")->findChild<TEditorControl*>();
   }
@@ -185,13 +195,7 @@ TEST_F(DownloadTest, SaveAndAssembleQuestionsComeFirst) {
   Dialogs.TakeFocus = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.exitCode + QString::number(c.answers.size()).toStdString());
-    Configure({}, {}, c.exitCode);
-    StartShown({Source});
-    Control()->setFocus(Qt::MouseFocusReason);
-    Control()->setText("        ORG     $C100\n");
-    QApplication::processEvents();
-    Dialogs.Messages.clear();
-    Dialogs.Files.clear();
+    StartWithAChangedSource(c.exitCode);
     Dialogs.Answers = c.answers;
     Dialogs.Choices = {Path("prog.s19")};
     if (c.answers.front() == TResult::Yes)
@@ -226,13 +230,7 @@ TEST_F(DownloadTest, ACancelledOrFailedSaveAsEndsTheDownload) {
   Dialogs.TakeFocus = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Configure();
-    StartShown({Source});
-    Control()->setFocus(Qt::MouseFocusReason);
-    Control()->setText("        ORG     $C100\n");
-    QApplication::processEvents();
-    Dialogs.Messages.clear();
-    Dialogs.Files.clear();
+    StartWithAChangedSource();
     Dialogs.Answers = {TResult::Yes, TResult::Yes};
     Dialogs.Choices = {c.saveAs, Path("prog.s19")};
     Part<QAction>(*Form, "actDownload")->trigger();
