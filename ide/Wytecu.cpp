@@ -12,8 +12,8 @@
 #include "RegularFile.h"
 #include "SafeSave.h"
 #include "SystemDialogs.h"
-#include "frmMain.h"
 #include "uAssemblerRun.h"
+#include "uIdeSettings.h"
 #include "uMessages.h"
 #include "uTerminalPage.h"
 
@@ -33,7 +33,8 @@ QString HandOffPort(const QString& comPort) {
 }
 }  // namespace
 
-TfrmWytec::TfrmWytec(TMainForm& mainForm) : QDialog(&mainForm), FMainForm(mainForm) {
+TfrmWytec::TfrmWytec(TIdeSettings& settings, TTerminalPage& terminal, QWidget* parent)
+    : QDialog(parent), FSettings(settings), FTerminal(terminal) {
   setWindowTitle(QStringLiteral("Wytec 68hc11 Tools"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
   Label1 = new QLabel(QStringLiteral("Current download .s19 file:"));
@@ -78,7 +79,7 @@ void TfrmWytec::FormActivate() {
 }
 
 QString TfrmWytec::HandOffFile() const {
-  return QFileInfo(FMainForm.Wytec().DebuggerPath).absolutePath() + "/re2dar.txt";
+  return QFileInfo(FSettings.Wytec().DebuggerPath).absolutePath() + "/re2dar.txt";
 }
 
 QString TfrmWytec::ReadHandOffFile() const {
@@ -100,7 +101,7 @@ QString TfrmWytec::ReadHandOffFile() const {
 
 bool TfrmWytec::WriteHandOffFile() {
   if (!IsFile(FS19File)) return true;
-  const TWytecSettings wytec = FMainForm.Wytec();
+  const TWytecSettings& wytec = FSettings.Wytec();
   const QFileInfo s19(FS19File);
   const QStringList lines = {
       s19.absolutePath().endsWith('/') ? s19.absolutePath() : s19.absolutePath() + '/',
@@ -153,17 +154,17 @@ bool TfrmWytec::StartTool(const QString& script, const QString& missingText) {
   FS19File = edtDownload->text();
   // A stale hand-off file would have the tool load the wrong program.
   if (!WriteHandOffFile()) return false;
-  FMainForm.TerminalPage().CloseComPort();
+  FTerminal.CloseComPort();
   StartShellScript(QFileInfo(script).absoluteFilePath(), {}, QDir::currentPath());
   return true;
 }
 
 void TfrmWytec::BtnDebugClick() {
-  StartTool(FMainForm.Wytec().DebuggerPath, "Can not find debugger file: ");
+  StartTool(FSettings.Wytec().DebuggerPath, "Can not find debugger file: ");
 }
 
 void TfrmWytec::BtnProgrammerClick() {
-  StartTool(FMainForm.Wytec().ProgrammerPath, "Can not find programmer file: ");
+  StartTool(FSettings.Wytec().ProgrammerPath, "Can not find programmer file: ");
   reject();
 }
 

@@ -6,14 +6,15 @@
 
 namespace Norbex {
 
-class TMainForm;
+class TIdeSettings;
+class TTerminalPage;
 
 // "Wytec 68hc11 Tools": starts the board vendor's debugger and programmer scripts after
 // writing the hand-off file "re2dar.txt" beside the debugger script.
 class TfrmWytec : public QDialog {
   Q_OBJECT
  public:
-  explicit TfrmWytec(TMainForm& mainForm);
+  TfrmWytec(TIdeSettings& settings, TTerminalPage& terminal, QWidget* parent);
 
   QLabel* Label1;
   QLineEdit* edtDownload;
@@ -49,7 +50,8 @@ class TfrmWytec : public QDialog {
   bool StartTool(const QString& script, const QString& missingText);
   void ShowError(const QString& text);
 
-  TMainForm& FMainForm;
+  TIdeSettings& FSettings;
+  TTerminalPage& FTerminal;
 };
 
 }  // namespace Norbex

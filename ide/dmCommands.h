@@ -3,6 +3,7 @@
 #include <QBitArray>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "SynHighlighterHC11.h"
@@ -80,6 +81,10 @@ class TCommandsDataModule : public QObject {
   // Save As of the given editor's commands; its name becomes the current file. The caller
   // holds them from before any question it asked, which took the focus and the slots along.
   void SaveAs(IFileCommands& commands);
+  // Download's questions: save the focused editor's changes (Save As) and then assemble
+  // them with `assemble`. False when nothing may be sent: the save was cancelled or failed,
+  // or the assembly did not succeed.
+  bool SaveAndAssemble(const std::function<bool()>& assemble);
 
  private:
   QAction* NewAction(const QString& category, const QString& caption, const QKeySequence& shortcut,

@@ -42,27 +42,12 @@ using SystemDialogs::TResult;
 const QString& kMain = IniSection::Main;
 const QString& kMRUFiles = IniSection::MRUFiles;
 const QString& kAssembler = IniSection::Assembler;
-const QString& kWytec = IniSection::Wytec;
 const QString& kComPort = IniSection::ComPort;
-
-QString FirstRunPath(const QString& exeFolder, const QString& fileName) {
-  return QFileInfo(exeFolder + fileName).isFile() ? exeFolder + fileName : fileName;
-}
 
 // A file's folder with one trailing "/" (the root folder stays "/").
 QString FolderOf(const QString& file) {
   const QString folder = QFileInfo(file).absolutePath();
   return folder.endsWith('/') ? folder : folder + '/';
-}
-
-// The board tools' usual place on Linux.
-QString WytecFolder() { return QDir::homePath() + "/re2dar/"; }
-
-// Sets `value` from the entry that spells `text` exactly; another text leaves it as it was.
-template <class E>
-void Choose(const QString& text, std::initializer_list<std::pair<const char*, E>> names, E& value) {
-  for (const auto& [name, choice] : names)
-    if (text == QLatin1String(name)) value = choice;
 }
 }  // namespace
 
@@ -70,6 +55,7 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
     : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("Norbex"));
   resize(760, 580);
+  FSettings = std::make_unique<TIdeSettings>(iniPath, this);
 
   EditorHost = new QWidget;
   auto* hostLayout = new QVBoxLayout(EditorHost);
@@ -82,7 +68,7 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
   (new QVBoxLayout(tsMessages))->addWidget(RichEdit1);
   tsMessages->layout()->setContentsMargins(0, 0, 0, 0);
   PageControl1->addTab(tsMessages, QStringLiteral("Messages"));
-  FTerminalPage = new TTerminalPage(*this, *PageControl1);
+  FTerminalPage = new TTerminalPage(*this, *PageControl1, *FSettings);
   PageControl1->setMinimumHeight(20);
   Splitter1 = new QSplitter(Qt::Vertical);
   Splitter1->setHandleWidth(6);
@@ -114,7 +100,7 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
 
   FIdleTimer = new QTimer(this);
   FIdleTimer->setInterval(100);
-  frmWytec = new TfrmWytec(*this);
+  frmWytec = new TfrmWytec(*FSettings, *FTerminalPage, this);
   // The build puts it beside the program.
   FHelpFile = QCoreApplication::applicationDirPath() + QStringLiteral("/Norbex.html");
   NameParts();
@@ -125,11 +111,9 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
   connect(RichEdit1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu->popup(RichEdit1->mapToGlobal(at)); });
   connect(FIdleTimer, &QTimer::timeout, this, &TMainForm::UpdateActions);
-  connect(actDownload, &QAction::triggered, this,
-          [this] { Guarded(this, [&] { FTerminalPage->actDownloadExecute(); }); });
   connect(qApp, &QApplication::focusChanged, this, &TMainForm::UpdateActions);
 
-  FormCreate(arguments, iniPath);
+  FormCreate(arguments);
   UpdateActions();
   FIdleTimer->start();
 }
@@ -163,6 +147,7 @@ void TMainForm::CreateActions() {
   on(actFileNew, &TMainForm::actFileNewExecute);
   on(actFileOpen, &TMainForm::actFileOpenExecute);
   on(actAssemble, &TMainForm::actAssembleExecute);
+  on(actDownload, &TMainForm::actDownloadExecute);
   on(actHelpAssem, &TMainForm::actHelpAssemExecute);
   on(actHelpMain, &TMainForm::actHelpMainExecute);
   on(actHelp6812, &TMainForm::actHelp6812Execute);
@@ -294,32 +279,24 @@ void TMainForm::NameParts() {
   for (const auto& [part, name] : parts) part->setObjectName(QLatin1String(name));
 }
 
-void TMainForm::FormCreate(const QStringList& arguments, const QString& iniPath) {
-  FIniFile = std::make_unique<TIniFile>(iniPath);
-  if (!FIniFile->IsReadable()) {
-    // Its settings would be lost if the defaults were written over it.
-    ShowError("Cannot read the settings file \"" + QDir::toNativeSeparators(iniPath) +
-              "\". Norbex starts with its default settings and leaves that file as it is.");
-    FIniFile = std::make_unique<TIniFile>(QString());
-  }
+void TMainForm::FormCreate(const QStringList& arguments) {
   ReadPortMap();
   PageControl1->setCurrentWidget(tsMessages);
   FAssembling = false;
-  FDownloading = false;
   statusBar()->setVisible(true);
   LoadSettings();
-  if (FFirstRun) {
+  if (FSettings->FirstRun()) {
     if (Ask(this, "Your COM port has not been set up. Do you want to do that now?", TIcon::Question,
             TButtons::YesNo) == TResult::Yes) {
       Guarded(this, [&] { actViewOptionsExecute(); });
     } else {
-      FTerminalEnabled = false;
-      FIniFile->WriteBool(kComPort, "EnableCOMPort", false);
-      if (!FWytecEnabled)
+      FSettings->SetTerminalEnabled(false);
+      FSettings->Ini().WriteBool(kComPort, "EnableCOMPort", false);
+      if (!FSettings->Wytec().Enabled)
         Ask(this, "Your Terminal Window will not function until the COM port is setup",
             TIcon::Information, TButtons::Ok);
     }
-    FFirstRun = false;
+    FSettings->EndFirstRun();
   }
   OpenTerminalPort();
   // Only the first argument is a file to open.
@@ -327,7 +304,7 @@ void TMainForm::FormCreate(const QStringList& arguments, const QString& iniPath)
 }
 
 void TMainForm::OpenTerminalPort() {
-  if (!FTerminalEnabled || FTerminalPage->ComNumber() == 0) {
+  if (!FSettings->TerminalEnabled() || FTerminalPage->ComNumber() == 0) {
     FTerminalPage->ShowTerminal(false);
     return;
   }
@@ -335,7 +312,7 @@ void TMainForm::OpenTerminalPort() {
   if (!FTerminalPage->Start(&why)) {
     // The reason on a line of its own: on Linux it is often a missing device or right.
     ShowError("Can not open COM port\r\n" + why);
-    FTerminalEnabled = false;
+    FSettings->SetTerminalEnabled(false);
   }
 }
 
@@ -343,7 +320,7 @@ void TMainForm::ReadPortMap() {
   for (int n = 1; n <= 9; ++n) {
     const QString name = QStringLiteral("COM%1").arg(n);
     TSerialPortMap::Program().SetPath(name.toStdString(),
-                                      FIniFile->ReadString("Ports", name, {}).toStdString());
+                                      FSettings->Ini().ReadString("Ports", name, {}).toStdString());
   }
 }
 
@@ -360,158 +337,49 @@ TMainForm::~TMainForm() {
   Guarded(this, [&] { SaveSettings(); });
   delete FCommands;
   FCommands = nullptr;
-  FIniFile.reset();
+  FSettings.reset();
 }
 
 void TMainForm::LoadSettings() {
-  const int left = FIniFile->ReadInteger(kMain, "Left", 0);
-  const int top = FIniFile->ReadInteger(kMain, "Top", 0);
-  const int width = FIniFile->ReadInteger(kMain, "Width", 0);
-  const int height = FIniFile->ReadInteger(kMain, "Height", 0);
+  const TIniFile& ini = FSettings->Ini();
+  const int left = ini.ReadInteger(kMain, "Left", 0);
+  const int top = ini.ReadInteger(kMain, "Top", 0);
+  const int width = ini.ReadInteger(kMain, "Width", 0);
+  const int height = ini.ReadInteger(kMain, "Height", 0);
   if (width > 0 && height > 0) {
     setGeometry(left, top, width, height);
     FCenterOnShow = false;
   }
   FRestoredGeometry = geometry();
-  FPageControlHeight = std::max(20, FIniFile->ReadInteger(kMain, "PageControlHeight", 120));
-  if (FIniFile->ReadInteger(kMain, "Maximized", 0) != 0)
+  FPageControlHeight = std::max(20, ini.ReadInteger(kMain, "PageControlHeight", 120));
+  if (ini.ReadInteger(kMain, "Maximized", 0) != 0)
     setWindowState(windowState() | Qt::WindowMaximized);
-  FLastFolder = FIniFile->ReadString(kMain, "LastFolder", QString());
   for (int n = 5; n >= 1; --n) {
-    const QString file =
-        FIniFile->ReadString(kMRUFiles, QStringLiteral("MRUFile%1").arg(n), QString());
+    const QString file = ini.ReadString(kMRUFiles, QStringLiteral("MRUFile%1").arg(n), QString());
     if (!file.isEmpty()) FCommands->AddMRUFile(file);
   }
-  FExeFolder = QCoreApplication::applicationDirPath() + '/';
-  FSelectedFamily = FIniFile->ReadString(kAssembler, "SelectedFamily", "NONE");
-  if (FSelectedFamily != "NONE") {
-    FFirstRun = false;
-    if (const TFamilyKeys* keys = FamilyKeysOf(FSelectedFamily)) {
-      FAssemblerPath = FIniFile->ReadString(kAssembler, keys->AssemblerKey, QString());
-      FHelpPath = FIniFile->ReadString(kAssembler, keys->HelpKey, QString());
-    }
-    FWytecEnabled = FIniFile->ReadBool(kWytec, "Enabled", true);
-    FWytecComPort = FIniFile->ReadString(kWytec, "COM Port", "COM 1");
-    FWytecDebuggerPath = FIniFile->ReadString(kWytec, "DebuggerPath", QString());
-    if (!QFileInfo(FWytecDebuggerPath).isFile()) FWytecEnabled = false;
-    FWytecProgrammerPath = FIniFile->ReadString(kWytec, "ProgrammerPath", QString());
-    FWytecBoard = FIniFile->ReadString(kWytec, "Board", QString());
-    FWytecMPU = FIniFile->ReadString(kWytec, "MPU", QString());
-  } else {
-    FFirstRun = true;
-    WriteFirstRunDefaults();
-  }
-  if (FWytecEnabled && WytecPortConflict()) {
-    Ask(this, "Disabling Terminal Window to allow Wytec tools to work", TIcon::Warning,
-        TButtons::Ok);
-    FIniFile->WriteBool(kComPort, "EnableCOMPort", false);
-  }
-  FTerminalEnabled = FIniFile->ReadBool(kComPort, "EnableCOMPort", false);
-  if (FTerminalEnabled) ApplyComPortSettings();
-}
-
-void TMainForm::WriteFirstRunDefaults() {
-  for (const TFamilyKeys& keys : AllFamilies()) {
-    FIniFile->WriteString(kAssembler, keys.AssemblerKey,
-                          FirstRunPath(FExeFolder, keys.AssemblerFile));
-    FIniFile->WriteString(kAssembler, keys.HelpKey, FirstRunPath(FExeFolder, keys.HelpFile));
-  }
-  const QString debugger = WytecFolder() + "mydebug.sh";
-  if (QFileInfo(debugger).isFile()) {
-    FWytecEnabled = true;
-    FWytecComPort = "COM 1";
-    FWytecDebuggerPath = debugger;
-    FWytecProgrammerPath = WytecFolder() + "myprgm.sh";
-    FWytecBoard = "EVBplus";
-    FWytecMPU = "1 = 68HC11A0,A1,A8";
-  } else {
-    FWytecEnabled = false;
-    FWytecComPort.clear();
-    FWytecDebuggerPath.clear();
-    FWytecProgrammerPath.clear();
-    FWytecBoard.clear();
-    FWytecMPU.clear();
-  }
-  FIniFile->WriteBool(kWytec, "Enabled", FWytecEnabled);
-  FIniFile->WriteString(kWytec, "COM Port", FWytecComPort);
-  FIniFile->WriteString(kWytec, "DebuggerPath", FWytecDebuggerPath);
-  FIniFile->WriteString(kWytec, "ProgrammerPath", FWytecProgrammerPath);
-  FIniFile->WriteString(kWytec, "Board", FWytecBoard);
-  FIniFile->WriteString(kWytec, "MPU", FWytecMPU);
-  FLastFolder = FExeFolder;
-  FIniFile->WriteString(kMain, "LastFolder", FLastFolder);
-  FSelectedFamily = "68hc11";
-  FIniFile->WriteString(kAssembler, "SelectedFamily", FSelectedFamily);
-}
-
-bool TMainForm::WytecPortConflict() const {
-  if (!FIniFile->ReadBool(kComPort, "EnableCOMPort", false)) return false;
-  const int number = FIniFile->ReadInteger(kComPort, "COM Number", 0);
-  return (FWytecComPort == "COM 1" && number == 1) || (FWytecComPort == "COM 2" && number == 2);
-}
-
-void TMainForm::ApplyComPortSettings() {
-  using C = TComPortSettings;
-  FTerminalPage->SetComNumber(FIniFile->ReadInteger(kComPort, "COM Number", 1));
-  FBaudRate = FIniFile->ReadString(kComPort, "Baud Rate", "9600");
-  FDatabits = FIniFile->ReadInteger(kComPort, "Databits", 8);
-  FStopbits = FIniFile->ReadString(kComPort, "Stopbits", "1");
-  FParity = FIniFile->ReadString(kComPort, "Parity", "None");
-  FFlowControl = FIniFile->ReadString(kComPort, "FlowControl", "XOnXOff");
-  C port = FTerminalPage->ComSettings();
-  static const QStringList rates = {"300",   "1200",  "2400",  "4800",  "9600",
-                                    "19200", "38400", "57600", "115200"};
-  port.BaudRate = rates.contains(FBaudRate) ? FBaudRate.toInt() : 9600;
-  if (FDatabits >= 4 && FDatabits <= 8) port.DataBits = FDatabits;
-  Choose(FStopbits,
-         {{"1", C::TStopBits::One}, {"1.5", C::TStopBits::OneAndHalf}, {"2", C::TStopBits::Two}},
-         port.StopBits);
-  Choose(FParity.toUpper(),
-         {{"NONE", C::TParity::None},
-          {"ODD", C::TParity::Odd},
-          {"EVEN", C::TParity::Even},
-          {"MARK", C::TParity::Mark},
-          {"SPACE", C::TParity::Space}},
-         port.Parity);
-  Choose(FFlowControl.toUpper(),
-         {{"NONE", C::TFlowControl::None},
-          {"XONXOFF", C::TFlowControl::XOnXOff},
-          {"RTSCTS", C::TFlowControl::RtsCts},
-          {"DTRDSR", C::TFlowControl::DtrDsr}},
-         port.FlowControl);
-  // All at once: a setting the line cannot take is refused, naming it, and changes nothing.
-  FTerminalPage->SetComSettings(port);
-}
-
-TWytecSettings TMainForm::Wytec() const {
-  return {FWytecEnabled,        FWytecComPort, FWytecDebuggerPath,
-          FWytecProgrammerPath, FWytecBoard,   FWytecMPU};
-}
-
-void TMainForm::SetWytec(const TWytecSettings& settings) {
-  FWytecEnabled = settings.Enabled;
-  FWytecComPort = settings.ComPort;
-  FWytecDebuggerPath = settings.DebuggerPath;
-  FWytecProgrammerPath = settings.ProgrammerPath;
-  FWytecBoard = settings.Board;
-  FWytecMPU = settings.MPU;
+  FSettings->Load();
+  // A first run has written the executable's folder.
+  FLastFolder = ini.ReadString(kMain, "LastFolder", QString());
+  if (FSettings->TerminalEnabled()) FTerminalPage->ApplyComPortSettings();
 }
 
 void TMainForm::SaveSettings() {
+  TIniFile& ini = FSettings->Ini();
   const QRect normal = FRestoredGeometry;
-  FIniFile->WriteInteger(kMain, "Left", normal.left());
-  FIniFile->WriteInteger(kMain, "Top", normal.top());
-  FIniFile->WriteInteger(kMain, "Width", normal.width());
-  FIniFile->WriteInteger(kMain, "Height", normal.height());
-  FIniFile->WriteInteger(kMain, "PageControlHeight", PageControlHeight());
-  FIniFile->WriteInteger(kMain, "Maximized", isMaximized() ? 1 : 0);
-  FIniFile->WriteString(kMain, "LastFolder", FLastFolder);
+  ini.WriteInteger(kMain, "Left", normal.left());
+  ini.WriteInteger(kMain, "Top", normal.top());
+  ini.WriteInteger(kMain, "Width", normal.width());
+  ini.WriteInteger(kMain, "Height", normal.height());
+  ini.WriteInteger(kMain, "PageControlHeight", PageControlHeight());
+  ini.WriteInteger(kMain, "Maximized", isMaximized() ? 1 : 0);
+  ini.WriteString(kMain, "LastFolder", FLastFolder);
   for (int i = 1; i <= 5; ++i) {
     const QString key = QStringLiteral("MRUFile%1").arg(i);
     if (i <= FCommands->MRUCount())
-      FIniFile->WriteString(kMRUFiles, key, FCommands->MRUFile(i - 1));
+      ini.WriteString(kMRUFiles, key, FCommands->MRUFile(i - 1));
     else
-      FIniFile->DeleteKey(kMRUFiles, key);
+      ini.DeleteKey(kMRUFiles, key);
   }
 }
 
@@ -615,15 +483,16 @@ void TMainForm::UpdateActions() {
   actFileOpen->setEnabled(factory);
   actAssemble->setEnabled(!FAssembling);
   actDownloadUpdate();
-  actWytecTools->setEnabled(FWytecEnabled);
-  actWytecTools->setVisible(FWytecEnabled);
-  WytecSeparator1->setVisible(FWytecEnabled);
-  tbWytecSeparator->setVisible(FWytecEnabled);
+  const bool wytec = FSettings->Wytec().Enabled;
+  actWytecTools->setEnabled(wytec);
+  actWytecTools->setVisible(wytec);
+  WytecSeparator1->setVisible(wytec);
+  tbWytecSeparator->setVisible(wytec);
   actUpdateStatusBarPanelsUpdate();
 }
 
 void TMainForm::actDownloadUpdate() {
-  const bool offered = !FDownloading && FTerminalEnabled;
+  const bool offered = !FTerminalPage->Downloading() && FSettings->TerminalEnabled();
   // One action is the menu item and the tool button.
   actDownload->setEnabled(offered);
   actDownload->setVisible(offered);
@@ -707,6 +576,15 @@ bool TMainForm::SaveBeforeAssembling() {
 
 void TMainForm::actAssembleExecute() { Assemble(); }
 
+void TMainForm::actDownloadExecute() {
+  if (!FTerminalPage->ComPortIsOpen()) {
+    ShowError("Error - please configure your COM port in View..Options");
+    return;
+  }
+  if (!FCommands->SaveAndAssemble([this] { return Assemble(); })) return;
+  FTerminalPage->Download(FCurrentFile);
+}
+
 bool TMainForm::Assemble() {
   if (FAssembling) return false;
   // A save that failed or was cancelled stops here: the old file on disk is not assembled.
@@ -724,8 +602,8 @@ bool TMainForm::Assemble() {
   }
   PageControl1->setCurrentWidget(tsMessages);
   RichEdit1->clear();
-  const TFamilyKeys* keys = FamilyKeysOf(FSelectedFamily);
-  if (keys) FAssemblerPath = FIniFile->ReadString(kAssembler, keys->AssemblerKey, QString());
+  const TFamilyKeys* keys = FamilyKeysOf(FSettings->SelectedFamily());
+  if (keys) FAssemblerPath = FSettings->Ini().ReadString(kAssembler, keys->AssemblerKey, QString());
   if (!QFileInfo(FAssemblerPath).isFile()) {
     ShowError("Can not find the Assembler - Please check View..Options\r\n" + FAssemblerPath);
     return false;
@@ -743,7 +621,7 @@ bool TMainForm::Assemble() {
   QCoreApplication::processEvents();
 
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  return RunAssembler(*FIniFile, keys, FAssemblerPath, FCurrentFile, *this);
+  return RunAssembler(FSettings->Ini(), keys, FAssemblerPath, FCurrentFile, *this);
 }
 
 bool TMainForm::OpenHelpDocument(const QString& path, const QString& missingText) {
@@ -768,8 +646,8 @@ void TMainForm::actHelp6812Execute() {
 }
 
 void TMainForm::actHelpAssemExecute() {
-  if (const TFamilyKeys* keys = FamilyKeysOf(FSelectedFamily))
-    FHelpPath = FIniFile->ReadString(kAssembler, keys->HelpKey, QString());
+  if (const TFamilyKeys* keys = FamilyKeysOf(FSettings->SelectedFamily()))
+    FHelpPath = FSettings->Ini().ReadString(kAssembler, keys->HelpKey, QString());
   OpenHelpDocument(FHelpPath, "Can not find the Help file - Please check View..Options");
 }
 
@@ -780,16 +658,16 @@ void TMainForm::actHelpAboutExecute() {
 
 void TMainForm::actViewOptionsExecute() {
   {
-    TOptionsForm options(*this);
+    TOptionsForm options(*FSettings, *FTerminalPage, this);
     ModalDialogs::Execute(options);
   }
   UpdateActions();
 }
 
 void TMainForm::actWytecToolsExecute() {
-  if (!QFileInfo(FWytecDebuggerPath).isFile()) {
-    Ask(this,
-        "Can not find Wytec debugger file: " + FWytecDebuggerPath + "  Please check View..Options",
+  const QString& debugger = FSettings->Wytec().DebuggerPath;
+  if (!QFileInfo(debugger).isFile()) {
+    Ask(this, "Can not find Wytec debugger file: " + debugger + "  Please check View..Options",
         TIcon::Warning, TButtons::Ok);
     return;
   }

@@ -13,9 +13,9 @@
 #include <array>
 #include <memory>
 
-#include "IniFile.h"
 #include "uAssemblerRun.h"
 #include "uEditAppIntfs.h"
+#include "uIdeSettings.h"
 
 namespace Norbex {
 
@@ -23,16 +23,6 @@ class TCommandsDataModule;
 class TTerminalPage;
 class TfrmWytec;
 class THelp6812;
-
-// The board tools' settings, as [Wytec] holds them.
-struct TWytecSettings {
-  bool Enabled = false;
-  QString ComPort;  // "COM 1" or "COM 2"
-  QString DebuggerPath;
-  QString ProgrammerPath;
-  QString Board;
-  QString MPU;
-};
 
 // The main window of Norbex.
 class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutput {
@@ -46,8 +36,6 @@ class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutp
   void OpenSourceFile(const QString& fileName);
   void UpdateCaption();
   void SetCurrentFile(const QString& fileName) override;
-  void ApplyComPortSettings();
-  bool WytecPortConflict() const;
   // The idle-time update of every action and the status bar.
   void UpdateActions();
   int PageControlHeight() const;
@@ -55,6 +43,7 @@ class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutp
   void actFileNewExecute();
   void actFileOpenExecute();
   void actAssembleExecute();
+  void actDownloadExecute();
   // The Assemble command; true when the assembler ran and answered 0.
   bool Assemble();
   void actHelpAssemExecute();
@@ -71,22 +60,9 @@ class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutp
   const QString& CurrentFile() const { return FCurrentFile; }
   const QString& LastFolder() const { return FLastFolder; }
   bool Assembling() const { return FAssembling; }
-  bool Downloading() const { return FDownloading; }
-  void SetDownloading(bool on) { FDownloading = on; }
-  bool FirstRun() const { return FFirstRun; }
-  bool TerminalEnabled() const { return FTerminalEnabled; }
-  bool WytecEnabled() const { return FWytecEnabled; }
   // The Recent Files menu's items, 0 to 4.
   QAction* MRUItem(int index) const { return FMRUItems.at(index); }
-  TIniFile& IniFile() const { return *FIniFile; }
-  const QString& ExeFolder() const { return FExeFolder; }
-  const QString& SelectedFamily() const { return FSelectedFamily; }
-  void SetSelectedFamily(const QString& family) { FSelectedFamily = family; }
-  void SetTerminalEnabled(bool on) { FTerminalEnabled = on; }
-  TWytecSettings Wytec() const;
-  void SetWytec(const TWytecSettings& settings);
-  void SetWytecEnabled(bool on) { FWytecEnabled = on; }
-  void SetWytecComPort(const QString& port) { FWytecComPort = port; }
+  TIdeSettings& Settings() const { return *FSettings; }
 
   TTerminalPage& TerminalPage() const { return *FTerminalPage; }
   TCommandsDataModule* Commands() const override { return FCommands; }
@@ -111,10 +87,9 @@ class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutp
   void NameParts();
   // The Download command, its menu separator and its tool button, from this window's state.
   void actDownloadUpdate();
-  void FormCreate(const QStringList& arguments, const QString& iniPath);
+  void FormCreate(const QStringList& arguments);
   void LoadSettings();
   void SaveSettings();
-  void WriteFirstRunDefaults();
   void OpenTerminalPort();
   // [Ports] COM1..COM9: the device each COM number stands for.
   void ReadPortMap();
@@ -155,30 +130,14 @@ class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutp
   QAction* tbWytecSeparator;
   TfrmWytec* frmWytec;
 
+  std::unique_ptr<TIdeSettings> FSettings;
   std::shared_ptr<IEditor> FEditor;
   bool FAssembling = false;
-  bool FDownloading = false;
-  bool FFirstRun = false;
   std::array<QAction*, 5> FMRUItems{};
-  QString FSelectedFamily;
   QString FAssemblerPath;
   QString FHelpPath;
   QString FCurrentFile;
-  QString FExeFolder;
   QString FLastFolder;
-  QString FWytecDebuggerPath;
-  QString FWytecProgrammerPath;
-  QString FWytecBoard;
-  QString FWytecMPU;
-  QString FWytecComPort;
-  std::unique_ptr<TIniFile> FIniFile;
-  bool FTerminalEnabled = false;
-  bool FWytecEnabled = false;
-  QString FBaudRate;
-  int FDatabits = 8;
-  QString FStopbits;
-  QString FParity;
-  QString FFlowControl;
 
   TTerminalPage* FTerminalPage = nullptr;
   TCommandsDataModule* FCommands = nullptr;

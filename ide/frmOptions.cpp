@@ -17,9 +17,9 @@
 #include "IniFile.h"
 #include "ModalDialogs.h"
 #include "dlgComPortSettings.h"
-#include "frmMain.h"
 #include "uAssemblerRun.h"
 #include "uFileAssociation.h"
+#include "uIdeSettings.h"
 #include "uIniSections.h"
 #include "uMessages.h"
 #include "uTerminalPage.h"
@@ -96,8 +96,8 @@ QString BaudRateText(int rate) {
 }
 }  // namespace
 
-TOptionsForm::TOptionsForm(TMainForm& mainForm)
-    : QDialog(&mainForm), FMainForm(mainForm), FTerminal(mainForm.TerminalPage()) {
+TOptionsForm::TOptionsForm(TIdeSettings& settings, TTerminalPage& terminal, QWidget* parent)
+    : QDialog(parent), FSettings(settings), FTerminal(terminal) {
   setWindowTitle(QStringLiteral("Norbex Options"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
   PageControl1 = new QTabWidget;
@@ -338,10 +338,10 @@ void TOptionsForm::FormCreate() {
   PageControl1->setCurrentWidget(tsTerminal);
   const int number = FTerminal.ComNumber();
   AfPortComboBox1->setCurrentIndex(number >= 1 && number <= 9 ? number - 1 : -1);
-  if (FMainForm.TerminalEnabled()) ShowComPortSelection();
+  if (FSettings.TerminalEnabled()) ShowComPortSelection();
 
-  const TIniFile& ini = FMainForm.IniFile();
-  const QString exe = FMainForm.ExeFolder();
+  const TIniFile& ini = FSettings.Ini();
+  const QString exe = FSettings.ExeFolder();
   for (const TFamilyPage& page : FamilyPages) {
     const TFamilyKeys& keys = *page.Keys;
     page.AssemblerPath->setText(
@@ -353,13 +353,13 @@ void TOptionsForm::FormCreate() {
     page.BatchFile->setText(ini.ReadString(IniSection::CommandLine, keys.BatchKey, QString()));
   }
   for (int i = 0; i < int(FamilyPages.size()); ++i)
-    if (FMainForm.SelectedFamily() == QLatin1String(FamilyPages[i].Keys->Family)) {
+    if (FSettings.SelectedFamily() == QLatin1String(FamilyPages[i].Keys->Family)) {
       rgSelectedFamilyItems->button(i)->setChecked(true);
       rgSelectedFamilyClick();
     }
 
-  const TWytecSettings wytec = FMainForm.Wytec();
-  cbEnableCOMPort->setChecked(FMainForm.TerminalEnabled());
+  const TWytecSettings& wytec = FSettings.Wytec();
+  cbEnableCOMPort->setChecked(FSettings.TerminalEnabled());
   cbWytecEnabled->setChecked(wytec.Enabled);
   SelectText(cboWytecCOMPort, wytec.ComPort, kSelectOne);
   edtWytecDebugger->setText(wytec.DebuggerPath);
@@ -375,7 +375,7 @@ void TOptionsForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // At the first start the main window is not shown yet, and Qt would place the dialog over
   // its frame that has no place yet: the screen's corner.
-  if (FMainForm.isVisible() || !screen()) return;
+  if ((parentWidget() && parentWidget()->isVisible()) || !screen()) return;
   QRect frame = frameGeometry();
   frame.moveCenter(screen()->availableGeometry().center());
   move(frame.topLeft());
@@ -396,7 +396,7 @@ void TOptionsForm::AfPortComboBox1Change() {
   FTerminal.SetComNumber(AfPortComboBox1->currentIndex() + 1);
   // A port nobody uses is left closed, free for the board tools.
   QString why;
-  if (FMainForm.TerminalEnabled() && !FTerminal.OpenComPort(&why)) {
+  if (FSettings.TerminalEnabled() && !FTerminal.OpenComPort(&why)) {
     ShowMessage("Can not open COM port\r\n" + why, TIcon::Error);
     cbEnableCOMPort->setChecked(false);
     DisableTerminal();
@@ -414,8 +414,8 @@ void TOptionsForm::BtnCOMClick() {
 void TOptionsForm::DisableTerminal() {
   FTerminal.CloseComPort();
   FTerminal.ShowTerminal(false);
-  FMainForm.SetTerminalEnabled(false);
-  FMainForm.IniFile().WriteBool(IniSection::ComPort, "EnableCOMPort", false);
+  FSettings.SetTerminalEnabled(false);
+  FSettings.Ini().WriteBool(IniSection::ComPort, "EnableCOMPort", false);
 }
 
 void TOptionsForm::cbEnableCOMPortClick() {
@@ -430,9 +430,9 @@ void TOptionsForm::cbEnableCOMPortClick() {
     cbEnableCOMPort->setChecked(false);
     return;
   }
-  TIniFile& ini = FMainForm.IniFile();
+  TIniFile& ini = FSettings.Ini();
   ini.WriteInteger(IniSection::ComPort, "COM Number", number);
-  FMainForm.ApplyComPortSettings();
+  FTerminal.ApplyComPortSettings();
   // "Enabled" is stored only for a port that really opened.
   QString why;
   if (!FTerminal.OpenComPort(&why)) {
@@ -440,11 +440,11 @@ void TOptionsForm::cbEnableCOMPortClick() {
     cbEnableCOMPort->setChecked(false);
     return;
   }
-  FMainForm.SetTerminalEnabled(true);
+  FSettings.SetTerminalEnabled(true);
   ini.WriteBool(IniSection::ComPort, "EnableCOMPort", true);
   ShowComPortSelection();
   FTerminal.ShowTerminal(true);
-  if (cbWytecEnabled->isChecked() && FMainForm.WytecPortConflict()) {
+  if (cbWytecEnabled->isChecked() && FSettings.WytecPortConflict()) {
     ShowMessage(QStringLiteral("Disabling Wytec tools to allow Terminal Window to use COM port"),
                 TIcon::Warning);
     cbWytecEnabled->setChecked(false);
@@ -455,33 +455,33 @@ void TOptionsForm::cbEnableCOMPortClick() {
 void TOptionsForm::cbWytecEnabledClick() {
   if (FLoading) return;
   const bool enabled = cbWytecEnabled->isChecked();
-  if (enabled && FMainForm.TerminalEnabled() && FMainForm.WytecPortConflict()) {
+  if (enabled && FSettings.TerminalEnabled() && FSettings.WytecPortConflict()) {
     ShowMessage(QStringLiteral("Disabling terminal window to allow Wytec tools to work"),
                 TIcon::Warning);
     cbEnableCOMPort->setChecked(false);
     DisableTerminal();
   }
-  FMainForm.IniFile().WriteBool(IniSection::Wytec, "Enabled", enabled);
-  FMainForm.SetWytecEnabled(enabled);
+  FSettings.Ini().WriteBool(IniSection::Wytec, "Enabled", enabled);
+  FSettings.SetWytecEnabled(enabled);
 }
 
 void TOptionsForm::cboWytecCOMPortChange() {
   const QString port = cboWytecCOMPort->currentText();
   if (HasLineBreak(port)) return;
-  FMainForm.IniFile().WriteString(IniSection::Wytec, "COM Port", port);
-  FMainForm.SetWytecComPort(port);
+  FSettings.Ini().WriteString(IniSection::Wytec, "COM Port", port);
+  FSettings.SetWytecComPort(port);
   cbWytecEnabledClick();
 }
 
 void TOptionsForm::BtnResetCOMPortClick() {
-  TIniFile& ini = FMainForm.IniFile();
+  TIniFile& ini = FSettings.Ini();
   ini.WriteInteger(IniSection::ComPort, "COM Number", 1);
   ini.WriteString(IniSection::ComPort, "Baud Rate", "9600");
   ini.WriteInteger(IniSection::ComPort, "Databits", 8);
   ini.WriteString(IniSection::ComPort, "Stopbits", "1");
   ini.WriteString(IniSection::ComPort, "Parity", "None");
   ini.WriteString(IniSection::ComPort, "FlowControl", "XOnXOff");
-  FMainForm.ApplyComPortSettings();
+  FTerminal.ApplyComPortSettings();
   ShowComPortSelection();
   {
     const QSignalBlocker quiet(cbWytecEnabled);
@@ -519,7 +519,7 @@ void TOptionsForm::OKBtnClick() {
       return;
     }
 
-  TIniFile& ini = FMainForm.IniFile();
+  TIniFile& ini = FSettings.Ini();
   for (const TFamilyPage& page : FamilyPages) {
     const TFamilyKeys& keys = *page.Keys;
     ini.WriteString(IniSection::Assembler, keys.AssemblerKey, page.AssemblerPath->text());
@@ -527,7 +527,7 @@ void TOptionsForm::OKBtnClick() {
     ini.WriteString(IniSection::CommandLine, keys.TemplateKey, page.CommandLine->text());
     ini.WriteString(IniSection::CommandLine, keys.BatchKey, page.BatchFile->text());
   }
-  if (FMainForm.TerminalEnabled()) {
+  if (FSettings.TerminalEnabled()) {
     const TComPortSettings& port = FTerminal.ComSettings();
     ini.WriteString(IniSection::ComPort, "Baud Rate", BaudRateText(port.BaudRate));
     ini.WriteInteger(IniSection::ComPort, "COM Number", FTerminal.ComNumber());
@@ -539,7 +539,7 @@ void TOptionsForm::OKBtnClick() {
   if (const int index = rgSelectedFamilyItems->checkedId(); index >= 0) {
     const QString family = QString::fromLatin1(FamilyPages[index].Keys->Family);
     ini.WriteString(IniSection::Assembler, "SelectedFamily", family);
-    FMainForm.SetSelectedFamily(family);
+    FSettings.SetSelectedFamily(family);
   }
   TWytecSettings wytec;
   wytec.Enabled = cbWytecEnabled->isChecked();
@@ -554,10 +554,10 @@ void TOptionsForm::OKBtnClick() {
   ini.WriteString(IniSection::Wytec, "ProgrammerPath", wytec.ProgrammerPath);
   ini.WriteString(IniSection::Wytec, "Board", wytec.Board);
   ini.WriteString(IniSection::Wytec, "MPU", wytec.MPU);
-  FMainForm.SetWytec(wytec);
+  FSettings.SetWytec(wytec);
   ini.WriteString(kExtensionSection, "ext", edtExtension->text());
   // A port that went away (a hang-up, the board tools) opens again, as choosing it would.
-  if (FMainForm.TerminalEnabled() && !FTerminal.ComPortIsOpen()) {
+  if (FSettings.TerminalEnabled() && !FTerminal.ComPortIsOpen()) {
     QString why;
     if (FTerminal.OpenComPort(&why))
       FTerminal.ShowTerminal(true);
@@ -577,7 +577,7 @@ bool TOptionsForm::ValidateExtension() {
     return false;
   }
   FExtension = extension;
-  FMainForm.IniFile().WriteString(kExtensionSection, "ext", edtExtension->text());
+  FSettings.Ini().WriteString(kExtensionSection, "ext", edtExtension->text());
   return true;
 }
 

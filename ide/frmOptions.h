@@ -11,12 +11,12 @@
 #include <array>
 
 #include "SystemDialogs.h"
+#include "uAssemblerRun.h"
 
 namespace Norbex {
 
-class TMainForm;
+class TIdeSettings;
 class TTerminalPage;
-struct TFamilyKeys;
 
 // "Norbex Options": the assembler paths and templates, the terminal's port, the board tools
 // and the file association. The port, the two enable boxes, the board tools' port, Reset and
@@ -24,7 +24,7 @@ struct TFamilyKeys;
 class TOptionsForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TOptionsForm(TMainForm& mainForm);
+  TOptionsForm(TIdeSettings& settings, TTerminalPage& terminal, QWidget* parent);
 
   // The four fields of one processor family's page.
   struct TFamilyPage {
@@ -52,7 +52,7 @@ class TOptionsForm : public QDialog {
   QGroupBox* rgSelectedFamily;
   QButtonGroup* rgSelectedFamilyItems;  // items 0 to 2: "6809", "6811", "6812"
   QTabWidget* AsmPageControl;
-  std::array<TFamilyPage, 3> FamilyPages;
+  std::array<TFamilyPage, kFamilyCount> FamilyPages;
 
   QWidget* tsWytecTools;
   QCheckBox* cbWytecEnabled;
@@ -97,7 +97,7 @@ class TOptionsForm : public QDialog {
   // Turns the terminal off: port closed, view and page hidden, and the setting off.
   void DisableTerminal();
 
-  TMainForm& FMainForm;
+  TIdeSettings& FSettings;
   TTerminalPage& FTerminal;
   bool FLoading = false;
   QString FExtension;

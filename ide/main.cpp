@@ -1,5 +1,6 @@
 // Norbex, the assembler IDE.
 #include <QApplication>
+#include <csignal>
 
 #include "Beep.h"
 #include "ErrorHandler.h"
@@ -10,6 +11,9 @@
 #include "uEditAppIntfs.h"
 
 int main(int argc, char** argv) {
+  // A pipe or socket whose reader has gone answers its write with an error and a message;
+  // it must not end the program with its unsaved work.
+  std::signal(SIGPIPE, SIG_IGN);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Norbex"));
   QApplication::setWindowIcon(QIcon(Norbex::ProgramIconPixmap(32)));

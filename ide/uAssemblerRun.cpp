@@ -14,14 +14,6 @@
 namespace Norbex {
 
 namespace {
-const TFamilyKeys kFamilies[] = {
-    {"6809", "6809AssemblerPath", "6809HelpPath", "6809CommandLine", "6809BatchFile", "-lo -s %",
-     "6809", "as9", "as9.txt"},
-    {"68hc11", "hc11AssemblerPath", "hc11HelpPath", "as11CommandLine", "as11BatchFile", "-lo -s %",
-     "6811", "as11", "as11.txt"},
-    {"68hc12", "hc12AssemblerPath", "hc12HelpPath", "as12CommandLine", "as12BatchFile",
-     "% -o@.s19 -L@.lst", "6812", "as12", "as12.htm"},
-};
 
 QStringList SplitTemplate(const QString& commandTemplate) {
   QStringList tokens;
@@ -73,8 +65,6 @@ QString NameWithoutExtension(const QString& name) {
   return name.contains('.') ? name.left(name.lastIndexOf('.')) : name;
 }
 }  // namespace
-
-std::span<const TFamilyKeys> AllFamilies() { return kFamilies; }
 
 QString ChangeFileExt(const QString& path, const QString& extension) {
   const qsizetype slash = path.lastIndexOf('/');

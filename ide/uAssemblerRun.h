@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <iterator>
 #include <span>
 
 #include "ProcessRunner.h"
@@ -21,8 +22,18 @@ struct TFamilyKeys {
   const char* AssemblerFile;  // the assembler's and its help file's usual names
   const char* HelpFile;
 };
-// The three families in their order: 6809, 68hc11, 68hc12.
-std::span<const TFamilyKeys> AllFamilies();
+// The families in their order: 6809, 68hc11, 68hc12. Every list of families is sized from
+// this table.
+inline constexpr TFamilyKeys kFamilies[] = {
+    {"6809", "6809AssemblerPath", "6809HelpPath", "6809CommandLine", "6809BatchFile", "-lo -s %",
+     "6809", "as9", "as9.txt"},
+    {"68hc11", "hc11AssemblerPath", "hc11HelpPath", "as11CommandLine", "as11BatchFile", "-lo -s %",
+     "6811", "as11", "as11.txt"},
+    {"68hc12", "hc12AssemblerPath", "hc12HelpPath", "as12CommandLine", "as12BatchFile",
+     "% -o@.s19 -L@.lst", "6812", "as12", "as12.htm"},
+};
+inline constexpr std::size_t kFamilyCount = std::size(kFamilies);
+inline std::span<const TFamilyKeys> AllFamilies() { return kFamilies; }
 // None for a family value other than "6809", "68hc11" and "68hc12" (compared exactly).
 const TFamilyKeys* FamilyKeysOf(const QString& family);
 

@@ -19,28 +19,15 @@
 #include "FileFilter.h"
 #include "RegularFile.h"
 #include "SystemDialogs.h"
-#include "dmCommands.h"
-#include "frmMain.h"
+#include "uAssemblerRun.h"
+#include "uIdeSettings.h"
 
 namespace Norbex {
 
 namespace {
-using SystemDialogs::TButtons;
-using SystemDialogs::TIcon;
-using SystemDialogs::TResult;
-
 const QString kOptions = QStringLiteral("Options");
 // Far more than the S-records of a 64 KB address space.
 constexpr std::size_t kMaxSRecordFileSize = std::size_t(16) << 20;
-
-void ShowError(QWidget* parent, const QString& text) {
-  SystemDialogs::Message(parent, {QStringLiteral("Error"), text, TButtons::Ok, TIcon::Error});
-}
-
-bool AskYes(QWidget* parent, const QString& caption, const QString& text) {
-  return SystemDialogs::Message(parent, {caption, text, TButtons::YesNo, TIcon::None}) ==
-         TResult::Yes;
-}
 
 // The whole file, read at once and without blocking: a FIFO or a device in its place is
 // refused instead of freezing the window, and a later assembly may rewrite the file while
@@ -61,8 +48,8 @@ QByteArray ReadSRecordFile(const QString& fileName) {
 
 }  // namespace
 
-TTerminalPage::TTerminalPage(TMainForm& form, QTabWidget& pages)
-    : QObject(&form), FForm(form), FPages(pages) {
+TTerminalPage::TTerminalPage(QWidget& window, QTabWidget& pages, TIdeSettings& settings)
+    : QObject(&window), FWindow(window), FSettings(settings), FPages(pages) {
   tsTerminal = new QWidget;
   AfComPort1 = new TAfComPort(this);
   AfComPort1->SetBaudRate(9600);
@@ -75,7 +62,7 @@ TTerminalPage::TTerminalPage(TMainForm& form, QTabWidget& pages)
   tsTerminal->layout()->setContentsMargins(0, 0, 0, 0);
   pages.addTab(tsTerminal, QStringLiteral("Terminal"));
 
-  TerminalPopup = new QMenu(&form);
+  TerminalPopup = new QMenu(&window);
   TerminalClearPopItem = TerminalPopup->addAction(QStringLiteral("Clear"));
   TerminalCopyPopItem = TerminalPopup->addAction(QStringLiteral("Copy All"));
   TerminalPastePopItem = TerminalPopup->addAction(QStringLiteral("Paste"));
@@ -97,7 +84,7 @@ TTerminalPage::TTerminalPage(TMainForm& form, QTabWidget& pages)
 
   auto on = [this](QAction* item, void (TTerminalPage::*handler)()) {
     connect(item, &QAction::triggered, this,
-            [this, handler] { Guarded(&FForm, [&] { (this->*handler)(); }); });
+            [this, handler] { Guarded(&FWindow, [&] { (this->*handler)(); }); });
   };
   on(TerminalClearPopItem, &TTerminalPage::TerminalClearPopItemClick);
   on(TerminalCopyPopItem, &TTerminalPage::TerminalCopyPopItemClick);
@@ -112,7 +99,7 @@ TTerminalPage::TTerminalPage(TMainForm& form, QTabWidget& pages)
           &TTerminalPage::AfDataDispatcher1WriteStreamDone);
   // A line that breaks while in use is the port's error, shown as the pack shows its errors.
   connect(AfComPort1, &TAfComPort::LineFailed, this, [this](const QString& message) {
-    ShowException(&FForm, EComPortError(message.toStdString()));
+    ShowException(&FWindow, EComPortError(message.toStdString()));
   });
 }
 
@@ -124,6 +111,14 @@ const TComPortSettings& TTerminalPage::ComSettings() const { return AfComPort1->
 
 void TTerminalPage::SetComSettings(const TComPortSettings& settings) {
   AfComPort1->SetSettings(settings);
+}
+
+void TTerminalPage::ApplyComPortSettings() {
+  SetComNumber(FSettings.ComNumber());
+  TComPortSettings port = ComSettings();
+  FSettings.ReadComPortSettings(port);
+  // All at once: a setting the line cannot take is refused, naming it, and changes nothing.
+  SetComSettings(port);
 }
 
 QString TTerminalPage::ComSettingsText() const { return AfComPort1->GetSettingsStr(); }
@@ -156,32 +151,9 @@ bool TTerminalPage::Start(QString* why) {
   return true;
 }
 
-void TTerminalPage::AfDataDispatcher1WriteStreamDone() { FForm.SetDownloading(false); }
+void TTerminalPage::AfDataDispatcher1WriteStreamDone() { FDownloading = false; }
 
-bool TTerminalPage::SaveAndAssemble() {
-  TCommandsDataModule* module = FForm.Commands();
-  if (!module || module->NothingToSave()) return true;
-  // The question box takes the focus, and with it the active slots: hold them first.
-  const auto commands = EditorSlots().ActiveFileCommands;
-  if (!AskYes(&FForm, "Save Changes", "Do you want to save your changes first?")) return true;
-  const auto editor = FForm.GetEditor();
-  module->SaveAs(*commands);
-  // A cancelled or failed save leaves nothing new to assemble or send.
-  if (editor && editor->IsModified()) return false;
-  if (!AskYes(&FForm, "Assemble Changes", "Do you want to assemble the file again?")) return true;
-  if (FForm.Assemble()) return true;
-  // The S-record file on disk is an earlier run's, not the text just saved.
-  ShowError(&FForm,
-            "The assembly did not succeed, so nothing is downloaded - see the Messages page");
-  return false;
-}
-
-void TTerminalPage::actDownloadExecute() {
-  if (!AfComPort1->IsOpen()) {
-    ShowError(&FForm, "Error - please configure your COM port in View..Options");
-    return;
-  }
-  if (!SaveAndAssemble()) return;
+void TTerminalPage::Download(const QString& currentFile) {
   FPages.setCurrentWidget(tsTerminal);
   struct TFocusTerminal {
     TAfDataTerminal* Terminal;
@@ -190,19 +162,19 @@ void TTerminalPage::actDownloadExecute() {
 
   SystemDialogs::TFileRequest OpenDialog1;
   OpenDialog1.Caption = QStringLiteral("Open");
-  OpenDialog1.Directory = ChangeFileExt(FForm.CurrentFile(), ".s19");
+  OpenDialog1.Directory = ChangeFileExt(currentFile, ".s19");
   OpenDialog1.Filter = QtFilterFromPipes("Motorola S19 File|*.s19|All Files|*.*");
-  const QString chosen = SystemDialogs::ChooseFile(&FForm, OpenDialog1);
+  const QString chosen = SystemDialogs::ChooseFile(&FWindow, OpenDialog1);
   if (chosen.isEmpty()) return;
   auto file = std::make_unique<QBuffer>();
   file->setData(ReadSRecordFile(chosen));
   file->open(QIODevice::ReadOnly);
-  FForm.SetDownloading(true);
+  FDownloading = true;
   try {
     AfDataDispatcher1->WriteStream(file.release(), true);
   } catch (...) {
     // Refused: the running transfer, if any, still ends the downloading state.
-    if (!AfDataDispatcher1->IsWritingStream()) FForm.SetDownloading(false);
+    if (!AfDataDispatcher1->IsWritingStream()) FDownloading = false;
     throw;
   }
 }
@@ -231,15 +203,15 @@ void TTerminalPage::TerminalLogOnPopItemClick() {
   TerminalLogOpenDialog.Save = true;
   TerminalLogOpenDialog.Caption = QStringLiteral("Log to File");
   TerminalLogOpenDialog.Directory =
-      FForm.IniFile().ReadString(kOptions, "LogDir", QDir::homePath() + '/');
+      FSettings.Ini().ReadString(kOptions, "LogDir", QDir::homePath() + '/');
   TerminalLogOpenDialog.Filter = QtFilterFromPipes("Log File|*.log|All Files|*.*");
   TerminalLogOpenDialog.DefaultSuffix = QStringLiteral("log");
   // The log is appended to: an existing file is not replaced, so there is nothing to confirm.
   TerminalLogOpenDialog.ConfirmOverwrite = false;
-  const QString chosen = SystemDialogs::ChooseFile(&FForm, TerminalLogOpenDialog);
+  const QString chosen = SystemDialogs::ChooseFile(&FWindow, TerminalLogOpenDialog);
   if (chosen.isEmpty()) return;
   const QString folder = QFileInfo(chosen).absolutePath();
-  FForm.IniFile().WriteString(kOptions, "LogDir", folder.endsWith('/') ? folder : folder + '/');
+  FSettings.Ini().WriteString(kOptions, "LogDir", folder.endsWith('/') ? folder : folder + '/');
   TAfDataTerminal* terminal = AfDataTerminal1;
   terminal->SetLogFileName(chosen);
   terminal->SetLogFlushTime(3000);

@@ -12,18 +12,22 @@ class TAfDataTerminal;
 
 namespace Norbex {
 
-class TMainForm;
+class TIdeSettings;
 
 // The main window's "Terminal" page: the serial port, the dispatcher and the terminal view;
-// Download of an S-record file, and the terminal's popup (clear, copy all, paste, logging to a
+// sending an S-record file, and the terminal's popup (clear, copy all, paste, logging to a
 // file).
 class TTerminalPage : public QObject {
   Q_OBJECT
  public:
-  // Adds the page to `pages`.
-  TTerminalPage(TMainForm& form, QTabWidget& pages);
+  // Adds the page to `pages`; `window` owns it and shows its messages.
+  TTerminalPage(QWidget& window, QTabWidget& pages, TIdeSettings& settings);
 
-  void actDownloadExecute();
+  // The Download command once its questions are answered: the S-record file named like
+  // `currentFile` is proposed and sent in the background.
+  void Download(const QString& currentFile);
+  // From the moment a file was handed to the dispatcher until it has all gone out.
+  bool Downloading() const { return FDownloading; }
   void AfDataDispatcher1WriteStreamDone();
   void TerminalClearPopItemClick();
   void TerminalCopyPopItemClick();
@@ -39,6 +43,8 @@ class TTerminalPage : public QObject {
   const TComPortSettings& ComSettings() const;
   // Applied to the port at once.
   void SetComSettings(const TComPortSettings& settings);
+  // [COM PORT]'s number and line settings, applied to the port.
+  void ApplyComPortSettings();
   // The one-line summary of the port's settings.
   QString ComSettingsText() const;
   // True when the port is open afterwards; an open port stays open. `why` gets the reason of a
@@ -53,11 +59,10 @@ class TTerminalPage : public QObject {
   bool Start(QString* why);
 
  private:
-  // The save and assemble questions; false when the download must not go on.
-  bool SaveAndAssemble();
-
-  TMainForm& FForm;
+  QWidget& FWindow;
+  TIdeSettings& FSettings;
   QTabWidget& FPages;
+  bool FDownloading = false;
   QWidget* tsTerminal;
   TAfComPort* AfComPort1;
   TAfDataDispatcher* AfDataDispatcher1;

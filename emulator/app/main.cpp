@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <csignal>
 #include <exception>
 
 #include "Beep.h"
@@ -33,6 +34,9 @@ class TApplication : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A pipe or socket whose reader has gone answers its write with an error and a message;
+  // it must not end the program with its unsaved work.
+  std::signal(SIGPIPE, SIG_IGN);
   TApplication app(argc, argv);
   // The application title; window titles stay as the forms set them.
   QApplication::setApplicationName("Zelto");

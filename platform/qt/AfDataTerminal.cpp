@@ -1,15 +1,47 @@
 #include "AfDataTerminal.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include "AfDataDispatcher.h"
 #include "ErrorHandler.h"
 #include "SystemDialogs.h"
+
+namespace {
+// The log is a regular file, an existing one or a new one. It is opened without blocking, so
+// that a FIFO or a device in its place is refused at once instead of freezing the window
+// until a reader comes. A descriptor, or -1 with `why` set.
+int OpenLogFile(const QString& name, QString& why) {
+  const QByteArray path = QFile::encodeName(name);
+  const int fd = ::open(path.constData(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  struct stat info {};
+  if (fd < 0) {
+    const int error = errno;
+    // A FIFO without a reader answers ENXIO.
+    why = ::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode)
+              ? QStringLiteral("It is no regular file.")
+              : QString::fromLocal8Bit(std::strerror(error));
+    return -1;
+  }
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    why = QStringLiteral("It is no regular file.");
+    return -1;
+  }
+  return fd;
+}
+}  // namespace
 
 TAfDataTerminal::TAfDataTerminal(QWidget* parent) : QAbstractScrollArea(parent) {
   QFont font(QStringLiteral("Courier"));
@@ -112,12 +144,18 @@ void TAfDataTerminal::SetLogging(TLogging logging) {
     FLogging = logging;
     return;
   }
-  FLogFile.setFileName(FLogFileName);
+  QString why;
+  const int fd = OpenLogFile(FLogFileName, why);
   // Unbuffered: what write() accepts is in the file.
-  if (!FLogFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-    throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
-                                 .arg(FLogFileName, FLogFile.errorString())
-                                 .toStdString());
+  if (fd < 0 || !FLogFile.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                               QFileDevice::AutoCloseHandle)) {
+    if (fd >= 0) {
+      why = FLogFile.errorString();
+      ::close(fd);
+    }
+    throw std::runtime_error(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(FLogFileName, why).toStdString());
+  }
   FLogging = logging;
   if (FLogFlushTime > 0) FLogTimer->start(FLogFlushTime);
 }
@@ -143,7 +181,7 @@ void TAfDataTerminal::FlushLog(bool tell) {
   SystemDialogs::TMessage message;
   message.Caption = QCoreApplication::applicationName();
   message.Text = QStringLiteral("Cannot write to the log file \"%1\". %2\nLogging has stopped.")
-                     .arg(FLogFile.fileName(), reason);
+                     .arg(FLogFileName, reason);
   message.Icon = SystemDialogs::TIcon::Error;
   SystemDialogs::Message(this, message);
 }

@@ -44,8 +44,12 @@ bool SplitKey(const QString& line, QString& key, QString& value) {
 
 TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) { Refresh(); }
 
+void TIniFile::SetWriteFailureHandler(std::function<void(const QString& message)> handler) {
+  FWriteFailed = std::move(handler);
+}
+
 void TIniFile::Refresh() const {
-  if (FFileName.isEmpty()) return;
+  if (FFileName.isEmpty() || FInMemory) return;
   const QFileInfo info(FFileName);
   if (!info.exists()) {
     FLines = {};
@@ -189,7 +193,7 @@ void TIniFile::DeleteKey(const QString& section, const QString& key) {
 }
 
 void TIniFile::Store(const TTextLines& lines) {
-  if (FFileName.isEmpty()) {
+  if (FFileName.isEmpty() || FInMemory) {
     FLines = lines;
     return;
   }
@@ -199,8 +203,15 @@ void TIniFile::Store(const TTextLines& lines) {
         ("Unable to read " + FFileName + "; it is left as it is").toStdString());
   const QFileInfo info(FFileName);
   QDir().mkpath(info.absolutePath());
-  if (!SaveFileSafely(FFileName, lines.ToBytes()))
-    throw EIniFileException(("Unable to write to " + FFileName).toStdString());
+  QString reason;
+  if (!SaveFileSafely(FFileName, lines.ToBytes(), &reason)) {
+    const QString message = "Unable to write to \"" + FFileName + "\": " + reason;
+    if (!FWriteFailed) throw EIniFileException(message.toStdString());
+    FInMemory = true;
+    FLines = lines;
+    FWriteFailed(message);
+    return;
+  }
   FLines = lines;
   const QFileInfo written(FFileName);
   FStamp = written.lastModified();

@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 
 #include "TextLines.h"
@@ -36,7 +37,12 @@ class TIniFile {
   bool SectionExists(const QString& section) const;
   bool ValueExists(const QString& section, const QString& key) const;
 
-  // These throw EIniFileException when the file cannot be written; the file is then unchanged.
+  // With a handler, a write the file cannot take goes on in memory instead of throwing: the
+  // handler gets the error once, and from then on the profile lives in memory only, so that a
+  // program on a full disk keeps working with its settings.
+  void SetWriteFailureHandler(std::function<void(const QString& message)> handler);
+  // Without a handler these throw EIniFileException when the file cannot be written
+  // ("Unable to write to "file": reason"); the file is then unchanged.
   void WriteString(const QString& section, const QString& key, const QString& value);
   void WriteInteger(const QString& section, const QString& key, int value);
   void WriteBool(const QString& section, const QString& key, bool value);
@@ -57,6 +63,8 @@ class TIniFile {
   mutable QDateTime FStamp;
   mutable qint64 FSize = -1;
   mutable bool FUnreadable = false;
+  bool FInMemory = false;
+  std::function<void(const QString& message)> FWriteFailed;
 };
 
 // Where a program keeps its ini file: beside the executable, named like it with ".ini", when

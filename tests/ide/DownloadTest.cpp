@@ -3,7 +3,11 @@
 #include <unistd.h>
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QTest>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "AfComPort.h"
 #include "AfDataDispatcher.h"
@@ -47,6 +51,16 @@ class DownloadTest : public TIdeTest {
     QApplication::setActiveWindow(Form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
   }
+  // The source in the focused editor, changed, and the dialogs' records emptied.
+  void StartWithAChangedSource(const char* exitCode = "0") {
+    Configure({}, {}, exitCode);
+    StartShown({Source});
+    Control()->setFocus(Qt::MouseFocusReason);
+    Control()->setText("        ORG     $C100\n");
+    QApplication::processEvents();
+    Dialogs.Messages.clear();
+    Dialogs.Files.clear();
+  }
   TEditorControl* Control() const {
     return Part<QWidget>(*Form, "EditorHost")->findChild<TEditorControl*>();
   }
@@ -85,7 +99,7 @@ TEST_F(DownloadTest, AFileArrivesWholeWhileTheCommandIsAway) {
   EXPECT_EQ(Dialogs.Files[0].Directory, Path("prog.s19"));
   EXPECT_TRUE(Dialogs.Files[0].Filter.contains("*.s19"));
   EXPECT_TRUE(Dialogs.Messages.empty()) << "nothing to save, nothing asked";
-  EXPECT_TRUE(Form->Downloading());
+  EXPECT_TRUE(Form->TerminalPage().Downloading());
   EXPECT_FALSE(DownloadOffered());
   EXPECT_EQ(Part<QTabWidget>(*Form, "PageControl1")->currentWidget(),
             Part<QWidget>(*Form, "tsTerminal"));
@@ -96,7 +110,7 @@ TEST_F(DownloadTest, AFileArrivesWholeWhileTheCommandIsAway) {
   EXPECT_EQ(Dialogs.Texts(),
             QStringList{"Write is not allowed when writing Stream is in progress"});
   EXPECT_EQ(Receive(records.size()), records);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Downloading(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->TerminalPage().Downloading(); }, 5000));
   EXPECT_TRUE(DownloadOffered());
 
   // The board's answer shows; a key now goes out.
@@ -116,7 +130,7 @@ TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
   Part<QAction>(*Form, "actDownload")->trigger();  // Cancel
   ASSERT_EQ(Dialogs.Files.size(), 1u);
   EXPECT_EQ(Dialogs.Files[0].Directory, ".s19") << "no current file";
-  EXPECT_FALSE(Form->Downloading());
+  EXPECT_FALSE(Form->TerminalPage().Downloading());
   EXPECT_EQ(QApplication::focusWidget(), Part<TAfDataTerminal>(*Form, "AfDataTerminal1"));
 
   Dialogs.Choices.push_back(Path("missing.s19"));
@@ -126,7 +140,7 @@ TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
   ASSERT_EQ(Dialogs.Messages.size(), 1u) << Dialogs.Texts().join('|').toStdString();
   EXPECT_TRUE(
       Dialogs.Messages[0].Text.startsWith("Cannot open file \"" + Path("missing.s19") + "\"."));
-  EXPECT_FALSE(Form->Downloading());
+  EXPECT_FALSE(Form->TerminalPage().Downloading());
   EXPECT_EQ(Receive(1, 100), QByteArray());
 
   // A FIFO in the file's place is refused at once. The writer only frees a window that would
@@ -140,7 +154,7 @@ TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
   EXPECT_FALSE(writer.WaitIsOver()) << "the open waited for a writer";
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Cannot open file \"" + fifo +
                                          "\". It is no regular file, or it cannot be read."});
-  EXPECT_FALSE(Form->Downloading());
+  EXPECT_FALSE(Form->TerminalPage().Downloading());
 
   Part<TAfComPort>(*Form, "AfComPort1")->Close();
   Dialogs.Messages.clear();
@@ -177,13 +191,7 @@ TEST_F(DownloadTest, SaveAndAssembleQuestionsComeFirst) {
   Dialogs.TakeFocus = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.exitCode + QString::number(c.answers.size()).toStdString());
-    Configure({}, {}, c.exitCode);
-    StartShown({Source});
-    Control()->setFocus(Qt::MouseFocusReason);
-    Control()->setText("        ORG     $C100\n");
-    QApplication::processEvents();
-    Dialogs.Messages.clear();
-    Dialogs.Files.clear();
+    StartWithAChangedSource(c.exitCode);
     Dialogs.Answers = c.answers;
     Dialogs.Choices = {Path("prog.s19")};
     if (c.answers.front() == TResult::Yes)
@@ -199,7 +207,36 @@ TEST_F(DownloadTest, SaveAndAssembleQuestionsComeFirst) {
     if (c.answers.front() == TResult::Yes) {
       EXPECT_EQ(ReadFile(Source), "        ORG     $C100\n");
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !Form->Downloading(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Form->TerminalPage().Downloading(); }, 5000));
+    Form.reset();
+  }
+}
+
+// Without a saved text there is nothing new to assemble or send: Download ends there, before
+// the assemble question and the S-record dialog.
+TEST_F(DownloadTest, ACancelledOrFailedSaveAsEndsTheDownload) {
+  WriteFile(Path("prog.s19"), "S9030000FC\r\n");
+  const struct {
+    const char* name;
+    QString saveAs;  // the Save As dialog's answer
+  } cases[] = {
+      {"cancelled", QString()},
+      {"failed", Path("no-such-folder/prog.asm")},
+  };
+  Dialogs.TakeFocus = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartWithAChangedSource();
+    Dialogs.Answers = {TResult::Yes, TResult::Yes};
+    Dialogs.Choices = {c.saveAs, Path("prog.s19")};
+    Part<QAction>(*Form, "actDownload")->trigger();
+    ASSERT_FALSE(Dialogs.Messages.empty());
+    EXPECT_EQ(Dialogs.Messages[0].Text, "Do you want to save your changes first?");
+    EXPECT_FALSE(Dialogs.Texts().contains("Do you want to assemble the file again?"));
+    EXPECT_EQ(Dialogs.Files.size(), 1u) << "the Save As dialog only";
+    EXPECT_EQ(Receive(12, 200), QByteArray());
+    EXPECT_FALSE(Form->TerminalPage().Downloading());
+    EXPECT_EQ(ReadFile(Source), "        ORG     $C000\n");
     Form.reset();
   }
 }
@@ -229,7 +266,7 @@ TEST_F(DownloadTest, PasteSendsTheTextAsItIsAndCopyAllTakesEveryLine) {
   EXPECT_TRUE(Part<QAction>(*Form, "TerminalPastePopItem")->isEnabled());
   Part<QAction>(*Form, "TerminalPastePopItem")->trigger();
   EXPECT_EQ(Receive(text.size()), text.toLatin1());
-  EXPECT_FALSE(Form->Downloading()) << "a paste is no download";
+  EXPECT_FALSE(Form->TerminalPage().Downloading()) << "a paste is no download";
   EXPECT_TRUE(DownloadOffered());
 
   ASSERT_EQ(write(Pty.Master, "first\r\nsecond  \r\nthird", 22), 22);
@@ -278,6 +315,40 @@ TEST_F(DownloadTest, LogFolderIsRememberedAndTheLogAppended) {
   EXPECT_EQ(Dialogs.Files[0].Directory, Path("logs") + '/');
 }
 
+// A FIFO chosen as the log is refused at once. The late reader only frees a window that
+// would wait for one.
+TEST_F(DownloadTest, AFifoAsTheLogIsRefusedAtOnce) {
+  Configure();
+  StartShown();
+  const QString fifo = Path("fifo.log");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  std::mutex lock;
+  std::condition_variable wake;
+  bool done = false;
+  std::thread reader([&] {
+    std::unique_lock<std::mutex> held(lock);
+    if (wake.wait_for(held, std::chrono::seconds(3), [&] { return done; })) return;
+    const int fd = open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+  });
+  Dialogs.Choices.push_back(fifo);
+  QElapsedTimer clock;
+  clock.start();
+  Part<QAction>(*Form, "TerminalLogOnPopItem")->trigger();
+  const qint64 took = clock.elapsed();
+  {
+    const std::lock_guard<std::mutex> held(lock);
+    done = true;
+  }
+  wake.notify_one();
+  reader.join();
+  EXPECT_LT(took, 1000);
+  EXPECT_EQ(Dialogs.Texts(),
+            QStringList{"Cannot open file \"" + fifo + "\". It is no regular file."});
+  EXPECT_EQ(Part<TAfDataTerminal>(*Form, "AfDataTerminal1")->GetLogging(),
+            TAfDataTerminal::TLogging::None);
+}
+
 // The program ends while it logs and the disk is full: the last write's failure is told too.
 TEST_F(DownloadTest, ALogThatFailsAtTheEndIsReported) {
   Configure();
@@ -317,7 +388,7 @@ TEST_F(DownloadTest, APortThatCannotBeOpenedAtStart) {
     Configure(c.comPort, c.device);
     Start();
     EXPECT_EQ(Dialogs.Texts(), QStringList{"Can not open COM port\r\n" + c.reason});
-    EXPECT_FALSE(Form->TerminalEnabled());
+    EXPECT_FALSE(Form->Settings().TerminalEnabled());
     EXPECT_FALSE(Part<TAfComPort>(*Form, "AfComPort1")->IsOpen());
     EXPECT_TRUE(Part<QTabWidget>(*Form, "PageControl1")
                     ->isTabVisible(Part<QTabWidget>(*Form, "PageControl1")

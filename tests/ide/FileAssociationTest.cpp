@@ -183,7 +183,7 @@ TEST_F(AssociationsPageTest, TheButtonsCheckTheExtensionFirst) {
   TXdgHome home;
   WriteSettledIni();
   Start();
-  Norbex::TOptionsForm options(*Form);
+  Norbex::TOptionsForm options(Form->Settings(), Form->TerminalPage(), Form.get());
   options.edtExtension->setText(".abcd");
   options.BtnMakeAssoc->click();
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Extension is too long"});

@@ -8,6 +8,7 @@
 
 #include "AfComPort.h"
 #include "Assertion.h"
+#include "FileSizeLimit.h"
 #include "IdeFixture.h"
 #include "ToolBarImages.h"
 #include "WithoutFileRights.h"
@@ -38,8 +39,8 @@ TEST_F(MainFormTest, FirstRunWritesTheDefaultsAndAsksAboutThePort) {
     EXPECT_EQ(Ini("Wytec", key), "") << key;
   EXPECT_EQ(Ini("Main", "LastFolder"), Exe());
   EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "0");
-  EXPECT_FALSE(Form->FirstRun());
-  EXPECT_FALSE(Form->TerminalEnabled());
+  EXPECT_FALSE(Form->Settings().FirstRun());
+  EXPECT_FALSE(Form->Settings().TerminalEnabled());
   EXPECT_EQ(Form->windowTitle(), "Norbex - <no filename>");
   EXPECT_EQ(Form->size(), QSize(760, 580));
 
@@ -48,6 +49,35 @@ TEST_F(MainFormTest, FirstRunWritesTheDefaultsAndAsksAboutThePort) {
   Dialogs.Messages.clear();
   Start();
   EXPECT_TRUE(Dialogs.Messages.empty());
+}
+
+// A missing or empty ini file on a full disk: Norbex says once that it cannot save, with the
+// system's reason, and works with the first run's defaults in memory, through to its exit.
+TEST_F(MainFormTest, AStartOnAFullDiskKeepsTheDefaultsInMemory) {
+  for (const bool present : {false, true}) {
+    SCOPED_TRACE(present ? "empty file" : "no file");
+    QFile::remove(IniPath);
+    if (present) WriteFile(IniPath, "");
+    Dialogs.Messages.clear();
+    {
+      TFileSizeLimit full(16);
+      Start();
+      Form->show();
+      EXPECT_TRUE(Form->isVisible());
+      EXPECT_EQ(Form->Settings().SelectedFamily(), "68hc11");
+      EXPECT_EQ(Form->Settings().Ini().ReadString("Main", "LastFolder", {}), Exe());
+      EXPECT_EQ(Form->Settings().Ini().ReadString("COM PORT", "EnableCOMPort", {}), "0");
+      Form.reset();
+    }
+    QStringList told;
+    for (const QString& text : Dialogs.Texts())
+      if (text.contains("cannot save")) told << text;
+    ASSERT_EQ(told.size(), 1) << Dialogs.Texts().join('|').toStdString();
+    EXPECT_TRUE(told[0].contains("Unable to write to \"" + IniPath + "\": File too large"))
+        << told[0].toStdString();
+    EXPECT_EQ(QFile::exists(IniPath), present);
+    EXPECT_EQ(ReadFile(IniPath), "");
+  }
 }
 
 TEST_F(MainFormTest, FirstRunFindsTheAssemblersBesideTheProgram) {
@@ -176,7 +206,7 @@ TEST_F(MainFormTest, BoardToolsOnTheTerminalPortTurnTheTerminalOff) {
         Dialogs.Texts().contains("Disabling Terminal Window to allow Wytec tools to work");
     EXPECT_EQ(warned, QString(number) == "1");
     EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), QString(number) == "1" ? "0" : "1");
-    EXPECT_TRUE(Form->WytecEnabled());
+    EXPECT_TRUE(Form->Settings().Wytec().Enabled);
     Form.reset();
   }
 }

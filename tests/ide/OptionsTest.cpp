@@ -29,7 +29,7 @@ class OptionsTest : public TIdeTest {
                     "\n[Ports]\nCOM1=" + QByteArray(Pty.Path.c_str()) +
                     "\nCOM3=" + Path("no-such-port").toUtf8() + "\n[COM PORT]\n" + comPort);
     Start();
-    Options = std::make_unique<TOptionsForm>(*Form);
+    Options = std::make_unique<TOptionsForm>(Form->Settings(), Form->TerminalPage(), Form.get());
   }
   void ChoosePort(int number) {
     Options->AfPortComboBox1->setCurrentIndex(number - 1);
@@ -47,12 +47,12 @@ TEST_F(OptionsTest, OpeningShowsTheSettingsWithTheDialogsOwnDefaults) {
       "68hc11e0,e1,e9,e20\n"
       "[CommandLine]\nas11CommandLine=-x %\n");
   Start();
-  TOptionsForm options(*Form);
+  TOptionsForm options(Form->Settings(), Form->TerminalPage(), Form.get());
   EXPECT_EQ(options.lblComOptions->text(), "com options");
   EXPECT_EQ(options.PageControl1->currentWidget(), options.tsTerminal);
   EXPECT_EQ(options.rgSelectedFamilyItems->checkedId(), 1);
   EXPECT_EQ(options.AsmPageControl->currentIndex(), 1);
-  const QString exe = Form->ExeFolder();
+  const QString exe = Form->Settings().ExeFolder();
   EXPECT_EQ(options.FamilyPages[0].AssemblerPath->text(), exe + "as9");
   EXPECT_EQ(options.FamilyPages[2].HelpFilePath->text(), exe + "as12.htm");
   EXPECT_EQ(options.FamilyPages[1].CommandLine->text(), "-x %");
@@ -73,7 +73,7 @@ TEST_F(OptionsTest, EnablingTheTerminalNeedsAPortThatOpens) {
   Options->cbEnableCOMPort->setChecked(true);
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Please select a COM port"});
   EXPECT_FALSE(Options->cbEnableCOMPort->isChecked());
-  EXPECT_FALSE(Form->TerminalEnabled());
+  EXPECT_FALSE(Form->Settings().TerminalEnabled());
   EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "0");
 
   // A port that fails leaves the setting off.
@@ -84,7 +84,7 @@ TEST_F(OptionsTest, EnablingTheTerminalNeedsAPortThatOpens) {
   EXPECT_TRUE(Dialogs.Texts()[0].startsWith("Can not open COM port\r\n"))
       << Dialogs.Texts()[0].toStdString();
   EXPECT_FALSE(Options->cbEnableCOMPort->isChecked());
-  EXPECT_FALSE(Form->TerminalEnabled());
+  EXPECT_FALSE(Form->Settings().TerminalEnabled());
   EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "0");
   EXPECT_FALSE(TerminalTabShown());
 
@@ -92,7 +92,7 @@ TEST_F(OptionsTest, EnablingTheTerminalNeedsAPortThatOpens) {
   ChoosePort(1);
   Options->cbEnableCOMPort->setChecked(true);
   EXPECT_TRUE(Dialogs.Messages.empty());
-  EXPECT_TRUE(Form->TerminalEnabled());
+  EXPECT_TRUE(Form->Settings().TerminalEnabled());
   EXPECT_TRUE(Form->TerminalPage().ComPortIsOpen());
   EXPECT_TRUE(TerminalTabShown());
   EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "1");
@@ -102,7 +102,7 @@ TEST_F(OptionsTest, EnablingTheTerminalNeedsAPortThatOpens) {
   // Cancel undoes none of the immediate steps.
   Options->cbEnableCOMPort->setChecked(false);
   Options->reject();
-  EXPECT_FALSE(Form->TerminalEnabled());
+  EXPECT_FALSE(Form->Settings().TerminalEnabled());
   EXPECT_FALSE(Form->TerminalPage().ComPortIsOpen());
   EXPECT_FALSE(TerminalTabShown());
   EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "0");
@@ -115,28 +115,28 @@ TEST_F(OptionsTest, TerminalAndBoardToolsDoNotShareAPort) {
   EXPECT_EQ(Dialogs.Texts(),
             QStringList{"Disabling Wytec tools to allow Terminal Window to use COM port"});
   EXPECT_FALSE(Options->cbWytecEnabled->isChecked());
-  EXPECT_FALSE(Form->WytecEnabled());
+  EXPECT_FALSE(Form->Settings().Wytec().Enabled);
   EXPECT_EQ(Ini("Wytec", "Enabled"), "0");
-  EXPECT_TRUE(Form->TerminalEnabled());
+  EXPECT_TRUE(Form->Settings().TerminalEnabled());
 
   Dialogs.Messages.clear();
   Options->cbWytecEnabled->setChecked(true);
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Disabling terminal window to allow Wytec tools to work"});
   EXPECT_FALSE(Options->cbEnableCOMPort->isChecked());
-  EXPECT_FALSE(Form->TerminalEnabled());
+  EXPECT_FALSE(Form->Settings().TerminalEnabled());
   EXPECT_FALSE(Form->TerminalPage().ComPortIsOpen());
   EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "0");
-  EXPECT_TRUE(Form->WytecEnabled());
+  EXPECT_TRUE(Form->Settings().Wytec().Enabled);
   EXPECT_EQ(Ini("Wytec", "Enabled"), "1");
 
   // Moving the board tools onto the terminal's port turns the terminal off as well.
   Options->cboWytecCOMPort->setCurrentIndex(1);
   Options->cbEnableCOMPort->setChecked(true);
-  EXPECT_TRUE(Form->TerminalEnabled());
+  EXPECT_TRUE(Form->Settings().TerminalEnabled());
   Dialogs.Messages.clear();
   Options->cboWytecCOMPort->setCurrentIndex(0);
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Disabling terminal window to allow Wytec tools to work"});
-  EXPECT_FALSE(Form->TerminalEnabled());
+  EXPECT_FALSE(Form->Settings().TerminalEnabled());
   EXPECT_EQ(Ini("Wytec", "COM Port"), "COM 1");
 }
 
@@ -165,7 +165,7 @@ TEST_F(OptionsTest, OkStoresThePortSettingsAndOtherRatesComeBackAs9600) {
     Options->BtnCOMClick();
     EXPECT_EQ(Options->lblComOptions->text(), QStringLiteral("COM1: %1,E,7,2").arg(c.rate));
     // OK writes the port's number, not the one the file had.
-    Form->IniFile().WriteInteger("COM PORT", "COM Number", 7);
+    Form->Settings().Ini().WriteInteger("COM PORT", "COM Number", 7);
     const termios line = Pty.Settings();
     EXPECT_EQ(cfgetospeed(&line), c.speed);
     Options->OKBtnClick();
@@ -212,14 +212,14 @@ TEST_F(OptionsTest, OkWritesTheFieldsAndCancelDoesNot) {
   EXPECT_EQ(Ini("CommandLine", "as12BatchFile"), "/opt/after.sh");
   EXPECT_EQ(Ini("CommandLine", "as11CommandLine"), "-lo -s %");
   EXPECT_EQ(Ini("Assembler", "SelectedFamily"), "68hc12");
-  EXPECT_EQ(Form->SelectedFamily(), "68hc12");
+  EXPECT_EQ(Form->Settings().SelectedFamily(), "68hc12");
   EXPECT_EQ(Ini("Wytec", "ProgrammerPath"), "/opt/prog.sh");
   EXPECT_EQ(Ini("Wytec", "Board"), "EVBplus");
   EXPECT_EQ(Ini("Assembler Extension", "ext"), "s");
   // The terminal is off, so its port settings are not written.
   EXPECT_EQ(Ini("COM PORT", "Baud Rate"), "<missing>");
-  EXPECT_TRUE(Form->WytecEnabled());
-  EXPECT_EQ(Form->Wytec().ProgrammerPath, "/opt/prog.sh");
+  EXPECT_TRUE(Form->Settings().Wytec().Enabled);
+  EXPECT_EQ(Form->Settings().Wytec().ProgrammerPath, "/opt/prog.sh");
 }
 
 TEST_F(OptionsTest, ResetRestoresThePortAndTurnsTheBoardToolsOff) {
@@ -233,7 +233,7 @@ TEST_F(OptionsTest, ResetRestoresThePortAndTurnsTheBoardToolsOff) {
   EXPECT_EQ(Part<TAfComPort>(*Form, "AfComPort1")->GetSettings().BaudRate, 9600);
   EXPECT_EQ(Options->lblComOptions->text(), "COM1: 9600,N,8,1");
   EXPECT_FALSE(Options->cbWytecEnabled->isChecked());
-  EXPECT_FALSE(Form->WytecEnabled());
+  EXPECT_FALSE(Form->Settings().Wytec().Enabled);
   EXPECT_EQ(Ini("Wytec", "Enabled"), "0");
 }
 
@@ -244,13 +244,13 @@ TEST_F(OptionsTest, OkOpensAgainAPortThatWentAway) {
   Options->OKBtnClick();
   EXPECT_TRUE(Dialogs.Messages.empty());
   EXPECT_TRUE(Form->TerminalPage().ComPortIsOpen());
-  EXPECT_TRUE(Form->TerminalEnabled());
+  EXPECT_TRUE(Form->Settings().TerminalEnabled());
 
   // A port that cannot open says why; the settings stay as OK wrote them.
   Options.reset();
   Form->TerminalPage().CloseComPort();
   Form->TerminalPage().SetComNumber(3);
-  Options = std::make_unique<TOptionsForm>(*Form);
+  Options = std::make_unique<TOptionsForm>(Form->Settings(), Form->TerminalPage(), Form.get());
   Options->OKBtnClick();
   ASSERT_EQ(Dialogs.Texts().size(), 1);
   EXPECT_TRUE(Dialogs.Texts()[0].startsWith("Can not open COM port\r\n"));
@@ -261,7 +261,7 @@ TEST_F(OptionsTest, OkOpensAgainAPortThatWentAway) {
 
 TEST_F(OptionsTest, AnEnabledTerminalWithoutAPortShowsNotSet) {
   StartWith(false, "EnableCOMPort=1\nCOM Number=0\n");
-  EXPECT_TRUE(Form->TerminalEnabled());
+  EXPECT_TRUE(Form->Settings().TerminalEnabled());
   EXPECT_EQ(Options->AfPortComboBox1->currentIndex(), -1);
   EXPECT_EQ(Options->lblComOptions->text(), "<not set>");
 }
@@ -276,10 +276,11 @@ TEST_F(OptionsTest, ThePortsConflictOnlyOnTheSameNumber) {
                {"1", 1, "COM 2", false}, {"1", 1, "com 1", false}, {"0", 2, "COM 2", false}};
   StartWith(false, "EnableCOMPort=0\n");
   for (const auto& c : cases) {
-    Form->IniFile().WriteString("COM PORT", "EnableCOMPort", c.enabled);
-    Form->IniFile().WriteInteger("COM PORT", "COM Number", c.number);
-    Form->SetWytecComPort(c.wytecPort);
-    EXPECT_EQ(Form->WytecPortConflict(), c.conflict) << c.wytecPort << " on " << c.number;
+    Form->Settings().Ini().WriteString("COM PORT", "EnableCOMPort", c.enabled);
+    Form->Settings().Ini().WriteInteger("COM PORT", "COM Number", c.number);
+    Form->Settings().SetWytecComPort(c.wytecPort);
+    EXPECT_EQ(Form->Settings().WytecPortConflict(), c.conflict)
+        << c.wytecPort << " on " << c.number;
   }
 }
 

@@ -88,7 +88,7 @@ TEST_F(WytecTest, DebuggerWritesTheHandOffFileClosesThePortAndStartsTheScript) {
   EXPECT_EQ(ReadFile(HandOff),
             (Path("work") + "/\r\nblink\r\nCOM1\r\n1 = 68HC11A0,A1,A8\r\nEVBplus\r\n").toUtf8());
   EXPECT_FALSE(Form->TerminalPage().ComPortIsOpen());
-  EXPECT_TRUE(Form->TerminalEnabled());
+  EXPECT_TRUE(Form->Settings().TerminalEnabled());
   ASSERT_TRUE(Started(5000));
   EXPECT_EQ(ReadFile(Path("started")).trimmed(), Debugger.toUtf8());
 }

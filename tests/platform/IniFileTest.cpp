@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "FileSizeLimit.h"
 #include "IniFile.h"
 
 namespace {
@@ -142,6 +143,32 @@ TEST(IniFileTest, AFailedWriteThrowsAndLeavesNothingBehind) {
   EXPECT_THROW(ini.WriteString("Main", "Left", "2"), EIniFileException);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
   EXPECT_FALSE(ini.ValueExists("Main", "Left"));
+}
+
+// A full disk: the error names the system's reason; with a handler the profile goes on in
+// memory after one call, and the file on disk stays as it was.
+TEST(IniFileTest, AFullDiskGivesItsReasonOrGoesOnInMemory) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("n.ini");
+  Write(path, "[Main]\nLeft=1\n");
+  TIniFile ini(path);
+  TFileSizeLimit full(4);
+  try {
+    ini.WriteString("Main", "Left", "2");
+    ADD_FAILURE() << "no error";
+  } catch (const EIniFileException& error) {
+    EXPECT_EQ(QString::fromUtf8(error.what()),
+              "Unable to write to \"" + path + "\": File too large");
+  }
+  QStringList told;
+  ini.SetWriteFailureHandler([&](const QString& message) { told << message; });
+  ini.WriteString("Main", "Left", "2");
+  ini.WriteString("Main", "Top", "3");
+  ini.DeleteKey("Main", "Left");
+  EXPECT_EQ(told, QStringList{"Unable to write to \"" + path + "\": File too large"});
+  EXPECT_EQ(ini.ReadInteger("Main", "Top", 0), 3);
+  EXPECT_FALSE(ini.ValueExists("Main", "Left"));
+  EXPECT_EQ(ReadBytes(path), "[Main]\nLeft=1\n");
 }
 
 TEST(IniFileTest, SeesChangesMadeByOthers) {
