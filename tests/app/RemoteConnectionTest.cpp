@@ -223,6 +223,24 @@ TEST(RemoteConnection, AHeldPcKeyReachesTheServerAsOneKey) {
   EXPECT_FALSE(KeypadButton(*rig.Form, TKeypadKey::Data5)->GetButtonDown());
 }
 
+// A key goes up where it went down: a local one when the connection opens, a remote one when
+// it ends, so that neither the local program nor the server is left with a key held.
+TEST(RemoteConnection, KeysDownAsTheModeChangesGoUpWhereTheyWentDown) {
+  TRemoteRig rig;
+  TMainForm& f = *rig.Form;
+  KeypadButton(f, TKeypadKey::Data7)->SetButtonDown(true);
+  ASSERT_EQ(rig.Peek(0xF014), 0xF2);
+  ASSERT_TRUE(rig.Connect());
+  EXPECT_EQ(rig.Peek(0xF014), 0xF0);
+  EXPECT_FALSE(KeypadButton(f, TKeypadKey::Data7)->GetButtonDown());
+  EXPECT_EQ(rig.Take(3), QByteArray::fromStdString(B({0xF0, '1', 0xF2})));
+  KeypadButton(f, TKeypadKey::Data7)->SetButtonDown(true);
+  EXPECT_EQ(rig.Peek(0xF014), 0xF0) << "in remote operation the key is the server's";
+  rig.Remote().CloseNow();
+  EXPECT_FALSE(KeypadButton(f, TKeypadKey::Data7)->GetButtonDown());
+  EXPECT_EQ(rig.Peek(0xF014), 0xF0);
+}
+
 TEST(RemoteConnection, AFailedConnectLeavesRunStateAndWindowsAsTheyWere) {
   TRemoteRig rig;
   TMainForm& f = *rig.Form;
