@@ -124,8 +124,8 @@ int main(int argc, char** argv) {
   TRegistry::SetRootFolder(settings.path());
   zelto::TMainForm form;
   TFloodServer server;
-  form.SetServerHost("127.0.0.1");
-  form.SetServerPort(server.Port);
+  form.GetRemoteConnection().SetServerHost("127.0.0.1");
+  form.GetRemoteConnection().SetServerPort(server.Port);
   std::thread accept([&] { server.Accept(); });
   form.findChild<QAction*>("VerbindungAufbauenMenuItem")->trigger();
   QElapsedTimer wait;

@@ -6,7 +6,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -23,37 +22,47 @@ quint64 PhysicalKeyOf(const QKeyEvent& event) {
 
 TKeyboardInput::TKeyboardInput(QMainWindow& window, TSetKeyDown setKeyDown)
     : FWindow(window), FSetKeyDown(std::move(setKeyDown)) {
-  // Once the menu has gone, when no other one has opened in its place.
-  for (QAction* title : FWindow.menuBar()->actions())
+  FReleaseTimer.setSingleShot(true);
+  FReleaseTimer.setInterval(RepeatPressWaitMs);
+  connect(&FReleaseTimer, &QTimer::timeout, this, [this] { TakeWaitingRelease(); });
+  for (QAction* title : FWindow.menuBar()->actions()) {
+    // A key's release goes to the menu, which has the keyboard now.
+    connect(title->menu(), &QMenu::aboutToShow, this, [this] { ReleaseHeldKeys(); });
+    // Once the menu has gone, when no other one has opened in its place.
     connect(title->menu(), &QMenu::aboutToHide, this,
             [this] { QTimer::singleShot(0, this, [this] { LeaveMenuBar(); }); });
+  }
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (now && now != FWindow.menuBar() && now->window() == &FWindow) FKeyboardHome = now;
+    if (now == FWindow.menuBar())
+      ReleaseHeldKeys();
+    else if (now && now->window() == &FWindow)
+      FKeyboardHome = now;
   });
   qApp->installEventFilter(this);
 }
 
 TKeyboardInput::~TKeyboardInput() { qApp->removeEventFilter(this); }
 
+bool TKeyboardInput::MenuInUse() const {
+  return FWindow.menuBar()->hasFocus() || QApplication::activePopupWidget();
+}
+
 void TKeyboardInput::FormKeyDown(const QKeyEvent& event) {
   // Auto-repeat would press the keypad key again and again.
   if (event.isAutoRepeat()) return;
+  const quint64 physical = PhysicalKeyOf(event);
+  if (FWaitingRelease && FWaitingRelease->Key == physical && FWaitingRelease->Time != 0 &&
+      FWaitingRelease->Time == event.timestamp()) {
+    // An auto-repeat the window system left unmarked: the key was never let go.
+    FReleaseTimer.stop();
+    FWaitingRelease.reset();
+    return;
+  }
+  TakeWaitingRelease();
+  if (MenuInUse()) return ReleaseHeldKeys();
   const Qt::KeyboardModifiers mods = event.modifiers();
   const std::vector<TKeypadKey> keys =
       KeysPressedBy(event.key(), mods & Qt::ControlModifier, mods & Qt::AltModifier);
-  const quint64 physical = PhysicalKeyOf(event);
-  // The window system does not always mark a repeat: a release and a press of the same key at
-  // the same instant are one. The keys the release let go are held again, whatever the
-  // modifiers say now (Ctrl may be up by then), so a repeat never presses another key.
-  if (FLastRelease.Time != 0 && FLastRelease.Time == event.timestamp() &&
-      FLastRelease.Key == physical) {
-    std::vector<TKeypadKey>& held = FHeldKeys[physical];
-    for (TKeypadKey key : std::exchange(FLastRelease, {}).Keys) {
-      held.push_back(key);
-      FSetKeyDown(key, true);
-    }
-    return;
-  }
   if (keys.empty()) return;
   std::vector<TKeypadKey>& held = FHeldKeys[physical];
   for (TKeypadKey key : keys) {
@@ -64,27 +73,35 @@ void TKeyboardInput::FormKeyDown(const QKeyEvent& event) {
 
 void TKeyboardInput::FormKeyUp(const QKeyEvent& event) {
   if (event.isAutoRepeat()) return;
-  std::vector<TKeypadKey> keys = KeysReleasedBy(event.key(), event.modifiers() & Qt::AltModifier);
-  const quint64 physical = PhysicalKeyOf(event);
-  FLastRelease = {physical, event.timestamp(), {}};
+  TakeWaitingRelease();
+  if (MenuInUse()) return ReleaseHeldKeys();
+  FWaitingRelease = TRelease{PhysicalKeyOf(event), event.timestamp(),
+                             KeysReleasedBy(event.key(), event.modifiers() & Qt::AltModifier)};
+  FReleaseTimer.start();
+}
+
+void TKeyboardInput::TakeWaitingRelease() {
+  if (!FWaitingRelease) return;
+  FReleaseTimer.stop();
+  TRelease release = *std::exchange(FWaitingRelease, std::nullopt);
   // Whatever this PC key pressed goes up with it, whichever modifiers are held now.
-  if (auto it = FHeldKeys.find(physical); it != FHeldKeys.end()) {
-    FLastRelease.Keys = it->second;
+  if (auto it = FHeldKeys.find(release.Key); it != FHeldKeys.end()) {
     for (TKeypadKey key : it->second)
-      if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+      if (std::find(release.Keys.begin(), release.Keys.end(), key) == release.Keys.end())
+        release.Keys.push_back(key);
     FHeldKeys.erase(it);
   }
-  for (TKeypadKey key : keys) FSetKeyDown(key, false);
+  for (TKeypadKey key : release.Keys) FSetKeyDown(key, false);
 }
 
 void TKeyboardInput::ReleaseHeldKeys() {
-  const auto held = std::exchange(FHeldKeys, {});
-  FLastRelease = {};
-  for (const auto& [physical, keys] : held)
+  TakeWaitingRelease();
+  for (const auto& [physical, keys] : std::exchange(FHeldKeys, {}))
     for (TKeypadKey key : keys) FSetKeyDown(key, false);
 }
 
 void TKeyboardInput::LeaveMenuBar() {
+  ReleaseHeldKeys();
   if (QApplication::activePopupWidget() || !FWindow.menuBar()->hasFocus()) return;
   QWidget* home = FKeyboardHome;
   // Losing the keyboard ends the bar's keyboard mode.

@@ -49,7 +49,6 @@
 namespace zelto {
 
 const QString TMainForm::RegistryKey = "\\Software\\Vessmark Orlund\\Trev\\Zelto";
-const QString TMainForm::DefaultServerHost = "praktikum-server";
 
 namespace {
 constexpr int ClientWidth = 439;
@@ -76,25 +75,24 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FMachine(FMachineOw
   CreateMenus();
   CreateSpeedButtons();
   CreateMachine();
+  IRemoteHost& remoteHost = *this;
+  FRemoteConnection = std::make_unique<TRemoteConnection>(remoteHost, *DataSocket, this);
 
-  FServerHost.clear();
   SetCycleCounter(0);
   SetCycleCounting(false);
-  SetServerHost(DefaultServerHost);
-  SetServerPort(49703);
-  SetResetPulseWidth(1);
   SetRunning(false);
   ReadSettings();
   ReadPortMap();
 
   FIdle = new TIdleHandler(this);
   FIdle->SetOnIdle([this](bool& done) { ApplicationIdle(done); });
-  IRemoteHost& remoteHost = *this;
-  FRemoteConnection = std::make_unique<TRemoteConnection>(remoteHost, *DataSocket, this);
-  FMachine.KeyboardModule->KeyReleasedCallback = [this](unsigned char position,
-                                                        unsigned char lineMask) {
-    FRemoteConnection->RemoteKeyReleased(position, lineMask);
-  };
+  for (const TKeypadKeyDef& def : KeypadKeyDefs()) {
+    if (!def.InMatrix) continue;
+    TKeyboardButton* button = GetKeyboardButton(def.Key);
+    const TKeypadKey key = def.Key;
+    button->OnButtonDown = [this, key](TKeyboardButton*) { KeypadKeyChanged(key, true); };
+    button->OnButtonUp = [this, key](TKeyboardButton*) { KeypadKeyChanged(key, false); };
+  }
   GetKeyboardButton(TKeypadKey::SpezF4)->OnButtonDown = [this](TKeyboardButton*) {
     KeyboardButtonSpezF4ButtonDown();
   };
@@ -119,7 +117,6 @@ TMainForm::~TMainForm() {
   FKeyboardInput.reset();
   FRemoteConnection->CloseNow();
   WriteSettings();
-  FMachine.KeyboardModule->KeyReleasedCallback = nullptr;
   FRemoteConnection.reset();
   // The decoder writes into the memo widget; the machine goes before the widgets do.
   FRunLoop.reset();
@@ -132,8 +129,7 @@ void TMainForm::CreateDialogs() {
   FDialogs.SpeichernUnterForm = std::make_unique<TSpeichernUnterForm>(this);
   FDialogs.ZumMikrorechnerForm = std::make_unique<TZumMikrorechnerForm>(this, decoder);
   FDialogs.VomMikrorechnerForm = std::make_unique<TVomMikrorechnerForm>(this, decoder);
-  FDialogs.ServerAdresseForm = std::make_unique<TServerAdresseForm>(this);
-  FDialogs.ResetPulsBreiteForm = std::make_unique<TResetPulsBreiteForm>(this);
+  FRemoteConnection->CreateDialogs();
   FDialogs.ACIAAnschlussForm = std::make_unique<TACIAAnschlussForm>(this);
 }
 
@@ -242,27 +238,123 @@ QAction* TMainForm::AddItem(QMenu* menu, const char* name, const QString& captio
   return item;
 }
 
-void TMainForm::CreateMenus() {
-  QMenuBar* bar = menuBar();
-  QMenu* datei = bar->addMenu("&Datei");
-  SpeicherbereichMenuItem = AddItem(datei, "SpeicherbereichMenuItem", "-- Speicherbereich --");
-  SpeicherbereichMenuItem->setEnabled(false);
-  OeffnenMenuItem =
-      AddItem(datei, "OeffnenMenuItem", "Ö&ffnen...", [this] { OeffnenMenuItemClick(); });
-  SpeichernUnterMenuItem = AddItem(datei, "SpeichernUnterMenuItem", "Speichern &unter...",
-                                   [this] { SpeichernUnterMenuItemClick(); });
-  datei->addSeparator();
-  UebertragungMenuItem = AddItem(datei, "UebertragungMenuItem", "-- Übertragung --");
-  UebertragungMenuItem->setEnabled(false);
-  ZumMikrorechnerMenuItem = AddItem(datei, "ZumMikrorechnerMenuItem", "&zum Mikrorechner...",
-                                    [this] { ZumMikrorechnerMenuItemClick(); });
-  VomMikrorechnerMenuItem = AddItem(datei, "VomMikrorechnerMenuItem", "&vom Mikrorechner...",
-                                    [this] { VomMikrorechnerMenuItemClick(); });
-  datei->addSeparator();
-  BeendenMenuItem =
-      AddItem(datei, "BeendenMenuItem", "&Beenden...", [this] { BeendenMenuItemClick(); });
+namespace {
+enum class TItemState { Enabled, Disabled, Checked };
+}  // namespace
 
-  QMenu* ansicht = bar->addMenu("&Ansicht");
+void TMainForm::CreateMenus() {
+  using M = TMainForm;
+  using R = TRemoteConnection;
+  const auto local = [this](void (M::*click)()) {
+    return std::function<void()>([this, click] { (this->*click)(); });
+  };
+  const auto remote = [this](void (R::*click)()) {
+    return std::function<void()>([this, click] { (FRemoteConnection.get()->*click)(); });
+  };
+  constexpr TItemState Off = TItemState::Disabled, Checked = TItemState::Checked;
+  // An item without a member is a separator; one without a handler a heading.
+  struct TItem {
+    QAction* M::*Item = nullptr;
+    const char* Name = nullptr;
+    const char* Caption = nullptr;
+    std::function<void()> Click;
+    TItemState State = TItemState::Enabled;
+  };
+  struct TMenu {
+    const char* Caption;
+    std::vector<TItem> Items;
+    // Items of its own after the table's.
+    void (M::*CreateItems)(QMenu*) = nullptr;
+  };
+  const TMenu menus[] = {
+      {"&Datei",
+       {
+           {&M::SpeicherbereichMenuItem,
+            "SpeicherbereichMenuItem",
+            "-- Speicherbereich --",
+            {},
+            Off},
+           {&M::OeffnenMenuItem, "OeffnenMenuItem", "Ö&ffnen...", local(&M::OeffnenMenuItemClick)},
+           {&M::SpeichernUnterMenuItem, "SpeichernUnterMenuItem", "Speichern &unter...",
+            local(&M::SpeichernUnterMenuItemClick)},
+           {},
+           {&M::UebertragungMenuItem, "UebertragungMenuItem", "-- Übertragung --", {}, Off},
+           {&M::ZumMikrorechnerMenuItem, "ZumMikrorechnerMenuItem", "&zum Mikrorechner...",
+            local(&M::ZumMikrorechnerMenuItemClick)},
+           {&M::VomMikrorechnerMenuItem, "VomMikrorechnerMenuItem", "&vom Mikrorechner...",
+            local(&M::VomMikrorechnerMenuItemClick)},
+           {},
+           {&M::BeendenMenuItem, "BeendenMenuItem", "&Beenden...", local(&M::BeendenMenuItemClick)},
+       }},
+      {"&Ansicht", {}, &M::CreateWindowItems},
+      {"&Systemsteuerung",
+       {
+           {&M::SystemStartenMenuItem, "SystemStartenMenuItem", "System &starten",
+            local(&M::SystemStartenMenuItemClick), Off},
+           {&M::SystemAnhaltenMenuItem, "SystemAnhaltenMenuItem", "System &anhalten",
+            local(&M::SystemAnhaltenMenuItemClick)},
+           {},
+           {&M::AkustischeStatusmeldMenuItem, "AkustischeStatusmeldMenuItem",
+            "A&kustische Statusmeldungen", local(&M::AkustischeStatusmeldMenuItemClick), Checked},
+           {&M::SystemtaktZaehlenMenuItem, "SystemtaktZaehlenMenuItem", "Systemtakt &zählen",
+            local(&M::SystemtaktZaehlenMenuItemClick)},
+           {},
+           {&M::AusgabefeldLeerenMenuItem, "AusgabefeldLeerenMenuItem", "Ausgabefeld &leeren...",
+            local(&M::AusgabefeldLeerenMenuItemClick)},
+           {&M::BreakpointsLoeschenMenuItem, "BreakpointsLoeschenMenuItem",
+            "&Breakpoints löschen...", local(&M::BreakpointsLoeschenMenuItemClick)},
+           {&M::ProgrammspeicherLoeschenMenuItem, "ProgrammspeicherLoeschenMenuItem",
+            "&Programmspeicherinhalt löschen...", local(&M::ProgrammspeicherLoeschenMenuItemClick)},
+           {&M::TaktzaehlerZuruecksetzenMenuItem, "TaktzaehlerZuruecksetzenMenuItem",
+            "&Taktzähler zurücksetzen", local(&M::TaktzaehlerZuruecksetzenMenuItemClick)},
+           {},
+           {&M::ACIAAnschlussMenuItem, "ACIAAnschlussMenuItem",
+            "ACIA mit ser. Schnittstelle verbinden ...", local(&M::ACIAAnschlussMenuItemClick)},
+       }},
+      {"&Remotesteuerung",
+       {
+           {&M::ServeradresseMenuItem, "ServeradresseMenuItem", "&Serveradresse ...",
+            remote(&R::ServeradresseMenuItemClick)},
+           {},
+           {&M::VerbindungAufbauenMenuItem, "VerbindungAufbauenMenuItem", "Verbindung &aufbauen",
+            remote(&R::VerbindungAufbauenMenuItemClick)},
+           {&M::VerbindungBeendenMenuItem, "VerbindungBeendenMenuItem", "Verbindung &beenden",
+            remote(&R::VerbindungBeendenMenuItemClick), Off},
+           {},
+           {&M::PulsbreiteMenuItem, "PulsbreiteMenuItem", "&Pulsbreite für Reset setzen ...",
+            remote(&R::PulsbreiteMenuItemClick)},
+           {&M::RemoterechnerZuruecksetzenMenuItem, "RemoterechnerZuruecksetzenMenuItem",
+            "Remoterechner zu&rücksetzen", remote(&R::RemoterechnerZuruecksetzenMenuItemClick),
+            Off},
+       }},
+      {"&Hilfe",
+       {
+           {},
+           {&M::InfoMenuItem, "InfoMenuItem", "Inf&o...", local(&M::InfoMenuItemClick)},
+       }},
+  };
+  for (const TMenu& m : menus) {
+    QMenu* menu = menuBar()->addMenu(m.Caption);
+    if (!m.Items.empty() && !m.Items.front().Item) {
+      menu->setSeparatorsCollapsible(false);
+      // The style draws a first separator on the menu's frame, where it is lost: a margin
+      // above moves it into sight.
+      menu->setContentsMargins(0, 3, 0, 0);
+    }
+    for (const TItem& i : m.Items) {
+      if (!i.Item) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* item = this->*i.Item = AddItem(menu, i.Name, i.Caption, i.Click);
+      if (i.State == Off) item->setEnabled(false);
+      if (i.State == Checked) SetMenuItemChecked(item, true);
+    }
+    if (m.CreateItems) (this->*m.CreateItems)(menu);
+  }
+}
+
+void TMainForm::CreateWindowItems(QMenu* ansicht) {
   SpeicherfensterMenu = ansicht->addMenu("&Speicherfenster");
   SpeicherfensterMenuItem = SpeicherfensterMenu->menuAction();
   SpeicherfensterMenuItem->setObjectName("SpeicherfensterMenuItem");
@@ -298,65 +390,7 @@ void TMainForm::CreateMenus() {
     *m.Item = AddItem(mem, m.Name, m.Caption, [this, m] { ShowMemWindow(m.Area, m.Binary); });
     if (m.Item == &GesamterSpeicherMenuItem) mem->addSeparator();
   }
-
   CreateDeviceWindowItems(ansicht);
-
-  QMenu* system = bar->addMenu("&Systemsteuerung");
-  SystemStartenMenuItem = AddItem(system, "SystemStartenMenuItem", "System &starten",
-                                  [this] { SystemStartenMenuItemClick(); });
-  SystemStartenMenuItem->setEnabled(false);
-  SystemAnhaltenMenuItem = AddItem(system, "SystemAnhaltenMenuItem", "System &anhalten",
-                                   [this] { SystemAnhaltenMenuItemClick(); });
-  system->addSeparator();
-  AkustischeStatusmeldMenuItem =
-      AddItem(system, "AkustischeStatusmeldMenuItem", "A&kustische Statusmeldungen",
-              [this] { AkustischeStatusmeldMenuItemClick(); });
-  SetMenuItemChecked(AkustischeStatusmeldMenuItem, true);
-  SystemtaktZaehlenMenuItem = AddItem(system, "SystemtaktZaehlenMenuItem", "Systemtakt &zählen",
-                                      [this] { SystemtaktZaehlenMenuItemClick(); });
-  system->addSeparator();
-  AusgabefeldLeerenMenuItem = AddItem(system, "AusgabefeldLeerenMenuItem", "Ausgabefeld &leeren...",
-                                      [this] { AusgabefeldLeerenMenuItemClick(); });
-  BreakpointsLoeschenMenuItem =
-      AddItem(system, "BreakpointsLoeschenMenuItem", "&Breakpoints löschen...",
-              [this] { BreakpointsLoeschenMenuItemClick(); });
-  ProgrammspeicherLoeschenMenuItem =
-      AddItem(system, "ProgrammspeicherLoeschenMenuItem", "&Programmspeicherinhalt löschen...",
-              [this] { ProgrammspeicherLoeschenMenuItemClick(); });
-  TaktzaehlerZuruecksetzenMenuItem =
-      AddItem(system, "TaktzaehlerZuruecksetzenMenuItem", "&Taktzähler zurücksetzen",
-              [this] { TaktzaehlerZuruecksetzenMenuItemClick(); });
-  system->addSeparator();
-  ACIAAnschlussMenuItem =
-      AddItem(system, "ACIAAnschlussMenuItem", "ACIA mit ser. Schnittstelle verbinden ...",
-              [this] { ACIAAnschlussMenuItemClick(); });
-
-  QMenu* remote = bar->addMenu("&Remotesteuerung");
-  ServeradresseMenuItem = AddItem(remote, "ServeradresseMenuItem", "&Serveradresse ...",
-                                  [this] { FRemoteConnection->ServeradresseMenuItemClick(); });
-  remote->addSeparator();
-  VerbindungAufbauenMenuItem =
-      AddItem(remote, "VerbindungAufbauenMenuItem", "Verbindung &aufbauen",
-              [this] { FRemoteConnection->VerbindungAufbauenMenuItemClick(); });
-  VerbindungBeendenMenuItem =
-      AddItem(remote, "VerbindungBeendenMenuItem", "Verbindung &beenden",
-              [this] { FRemoteConnection->VerbindungBeendenMenuItemClick(); });
-  VerbindungBeendenMenuItem->setEnabled(false);
-  remote->addSeparator();
-  PulsbreiteMenuItem = AddItem(remote, "PulsbreiteMenuItem", "&Pulsbreite für Reset setzen ...",
-                               [this] { FRemoteConnection->PulsbreiteMenuItemClick(); });
-  RemoterechnerZuruecksetzenMenuItem =
-      AddItem(remote, "RemoterechnerZuruecksetzenMenuItem", "Remoterechner zu&rücksetzen",
-              [this] { FRemoteConnection->RemoterechnerZuruecksetzenMenuItemClick(); });
-  RemoterechnerZuruecksetzenMenuItem->setEnabled(false);
-
-  QMenu* hilfe = bar->addMenu("&Hilfe");
-  hilfe->setSeparatorsCollapsible(false);
-  // The style draws a first separator on the menu's frame, where it is lost: a margin above
-  // moves it into sight.
-  hilfe->setContentsMargins(0, 3, 0, 0);
-  hilfe->addSeparator();
-  InfoMenuItem = AddItem(hilfe, "InfoMenuItem", "Inf&o...", [this] { InfoMenuItemClick(); });
 }
 
 void TMainForm::CreateSpeedButtons() {
@@ -446,8 +480,6 @@ void TMainForm::CreateMachine() {
   FMachine.AddressDecoder->SetOutputMemo(FMessageMemo);
   for (int i = 0; i < TSevenSegmentModule::NumOfFigures; ++i)
     FMachine.SevenSegmentModule->SetFigure(i, SevenSegmentFigures[i]);
-  for (const TKeypadKeyDef& def : KeypadKeyDefs())
-    if (def.InMatrix) GetKeyboardButton(def.Key)->SetKeyboardModule(FMachine.KeyboardModule);
   FMachine.R6551Module->SetPortMap(&TSerialPortMap::Program());
   // The ACIA reads nothing from its port, so a partner that hangs up is looked for here.
   auto* portWatch = new QTimer(this);
@@ -573,8 +605,6 @@ void TMainForm::CreateKeypad() {
     auto* button = new TKeyboardButton(KeyboardPanel);
     button->setObjectName(def.Name);
     button->SetCaption(def.Caption);
-    button->SetPosition(def.Position);
-    button->SetValue(def.Value);
     button->SetColor(def.Kind == TKeypadKeyKind::Data       ? QColor(0xC0, 0xC0, 0xC0)
                      : def.Kind == TKeypadKeyKind::Function ? QColor(0x80, 0x80, 0x80)
                      : def.Key == TKeypadKey::SpezF4        ? QColor(0x00, 0x80, 0x80)
@@ -598,19 +628,10 @@ void TMainForm::SetCycleCounter(std::uint16_t value) { FRunLoop->SetCycleCounter
 bool TMainForm::GetCycleCounting() const { return FCycleCounterPanel->GetCounting(); }
 void TMainForm::SetCycleCounting(bool on) { FCycleCounterPanel->SetCounting(on); }
 
-void TMainForm::SetResetPulseWidth(std::uint16_t value) {
-  if (value != FResetPulseWidth) FResetPulseWidth = value;
-}
-void TMainForm::SetServerPort(std::uint16_t value) {
-  if (value != FServerPort) FServerPort = value;
-}
-void TMainForm::SetServerHost(const QString& value) {
-  if (value != FServerHost) FServerHost = value;
-}
-
 // ---- settings -------------------------------------------------------------------------
 
 void TMainForm::ReadSettings() {
+  TRemoteConnection& remote = *FRemoteConnection;
   TRegistry registry;
   if (!registry.OpenKeyReadOnly(RegistryKey)) return;
   // A value of the wrong type ends the reading; the values after it keep their defaults.
@@ -618,14 +639,14 @@ void TMainForm::ReadSettings() {
   if (registry.ValueExists("Host")) {
     const std::optional<QString> host = registry.ReadString("Host");
     if (!host) return;
-    SetServerHost(*host);
+    remote.SetServerHost(*host);
   }
   const std::optional<qint32> port = registry.ReadInteger("Port");
   if (!port) return;
-  SetServerPort(std::uint16_t(*port));
+  remote.SetServerPort(std::uint16_t(*port));
   const std::optional<qint32> width = registry.ReadInteger("DTR Pulsbreite");
   if (!width) return;
-  SetResetPulseWidth(std::uint16_t(*width));
+  remote.SetResetPulseWidth(std::uint16_t(*width));
   const std::optional<bool> running = registry.ReadBool("System Running");
   if (!running) return;
   SetRunning(*running);
@@ -645,9 +666,10 @@ void TMainForm::ReadPortMap() {
 void TMainForm::WriteSettings() const {
   TRegistry registry;
   if (!registry.OpenKey(RegistryKey, true)) return;
-  registry.WriteString("Host", FServerHost);
-  registry.WriteInteger("Port", FServerPort);
-  registry.WriteInteger("DTR Pulsbreite", FResetPulseWidth);
+  const TRemoteConnection& remote = *FRemoteConnection;
+  registry.WriteString("Host", remote.GetServerHost());
+  registry.WriteInteger("Port", remote.GetServerPort());
+  registry.WriteInteger("DTR Pulsbreite", remote.GetResetPulseWidth());
   registry.WriteBool("System Running", GetRunning());
   registry.CloseKey();
 }
@@ -845,9 +867,25 @@ void TMainForm::SetConnectItems(bool enabled) {
 QString TMainForm::GetStatusText(int panel) const { return StatusPanels[panel]->text(); }
 void TMainForm::SetStatusText(const QString& text) { StatusPanels[0]->setText(text); }
 
-TServerAdresseForm* TMainForm::GetServerAdresseForm() { return FDialogs.ServerAdresseForm.get(); }
-TResetPulsBreiteForm* TMainForm::GetResetPulsBreiteForm() {
-  return FDialogs.ResetPulsBreiteForm.get();
+void TMainForm::SetRemoteMode(TRemoteMode mode) {
+  if (mode == FRemoteMode) return;
+  const bool remote = mode == TRemoteMode::Remote;
+  // A key goes up where it went down.
+  if (remote != (FRemoteMode == TRemoteMode::Remote)) ReleaseKeypadKeys();
+  const TRemoteMode before = std::exchange(FRemoteMode, mode);
+  if (before == TRemoteMode::Local) {
+    SetConnectItems(false);
+    SetSpeedButtons(false);
+  }
+  if (remote) {
+    HideLocalWindows();
+    SetMenuItems(false);
+  } else if (mode == TRemoteMode::Local) {
+    SetSpeedButtons(true);
+    if (before == TRemoteMode::Remote) SetMenuItems(true);
+    SetConnectItems(true);
+    if (before == TRemoteMode::Remote) RestoreLocalWindows();
+  }
 }
 
 void TMainForm::ClearMemo() { FMessageMemo->Clear(); }
@@ -864,6 +902,25 @@ void TMainForm::WriteDisplay(std::uint16_t address, std::uint8_t value) {
 
 void TMainForm::SetKeypadKeyDown(TKeypadKey key, bool down) {
   GetKeyboardButton(key)->SetButtonDown(down);
+}
+
+void TMainForm::KeypadKeyChanged(TKeypadKey key, bool down) {
+  if (FRemoteMode == TRemoteMode::Remote) {
+    // The server hears of releases only.
+    if (!down) FRemoteConnection->RemoteKeyReleased(key);
+    return;
+  }
+  const TKeypadKeyDef& def = KeypadKeyDef(key);
+  if (down)
+    FMachine.KeyboardModule->KeyPressed(def.Position, def.Value);
+  else
+    FMachine.KeyboardModule->KeyReleased(def.Position, def.Value);
+}
+
+void TMainForm::ReleaseKeypadKeys() {
+  // Break and Clear act the same in either mode.
+  for (const TKeypadKeyDef& def : KeypadKeyDefs())
+    if (def.InMatrix) GetKeyboardButton(def.Key)->SetButtonDown(false);
 }
 
 void TMainForm::KeyboardButtonSpezF4ButtonDown() { FMachine.MC6821Module->SetCA1Input(false); }

@@ -33,9 +33,7 @@ class TInfoForm;
 class TKeyboardButton;
 class TKeyboardInput;
 class TMessageMemoView;
-class TResetPulsBreiteForm;
 class TRunLoop;
-class TServerAdresseForm;
 class TSevenSegmentFigure;
 class TSpeichernUnterForm;
 class TVomMikrorechnerForm;
@@ -63,15 +61,12 @@ class TMainForm : public QMainWindow, private IRemoteHost {
     std::unique_ptr<TSpeichernUnterForm> SpeichernUnterForm;
     std::unique_ptr<TZumMikrorechnerForm> ZumMikrorechnerForm;
     std::unique_ptr<TVomMikrorechnerForm> VomMikrorechnerForm;
-    std::unique_ptr<TServerAdresseForm> ServerAdresseForm;
-    std::unique_ptr<TResetPulsBreiteForm> ResetPulsBreiteForm;
     std::unique_ptr<TACIAAnschlussForm> ACIAAnschlussForm;
   };
   void CreateDialogs();
   const TDialogs& Dialogs() const { return FDialogs; }
 
   static const QString RegistryKey;
-  static const QString DefaultServerHost;
 
   // Run state, counter and reset.
   void ApplicationIdle(bool& done);
@@ -87,14 +82,9 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   std::size_t GetDeviceWindowCount() const;
   TRemoteConnection& GetRemoteConnection() { return *FRemoteConnection; }
   TMessageMemoView& GetMessageMemo() { return *FMessageMemo; }
+  TKeyboardInput& GetKeyboardInput() { return *FKeyboardInput; }
 
   // Settings.
-  std::uint16_t GetResetPulseWidth() const override { return FResetPulseWidth; }
-  void SetResetPulseWidth(std::uint16_t value) override;
-  std::uint16_t GetServerPort() const override { return FServerPort; }
-  void SetServerPort(std::uint16_t value) override;
-  const QString& GetServerHost() const override { return FServerHost; }
-  void SetServerHost(const QString& value) override;
   void ReadSettings();
   // "COM1" .. "COM9" in the same key name the serial device each stands for.
   void ReadPortMap();
@@ -116,14 +106,17 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   void InfoMenuItemClick();
   void ZumMikrorechnerMenuItemClick();
   void VomMikrorechnerMenuItemClick();
-  void SetMenuItems(bool local) override;
-  void SetSpeedButtons(bool enabled) override;
+  void SetMenuItems(bool local);
+  void SetSpeedButtons(bool enabled);
 
   // The text of status panel 0 (run state) or 1 (cycle counter).
   QString GetStatusText(int panel) const;
 
   // Presses or releases one keypad key as the mouse would.
   void SetKeypadKeyDown(TKeypadKey key, bool down);
+  // Where a keypad key that went down or up goes: into the keypad's matrix, or in remote
+  // operation its release to the server.
+  void KeypadKeyChanged(TKeypadKey key, bool down);
   void KeyboardButtonSpezF4ButtonDown();
   void KeyboardButtonSpezF4ButtonUp();
   void KeyboardButtonSpezCButtonUp();
@@ -212,16 +205,8 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   std::vector<QToolButton*> GetSpeedButtons() const;
 
   // Remote operation's view of the window.
-  QWidget* GetDialogParent() override { return this; }
-  TServerAdresseForm* GetServerAdresseForm() override;
-  TResetPulsBreiteForm* GetResetPulsBreiteForm() override;
-  void SetConnectItems(bool enabled) override;
+  void SetRemoteMode(TRemoteMode mode) override;
   void SetStatusText(const QString& text) override;
-  // Hides the device windows shown through their commands and all memory and disassembly
-  // windows; shows again those device windows that the user has not shown or closed
-  // meanwhile (a processor window is made anew).
-  void HideLocalWindows() override;
-  void RestoreLocalWindows() override;
   void ClearMemo() override;
   void AddMemoLine(const std::string& line) override;
   std::uint16_t GetDisplayBase() const override;
@@ -230,6 +215,15 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   QString ChooseHexFileToSave() override;
   // An existing file stays whole unless the new one is written completely.
   void SaveHexFile(const QString& fileName, const std::vector<std::string>& lines) override;
+  // The server-address and connect items.
+  void SetConnectItems(bool enabled);
+  // Hides the device windows shown through their commands and all memory and disassembly
+  // windows; shows again those device windows that the user has not shown or closed
+  // meanwhile (a processor window is made anew).
+  void HideLocalWindows();
+  void RestoreLocalWindows();
+  // Lets go of every matrix key that is down, where it went down.
+  void ReleaseKeypadKeys();
 
   // A processor, port or timer window that a menu item and perhaps a speed button show and
   // hide, through the device's window slot.
@@ -248,6 +242,8 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   void CreateControls();
   void CreateDisplay();
   void CreateKeypad();
+  // "&Ansicht": the memory-window submenu and the device-window items.
+  void CreateWindowItems(QMenu* menu);
   void CreateDeviceWindowItems(QMenu* menu);
   QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
                    std::function<void()> handler = {});
@@ -271,12 +267,10 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   QButtonGroup* FRunButtonGroup = nullptr;
 
   std::unique_ptr<TCycleCounterPanel> FCycleCounterPanel;
-  std::uint16_t FResetPulseWidth = 0;
-  std::uint16_t FServerPort = 0;
-  QString FServerHost;
   // In menu order.
   std::vector<TDeviceWindowCommand> FDeviceWindowCommands;
   std::unique_ptr<TRemoteConnection> FRemoteConnection;
+  TRemoteMode FRemoteMode = TRemoteMode::Local;
   // The PC keyboard on the keypad.
   std::unique_ptr<TKeyboardInput> FKeyboardInput;
 };

@@ -15,8 +15,10 @@
 #include "ServerAdresseFrm.h"
 #include "SystemDialogs.h"
 
-TRemoteConnection::TRemoteConnection(IRemoteHost& host, QTcpSocket& socket, QObject* parent)
-    : QObject(parent), FHost(host), FSocket(socket) {
+const QString TRemoteConnection::DefaultServerHost = "praktikum-server";
+
+TRemoteConnection::TRemoteConnection(IRemoteHost& host, QTcpSocket& socket, QWidget* window)
+    : QObject(window), FHost(host), FSocket(socket), FWindow(window) {
   FProtocol.DisplayBase = host.GetDisplayBase();
   FProtocol.WriteDisplay = [this](std::uint16_t address, std::uint8_t value) {
     FHost.WriteDisplay(address, value);
@@ -30,6 +32,11 @@ TRemoteConnection::TRemoteConnection(IRemoteHost& host, QTcpSocket& socket, QObj
 TRemoteConnection::~TRemoteConnection() {
   FSocket.disconnect(this);
   SetWaitCursor(false);
+}
+
+void TRemoteConnection::CreateDialogs() {
+  FServerAdresseForm = std::make_unique<TServerAdresseForm>(FWindow);
+  FResetPulsBreiteForm = std::make_unique<TResetPulsBreiteForm>(FWindow);
 }
 
 bool TRemoteConnection::IsActive() const {
@@ -52,34 +59,33 @@ void TRemoteConnection::SetWaitCursor(bool on) {
 
 void TRemoteConnection::ShowMessage(const QString& text) {
   // The simple message dialog of remote operation, under the program's title.
-  SystemDialogs::Message(FHost.GetDialogParent(), {"Zelto", text});
+  SystemDialogs::Message(FWindow, {"Zelto", text});
 }
 
 // ---- menu items -----------------------------------------------------------------------
 
 void TRemoteConnection::ServeradresseMenuItemClick() {
-  TServerAdresseForm* dialog = FHost.GetServerAdresseForm();
+  TServerAdresseForm* dialog = FServerAdresseForm.get();
   if (!dialog) return;
-  dialog->PortNumberEdit->setText(QString::number(FHost.GetServerPort()));
-  dialog->ServerNameEdit->setText(FHost.GetServerHost());
+  dialog->PortNumberEdit->setText(QString::number(FServerPort));
+  dialog->ServerNameEdit->setText(FServerHost);
   if (ModalDialogs::Execute(*dialog) != QDialog::Accepted) return;
   unsigned port = 0;
   if (!ParseSettingNumber(dialog->PortNumberEdit->text(), port)) {
-    SystemDialogs::Message(FHost.GetDialogParent(), {"Fehlerhafter Eingabewert!",
-                                                     "Die eingegebene Portnummer ist ungültig."});
+    SystemDialogs::Message(
+        FWindow, {"Fehlerhafter Eingabewert!", "Die eingegebene Portnummer ist ungültig."});
     return;
   }
-  FHost.SetServerPort(std::uint16_t(port));
-  FHost.SetServerHost(dialog->ServerNameEdit->text());
+  SetServerPort(std::uint16_t(port));
+  SetServerHost(dialog->ServerNameEdit->text());
 }
 
 void TRemoteConnection::VerbindungAufbauenMenuItemClick() {
   if (FConnecting || FRemote || FSocket.state() != QAbstractSocket::UnconnectedState) return;
-  FHost.SetConnectItems(false);
-  FHost.SetSpeedButtons(false);
+  FHost.SetRemoteMode(TRemoteMode::Connecting);
   SetWaitCursor(true);
   FConnecting = true;
-  FSocket.connectToHost(FHost.GetServerHost(), FHost.GetServerPort());
+  FSocket.connectToHost(FServerHost, FServerPort);
 }
 
 void TRemoteConnection::VerbindungBeendenMenuItemClick() {
@@ -90,18 +96,18 @@ void TRemoteConnection::VerbindungBeendenMenuItemClick() {
 }
 
 void TRemoteConnection::PulsbreiteMenuItemClick() {
-  TResetPulsBreiteForm* dialog = FHost.GetResetPulsBreiteForm();
+  TResetPulsBreiteForm* dialog = FResetPulsBreiteForm.get();
   if (!dialog) return;
-  dialog->PulsBreiteEdit->setText(QString::number(FHost.GetResetPulseWidth()));
+  dialog->PulsBreiteEdit->setText(QString::number(FResetPulseWidth));
   if (ModalDialogs::Execute(*dialog) != QDialog::Accepted) return;
   unsigned width = 0;
   if (!ParseSettingNumber(dialog->PulsBreiteEdit->text(), width)) {
-    SystemDialogs::Message(FHost.GetDialogParent(), {"Fehlerhafter Eingabewert!",
-                                                     "Die eingegebene Pulsbreite ist ungültig."});
+    SystemDialogs::Message(
+        FWindow, {"Fehlerhafter Eingabewert!", "Die eingegebene Pulsbreite ist ungültig."});
     return;
   }
-  FHost.SetResetPulseWidth(std::uint16_t(width));
-  if (IsActive()) Send(RemoteCmdPulseWidth(FHost.GetResetPulseWidth()));
+  SetResetPulseWidth(std::uint16_t(width));
+  if (IsActive()) Send(RemoteCmdPulseWidth(FResetPulseWidth));
 }
 
 void TRemoteConnection::RemoterechnerZuruecksetzenMenuItemClick() {
@@ -109,9 +115,9 @@ void TRemoteConnection::RemoterechnerZuruecksetzenMenuItemClick() {
   FProtocol.Reset();
 }
 
-void TRemoteConnection::RemoteKeyReleased(unsigned char position, unsigned char lineMask) {
+void TRemoteConnection::RemoteKeyReleased(TKeypadKey key) {
   if (!IsActive()) return;
-  const std::string command = RemoteCmdKey(position, lineMask);
+  const std::string command = RemoteCmdKey(key);
   if (!command.empty()) Send(command);
 }
 
@@ -132,15 +138,14 @@ void TRemoteConnection::DataSocketConnect() {
   FRemote = true;
   FRunningBeforeRemote = FHost.GetRunning();
   if (FRunningBeforeRemote) FHost.SetRunning(false);
-  FHost.HideLocalWindows();
+  FHost.SetRemoteMode(TRemoteMode::Remote);
   FHost.SetStatusText("Remotebetrieb...");
   SetWaitCursor(false);
-  FHost.SetMenuItems(false);
   FHost.ClearMemo();
   FPeerWatch.Start(FSocket.socketDescriptor());
   // Nothing half-received from an earlier connection belongs to this one.
   FProtocol.Restart();
-  Send(RemoteCmdPulseWidth(FHost.GetResetPulseWidth()));
+  Send(RemoteCmdPulseWidth(FResetPulseWidth));
   Send(RemoteCmdReset());
 }
 
@@ -153,18 +158,14 @@ void TRemoteConnection::DataSocketDisconnect() {
 
 void TRemoteConnection::EndConnecting() {
   FConnecting = false;
-  FHost.SetSpeedButtons(true);
-  FHost.SetConnectItems(true);
+  FHost.SetRemoteMode(TRemoteMode::Local);
   SetWaitCursor(false);
 }
 
 void TRemoteConnection::RestoreLocal() {
   FRemote = false;
   FPeerWatch.Stop();
-  FHost.SetSpeedButtons(true);
-  FHost.SetMenuItems(true);
-  FHost.SetConnectItems(true);
-  FHost.RestoreLocalWindows();
+  FHost.SetRemoteMode(TRemoteMode::Local);
   FHost.SetRunning(FRunningBeforeRemote);
   SetWaitCursor(false);
 }
@@ -276,7 +277,7 @@ void TRemoteConnection::OfferReceivedFile(const TRemoteProtocol::TEvent& file) {
   const QString question = file.Intact
                                ? "Es wurde ein Intel Hexfile empfangen. File speichern?"
                                : "Es wurde ein defektes Intel Hexfile empfangen. File speichern?";
-  if (SystemDialogs::Message(FHost.GetDialogParent(),
+  if (SystemDialogs::Message(FWindow,
                              {"Hexfile speichern", question, SystemDialogs::TButtons::OkCancel}) !=
       SystemDialogs::TResult::Ok)
     return;
@@ -302,9 +303,8 @@ void TRemoteConnection::UploadFile() {
   }
   sent = sent && Send(RemoteCmdFileMark());
   if (!sent)
-    SystemDialogs::Message(
-        FHost.GetDialogParent(),
-        {"Fehler beim Hochladen!", "Beim Hochladen der Datei '" + fileName +
-                                       "' ist ein Fehler aufgetreten! Die Datei wurde nicht "
-                                       "vollständig zum Server übertragen."});
+    SystemDialogs::Message(FWindow, {"Fehler beim Hochladen!",
+                                     "Beim Hochladen der Datei '" + fileName +
+                                         "' ist ein Fehler aufgetreten! Die Datei wurde nicht "
+                                         "vollständig zum Server übertragen."});
 }

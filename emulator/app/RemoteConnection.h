@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,40 +16,28 @@ class QWidget;
 class TResetPulsBreiteForm;
 class TServerAdresseForm;
 
+// Where the main window stands with remote operation.
+enum class TRemoteMode {
+  // Every local command as the window sets it.
+  Local,
+  // The server-address and connect items and the speed buttons are off.
+  Connecting,
+  // The local machine's windows are put away and its commands off; the disconnect and
+  // remote-reset items are on, and the keypad's keys go to the server.
+  Remote,
+};
+
 // What remote operation needs of the main window it runs in.
 class IRemoteHost {
  public:
   virtual ~IRemoteHost() = default;
 
-  // Parent of remote operation's messages and dialogs.
-  virtual QWidget* GetDialogParent() = 0;
-  // Null until the program's dialogs are made.
-  virtual TServerAdresseForm* GetServerAdresseForm() = 0;
-  virtual TResetPulsBreiteForm* GetResetPulsBreiteForm() = 0;
-
-  // Settings; a change takes effect at the next connect.
-  virtual const QString& GetServerHost() const = 0;
-  virtual void SetServerHost(const QString& value) = 0;
-  virtual std::uint16_t GetServerPort() const = 0;
-  virtual void SetServerPort(std::uint16_t value) = 0;
-  virtual std::uint16_t GetResetPulseWidth() const = 0;
-  virtual void SetResetPulseWidth(std::uint16_t value) = 0;
-
   // The local machine's run state.
   virtual bool GetRunning() const = 0;
   virtual void SetRunning(bool value) = 0;
-
-  // The server-address and connect items.
-  virtual void SetConnectItems(bool enabled) = 0;
-  // The local commands, off for remote mode; the disconnect and remote-reset items the
-  // other way round.
-  virtual void SetMenuItems(bool local) = 0;
-  virtual void SetSpeedButtons(bool enabled) = 0;
+  virtual void SetRemoteMode(TRemoteMode mode) = 0;
   // Status panel 0.
   virtual void SetStatusText(const QString& text) = 0;
-  // The device, memory and disassembly windows put away for remote mode, and back.
-  virtual void HideLocalWindows() = 0;
-  virtual void RestoreLocalWindows() = 0;
 
   // The message memo.
   virtual void ClearMemo() = 0;
@@ -71,17 +60,33 @@ class IRemoteHost {
 class TRemoteConnection : public QObject {
   Q_OBJECT
  public:
-  // `parent` owns the connection.
-  TRemoteConnection(IRemoteHost& host, QTcpSocket& socket, QObject* parent);
+  static const QString DefaultServerHost;
+
+  // `window` owns the connection and is the parent of its messages and dialogs.
+  TRemoteConnection(IRemoteHost& host, QTcpSocket& socket, QWidget* window);
   ~TRemoteConnection() override;
+
+  // The server-address and pulse-width dialogs, made once after the main window and kept, so
+  // that their entries keep the last input. Until then the commands that show them do nothing.
+  void CreateDialogs();
+  TServerAdresseForm* GetServerAdresseForm() const { return FServerAdresseForm.get(); }
+  TResetPulsBreiteForm* GetResetPulsBreiteForm() const { return FResetPulsBreiteForm.get(); }
+
+  // Settings; a change takes effect at the next connect.
+  const QString& GetServerHost() const { return FServerHost; }
+  void SetServerHost(const QString& value) { FServerHost = value; }
+  std::uint16_t GetServerPort() const { return FServerPort; }
+  void SetServerPort(std::uint16_t value) { FServerPort = value; }
+  std::uint16_t GetResetPulseWidth() const { return FResetPulseWidth; }
+  void SetResetPulseWidth(std::uint16_t value) { FResetPulseWidth = value; }
 
   void ServeradresseMenuItemClick();
   void VerbindungAufbauenMenuItemClick();
   void VerbindungBeendenMenuItemClick();
   void PulsbreiteMenuItemClick();
   void RemoterechnerZuruecksetzenMenuItemClick();
-  // The keypad's release callback: the key goes to the server while connected.
-  void RemoteKeyReleased(unsigned char position, unsigned char lineMask);
+  // A keypad key let go of: it goes to the server while connected.
+  void RemoteKeyReleased(TKeypadKey key);
 
   // The connection is open.
   bool IsActive() const;
@@ -120,6 +125,12 @@ class TRemoteConnection : public QObject {
 
   IRemoteHost& FHost;
   QTcpSocket& FSocket;
+  QWidget* FWindow;
+  std::unique_ptr<TServerAdresseForm> FServerAdresseForm;
+  std::unique_ptr<TResetPulsBreiteForm> FResetPulsBreiteForm;
+  QString FServerHost = DefaultServerHost;
+  std::uint16_t FServerPort = 49703;
+  std::uint16_t FResetPulseWidth = 1;
   TRemoteProtocol FProtocol;
   bool FConnecting = false;
   bool FRemote = false;

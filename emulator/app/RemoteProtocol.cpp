@@ -13,14 +13,9 @@ std::string RemoteCmdPulseWidth(std::uint16_t width) {
 std::string RemoteCmdReset() { return std::string(1, char(RemoteCmdResetCode)); }
 std::string RemoteCmdFileMark() { return std::string(1, char(RemoteCmdFileMarkCode)); }
 
-int RemoteKeyNumber(unsigned char position, unsigned char lineMask) {
-  const TKeypadKeyDef* key = KeypadKeyAt(position, lineMask);
-  return key ? key->RemoteNumber : -1;
-}
-
-std::string RemoteCmdKey(unsigned char position, unsigned char lineMask) {
-  const int number = RemoteKeyNumber(position, lineMask);
-  if (number < 0) return {};
+std::string RemoteCmdKey(TKeypadKey key) {
+  const std::uint8_t number = KeypadKeyDef(key).RemoteNumber;
+  if (number == 0) return {};
   return {char(RemoteCmdKeyCode), char(number)};
 }
 

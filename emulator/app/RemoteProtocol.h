@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "KeypadKeys.h"
 #include "LabComputer.h"
 
 // The byte protocol between the emulator and a server with a real lab computer on it.
@@ -32,11 +33,8 @@ constexpr std::uint8_t RemoteFileRequest = 0xF5;
 std::string RemoteCmdPulseWidth(std::uint16_t width);
 std::string RemoteCmdReset();
 std::string RemoteCmdFileMark();
-// 1 to 28 for a keypad row 0-6 and its line's AND mask ($FE X1, $FD X2, $FB X4, $F7 X8);
-// -1 for anything else.
-int RemoteKeyNumber(unsigned char position, unsigned char lineMask);
-// $F1 and the key's number; empty for a key without one.
-std::string RemoteCmdKey(unsigned char position, unsigned char lineMask);
+// $F1 and the key's number; empty for a key the server has no number for.
+std::string RemoteCmdKey(TKeypadKey key);
 
 // The receive side: a state machine that keeps its state from one read to the next, so a
 // command may arrive split over several reads.

@@ -29,10 +29,7 @@ void TKeyboardModule::KeyPressed(TKeyboardButtonPosition position, TKeyboardButt
 }
 
 void TKeyboardModule::KeyReleased(TKeyboardButtonPosition position, TKeyboardButtonValue value) {
-  const TKeyChange change{position, KeyLineBit(value), false};
-  Change(change);
-  // The remote lab computer is told at once; pacing concerns only the local program.
-  if (KeyReleasedCallback) KeyReleasedCallback(position, std::uint8_t(~change.Line));
+  Change({position, KeyLineBit(value), false});
 }
 
 void TKeyboardModule::SetPacedByReads(bool paced) {

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <deque>
-#include <functional>
 
 #include "MemoryArray.h"
 
@@ -18,9 +17,6 @@ constexpr std::uint8_t KeyLineBit(TKeyboardButtonValue value) {
 class TKeyboardModule : public TMemoryArrayModule {
  public:
   explicit TKeyboardModule(TComponent* owner);
-
-  // Told of every key release with (row, the AND mask that cleared the line); null = none.
-  std::function<void(unsigned char position, unsigned char lineMask)> KeyReleasedCallback;
 
   // Refused: memory windows see the unchanged row again and a status message is added.
   void SetValue(std::uint16_t address, std::uint8_t value) override;

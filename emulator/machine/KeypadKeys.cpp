@@ -53,11 +53,3 @@ static_assert(InKeyOrder());
 std::span<const TKeypadKeyDef> KeypadKeyDefs() { return Defs; }
 
 const TKeypadKeyDef& KeypadKeyDef(TKeypadKey key) { return Defs[std::size_t(key)]; }
-
-const TKeypadKeyDef* KeypadKeyAt(unsigned char position, unsigned char lineMask) {
-  for (const TKeypadKeyDef& def : Defs)
-    if (def.InMatrix && def.Position == position &&
-        lineMask == std::uint8_t(~KeyLineBit(def.Value)))
-      return &def;
-  return nullptr;
-}

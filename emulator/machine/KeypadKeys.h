@@ -46,5 +46,3 @@ struct TKeypadKeyDef {
 // In TKeypadKey order.
 std::span<const TKeypadKeyDef> KeypadKeyDefs();
 const TKeypadKeyDef& KeypadKeyDef(TKeypadKey key);
-// The matrix key that a release with (row, AND mask of its line) stands for; null for none.
-const TKeypadKeyDef* KeypadKeyAt(unsigned char position, unsigned char lineMask);

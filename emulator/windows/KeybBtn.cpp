@@ -40,32 +40,13 @@ void DrawEdge(QPainter& painter, const QPalette& palette, const TEdgeRect& r, TE
 }
 }  // namespace
 
-TKeyboardButton::TKeyboardButton(QWidget* parent) : QWidget(parent), TComponent(nullptr) {
-  resize(25, 25);
-}
+TKeyboardButton::TKeyboardButton(QWidget* parent) : QWidget(parent) { resize(25, 25); }
 
 void TKeyboardButton::SetButtonDown(bool down) {
   if (down == FButtonDown || !isEnabled()) return;
   FButtonDown = down;
-  if (FKeyboardModule) {
-    if (down)
-      FKeyboardModule->KeyPressed(FPosition, FValue);
-    else
-      FKeyboardModule->KeyReleased(FPosition, FValue);
-  }
   if (const auto& handler = down ? OnButtonDown : OnButtonUp) handler(this);
   repaint();
-}
-
-void TKeyboardButton::SetKeyboardModule(TKeyboardModule* module) {
-  if (module == FKeyboardModule) return;
-  FKeyboardModule = module;
-  if (module) module->FreeNotification(this);
-}
-
-void TKeyboardButton::Notification(TComponent* component, TOperation operation) {
-  TComponent::Notification(component, operation);
-  if (operation == TOperation::opRemove && component == FKeyboardModule) FKeyboardModule = nullptr;
 }
 
 void TKeyboardButton::SetCaption(const QString& caption) {

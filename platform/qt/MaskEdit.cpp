@@ -1,5 +1,6 @@
 #include "MaskEdit.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <limits>
 
@@ -27,6 +28,11 @@ bool TryStrToInt(const QString& text, int& value) {
   if (base == 10 && result > std::numeric_limits<int>::max()) return false;
   value = int(negative ? -result : result);
   return true;
+}
+
+bool IsAcceleratorKey(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers mods = event.modifiers();
+  return (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier);
 }
 
 TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent) {
@@ -71,4 +77,12 @@ void TMaskEdit::mousePressEvent(QMouseEvent* event) {
   if (FEditMask.isEmpty() || hasSelectedText()) return;
   const int firstBlank = displayText().indexOf(' ');
   if (firstBlank >= 0 && cursorPosition() > firstBlank) setCursorPosition(firstBlank);
+}
+
+void TMaskEdit::keyPressEvent(QKeyEvent* event) {
+  if (IsAcceleratorKey(*event) && !event->text().isEmpty()) {
+    event->ignore();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
 }

@@ -7,6 +7,12 @@
 // with an optional sign; no blanks. False where the class library would raise its error.
 bool TryStrToInt(const QString& text, int& value);
 
+class QKeyEvent;
+
+// Alt with a key is a menu or dialog accelerator, never a character (AltGr, Ctrl+Alt on some
+// systems, types characters and stays one).
+bool IsAcceleratorKey(const QKeyEvent& event);
+
 // An edit with the class library's edit masks ("A" letter or digit, "0" digit, "9" optional
 // digit, ">" upper case from here). Its text shows each character not yet typed as a space.
 class TMaskEdit : public QLineEdit {
@@ -27,6 +33,8 @@ class TMaskEdit : public QLineEdit {
  protected:
   // A click past the typed characters puts the cursor after them, where typing goes on.
   void mousePressEvent(QMouseEvent* event) override;
+  // An accelerator goes on to the window.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QString FEditMask;

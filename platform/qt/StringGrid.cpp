@@ -279,7 +279,9 @@ editor:
     event->accept();
     return;
   }
-  if (!FEditorMode && !event->text().isEmpty() && event->text()[0].isPrint()) ShowEditor();
+  if (!FEditorMode && !event->text().isEmpty() && event->text()[0].isPrint() &&
+      !IsAcceleratorKey(*event))
+    ShowEditor();
   if (FEditorMode) {
     QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
     const bool forwarding = std::exchange(FForwarding, true);

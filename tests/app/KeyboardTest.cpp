@@ -9,6 +9,7 @@
 #include "AddrDecoder.h"
 #include "AppFixtures.h"
 #include "KeybBtn.h"
+#include "KeyboardInput.h"
 #include "MC6821Mod.h"
 #include "MachineFakes.h"
 #include "MainFrm.h"
@@ -44,6 +45,11 @@ struct TKeyRig {
   }
   void Release(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, quint32 scan = 0) {
     Send(QEvent::KeyRelease, key, mods, scan);
+    Settle();
+  }
+  // A release counts once no unmarked repeat can follow it any more.
+  void Settle() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Form.GetKeyboardInput().HasWaitingRelease(); }));
   }
   bool Down(K key) { return KeypadButton(Form, key)->GetButtonDown(); }
   std::uint8_t Row(std::uint16_t address) {
@@ -115,6 +121,7 @@ TEST(Keyboard, CtrlAHeldUntilItRepeatsPressesOnlyTheFunctionKeyAndLetsItGo) {
     EXPECT_EQ(rig.Row(0xF013), 0xF0) << "no data key A at " << t;
   }
   rig.SendAt(1600, QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, a);
+  rig.Settle();
   EXPECT_EQ(rig.Row(0xF015), 0xF0);
   EXPECT_FALSE(rig.Down(K::FuncA));
   EXPECT_FALSE(rig.Down(K::DataA));
@@ -122,7 +129,61 @@ TEST(Keyboard, CtrlAHeldUntilItRepeatsPressesOnlyTheFunctionKeyAndLetsItGo) {
   rig.SendAt(2000, QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, a);
   EXPECT_TRUE(rig.Down(K::DataA));
   rig.SendAt(2100, QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, a);
+  rig.Settle();
   EXPECT_EQ(rig.Row(0xF013), 0xF0);
+}
+
+// Held until it repeats, the key sends release and press pairs, some of them unmarked but each
+// at one instant: the keypad sees one press and one release. A quick second tap is a tap.
+TEST(Keyboard, UnmarkedRepeatPairsLeaveTheKeyDownUntilItIsLetGo) {
+  TKeyRig rig;
+  constexpr quint32 five = 14;
+  rig.SendAt(100, QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, five);
+  for (quint64 t = 700; t < 1500; t += 40) {
+    rig.SendAt(t, QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier, five, t % 120 == 0);
+    rig.SendAt(t, QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, five, t % 120 == 0);
+  }
+  QTest::qWait(TKeyboardInput::RepeatPressWaitMs * 2);
+  EXPECT_TRUE(rig.Down(K::Data5));
+  EXPECT_EQ(rig.ChangesAt(0xF012), 1);
+  rig.SendAt(1600, QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier, five);
+  rig.SendAt(1650, QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, five);
+  rig.SendAt(1700, QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier, five);
+  rig.Settle();
+  EXPECT_FALSE(rig.Down(K::Data5));
+  EXPECT_EQ(rig.ChangesAt(0xF012), 4) << "two presses, two releases";
+}
+
+// A lone Alt gives the menu bar the keyboard; a letter then opens its menu and presses no
+// keypad key. Once the menu is closed, digits reach the keypad again.
+TEST(Keyboard, ALoneAltThenALetterOpensTheMenuAndMovesNoKeypadKey) {
+  TKeyRig rig;
+  rig.Form.show();
+  rig.Form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.Form));
+  QWindow* window = rig.Form.windowHandle();
+  QTest::keyClick(window, Qt::Key_Alt);
+  ASSERT_TRUE(rig.Form.menuBar()->hasFocus());
+  QTest::keyPress(window, Qt::Key_A);
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(rig.Down(K::DataA));
+  QTest::keyRelease(popup, Qt::Key_A);
+  QTest::keyClick(popup, Qt::Key_Escape);
+  QTest::qWait(50);
+  if (QWidget* still = QApplication::activePopupWidget()) still->close();
+  QApplication::processEvents();
+  rig.Settle();
+  for (int i = 0; i < KeypadKeyCount; ++i) EXPECT_FALSE(rig.Down(K(i))) << i;
+  EXPECT_EQ(rig.Row(0xF013), 0xF0);
+  EXPECT_EQ(rig.ChangesAt(0xF013), 0);
+  for (const auto& [key, pad] : {std::pair{Qt::Key_1, K::Data1}, {Qt::Key_2, K::Data2}}) {
+    QTest::keyPress(window, key);
+    EXPECT_TRUE(rig.Down(pad)) << key;
+    QTest::keyRelease(window, key);
+    rig.Settle();
+    EXPECT_FALSE(rig.Down(pad)) << key;
+  }
 }
 
 TEST(Keyboard, AKeyReleasedUnderAModifierOrAfterFocusLossDoesNotStayDown) {
@@ -176,19 +237,17 @@ TEST(Keyboard, KeysCarryTheirRowAndLineAndReportTheirRelease) {
   // Every keypad key but Break and Clear sets its own bit and nothing else.
   for (int i = 0; i < KeypadKeyCount; ++i) {
     TKeyboardButton* key = KeypadButton(rig.Form, K(i));
-    if (K(i) == K::SpezF4 || K(i) == K::SpezC) {
-      EXPECT_EQ(key->GetKeyboardModule(), nullptr);
-      continue;
-    }
-    const std::uint16_t row = std::uint16_t(0xF010 + key->GetPosition());
+    const TKeypadKeyDef& def = KeypadKeyDef(K(i));
     key->SetButtonDown(true);
-    EXPECT_EQ(rig.Row(row), 0xF0 | (1 << key->GetValue())) << key->objectName().toStdString();
+    for (std::uint16_t row = 0xF010; row <= 0xF016; ++row)
+      EXPECT_EQ(rig.Row(row),
+                def.InMatrix && row == 0xF010 + def.Position ? 0xF0 | KeyLineBit(def.Value) : 0xF0)
+          << def.Name;
     key->SetButtonDown(false);
   }
   EXPECT_EQ(KeypadButton(rig.Form, K::FuncPlus)->toolTip(),
             "Funktionstaste Plus ($F015 / X1) (\"Increment\")");
   EXPECT_EQ(KeypadButton(rig.Form, K::DataD)->toolTip(), "Datentaste D ($F012 / X8)");
-  EXPECT_TRUE(rig.Form.Machine().KeyboardModule->KeyReleasedCallback);
 }
 
 // A menu closed with Escape leaves the menu bar with the keyboard, where letters open menus.
@@ -204,6 +263,7 @@ TEST(Keyboard, AfterAMenuClosesLettersPressKeypadKeysAgain) {
     QTest::keyPress(window, key);
     const bool down = rig.Down(pad) && !QApplication::activePopupWidget();
     QTest::keyRelease(window, key);
+    rig.Settle();
     return down && !rig.Down(pad);
   };
   for (bool remote : {false, true}) {

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -59,13 +60,13 @@ struct TRemoteRig {
   TRemoteRig() {
     Form->CreateDialogs();
     Server.listen(QHostAddress::LocalHost, 0);
-    Form->SetServerHost("127.0.0.1");
-    Form->SetServerPort(Server.serverPort());
+    Remote().SetServerHost("127.0.0.1");
+    Remote().SetServerPort(Server.serverPort());
   }
   ~TRemoteRig() { Form.reset(); }
   TRemoteConnection& Remote() { return Form->GetRemoteConnection(); }
-  TServerAdresseForm& AddressForm() { return *Form->Dialogs().ServerAdresseForm; }
-  TResetPulsBreiteForm& PulseForm() { return *Form->Dialogs().ResetPulsBreiteForm; }
+  TServerAdresseForm& AddressForm() { return *Remote().GetServerAdresseForm(); }
+  TResetPulsBreiteForm& PulseForm() { return *Remote().GetResetPulsBreiteForm(); }
   bool Connect() {
     Item(*Form, "VerbindungAufbauenMenuItem")->trigger();
     if (!WaitFor([this] { return Server.hasPendingConnections(); })) return false;
@@ -96,30 +97,19 @@ namespace {
 class TFakeRemoteHost : public IRemoteHost {
  public:
   std::vector<std::string> Log;
-  QString Host = "127.0.0.1";
-  std::uint16_t Port = 0;
   bool Running = true;
 
-  QWidget* GetDialogParent() override { return nullptr; }
-  TServerAdresseForm* GetServerAdresseForm() override { return nullptr; }
-  TResetPulsBreiteForm* GetResetPulsBreiteForm() override { return nullptr; }
-  const QString& GetServerHost() const override { return Host; }
-  void SetServerHost(const QString& value) override { Host = value; }
-  std::uint16_t GetServerPort() const override { return Port; }
-  void SetServerPort(std::uint16_t value) override { Port = value; }
-  std::uint16_t GetResetPulseWidth() const override { return 7; }
-  void SetResetPulseWidth(std::uint16_t) override {}
   bool GetRunning() const override { return Running; }
   void SetRunning(bool value) override {
     Running = value;
     Log.push_back(value ? "run" : "stop");
   }
-  void SetConnectItems(bool on) override { Log.push_back(On("connect items", on)); }
-  void SetMenuItems(bool local) override { Log.push_back(On("local items", local)); }
-  void SetSpeedButtons(bool on) override { Log.push_back(On("buttons", on)); }
+  void SetRemoteMode(TRemoteMode mode) override {
+    Log.push_back(mode == TRemoteMode::Local        ? "local"
+                  : mode == TRemoteMode::Connecting ? "connecting"
+                                                    : "remote");
+  }
   void SetStatusText(const QString& text) override { Log.push_back(text.toStdString()); }
-  void HideLocalWindows() override { Log.push_back("hide windows"); }
-  void RestoreLocalWindows() override { Log.push_back("restore windows"); }
   void ClearMemo() override { Log.push_back("clear memo"); }
   void AddMemoLine(const std::string& line) override { Log.push_back("memo" + line); }
   std::uint16_t GetDisplayBase() const override { return 0xF020; }
@@ -129,9 +119,6 @@ class TFakeRemoteHost : public IRemoteHost {
   QString ChooseHexFileToOpen() override { return {}; }
   QString ChooseHexFileToSave() override { return {}; }
   void SaveHexFile(const QString&, const std::vector<std::string>&) override {}
-
- private:
-  static std::string On(const std::string& what, bool on) { return what + (on ? " on" : " off"); }
 };
 }  // namespace
 
@@ -140,27 +127,26 @@ TEST(RemoteConnection, TheHostSeesTheStepsOfConnectAndDisconnectInTheirOrder) {
   QTcpServer server;
   ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
   TFakeRemoteHost host;
-  host.Port = server.serverPort();
   QTcpSocket socket;
   TRemoteConnection remote(host, socket, nullptr);
+  remote.SetServerHost("127.0.0.1");
+  remote.SetServerPort(server.serverPort());
 
   remote.VerbindungAufbauenMenuItemClick();
   ASSERT_TRUE(WaitFor([&] { return remote.IsActive(); }));
-  EXPECT_EQ(host.Log,
-            (std::vector<std::string>{"connect items off", "buttons off", "stop", "hide windows",
-                                      "Remotebetrieb...", "local items off", "clear memo"}));
+  EXPECT_EQ(host.Log, (std::vector<std::string>{"connecting", "stop", "remote", "Remotebetrieb...",
+                                                "clear memo"}));
   ASSERT_TRUE(WaitFor([&] { return server.hasPendingConnections(); }));
   QTcpSocket* peer = server.nextPendingConnection();
   peer->write(B({0xF2, 0xF5, 0x01, 0x5B}).c_str(), 4);
-  ASSERT_TRUE(WaitFor([&] { return host.Log.size() == 9; }));
-  EXPECT_EQ(host.Log[7], "display f021=5b");
-  EXPECT_EQ(host.Log[8], "display f029=5b");
+  ASSERT_TRUE(WaitFor([&] { return host.Log.size() == 7; }));
+  EXPECT_EQ(host.Log[5], "display f021=5b");
+  EXPECT_EQ(host.Log[6], "display f029=5b");
 
   host.Log.clear();
   remote.VerbindungBeendenMenuItemClick();
   ASSERT_TRUE(WaitFor([&] { return !host.Log.empty() && host.Log.back() == "run"; }));
-  EXPECT_EQ(host.Log, (std::vector<std::string>{"buttons on", "local items on", "connect items on",
-                                                "restore windows", "run"}));
+  EXPECT_EQ(host.Log, (std::vector<std::string>{"local", "run"}));
 }
 
 TEST(RemoteConnection, ConnectStopsTheMachineSendsPulseAndResetAndDisconnectRestores) {
@@ -212,6 +198,47 @@ TEST(RemoteConnection, ConnectStopsTheMachineSendsPulseAndResetAndDisconnectRest
   EXPECT_FALSE(Item(f, "VerbindungBeendenMenuItem")->isEnabled());
   EXPECT_TRUE(Button(f, "OeffnenSpeedButton")->isEnabled());
   EXPECT_TRUE(rig.Scope.Messages.empty());
+}
+
+// A PC key held until it repeats gives release and press pairs, not all marked as repeats:
+// the server hears of one release.
+TEST(RemoteConnection, AHeldPcKeyReachesTheServerAsOneKey) {
+  TRemoteRig rig;
+  ASSERT_TRUE(rig.Connect());
+  rig.Take(3);
+  const auto send = [&](QEvent::Type type, quint64 time, bool marked = false) {
+    QKeyEvent event(type, Qt::Key_5, Qt::NoModifier, 14, 0, 0, QString(), marked);
+    event.setTimestamp(time);
+    QApplication::sendEvent(rig.Form.get(), &event);
+  };
+  send(QEvent::KeyPress, 100);
+  for (quint64 t = 700; t < 1500; t += 40) {
+    send(QEvent::KeyRelease, t, t % 200 == 0);
+    send(QEvent::KeyPress, t, t % 200 == 0);
+  }
+  send(QEvent::KeyRelease, 1600);
+  EXPECT_EQ(rig.Take(2), QByteArray::fromStdString(B({0xF1, 18})));
+  WaitFor([] { return false; }, 300);
+  EXPECT_TRUE(rig.Take(0).isEmpty());
+  EXPECT_FALSE(KeypadButton(*rig.Form, TKeypadKey::Data5)->GetButtonDown());
+}
+
+// A key goes up where it went down: a local one when the connection opens, a remote one when
+// it ends, so that neither the local program nor the server is left with a key held.
+TEST(RemoteConnection, KeysDownAsTheModeChangesGoUpWhereTheyWentDown) {
+  TRemoteRig rig;
+  TMainForm& f = *rig.Form;
+  KeypadButton(f, TKeypadKey::Data7)->SetButtonDown(true);
+  ASSERT_EQ(rig.Peek(0xF014), 0xF2);
+  ASSERT_TRUE(rig.Connect());
+  EXPECT_EQ(rig.Peek(0xF014), 0xF0);
+  EXPECT_FALSE(KeypadButton(f, TKeypadKey::Data7)->GetButtonDown());
+  EXPECT_EQ(rig.Take(3), QByteArray::fromStdString(B({0xF0, '1', 0xF2})));
+  KeypadButton(f, TKeypadKey::Data7)->SetButtonDown(true);
+  EXPECT_EQ(rig.Peek(0xF014), 0xF0) << "in remote operation the key is the server's";
+  rig.Remote().CloseNow();
+  EXPECT_FALSE(KeypadButton(f, TKeypadKey::Data7)->GetButtonDown());
+  EXPECT_EQ(rig.Peek(0xF014), 0xF0);
 }
 
 TEST(RemoteConnection, AFailedConnectLeavesRunStateAndWindowsAsTheyWere) {
@@ -474,7 +501,8 @@ TEST(RemoteConnection, FurtherFileRequestsWhileOneIsOpenOrQueuedAreIgnoredWithAM
 TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {
   TRemoteRig rig;
   TMainForm& f = *rig.Form;
-  const quint16 port = f.GetServerPort();
+  TRemoteConnection& remote = rig.Remote();
+  const quint16 port = remote.GetServerPort();
   auto answer = [&](QLineEdit* edit, const QString& text) {
     rig.Scope.ModalAnswer = [edit, text](QDialog&) {
       edit->setText(text);
@@ -487,21 +515,21 @@ TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {
   ASSERT_EQ(rig.Scope.Messages.size(), 1u);
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehlerhafter Eingabewert!");
   EXPECT_EQ(rig.Scope.Messages[0].Text, "Die eingegebene Portnummer ist ungültig.");
-  EXPECT_EQ(f.GetServerPort(), port);
-  EXPECT_EQ(f.GetServerHost(), "127.0.0.1");
+  EXPECT_EQ(remote.GetServerPort(), port);
+  EXPECT_EQ(remote.GetServerHost(), "127.0.0.1");
   for (const auto& [text, value] : {std::pair{"$C000", 49152}, {"0x10", 16}, {"+80", 80}}) {
     answer(rig.AddressForm().PortNumberEdit, text);
     Item(f, "ServeradresseMenuItem")->trigger();
-    EXPECT_EQ(f.GetServerPort(), value) << text;
+    EXPECT_EQ(remote.GetServerPort(), value) << text;
   }
   for (const char* bad : {"", "abc", "-1", "12x", "$"}) {
     answer(rig.AddressForm().PortNumberEdit, bad);
     Item(f, "ServeradresseMenuItem")->trigger();
-    EXPECT_EQ(f.GetServerPort(), 80) << bad;
+    EXPECT_EQ(remote.GetServerPort(), 80) << bad;
   }
 
-  f.SetServerPort(rig.Server.serverPort());
-  f.SetServerHost("127.0.0.1");
+  remote.SetServerPort(rig.Server.serverPort());
+  remote.SetServerHost("127.0.0.1");
   ASSERT_TRUE(rig.Connect());
   rig.Take(3);
   rig.Scope.Messages.clear();
@@ -511,7 +539,7 @@ TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {
   EXPECT_EQ(rig.Scope.Messages[0].Text, "Die eingegebene Pulsbreite ist ungültig.");
   answer(rig.PulseForm().PulsBreiteEdit, "25");
   Item(f, "PulsbreiteMenuItem")->trigger();
-  EXPECT_EQ(f.GetResetPulseWidth(), 25);
+  EXPECT_EQ(remote.GetResetPulseWidth(), 25);
   EXPECT_EQ(rig.Take(3), QByteArray::fromStdString(B({0xF0, '2', '5'})));
 }
 

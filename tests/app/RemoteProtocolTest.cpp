@@ -50,15 +50,12 @@ TEST(RemoteProtocol, ClientCommandsAndKeyNumbers) {
   // Rows kbp0..kbp6 by X8, X4, X2, X1, as the lab computer's server numbers them.
   const int table[7][4] = {{25, 27, 26, 28}, {21, 23, 22, 24}, {17, 19, 18, 20}, {13, 15, 14, 16},
                            {9, 11, 10, 12},  {5, 7, 6, 8},     {1, 3, 2, 4}};
-  const unsigned char masks[4] = {0xF7, 0xFB, 0xFD, 0xFE};
-  for (int row = 0; row < 7; ++row)
-    for (int line = 0; line < 4; ++line)
-      EXPECT_EQ(RemoteKeyNumber(std::uint8_t(row), masks[line]), table[row][line])
-          << row << " " << line;
-  EXPECT_EQ(RemoteCmdKey(1, 0xFE), B({0xF1, 24}));  // key 0
-  EXPECT_EQ(RemoteCmdKey(6, 0xF7), B({0xF1, 1}));   // L
-  EXPECT_EQ(RemoteCmdKey(7, 0xFE), "");
-  EXPECT_EQ(RemoteCmdKey(1, 0xFC), "");
+  for (const TKeypadKeyDef& def : KeypadKeyDefs())
+    EXPECT_EQ(RemoteCmdKey(def.Key),
+              def.InMatrix ? B({0xF1, table[def.Position][3 - def.Value]}) : "")
+        << def.Name;
+  EXPECT_EQ(RemoteCmdKey(TKeypadKey::Data0), B({0xF1, 24}));
+  EXPECT_EQ(RemoteCmdKey(TKeypadKey::FuncL), B({0xF1, 1}));
 }
 
 TEST(RemoteProtocol, DisplayCommandsWriteBothBytesOfEachDigit) {

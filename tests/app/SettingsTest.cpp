@@ -128,10 +128,10 @@ void WriteKey(const std::function<void(TRegistry&)>& fill) {
 TEST(MainFormSettings, WithoutAKeyTheDefaultsApply) {
   TAppTestScope scope;
   TMainForm form;
-  EXPECT_EQ(form.GetServerHost(), TMainForm::DefaultServerHost);
-  EXPECT_FALSE(form.GetServerHost().isEmpty());
-  EXPECT_EQ(form.GetServerPort(), 49703);
-  EXPECT_EQ(form.GetResetPulseWidth(), 1);
+  EXPECT_EQ(form.GetRemoteConnection().GetServerHost(), TRemoteConnection::DefaultServerHost);
+  EXPECT_FALSE(form.GetRemoteConnection().GetServerHost().isEmpty());
+  EXPECT_EQ(form.GetRemoteConnection().GetServerPort(), 49703);
+  EXPECT_EQ(form.GetRemoteConnection().GetResetPulseWidth(), 1);
   EXPECT_FALSE(form.GetRunning());
 }
 
@@ -144,9 +144,9 @@ TEST(MainFormSettings, AValueOfTheWrongTypeEndsTheReading) {
     r.WriteBool("System Running", true);
   });
   TMainForm form;
-  EXPECT_EQ(form.GetServerHost(), "lab.example");
-  EXPECT_EQ(form.GetServerPort(), 49703);
-  EXPECT_EQ(form.GetResetPulseWidth(), 1);
+  EXPECT_EQ(form.GetRemoteConnection().GetServerHost(), "lab.example");
+  EXPECT_EQ(form.GetRemoteConnection().GetServerPort(), 49703);
+  EXPECT_EQ(form.GetRemoteConnection().GetResetPulseWidth(), 1);
   EXPECT_FALSE(form.GetRunning());
 }
 
@@ -158,9 +158,9 @@ TEST(MainFormSettings, AMissingHostKeepsTheBuiltInNameAndTheRestIsRead) {
     r.WriteBool("System Running", true);
   });
   TMainForm form;
-  EXPECT_EQ(form.GetServerHost(), TMainForm::DefaultServerHost);
-  EXPECT_EQ(form.GetServerPort(), 1234);
-  EXPECT_EQ(form.GetResetPulseWidth(), 50);
+  EXPECT_EQ(form.GetRemoteConnection().GetServerHost(), TRemoteConnection::DefaultServerHost);
+  EXPECT_EQ(form.GetRemoteConnection().GetServerPort(), 1234);
+  EXPECT_EQ(form.GetRemoteConnection().GetResetPulseWidth(), 50);
   // A saved running state starts the machine, and the controls say so.
   EXPECT_TRUE(form.GetRunning());
   EXPECT_TRUE(Button(form, "SystemStartenSpeedButton")->isChecked());
@@ -172,9 +172,9 @@ TEST(MainFormSettings, TheDestructorWritesTheFourValues) {
   TAppTestScope scope;
   {
     TMainForm form;
-    form.SetServerHost("server.lab");
-    form.SetServerPort(4000);
-    form.SetResetPulseWidth(7);
+    form.GetRemoteConnection().SetServerHost("server.lab");
+    form.GetRemoteConnection().SetServerPort(4000);
+    form.GetRemoteConnection().SetResetPulseWidth(7);
     form.SetRunning(true);
   }
   TRegistry reg;
@@ -186,8 +186,8 @@ TEST(MainFormSettings, TheDestructorWritesTheFourValues) {
   reg.CloseKey();
   // And the next start reads them back.
   TMainForm again;
-  EXPECT_EQ(again.GetServerHost(), "server.lab");
-  EXPECT_EQ(again.GetServerPort(), 4000);
+  EXPECT_EQ(again.GetRemoteConnection().GetServerHost(), "server.lab");
+  EXPECT_EQ(again.GetRemoteConnection().GetServerPort(), 4000);
   EXPECT_TRUE(again.GetRunning());
 }
 

@@ -14,25 +14,18 @@ namespace {
 
 using TValues = std::vector<std::pair<std::uint16_t, std::uint8_t>>;
 
-std::vector<std::pair<unsigned, unsigned>> releases;
-void RecordRelease(unsigned char position, unsigned char mask) {
-  releases.emplace_back(position, mask);
-}
-
 struct KeypadDisplay : ::testing::Test, TBusBoard {
   TSevenSegmentModule* display = new TSevenSegmentModule(&form);
   TKeyboardModule* keypad = new TKeyboardModule(&form);
 
   void SetUp() override {
-    releases.clear();
     display->SetAddressDecoder(decoder);
     keypad->SetAddressDecoder(decoder);
     form.LoadOwnedComponents();
   }
 };
 
-TEST_F(KeypadDisplay, KeysSetAndClearTheirLineAndReportReleases) {
-  keypad->KeyReleasedCallback = RecordRelease;
+TEST_F(KeypadDisplay, KeysSetAndClearTheirLine) {
   for (unsigned a = 0xF010; a <= 0xF017; ++a)
     EXPECT_EQ(decoder->GetValue(std::uint16_t(a), false), 0xF0);
 
@@ -43,13 +36,11 @@ TEST_F(KeypadDisplay, KeysSetAndClearTheirLineAndReportReleases) {
   keypad->KeyReleased(kbp2, kbvX2);
   EXPECT_EQ(decoder->GetValue(0xF012, false), 0xF8);
   EXPECT_EQ(window->Values, (TValues{{0xF012, 0xF2}, {0xF012, 0xFA}, {0xF012, 0xF8}}));
-  EXPECT_EQ(releases, (std::vector<std::pair<unsigned, unsigned>>{{2, 0xFD}}));
 
-  // Releasing a key that is up changes no byte but still tells the callback.
+  // Releasing a key that is up changes no byte.
   window->Values.clear();
   keypad->KeyReleased(kbp6, kbvX1);
   EXPECT_TRUE(window->Values.empty());
-  EXPECT_EQ(releases.back(), std::make_pair(6u, 0xFEu));
 
   keypad->KeyPressed(kbp6, kbvX4);
   keypad->Reset();  // keys stay down across a reset
@@ -59,7 +50,6 @@ TEST_F(KeypadDisplay, KeysSetAndClearTheirLineAndReportReleases) {
 }
 
 TEST_F(KeypadDisplay, PacedKeyChangesEachStandForSomeReads) {
-  keypad->KeyReleasedCallback = RecordRelease;
   keypad->SetPacedByReads(true);
   const auto readRow = [&](std::uint16_t address, unsigned times) {
     std::vector<unsigned> seen;
@@ -72,8 +62,6 @@ TEST_F(KeypadDisplay, PacedKeyChangesEachStandForSomeReads) {
   keypad->KeyReleased(kbp3, kbvX4);
   keypad->KeyPressed(kbp3, kbvX1);
   keypad->KeyReleased(kbp3, kbvX1);
-  // The remote side hears of releases at once.
-  EXPECT_EQ(releases, (std::vector<std::pair<unsigned, unsigned>>{{3, 0xFB}, {3, 0xFE}}));
   EXPECT_EQ(decoder->GetValue(0xF013, true), 0xF4);  // peeks do not count
   std::vector<unsigned> expected;
   for (unsigned value : {0xF4u, 0xF0u, 0xF1u, 0xF0u}) expected.insert(expected.end(), n, value);

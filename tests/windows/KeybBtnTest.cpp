@@ -8,19 +8,14 @@
 #include <vector>
 
 #include "KeybBtn.h"
-#include "KeybMod.h"
 
 namespace {
 
 struct KeyboardButton : ::testing::Test {
-  TKeyboardModule keypad{nullptr};
   TKeyboardButton key;
   std::vector<std::string> events;
 
   void SetUp() override {
-    key.SetKeyboardModule(&keypad);
-    key.SetPosition(kbp3);
-    key.SetValue(kbvX4);
     key.OnButtonDown = [this](TKeyboardButton* sender) {
       events.push_back(sender == &key ? "down" : "?");
     };
@@ -37,14 +32,14 @@ struct KeyboardButton : ::testing::Test {
   std::vector<bool> pressed, released;
 };
 
-TEST_F(KeyboardButton, SetButtonDownActsOnceOnTheModuleAndFiresItsEvent) {
+TEST_F(KeyboardButton, SetButtonDownFiresItsEventOnce) {
   EXPECT_EQ(key.size(), QSize(25, 25));
   key.SetButtonDown(true);
   key.SetButtonDown(true);
-  EXPECT_EQ(keypad.GetMemory(3), 0xF4);
+  EXPECT_TRUE(key.GetButtonDown());
   EXPECT_EQ(events, std::vector<std::string>{"down"});
   key.SetButtonDown(false);
-  EXPECT_EQ(keypad.GetMemory(3), 0xF0);
+  EXPECT_FALSE(key.GetButtonDown());
   EXPECT_EQ(events, (std::vector<std::string>{"down", "up"}));
 
   key.setEnabled(false);
@@ -57,24 +52,14 @@ TEST_F(KeyboardButton, SetButtonDownActsOnceOnTheModuleAndFiresItsEvent) {
 TEST_F(KeyboardButton, ShiftClickLatchesUntilTheNextClickIsReleased) {
   Click();
   Click(Qt::ShiftModifier);
-  EXPECT_EQ(keypad.GetMemory(3), 0xF4);
+  EXPECT_TRUE(key.GetButtonDown());
   Click();
   Click(Qt::ShiftModifier);
   Click(Qt::ShiftModifier);  // on a down key Shift latches nothing
   EXPECT_EQ(pressed, (std::vector<bool>{true, true, true, true, true}));
   EXPECT_EQ(released, (std::vector<bool>{false, true, false, true, false}));
   EXPECT_EQ(events, (std::vector<std::string>{"down", "up", "down", "up", "down", "up"}));
-  EXPECT_EQ(keypad.GetMemory(3), 0xF0);
-}
-
-TEST(KeyboardButtonAlone, ForgetsAModuleThatIsDestroyed) {
-  TKeyboardButton key;
-  auto keypad = std::make_unique<TKeyboardModule>(nullptr);
-  key.SetKeyboardModule(keypad.get());
-  keypad.reset();
-  EXPECT_EQ(key.GetKeyboardModule(), nullptr);
-  key.SetButtonDown(true);
-  EXPECT_TRUE(key.GetButtonDown());
+  EXPECT_FALSE(key.GetButtonDown());
 }
 
 TEST(KeyboardButtonPaint, EdgesAndFaceFollowTheState) {

@@ -158,6 +158,19 @@ TEST_F(MemWindow, TypingEditsThroughTheBusAndMovesOn) {
   EXPECT_EQ(Cell(rom, 1, 1), old);
 }
 
+// Alt with a letter is an accelerator: it neither opens a cell's editor nor types into one.
+TEST_F(MemWindow, AltLettersTypeNothingIntoACell) {
+  TMemForm* ram = Open(0x0000, 0x0010);
+  ram->MemStringGrid->FocusCell(2, 1);
+  QTest::keyClick(ram->MemStringGrid, Qt::Key_A, Qt::AltModifier);
+  EXPECT_FALSE(ram->MemStringGrid->GetEditorMode());
+  QTest::keyClick(ram->MemStringGrid, Qt::Key_1);
+  QTest::keyClick(ram->MemStringGrid, Qt::Key_A, Qt::AltModifier);
+  QTest::keyClick(ram->MemStringGrid, Qt::Key_2);
+  EXPECT_EQ(machine.RamModule1->GetMemory(1), 0x12);
+  EXPECT_EQ(machine.RamModule1->GetMemory(2), 0x00);
+}
+
 TEST_F(MemWindow, EntriesTypedOneAfterAnotherLandOnConsecutiveCells) {
   TMemForm* ram = Open(0x0500, 0x05FF);
   ram->MemStringGrid->FocusCell(1, 1);
