@@ -204,11 +204,11 @@ TEST(MainFormSettings, ValuesThatDidNotChangeKeepTheirBytes) {
         WriteKeyFile(TMainForm::RegistryKey, host + "\"Port\" = integer : 4000" + end + rest);
     {
       TMainForm form;
-      EXPECT_EQ(form.GetServerHost(), "lab.example");
-      EXPECT_EQ(form.GetServerPort(), 4000);
-      EXPECT_EQ(form.GetResetPulseWidth(), 7);
+      EXPECT_EQ(form.GetRemoteConnection().GetServerHost(), "lab.example");
+      EXPECT_EQ(form.GetRemoteConnection().GetServerPort(), 4000);
+      EXPECT_EQ(form.GetRemoteConnection().GetResetPulseWidth(), 7);
       EXPECT_TRUE(form.GetRunning());
-      form.SetServerPort(4001);
+      form.GetRemoteConnection().SetServerPort(4001);
     }
     EXPECT_EQ(ReadKeyFile(path), host + "\"Port\"=integer:4001" + end + rest);
   }
