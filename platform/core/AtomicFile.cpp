@@ -32,18 +32,17 @@ std::string Target(const std::string& path) {
   return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
-// A save under way: the file it replaces, that file's state, the temporary file beside it.
+// The file a save replaces and that file's state.
 struct TSave {
-  std::string Target, Temp;
+  std::string Target;
   bool Exists = false;
   struct stat Old {};
-  int Fd = -1;
 };
 
-// Checks the file a save of `path` replaces and opens the temporary file; false with the
-// reason when the file may not be replaced. The mode bits decide, not only access(): root may
-// write anything, yet a file without a write bit is meant to stay as it is.
-bool StartSave(const std::string& path, TSave& save, std::string* reason) {
+// Checks the file a save of `path` replaces; false with the reason when it may not be
+// replaced. The mode bits decide, not only access(): root may write anything, yet a file
+// without a write bit is meant to stay as it is.
+bool CheckTarget(const std::string& path, TSave& save, std::string* reason) {
   if (path.empty()) return FailErrno(reason, ENOENT);
   save.Target = Target(path);
   save.Exists = ::stat(save.Target.c_str(), &save.Old) == 0;
@@ -56,9 +55,13 @@ bool StartSave(const std::string& path, TSave& save, std::string* reason) {
     if (::faccessat(AT_FDCWD, save.Target.c_str(), W_OK, AT_EACCESS) != 0)
       return FailErrno(reason, errno);
   }
-  save.Temp = save.Target + ".XXXXXX";
-  save.Fd = ::mkostemp(save.Temp.data(), O_CLOEXEC);
-  return save.Fd >= 0 || FailErrno(reason, errno);
+  return true;
+}
+
+// The temporary file beside the target; -1 with errno set when the folder takes none.
+int CreateTemp(const std::string& target, std::string& temp) {
+  temp = target + ".XXXXXX";
+  return ::mkostemp(temp.data(), O_CLOEXEC);
 }
 
 bool WriteAll(int fd, std::string_view contents) {
@@ -97,26 +100,75 @@ void TakeOver(int fd, bool exists, const struct stat& old) {
 
 bool CanWriteFile(const std::string& path, std::string* reason) {
   TSave save;
-  if (!StartSave(path, save, reason)) return false;
-  ::close(save.Fd);
-  ::unlink(save.Temp.c_str());
+  if (!CheckTarget(path, save, reason)) return false;
+  std::string temp;
+  const int fd = CreateTemp(save.Target, temp);
+  if (fd < 0) return FailErrno(reason, errno);
+  ::close(fd);
+  ::unlink(temp.c_str());
   return true;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view contents, std::string* reason) {
+  TAtomicFileWriter writer;
+  if (!writer.Open(path, reason)) return false;
+  writer.Write(contents);
+  return writer.Commit(reason);
+}
+
+bool TAtomicFileWriter::Open(const std::string& path, std::string* reason) {
+  Abandon();
   TSave save;
-  if (!StartSave(path, save, reason)) return false;
-  TakeOver(save.Fd, save.Exists, save.Old);
+  if (!CheckTarget(path, save, reason)) return false;
+  FFd = CreateTemp(save.Target, FTemp);
+  if (FFd < 0) return FailErrno(reason, errno);
+  FPath = path;
+  FError = 0;
+  FWritten = FFlushed = 0;
+  return true;
+}
+
+bool TAtomicFileWriter::Write(std::string_view data) {
+  if (FError) return false;
+  if (FFd < 0) {
+    FError = EBADF;
+    return false;
+  }
+  if (!WriteAll(FFd, data)) {
+    FError = errno;
+    Abandon();
+    return false;
+  }
+  FWritten += data.size();
+  // A long file goes to disk while it grows, so the flush in Commit has little left to wait for.
+  constexpr std::uint64_t FlushStep = std::uint64_t(8) << 20;
+  if (FWritten - FFlushed >= FlushStep) {
+    ::sync_file_range(FFd, off64_t(FFlushed), off64_t(FWritten - FFlushed), SYNC_FILE_RANGE_WRITE);
+    FFlushed = FWritten;
+  }
+  return true;
+}
+
+bool TAtomicFileWriter::Commit(std::string* reason) {
+  if (FFd < 0) return FailErrno(reason, FError ? FError : EBADF);
+  TSave save;
+  if (!CheckTarget(FPath, save, reason)) {
+    Abandon();
+    return false;
+  }
+  TakeOver(FFd, save.Exists, save.Old);
   int error = 0;
-  if (!WriteAll(save.Fd, contents)) error = errno;
   // File systems without fsync take the data all the same.
-  if (!error && ::fsync(save.Fd) != 0 && errno != EINVAL) error = errno;
-  if (::close(save.Fd) != 0 && !error) error = errno;
-  if (!error && ::rename(save.Temp.c_str(), save.Target.c_str()) != 0) error = errno;
+  if (::fsync(FFd) != 0 && errno != EINVAL) error = errno;
+  if (::close(FFd) != 0 && !error) error = errno;
+  FFd = -1;
+  if (!error && ::rename(FTemp.c_str(), save.Target.c_str()) != 0) error = errno;
   if (error) {
-    ::unlink(save.Temp.c_str());
+    ::unlink(FTemp.c_str());
+    FError = error;
     return FailErrno(reason, error);
   }
+  FTemp.clear();
   // The rename itself reaches the disk with the folder.
   const int dir = ::open(FolderOf(save.Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
@@ -124,4 +176,12 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, std
     ::close(dir);
   }
   return true;
+}
+
+void TAtomicFileWriter::Abandon() {
+  if (FFd < 0) return;
+  ::close(FFd);
+  FFd = -1;
+  ::unlink(FTemp.c_str());
+  FTemp.clear();
 }
