@@ -280,8 +280,8 @@ TEST(SignalFile, TenMillionLinesNeedLittleMemoryAndAQuickStop) {
   TSignalFile file(ParallelSignalFormat);
   TSignalLine line;
   for (int i = 0; i < 10; ++i) line.Levels[i] = "0101010--1"[i];
-  const std::size_t heapBefore = mallinfo2().uordblks;
-  std::size_t heapMost = 0;
+  [[maybe_unused]] const std::size_t heapBefore = mallinfo2().uordblks;
+  [[maybe_unused]] std::size_t heapMost = 0;
   ASSERT_TRUE(file.StartRecording(scratch.Path("long.pia")));
   for (std::size_t i = 0; i < Count; ++i) {
     file.AddCycles(10);
