@@ -891,6 +891,7 @@ KEYL    LDD     #SL*256+SO
         STD     DSPOP
         JSR     SHOWRN
         JSR     ACINIT
+        LDA     ACIADR          drop what the reset keeps: the last transfer's CR LF
         JSR     BRKCLR          a Break pressed before L does not end it
         JSR     GETFST
         BCS     SERDON

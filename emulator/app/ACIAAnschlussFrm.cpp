@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "DialogParts.h"
+
 TACIAAnschlussForm::TACIAAnschlussForm(QWidget* parent) : QDialog(parent) {
   setObjectName("ACIAAnschlussForm");
   setWindowTitle("ACIA Anschluss festlegen");
@@ -42,7 +44,7 @@ TACIAAnschlussForm::TACIAAnschlussForm(QWidget* parent) : QDialog(parent) {
   layout->addLayout(grid);
   layout->addSpacing(8);
   layout->addLayout(buttons);
-  setFixedSize(sizeHint());
+  FixSizeForCaption(this);
 
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,7 +1,10 @@
 #include "DialogParts.h"
 
+#include <algorithm>
+
 #include <QBoxLayout>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
@@ -30,6 +33,20 @@ QLineEdit* MakeAddressEdit(QWidget* parent, const char* name, const char* value,
   edit->setToolTip(hint);
   edit->setMaximumWidth(80);
   return edit;
+}
+
+int CaptionWidth(const QDialog* dialog) {
+  // Window managers set captions in bold; the icon and up to three buttons take about a
+  // title bar's height each, and the text keeps some space at both ends.
+  QFont bold = dialog->font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  return metrics.horizontalAdvance(dialog->windowTitle()) + 4 * (metrics.height() + 8) + 24;
+}
+
+void FixSizeForCaption(QDialog* dialog) {
+  const QSize size = dialog->sizeHint();
+  dialog->setFixedSize(std::max(size.width(), CaptionWidth(dialog)), size.height());
 }
 
 bool ParseSettingNumber(const QString& input, unsigned& value) {

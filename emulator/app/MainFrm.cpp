@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "ACIAAnschlussFrm.h"
@@ -59,6 +61,28 @@ constexpr int RightColumnWidth = 330;
 constexpr int DisplayHeight = 98;
 
 const char* const HexFilter = "Intel Hex-Format (*.hex)";
+
+// A file error as the system names it, in German for the causes a user can remedy.
+QString GermanFileError(const QString& reason) {
+  static const struct {
+    int Error;
+    const char* Text;
+  } known[] = {
+      {EACCES, "Keine Schreibberechtigung"},
+      {EPERM, "Keine Schreibberechtigung"},
+      {ENOSPC, "Der Datenträger ist voll"},
+      {EDQUOT, "Das Speicherkontingent ist erschöpft"},
+      {EFBIG, "Die Datei wird zu groß"},
+      {EROFS, "Das Dateisystem ist schreibgeschützt"},
+      {ENOENT, "Der Ordner fehlt"},
+      {ENOTDIR, "Ein Teil des Pfades ist kein Ordner"},
+      {EISDIR, "An Stelle der Datei steht ein Ordner"},
+      {EIO, "Ein- und Ausgabefehler des Datenträgers"},
+  };
+  for (const auto& k : known)
+    if (reason == QString::fromLocal8Bit(std::strerror(k.Error))) return QString::fromUtf8(k.Text);
+  return reason;
+}
 
 QFrame* Bevel(QWidget* parent, int y) {
   auto* line = new QFrame(parent);
@@ -663,15 +687,26 @@ void TMainForm::ReadPortMap() {
   }
 }
 
-void TMainForm::WriteSettings() const {
+void TMainForm::WriteSettings() {
   TRegistry registry;
-  if (!registry.OpenKey(RegistryKey, true)) return;
-  const TRemoteConnection& remote = *FRemoteConnection;
-  registry.WriteString("Host", remote.GetServerHost());
-  registry.WriteInteger("Port", remote.GetServerPort());
-  registry.WriteInteger("DTR Pulsbreite", remote.GetResetPulseWidth());
-  registry.WriteBool("System Running", GetRunning());
-  registry.CloseKey();
+  QString reason;
+  // The file is read first, so that what else it holds stays.
+  bool saved = registry.OpenKey(RegistryKey, true);
+  if (!saved) {
+    reason = "Die vorhandene Datei ist nicht lesbar";
+  } else {
+    const TRemoteConnection& remote = *FRemoteConnection;
+    registry.WriteString("Host", remote.GetServerHost());
+    registry.WriteInteger("Port", remote.GetServerPort());
+    registry.WriteInteger("DTR Pulsbreite", remote.GetResetPulseWidth());
+    registry.WriteBool("System Running", GetRunning());
+    saved = registry.CloseKey(&reason);
+    reason = GermanFileError(reason);
+  }
+  if (!saved)
+    ShowError("Fehler beim Speichern!", "Die Einstellungen konnten nicht in der Datei '" +
+                                            TRegistry::FileForKey(RegistryKey) +
+                                            "' gespeichert werden: " + reason + ".");
 }
 
 // ---- commands -------------------------------------------------------------------------

@@ -88,7 +88,8 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   void ReadSettings();
   // "COM1" .. "COM9" in the same key name the serial device each stands for.
   void ReadPortMap();
-  void WriteSettings() const;
+  // A failure is told, with its reason.
+  void WriteSettings();
 
   // Commands.
   void OeffnenMenuItemClick();

@@ -134,7 +134,7 @@ class TMC6821Module : public TClockedModule {
   bool StopReadingAndRecording(std::uint8_t port);
   bool GetRecording(std::uint8_t port) { return PortOf(port).Signals.IsRecording(); }
   bool GetReading(std::uint8_t port) { return PortOf(port).Signals.IsReading(); }
-  // The lines recorded so far.
+  // The replay's lines; a recording goes to its file as it is made.
   const TSignalLines& GetSignalLines(std::uint8_t port) { return PortOf(port).Signals.GetLines(); }
   // Port lines 7 to 0 as a signal file shows them: the output bits, "-" for inputs.
   std::string GetDRASaveValue() const { return SaveValue(FPortA); }

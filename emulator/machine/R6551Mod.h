@@ -121,8 +121,9 @@ class TR6551Module : public TClockedModule {
   bool StopReadingAndRecording();
   bool GetRecording() const { return FSignals.IsRecording(); }
   bool GetReading() const { return FSignals.IsReading(); }
-  // The lines recorded so far.
+  // The replay's lines; a recording goes to its file as it is made.
   const TSignalLines& GetSignalLines() const { return FSignals.GetLines(); }
+  std::uint64_t GetRecordedSignalLines() const { return FSignals.GetRecordedCount(); }
 
   // The inputs and outputs that the serial window shows.
   TSwitchState& GetDSRSwitch() { return FDSRSwitch; }

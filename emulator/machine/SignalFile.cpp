@@ -1,8 +1,7 @@
 #include "SignalFile.h"
 
-#include <cstdio>
+#include <algorithm>
 
-#include "AtomicFile.h"
 #include "MessageBox.h"
 #include "RegularFile.h"
 
@@ -42,10 +41,21 @@ bool ParseTime(std::string_view text, std::uint32_t& time) {
   return true;
 }
 
-void AppendCount(std::string& text, std::uint32_t value) {
-  char field[16];
-  std::snprintf(field, sizeof field, "%10lu", static_cast<unsigned long>(value));
-  text += field;
+// "%10lu": a 32-bit count never has more than ten digits.
+char* PutCount(std::uint32_t value, char* out) {
+  char* const end = out + TimeWidth;
+  char* digit = end;
+  do {
+    *--digit = char('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (digit != out) *--digit = ' ';
+  return end;
+}
+
+char* PutText(std::string_view text, char* out) {
+  for (char c : text) *out++ = c;
+  return out;
 }
 
 void ShowSaveError(const std::string& fileName) {
@@ -56,29 +66,19 @@ void ShowSaveError(const std::string& fileName) {
 
 }  // namespace
 
-std::string FormatSignalLine(const TSignalFormat& format, const TSignalLine& line) {
-  std::string text(TimeColumn, ' ');
+char* PutSignalLine(const TSignalFormat& format, const TSignalLine& line, char* out) {
+  std::fill_n(out, TimeColumn, ' ');
   for (std::uint8_t i = 0; i < format.LevelCount; ++i)
-    text[format.LevelColumns[i] - 1u] = line.Levels[i];
-  AppendCount(text, line.Time);
-  if (format.HasStamp) {
-    text += " # ";
-    AppendCount(text, line.Stamp);
-  }
-  return text;
+    out[format.LevelColumns[i] - 1u] = line.Levels[i];
+  out = PutCount(line.Time, out + TimeColumn);
+  if (format.HasStamp) out = PutCount(line.Stamp, PutText(" # ", out));
+  return PutText("\r\n", out);
 }
 
-std::string FormatSignalFile(const TSignalFormat& format, const TSignalLines& lines) {
-  std::string text;
-  const std::size_t width = format.HasStamp ? 39 : 26;
-  text.reserve((lines.size() + 1) * (width + 2));
-  text += format.Header;
-  text += "\r\n";
-  for (const TSignalLine& line : lines) {
-    text += FormatSignalLine(format, line);
-    text += "\r\n";
-  }
-  return text;
+std::string FormatSignalLine(const TSignalFormat& format, const TSignalLine& line) {
+  char text[MaxSignalLineSize];
+  const char* end = PutSignalLine(format, line, text);
+  return std::string(text, std::size_t(end - text) - 2);
 }
 
 std::vector<std::string_view> SplitSignalText(std::string_view text) {
@@ -119,11 +119,13 @@ bool ProcessInputFile(const std::vector<std::string_view>& lines, const TSignalF
 
 bool TSignalFile::StartRecording(const std::string& fileName) {
   if (FReading || FRecording) return false;
-  if (!CanWriteFile(fileName)) {
+  if (!FWriter.Open(fileName)) {
     ShowSaveError(fileName);
     return false;
   }
   Clear();
+  FBlock = std::make_unique<char[]>(BlockSize);
+  FBlockEnd = PutText("\r\n", PutText(FFormat.Header, FBlock.get()));
   FRecording = true;
   CycleCount = 0;
   FFileName = fileName;
@@ -162,20 +164,24 @@ bool TSignalFile::Stop() {
   }
   if (!FRecording) return false;
   FRecording = false;
-  const bool saved = WriteFileAtomically(FFileName, FormatSignalFile(FFormat, FLines));
+  WriteBlock();
+  const bool saved = FWriter.Commit();
   if (!saved) ShowSaveError(FFileName);
   Clear();
   return saved;
 }
 
-void TSignalFile::Record(TSignalLine line) {
-  line.Time = CycleCount;
-  CycleCount = 0;
-  FLines.push_back(line);
+void TSignalFile::WriteBlock() {
+  // A failed write keeps its reason for the stop, which tells it.
+  FWriter.Write(std::string_view(FBlock.get(), std::size_t(FBlockEnd - FBlock.get())));
+  FBlockEnd = FBlock.get();
 }
 
 void TSignalFile::Clear() {
   FLines = {};
   FNext = 0;
   FFileName.clear();
+  FBlock.reset();
+  FBlockEnd = nullptr;
+  FRecordedCount = 0;
 }

@@ -3,9 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "AtomicFile.h"
 
 // The layout of one kind of signal file: text lines, a header line, then one line per state
 // with its level characters at fixed columns and its time in columns 17-26.
@@ -33,13 +36,15 @@ struct TSignalLine {
   std::uint32_t Stamp = 0;
 };
 
-// A recording grows line by line without copying what it holds.
+// A replay's lines.
 using TSignalLines = std::deque<TSignalLine>;
 
+// The longest line with its CR LF.
+constexpr std::size_t MaxSignalLineSize = 41;
+// Writes the line with its CR LF at `out`, at most MaxSignalLineSize bytes; gives the end.
+char* PutSignalLine(const TSignalFormat& format, const TSignalLine& line, char* out);
 // The text of one line, without its line end.
 std::string FormatSignalLine(const TSignalFormat& format, const TSignalLine& line);
-// Header, lines, CR LF after each.
-std::string FormatSignalFile(const TSignalFormat& format, const TSignalLines& lines);
 
 // The lines of a file's text; CR, LF and CR LF each end a line.
 std::vector<std::string_view> SplitSignalText(std::string_view text);
@@ -51,7 +56,9 @@ bool ProcessInputFile(const std::vector<std::string_view>& lines, const TSignalF
 
 // The recorder and player of one device (one PIA port, the ACIA): the lines, the file and
 // what runs. The device builds the lines and applies them; this keeps them and reports
-// failures through the message-box seam.
+// failures through the message-box seam. A recording goes to a temporary file beside the one
+// named as it is made, a block at a time, so its length is bounded by the disk, not by
+// memory; the stop puts it in place of the named file.
 class TSignalFile {
  public:
   explicit TSignalFile(const TSignalFormat& format) : FFormat(format) {}
@@ -59,19 +66,27 @@ class TSignalFile {
   bool IsReading() const { return FReading; }
   bool IsRecording() const { return FRecording; }
   const std::string& GetFileName() const { return FFileName; }
+  // The replay's lines; a recording keeps none.
   const TSignalLines& GetLines() const { return FLines; }
+  // Lines recorded since the start, the header not counted.
+  std::uint64_t GetRecordedCount() const { return FRecordedCount; }
 
-  // Only while idle. Fails with the save message when the file could not be written later
-  // (CanWriteFile).
+  // Only while idle. Fails with the save message when the file may not be replaced.
   bool StartRecording(const std::string& fileName);
   // Only while idle. Load and format errors give their messages and leave it idle.
   bool StartReading(const std::string& fileName);
-  // Replay: ends it, true. Recording: saves (the save message on failure), true when saved.
-  // Idle: false.
+  // Replay: ends it, true. Recording: saves (the save message on failure, also for a block
+  // that could not be written while recording), true when saved. Idle: false.
   bool Stop();
 
   // Recording: a line is added, the count starts again.
-  void Record(TSignalLine line);
+  void Record(TSignalLine line) {
+    line.Time = CycleCount;
+    CycleCount = 0;
+    ++FRecordedCount;
+    FBlockEnd = PutSignalLine(FFormat, line, FBlockEnd);
+    if (FBlockEnd > FBlock.get() + BlockSize - MaxSignalLineSize) WriteBlock();
+  }
   // Replay: the next line, or null when none is left.
   const TSignalLine* NextLine() { return FNext < FLines.size() ? &FLines[FNext++] : nullptr; }
 
@@ -84,10 +99,19 @@ class TSignalFile {
   }
 
  private:
+  // Lines are written to the file in blocks of this size.
+  static constexpr std::size_t BlockSize = std::size_t(256) << 10;
+
+  void WriteBlock();
   void Clear();
 
   const TSignalFormat& FFormat;
   TSignalLines FLines;
+  TAtomicFileWriter FWriter;
+  // The block being filled while recording.
+  std::unique_ptr<char[]> FBlock;
+  char* FBlockEnd = nullptr;
+  std::uint64_t FRecordedCount = 0;
   std::size_t FNext = 0;
   std::string FFileName;
   bool FReading = false;

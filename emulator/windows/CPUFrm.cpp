@@ -8,6 +8,7 @@
 #include "Beep.h"
 #include "MC6809Mod.h"
 #include "StringGrid.h"
+#include "WindowPlace.h"
 
 namespace {
 bool IsByteRow(int row) { return row == 1 || row == 2 || row == 9 || row == 10; }
@@ -75,7 +76,9 @@ TCPUForm::TCPUForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   UpdateTrace();
 }
 
-TCPUForm::TCPUForm(TAddressDecoder* decoder, TMC6809Module* module) : TCPUForm(nullptr) {
+TCPUForm::TCPUForm(TAddressDecoder* decoder, TMC6809Module* module, TWindowPlace* place)
+    : TCPUForm(nullptr) {
+  if (place) place->Keep(this);
   Decoder = decoder;
   Module = module;
   if (module) {

@@ -8,6 +8,7 @@
 
 class QTabWidget;
 class TStringGrid;
+class TWindowPlace;
 
 // The processor window: registers, flags, interrupt inputs and the monitor's register image at
 // $F2-$FF. The processor's updates only note the new values; the cells are rewritten once per
@@ -15,7 +16,8 @@ class TStringGrid;
 class TCPUForm : public QWidget, public ICPUWindow {
  public:
   explicit TCPUForm(QWidget* owner = nullptr);
-  TCPUForm(TAddressDecoder* decoder, TMC6809Module* module);
+  // With a place, the window comes where the last processor window kept there was.
+  TCPUForm(TAddressDecoder* decoder, TMC6809Module* module, TWindowPlace* place = nullptr);
 
   void UpdateRegA(std::uint8_t value) override;
   void UpdateRegB(std::uint8_t value) override;

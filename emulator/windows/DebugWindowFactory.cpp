@@ -19,5 +19,5 @@ std::unique_ptr<IDisasmWindow> TDebugWindowFactory::CreateDisasmWindow(TAddressD
 
 std::unique_ptr<ICPUWindow> TDebugWindowFactory::CreateCPUWindow(TAddressDecoder* decoder,
                                                                  TMC6809Module* module) {
-  return std::make_unique<TCPUForm>(decoder, module);
+  return std::make_unique<TCPUForm>(decoder, module, &FCPUPlace);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "CPUViews.h"
 #include "MachineViews.h"
+#include "WindowPlace.h"
 
 // Creates the processor, memory and disassembly windows for the machine; the main window
 // installs one on the address decoder and on the processor.
@@ -14,4 +15,8 @@ class TDebugWindowFactory : public IMemWindowFactory, public ICPUWindowFactory {
                                                     std::uint16_t start) override;
   std::unique_ptr<ICPUWindow> CreateCPUWindow(TAddressDecoder* decoder,
                                               TMC6809Module* module) override;
+
+ private:
+  // Each processor window is made anew; it comes back where the last one went.
+  TWindowPlace FCPUPlace;
 };

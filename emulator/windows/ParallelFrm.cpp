@@ -106,6 +106,7 @@ void TParallelForm::Build() {
   bar.Column->addWidget(NewStatusBar());
   StatusBar->setObjectName("ParallelStatusBar");
   setFixedSize(QSize(345, 271).expandedTo(sizeHint()));
+  NameControls();
 }
 
 void TParallelForm::Attach() {
@@ -233,4 +234,38 @@ void TParallelForm::FormClose() {
     Module->HidePortAWnd();
   else
     Module->HidePortBWnd();
+}
+
+void TParallelForm::NameControls() {
+  for (int n = 0; n < 8; ++n) {
+    LedTable[n]->setObjectName(QString("PX%1Led").arg(n));
+    SwitchTable[n]->setObjectName(QString("PX%1Switch").arg(n));
+    PXLabel[n]->setObjectName(QString("PX%1Label").arg(n));
+  }
+  const std::pair<QObject*, const char*> controls[] = {
+      {CX1Switch, "CX1Switch"},
+      {CX2Switch, "CX2Switch"},
+      {CX2Led, "CX2Led"},
+      {CX1Label, "CX1Label"},
+      {CX2Label, "CX2Label"},
+      {DDRXLabel, "DDRXLabel"},
+      {DRXLabel, "DRXLabel"},
+      {DRXLesenLabel, "DRXLesenLabel"},
+      {CRXLabel, "CRXLabel"},
+      {DDRXAddressLabel, "DDRXAddressLabel"},
+      {DRXAddressLabel, "DRXAddressLabel"},
+      {DRXLesenAddressLabel, "DRXLesenAddressLabel"},
+      {CRXAddressLabel, "CRXAddressLabel"},
+      {DDRXHexValueLabel, "DDRXHexValueLabel"},
+      {DRXHexValueLabel, "DRXHexValueLabel"},
+      {DRXLesenHexValueLabel, "DRXLesenHexValueLabel"},
+      {CRXHexValueLabel, "CRXHexValueLabel"},
+      {DDRXBinValueLabel, "DDRXBinValueLabel"},
+      {DRXBinValueLabel, "DRXBinValueLabel"},
+      {DRXLesenBinValueLabel, "DRXLesenBinValueLabel"},
+      {CRXBinValueLabel, "CRXBinValueLabel"},
+      {EingaengeBinValueLabel, "EingaengeBinValueLabel"},
+      {AusgaengeBinValueLabel, "AusgaengeBinValueLabel"},
+  };
+  for (const auto& [control, name] : controls) control->setObjectName(name);
 }

@@ -36,6 +36,24 @@ class TParallelForm : public TDeviceForm, public IParallelPortWindow {
   std::uint8_t GetInputSwitches() const { return FState->GetInputSwitches(); }
   void SetInputSwitches(std::uint8_t value) { FState->SetInputSwitches(value); }
 
+ protected:
+  void Redraw(unsigned parts) override;
+  bool StartSignalReading(const std::string& fileName) override {
+    return Module && Module->StartReading(fileName, Port);
+  }
+  bool StartSignalRecording(const std::string& fileName) override {
+    return Module && Module->StartRecording(fileName, Port);
+  }
+  // The device resets the buttons.
+  void StopSignals() override {
+    if (Module)
+      Module->StopReadingAndRecording(Port);
+    else
+      ResetSignalButtons();
+  }
+  void FormClose() override;
+
+ private:
   std::array<TALed*, 8> LedTable{};
   std::array<TSwitch*, 8> SwitchTable{};
   TSwitch* CX1Switch;
@@ -63,27 +81,11 @@ class TParallelForm : public TDeviceForm, public IParallelPortWindow {
   QLabel* EingaengeBinValueLabel;
   QLabel* AusgaengeBinValueLabel;
 
- protected:
-  void Redraw(unsigned parts) override;
-  bool StartSignalReading(const std::string& fileName) override {
-    return Module && Module->StartReading(fileName, Port);
-  }
-  bool StartSignalRecording(const std::string& fileName) override {
-    return Module && Module->StartRecording(fileName, Port);
-  }
-  // The device resets the buttons.
-  void StopSignals() override {
-    if (Module)
-      Module->StopReadingAndRecording(Port);
-    else
-      ResetSignalButtons();
-  }
-  void FormClose() override;
-
- private:
   enum : unsigned { DDRPart = 1, DRPart = 2, CRPart = 4, InputPart = 8, CX2LedPart = 16 };
 
   void Build();
+  // Each control is named after its member, as the form description names it.
+  void NameControls();
   void Attach();
   std::uint8_t DDR() const;
   std::uint8_t DR() const;

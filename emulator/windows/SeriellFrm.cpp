@@ -98,6 +98,7 @@ void TSeriellForm::Build() {
   // The modem switches reach the ACIA through the states they show; the receive-clock
   // switch reaches nothing.
   connect(RadioGroupPegel, &QButtonGroup::idClicked, this, [this] { RadioGroupPegelClick(); });
+  NameControls();
 }
 
 QWidget* TSeriellForm::BuildRegisterPage() {
@@ -309,4 +310,37 @@ void TSeriellForm::FormHide() { FReceiveClockSync.stop(); }
 void TSeriellForm::FormClose() {
   if (!Module) return;
   Module->HideSerialWnd();
+}
+
+void TSeriellForm::NameControls() {
+  const std::pair<QObject*, const char*> controls[] = {
+      {PageControl1, "PageControl1"},
+      {TDRHexValueLabel, "TDRHexValueLabel"},
+      {RDRHexValueLabel, "RDRHexValueLabel"},
+      {COMHexValueLabel, "COMHexValueLabel"},
+      {CONHexValueLabel, "CONHexValueLabel"},
+      {TDRBinValueLabel, "TDRBinValueLabel"},
+      {RDRBinValueLabel, "RDRBinValueLabel"},
+      {COMBinValueLabel, "COMBinValueLabel"},
+      {CONBinValueLabel, "CONBinValueLabel"},
+      {BaudrateLabel, "BaudrateLabel"},
+      {StartbitLabel, "StartbitLabel"},
+      {WordLenLabel, "WordLenLabel"},
+      {ParityLabel, "ParityLabel"},
+      {StopBitLabel, "StopBitLabel"},
+      {DSRSwitch, "DSRSwitch"},
+      {DCDSwitch, "DCDSwitch"},
+      {CTSSwitch, "CTSSwitch"},
+      {RxCSwitch, "RxCSwitch"},
+      {RxCLed, "RxCLed"},
+      {TxDLed, "TxDLed"},
+      {DTRLed, "DTRLed"},
+      {RTSLed, "RTSLed"},
+      {FloatingTxDGraph, "FloatingTxDGraph"},
+      {RTSFloatingScaledGraph, "RTSFloatingScaledGraph"},
+      {DTRFloatingScaledGraph, "DTRFloatingScaledGraph"},
+      {RadioGroupPegel, "RadioGroupPegel"},
+      {Button1, "Button1"},
+  };
+  for (const auto& [control, name] : controls) control->setObjectName(name);
 }

@@ -45,6 +45,26 @@ class TSeriellForm : public TDeviceForm, public ISerialWindow {
   // when asked, so it is asked; the lamp's binding notes a change.
   void SyncReceiveClock();
 
+ protected:
+  void Redraw(unsigned parts) override;
+  bool StartSignalReading(const std::string& fileName) override {
+    return Module && Module->StartReading(fileName);
+  }
+  bool StartSignalRecording(const std::string& fileName) override {
+    return Module && Module->StartRecording(fileName);
+  }
+  // The device resets the buttons.
+  void StopSignals() override {
+    if (Module)
+      Module->StopReadingAndRecording();
+    else
+      ResetSignalButtons();
+  }
+  void FormShow() override;
+  void FormHide() override;
+  void FormClose() override;
+
+ private:
   QTabWidget* PageControl1;
   QLabel* TDRHexValueLabel;
   QLabel* RDRHexValueLabel;
@@ -75,26 +95,6 @@ class TSeriellForm : public TDeviceForm, public ISerialWindow {
   QButtonGroup* RadioGroupPegel;
   QPushButton* Button1;
 
- protected:
-  void Redraw(unsigned parts) override;
-  bool StartSignalReading(const std::string& fileName) override {
-    return Module && Module->StartReading(fileName);
-  }
-  bool StartSignalRecording(const std::string& fileName) override {
-    return Module && Module->StartRecording(fileName);
-  }
-  // The device resets the buttons.
-  void StopSignals() override {
-    if (Module)
-      Module->StopReadingAndRecording();
-    else
-      ResetSignalButtons();
-  }
-  void FormShow() override;
-  void FormHide() override;
-  void FormClose() override;
-
- private:
   enum : unsigned {
     TDRPart = 1,
     RDRPart = 2,
@@ -105,6 +105,8 @@ class TSeriellForm : public TDeviceForm, public ISerialWindow {
   };
 
   void Build();
+  // Each control is named after its member, as the form description names it.
+  void NameControls();
   QWidget* BuildRegisterPage();
   QWidget* BuildGraphPage();
   void UpdateGraph(TFloatingScaledGraph* graph, bool lineLevels);

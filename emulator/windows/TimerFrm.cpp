@@ -159,6 +159,7 @@ void TTimerForm::Build() {
           &TTimerForm::GraphHorizScrollBarScroll);
   connect(GraphFineHorizScrollBar, &QScrollBar::valueChanged, this,
           &TTimerForm::GraphFineHorizScrollBarScroll);
+  NameControls();
 }
 
 void TTimerForm::ShowZoom() {
@@ -296,4 +297,30 @@ void TTimerForm::FormClose() {
     case 2: Module->HideTimer2Wnd(); break;
     default: Module->HideTimer3Wnd(); break;
   }
+}
+
+void TTimerForm::NameControls() {
+  const std::pair<QObject*, const char*> controls[] = {
+      {SRHexValueLabel, "SRHexValueLabel"},
+      {SRBinValueLabel, "SRBinValueLabel"},
+      {OutFloatingGraph, "OutFloatingGraph"},
+      {IntFloatingGraph, "IntFloatingGraph"},
+      {GraphSwitch, "GraphSwitch"},
+      {ZoomLabel, "ZoomLabel"},
+      {GraphVertScrollBar, "GraphVertScrollBar"},
+      {GraphHorizScrollBar, "GraphHorizScrollBar"},
+      {GraphFineHorizScrollBar, "GraphFineHorizScrollBar"},
+      {GateSwitch, "GateSwitch"},
+      {CRLabel, "CRLabel"},
+      {SRLabel, "SRLabel"},
+      {LatchMSBLabel, "LatchMSBLabel"},
+      {LatchLSBLabel, "LatchLSBLabel"},
+      {CRHexValueLabel, "CRHexValueLabel"},
+      {LatchMSBHexValueLabel, "LatchMSBHexValueLabel"},
+      {LatchLSBHexValueLabel, "LatchLSBHexValueLabel"},
+      {CRBinValueLabel, "CRBinValueLabel"},
+      {LatchMSBBinValueLabel, "LatchMSBBinValueLabel"},
+      {LatchLSBBinValueLabel, "LatchLSBBinValueLabel"},
+  };
+  for (const auto& [control, name] : controls) control->setObjectName(name);
 }

@@ -47,6 +47,13 @@ class TTimerForm : public TDeviceForm, public ITimerWindow {
   void GraphHorizScrollBarScroll(int position);
   void GraphFineHorizScrollBarScroll(int position);
 
+ protected:
+  void Redraw(unsigned parts) override;
+  void FormShow() override;
+  void FormHide() override;
+  void FormClose() override;
+
+ private:
   TFloatingGraph* OutFloatingGraph;
   TFloatingGraph* IntFloatingGraph;
   TSwitch* GraphSwitch;
@@ -68,16 +75,11 @@ class TTimerForm : public TDeviceForm, public ITimerWindow {
   QLabel* LatchMSBBinValueLabel;
   QLabel* LatchLSBBinValueLabel;
 
- protected:
-  void Redraw(unsigned parts) override;
-  void FormShow() override;
-  void FormHide() override;
-  void FormClose() override;
-
- private:
   enum : unsigned { CRPart = 1, SRPart = 2, MSBPart = 4, LSBPart = 8 };
 
   void Build();
+  // Each control is named after its member, as the form description names it.
+  void NameControls();
   void ShowZoom();
   void Store(std::uint8_t& field, std::uint8_t value, unsigned part) {
     field = value;

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -62,10 +63,10 @@ struct TSave {
   int Fd = -1;
 };
 
-// Checks the file a save of `path` replaces and opens the temporary file; false with the
-// reason when the file may not be replaced. The mode bits decide, not only access(): root may
-// write anything, yet a file without a write bit is meant to stay as it is.
-bool StartSave(const std::string& path, TSave& save, std::string* reason) {
+// Checks the file a save of `path` replaces; false with the reason when the file may not be
+// replaced. The mode bits decide, not only access(): root may write anything, yet a file
+// without a write bit is meant to stay as it is.
+bool CheckTarget(const std::string& path, TSave& save, std::string* reason) {
   if (path.empty()) return FailErrno(reason, ENOENT);
   if (!Target(path, save.Target, reason)) return false;
   save.Exists = ::stat(save.Target.c_str(), &save.Old) == 0;
@@ -78,9 +79,19 @@ bool StartSave(const std::string& path, TSave& save, std::string* reason) {
     if (::faccessat(AT_FDCWD, save.Target.c_str(), W_OK, AT_EACCESS) != 0)
       return FailErrno(reason, errno);
   }
+  return true;
+}
+
+// Opens a temporary file beside the save's target.
+bool OpenTemp(TSave& save, std::string* reason) {
   save.Temp = TempPattern(save.Target);
   save.Fd = ::mkostemp(save.Temp.data(), O_CLOEXEC);
   return save.Fd >= 0 || FailErrno(reason, errno);
+}
+
+// Checks the file a save of `path` replaces and opens the temporary file.
+bool StartSave(const std::string& path, TSave& save, std::string* reason) {
+  return CheckTarget(path, save, reason) && OpenTemp(save, reason);
 }
 
 bool WriteAll(int fd, std::string_view contents) {
@@ -141,9 +152,11 @@ bool RenameKeepsTheFile(const TSave& save) {
          made.st_gid == save.Old.st_gid && save.Old.st_nlink <= 1;
 }
 
-// Writes over the file itself. Its old contents go to the temporary file first and stay there
-// until the new ones are on disk; a failure puts them back.
-bool WriteInPlace(TSave& save, std::string_view contents, std::string* reason) {
+// Writes over the file itself, `writeNew` putting the new contents (`newSize` bytes) at its
+// start. Its old contents go to the temporary file first and stay there until the new ones are
+// on disk; a failure puts them back.
+template <typename WriteNew>
+bool WriteInPlace(TSave& save, WriteNew writeNew, off_t newSize, std::string* reason) {
   const int fd = ::open(save.Target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   int error = 0;
   bool regular = true;
@@ -164,8 +177,8 @@ bool WriteInPlace(TSave& save, std::string_view contents, std::string* reason) {
     SaveCalls().Unlink(save.Temp.c_str());
     return regular ? FailErrno(reason, error) : Fail(reason, "Not a regular file");
   }
-  const bool written = ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, contents) &&
-                       ::ftruncate(fd, off_t(contents.size())) == 0 && Flush(fd);
+  const bool written =
+      ::lseek(fd, 0, SEEK_SET) == 0 && writeNew(fd) && ::ftruncate(fd, newSize) == 0 && Flush(fd);
   if (!written) error = errno;
   const bool restored =
       written || (CopyAll(save.Fd, fd) == oldSize && ::ftruncate(fd, oldSize) == 0 && Flush(fd));
@@ -176,6 +189,26 @@ bool WriteInPlace(TSave& save, std::string_view contents, std::string* reason) {
   if (restored) return FailErrno(reason, error);
   return Fail(reason,
               std::string(std::strerror(error)) + "; the old contents are kept in " + save.Temp);
+}
+
+// Puts the written temporary file in place of the target.
+bool Replace(TSave& save, std::string* reason) {
+  int error = 0;
+  if (!Flush(save.Fd)) error = errno;
+  if (::close(save.Fd) != 0 && !error) error = errno;
+  save.Fd = -1;
+  if (!error && SaveCalls().Rename(save.Temp.c_str(), save.Target.c_str()) != 0) error = errno;
+  if (error) {
+    SaveCalls().Unlink(save.Temp.c_str());
+    return FailErrno(reason, error);
+  }
+  // The rename itself reaches the disk with the folder.
+  const int dir = ::open(FolderOf(save.Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
 }
 
 }  // namespace
@@ -197,20 +230,78 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, std
   TSave save;
   if (!StartSave(path, save, reason)) return false;
   TakeOver(save.Fd, save.Exists, save.Old);
-  if (save.Exists && !RenameKeepsTheFile(save)) return WriteInPlace(save, contents, reason);
-  int error = 0;
-  if (!WriteAll(save.Fd, contents) || !Flush(save.Fd)) error = errno;
-  if (::close(save.Fd) != 0 && !error) error = errno;
-  if (!error && SaveCalls().Rename(save.Temp.c_str(), save.Target.c_str()) != 0) error = errno;
-  if (error) {
+  if (save.Exists && !RenameKeepsTheFile(save))
+    return WriteInPlace(
+        save, [&](int fd) { return WriteAll(fd, contents); }, off_t(contents.size()), reason);
+  if (!WriteAll(save.Fd, contents)) {
+    const int error = errno;
+    ::close(save.Fd);
     SaveCalls().Unlink(save.Temp.c_str());
     return FailErrno(reason, error);
   }
-  // The rename itself reaches the disk with the folder.
-  const int dir = ::open(FolderOf(save.Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  return Replace(save, reason);
+}
+
+bool TAtomicFileWriter::Open(const std::string& path, std::string* reason) {
+  Abandon();
+  TSave save;
+  if (!StartSave(path, save, reason)) return false;
+  FFd = save.Fd;
+  FTemp = save.Temp;
+  FPath = path;
+  FError = 0;
+  FWritten = FFlushed = 0;
+  return true;
+}
+
+bool TAtomicFileWriter::Write(std::string_view data) {
+  if (FError) return false;
+  if (FFd < 0) {
+    FError = EBADF;
+    return false;
+  }
+  if (!WriteAll(FFd, data)) {
+    FError = errno;
+    Abandon();
+    return false;
+  }
+  FWritten += data.size();
+  // A long file goes to disk while it grows, so the flush in Commit has little left to wait for.
+  constexpr std::uint64_t FlushStep = std::uint64_t(8) << 20;
+  if (FWritten - FFlushed >= FlushStep) {
+    ::sync_file_range(FFd, off64_t(FFlushed), off64_t(FWritten - FFlushed), SYNC_FILE_RANGE_WRITE);
+    FFlushed = FWritten;
   }
   return true;
+}
+
+bool TAtomicFileWriter::Commit(std::string* reason) {
+  if (FFd < 0) return FailErrno(reason, FError ? FError : EBADF);
+  TSave save;
+  if (!CheckTarget(FPath, save, reason)) {
+    Abandon();
+    return false;
+  }
+  save.Fd = std::exchange(FFd, -1);
+  save.Temp = std::exchange(FTemp, {});
+  TakeOver(save.Fd, save.Exists, save.Old);
+  if (!save.Exists || RenameKeepsTheFile(save)) return Replace(save, reason);
+  // Written in place: the new contents come from the temporary file, the old ones go to another.
+  TSave copy = save;
+  bool written = OpenTemp(copy, reason);
+  if (written)
+    written = WriteInPlace(
+        copy, [&](int fd) { return CopyAll(save.Fd, fd) == off_t(FWritten); }, off_t(FWritten),
+        reason);
+  ::close(save.Fd);
+  SaveCalls().Unlink(save.Temp.c_str());
+  return written;
+}
+
+void TAtomicFileWriter::Abandon() {
+  if (FFd < 0) return;
+  ::close(FFd);
+  FFd = -1;
+  SaveCalls().Unlink(FTemp.c_str());
+  FTemp.clear();
 }

@@ -2,6 +2,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,3 +30,32 @@ struct TSaveCalls {
   int (*Unlink)(const char* path) = ::unlink;
 };
 TSaveCalls& SaveCalls();
+
+// WriteFileAtomically for contents that come piece by piece and need not fit in memory: the
+// pieces go to the temporary file as they are written, and Commit puts it in place of `path`
+// under the same rules. Until then `path` is untouched; abandoned or destroyed uncommitted,
+// the writer leaves nothing behind.
+class TAtomicFileWriter {
+ public:
+  TAtomicFileWriter() = default;
+  ~TAtomicFileWriter() { Abandon(); }
+  TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+  TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
+
+  // False with the reason when `path` may not be replaced.
+  bool Open(const std::string& path, std::string* reason = nullptr);
+  bool IsOpen() const { return FFd >= 0; }
+  // After a failure the temporary file is gone at once, so a full disk is not kept full; every
+  // later Write and the Commit fail with that failure's reason.
+  bool Write(std::string_view data);
+  // The rules are checked again, since `path` may have changed while it was written.
+  bool Commit(std::string* reason = nullptr);
+  void Abandon();
+
+ private:
+  std::string FPath, FTemp;
+  int FFd = -1;
+  int FError = 0;
+  // Bytes written, and how many of them the disk has been asked to take.
+  std::uint64_t FWritten = 0, FFlushed = 0;
+};

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
+#include <cstring>
 
 #include "RegularFile.h"
 #include "SafeSave.h"
@@ -176,11 +178,15 @@ QString TRegistry::Format(const QString& name, const TValue& value) {
   return line;
 }
 
-bool TRegistry::CloseKey() {
+bool TRegistry::CloseKey(QString* reason) {
   bool ok = true;
   if (FOpen && FWritable && FChanged) {
-    ok = QDir().mkpath(QFileInfo(FFile).absolutePath());
-    if (ok) ok = SaveFileSafely(FFile, FLines.ToBytes());
+    const QString folder = QFileInfo(FFile).absolutePath();
+    errno = 0;
+    ok = QDir().mkpath(folder);
+    if (!ok && reason)
+      *reason = errno ? QString::fromLocal8Bit(std::strerror(errno)) : "Cannot create " + folder;
+    if (ok) ok = SaveFileSafely(FFile, FLines.ToBytes(), reason);
   }
   FOpen = FWritable = FChanged = false;
   FFile.clear();

@@ -29,8 +29,9 @@ class TRegistry {
   bool OpenKeyReadOnly(const QString& key);
   // With canCreate a missing key starts empty.
   bool OpenKey(const QString& key, bool canCreate);
-  // Writes a changed key; false when the file could not be replaced.
-  bool CloseKey();
+  // Writes a changed key; false when the file could not be replaced, with the system's reason
+  // in `reason` when given.
+  bool CloseKey(QString* reason = nullptr);
 
   bool ValueExists(const QString& name) const { return FValues.contains(name); }
   TDataType GetDataType(const QString& name) const;

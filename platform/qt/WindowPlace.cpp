@@ -6,31 +6,44 @@
 #include <QWidget>
 #include <QWindow>
 
+// Of the client area, as the window system places it.
+struct TWindowPlace::TPlace {
+  QPoint Point;
+  bool Known = false;
+};
+
 namespace {
 class TPlaceKeeper : public QObject {
  public:
-  explicit TPlaceKeeper(QWidget* window) : QObject(window), FWindow(window) {}
+  TPlaceKeeper(QWidget* window, std::shared_ptr<TWindowPlace::TPlace> place)
+      : QObject(window), FWindow(window), FPlace(std::move(place)) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     // A minimised window is hidden and shown by the window system, which keeps its place.
     if (watched != FWindow || event->spontaneous() || !FWindow->isWindow()) return false;
     if (event->type() == QEvent::Hide) {
-      FPlace = FWindow->geometry().topLeft();
-      FHidden = true;
-    } else if (event->type() == QEvent::Show && FHidden) {
+      FPlace->Point = FWindow->geometry().topLeft();
+      FPlace->Known = true;
+    } else if (event->type() == QEvent::Show && FPlace->Known) {
       // Asked for in so many words: a window manager places a window that asks for no place
       // anew, or where the window first appeared.
-      if (QWindow* handle = FWindow->windowHandle()) handle->setPosition(FPlace);
+      if (QWindow* handle = FWindow->windowHandle()) handle->setPosition(FPlace->Point);
     }
     return false;
   }
 
  private:
   QWidget* FWindow;
-  // Of the client area, as the window system places it.
-  QPoint FPlace;
-  bool FHidden = false;
+  std::shared_ptr<TWindowPlace::TPlace> FPlace;
 };
 }  // namespace
 
-void KeepPlaceWhenHidden(QWidget* window) { window->installEventFilter(new TPlaceKeeper(window)); }
+void KeepPlaceWhenHidden(QWidget* window) {
+  window->installEventFilter(new TPlaceKeeper(window, std::make_shared<TWindowPlace::TPlace>()));
+}
+
+TWindowPlace::TWindowPlace() : FPlace(std::make_shared<TPlace>()) {}
+
+void TWindowPlace::Keep(QWidget* window) {
+  window->installEventFilter(new TPlaceKeeper(window, FPlace));
+}

@@ -6,10 +6,10 @@
 #include <QToolButton>
 #include <QWidget>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "ControlByName.h"
 #include "KeybBtn.h"
 #include "KeypadKeys.h"
 #include "MemoryModule.h"
@@ -17,13 +17,6 @@
 #include "Registry.h"
 #include "SystemDialogs.h"
 
-// A control of a window found by its name, as the user finds it by its caption.
-template <class T>
-T* Control(const QObject& window, const char* name) {
-  T* control = window.findChild<T*>(name);
-  if (!control) throw std::runtime_error(std::string("no control named ") + name);
-  return control;
-}
 inline QAction* Item(const QObject& window, const char* name) {
   return Control<QAction>(window, name);
 }

@@ -5,8 +5,16 @@
 #include <QRadioButton>
 
 #include "ACIAAnschlussFrm.h"
+#include "DialogParts.h"
 #include "QtTranslation.h"
 #include "SpeichernUnterFrm.h"
+
+// A caption longer than the dialog's controls are wide is not cut short in the title bar.
+TEST(ACIAAnschlussForm, IsWideEnoughForItsCaption) {
+  TACIAAnschlussForm form;
+  EXPECT_GE(form.width(), CaptionWidth(&form));
+  EXPECT_EQ(form.minimumSize(), form.maximumSize());
+}
 
 TEST(ACIAAnschlussForm, PrefillsFromThePortAndTheRadioButtonsSwitchTheComboBox) {
   TACIAAnschlussForm form;

@@ -6,10 +6,14 @@
 #include <QToolButton>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "AppFixtures.h"
+#include "FileSizeLimit.h"
 #include "MainFrm.h"
 #include "Registry.h"
 #include "SerialPortMap.h"
+#include "WithoutFileRights.h"
 
 using zelto::TMainForm;
 
@@ -177,6 +181,7 @@ TEST(MainFormSettings, TheDestructorWritesTheFourValues) {
     form.GetRemoteConnection().SetResetPulseWidth(7);
     form.SetRunning(true);
   }
+  EXPECT_TRUE(scope.Messages.empty());
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKeyReadOnly(TMainForm::RegistryKey));
   EXPECT_EQ(reg.ReadString("Host"), QString("server.lab"));
@@ -211,6 +216,44 @@ TEST(MainFormSettings, ValuesThatDidNotChangeKeepTheirBytes) {
       form.GetRemoteConnection().SetServerPort(4001);
     }
     EXPECT_EQ(ReadKeyFile(path), host + "\"Port\"=integer:4001" + end + rest);
+  }
+}
+
+// Settings that cannot be saved at exit are told, in German and with their cause; the file
+// stays as it was.
+TEST(MainFormSettings, SettingsThatCannotBeSavedAtExitAreTold) {
+  struct TCase {
+    const char* Name;
+    mode_t Mode;
+    rlim_t SizeLimit;
+    const char* Reason;
+  } cases[] = {
+      {"read-only", 0444, RLIM_INFINITY, "Keine Schreibberechtigung"},
+      {"disk full", 0644, 16, "Die Datei wird zu groß"},
+      {"unreadable", 0200, RLIM_INFINITY, "Die vorhandene Datei ist nicht lesbar"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAppTestScope scope;
+    const QByteArray old = "\"Port\"=integer:1\n";
+    const QString path = WriteKeyFile(TMainForm::RegistryKey, old);
+    ::chmod(QFile::encodeName(path).constData(), c.Mode);
+    {
+      TWithoutFileRights asAnyUser;
+      auto form = std::make_unique<TMainForm>();
+      form->GetRemoteConnection().SetServerPort(4000);
+      scope.Messages.clear();
+      {
+        TFileSizeLimit full(c.SizeLimit);
+        form.reset();
+      }
+      ASSERT_EQ(scope.Messages.size(), 1u);
+    }
+    EXPECT_EQ(scope.Messages[0].Caption, "Fehler beim Speichern!");
+    EXPECT_EQ(scope.Messages[0].Text, "Die Einstellungen konnten nicht in der Datei '" + path +
+                                          "' gespeichert werden: " + c.Reason + ".");
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    EXPECT_EQ(ReadKeyFile(path), old);
   }
 }
 

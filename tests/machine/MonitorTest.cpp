@@ -468,14 +468,16 @@ TEST_F(Monitor, LoadReadsIntelHexIntoProgramMemory) {
   for (const TLoadCase& c : cases) {
     SCOPED_TRACE(c.Text);
     ram->SetMemory(0x0400, 0);
-    // The partner hands over the next character whenever the receiver is empty.
+    // Once L waits, the partner hands over the next character whenever the receiver is empty.
     std::string text = c.Text;
     std::size_t next = 0;
+    bool waiting = false;
     auto [row, line] = KeyOf('l');
     keypad->KeyPressed(row, line);
     for (int i = 0; i < 4000000 && cpu->RegPC != Symbol("GETKEY"); ++i) {
       Step();
-      if (next < text.size() && !(acia->GetValue(0xF009, true) & 0x08))
+      waiting = waiting || cpu->RegPC == Symbol("GETFST");
+      if (waiting && next < text.size() && !(acia->GetValue(0xF009, true) & 0x08))
         acia->SetRegRDR(std::uint8_t(text[next++]));
     }
     keypad->KeyReleased(row, line);
@@ -490,7 +492,7 @@ TEST_F(Monitor, LoadReadsIntelHexIntoProgramMemory) {
 // A student presses L, then starts the replay in the serial window; a recording begins with
 // whatever idle time passed before its S. Both waits are far longer than a partner may pause
 // between characters.
-TEST_F(Monitor, LoadTakesASaveRecordingReplayedLongAfterItAndStoresItByteExact) {
+TEST_F(Monitor, LoadTakesASaveRecordingReplayedLongAfterItTwiceInARowByteExact) {
   TScratchFolder scratch;
   std::string source = " ORG $0400\n";
   for (int i = 0; i < 40; ++i) source += " FCB " + std::to_string((i * 37 + 11) % 256) + "\n";
@@ -505,17 +507,22 @@ TEST_F(Monitor, LoadTakesASaveRecordingReplayedLongAfterItAndStoresItByteExact) 
   ASSERT_EQ(Display(), "--04000b");
   ASSERT_TRUE(acia->StopReadingAndRecording());
 
-  for (int a = 0x0400; a < 0x0428; ++a) ram->SetMemory(a, 0);
-  Keys("a1000");
-  PressLoad();
-  RunCycles(3000000);
-  EXPECT_EQ(Display().substr(0, 2), "Lo");
-  ASSERT_TRUE(acia->StartReading(scratch.Path("save.sia")));
-  ASSERT_TRUE(RunUntil(Symbol("GETK1"), 20000000));
-  EXPECT_EQ(Display().substr(0, 2), "--");
-  std::vector<std::uint8_t> received;
-  for (int a = 0x0400; a < 0x0428; ++a) received.push_back(ram->GetMemory(a));
-  EXPECT_EQ(received, sent);
+  // Twice in a row: the CR LF after the first end record must not start the second load.
+  for (int load = 1; load <= 2; ++load) {
+    SCOPED_TRACE(load);
+    for (int a = 0x0400; a < 0x0428; ++a) ram->SetMemory(a, 0);
+    Keys("a1000");
+    PressLoad();
+    RunCycles(3000000);
+    EXPECT_EQ(Display().substr(0, 2), "Lo");
+    ASSERT_TRUE(acia->StartReading(scratch.Path("save.sia")));
+    ASSERT_TRUE(RunUntil(Symbol("GETK1"), 20000000));
+    EXPECT_EQ(Display().substr(0, 2), "--");
+    std::vector<std::uint8_t> received;
+    for (int a = 0x0400; a < 0x0428; ++a) received.push_back(ram->GetMemory(a));
+    EXPECT_EQ(received, sent);
+    RunCycles(1000000);  // the rest of the recording plays out
+  }
 }
 
 TEST_F(Monitor, SerialTransfersWithoutPartnerWaitForBreakOrShowAnErrorInsteadOfHanging) {

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "MessageBox.h"
 #include "ScratchFolder.h"
 #include "SignalFile.h"
@@ -47,8 +53,6 @@ TEST(SignalFile, LinesHaveTheirColumnsAndFields) {
   acia.Time = 16;
   acia.Stamp = 4294967295u;
   EXPECT_EQ(FormatSignalLine(SerialSignalFormat, acia), "0   1   1   1           16 # 4294967295");
-  EXPECT_EQ(FormatSignalFile(SerialSignalFormat, {acia}),
-            "TxD RxC DTR RTS      Zeit\r\n0   1   1   1           16 # 4294967295\r\n");
   EXPECT_EQ(std::string(ParallelSignalFormat.Header).size(), 26u);
   EXPECT_EQ(std::string(SerialSignalFormat.Header).size(), 25u);
 }
@@ -194,6 +198,139 @@ TEST(SignalFile, FailuresShowTheirMessageAndLeaveItIdle) {
   }
   EXPECT_FALSE(file.IsRecording());
   EXPECT_EQ(scratch.Read("keep.pia"), saved ? "#Px7-Px0  Cx1 Cx2     Zeit\r\n" : "old contents");
+}
+
+// The text a recording has always had: the levels at their columns, "%10lu" times, CR LF after
+// every line, the header first.
+std::string ExpectedFile(const TSignalFormat& format, const std::vector<TSignalLine>& lines) {
+  std::string text = std::string(format.Header) + "\r\n";
+  char field[32];
+  for (const TSignalLine& line : lines) {
+    std::string row(16, ' ');
+    for (int k = 0; k < format.LevelCount; ++k) row[format.LevelColumns[k] - 1u] = line.Levels[k];
+    std::snprintf(field, sizeof field, "%10lu", static_cast<unsigned long>(line.Time));
+    row += field;
+    if (format.HasStamp) {
+      std::snprintf(field, sizeof field, " # %10lu", static_cast<unsigned long>(line.Stamp));
+      row += field;
+    }
+    text += row + "\r\n";
+  }
+  return text;
+}
+
+// Lines with every width of time and stamp, the largest included.
+std::vector<TSignalLine> SomeLines(std::size_t count) {
+  static const std::uint32_t widths[] = {0, 9, 10, 99999, 1000000000, 4294967295u};
+  std::mt19937 random(7);
+  std::vector<TSignalLine> lines(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    for (char& level : lines[i].Levels) level = "01-"[random() % 3];
+    lines[i].Time = i % 2 ? widths[i / 2 % 6] : std::uint32_t(random());
+    lines[i].Stamp = i % 3 ? widths[i % 6] : std::uint32_t(random());
+  }
+  return lines;
+}
+
+void Record(TSignalFile& file, const std::vector<TSignalLine>& lines) {
+  for (const TSignalLine& line : lines) {
+    file.CycleCount = line.Time;
+    file.Record(line);
+  }
+}
+
+std::vector<std::string> FolderNames(const TScratchFolder& scratch) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.Dir))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// Written block by block as it is made, a recording still gives the text it always gave, and
+// the named file keeps its old contents until the stop.
+TEST(SignalFile, ARecordingLongerThanABlockGivesTheSameTextAsEver) {
+  TScratchFolder scratch;
+  TBoxes boxes;
+  const std::vector<TSignalLine> lines = SomeLines(30000);
+  for (const TSignalFormat* format : {&ParallelSignalFormat, &SerialSignalFormat}) {
+    SCOPED_TRACE(format->Header);
+    scratch.Write("rec", "old");
+    TSignalFile file(*format);
+    ASSERT_TRUE(file.StartRecording(scratch.Path("rec")));
+    Record(file, lines);
+    EXPECT_EQ(scratch.Read("rec"), "old");
+    EXPECT_EQ(file.GetRecordedCount(), lines.size());
+    ASSERT_TRUE(file.Stop());
+    EXPECT_EQ(scratch.Read("rec"), ExpectedFile(*format, lines));
+    EXPECT_EQ(FolderNames(scratch), std::vector<std::string>{"rec"});
+  }
+  EXPECT_TRUE(boxes.Shown.empty());
+}
+
+// A recording as long as a tight loop storing DRB makes in seconds: what it holds in memory
+// stays small, and the stop does not have the whole file still to write.
+TEST(SignalFile, TenMillionLinesNeedLittleMemoryAndAQuickStop) {
+#ifdef SANITIZED_BUILD
+  constexpr std::size_t Count = 1000000;
+#else
+  constexpr std::size_t Count = 10000000;
+#endif
+  TScratchFolder scratch;
+  TBoxes boxes;
+  TSignalFile file(ParallelSignalFormat);
+  TSignalLine line;
+  for (int i = 0; i < 10; ++i) line.Levels[i] = "0101010--1"[i];
+  [[maybe_unused]] const std::size_t heapBefore = mallinfo2().uordblks;
+  [[maybe_unused]] std::size_t heapMost = 0;
+  ASSERT_TRUE(file.StartRecording(scratch.Path("long.pia")));
+  for (std::size_t i = 0; i < Count; ++i) {
+    file.AddCycles(10);
+    file.Record(line);
+    if (i % 100000 == 0) heapMost = std::max(heapMost, mallinfo2().uordblks);
+  }
+  heapMost = std::max(heapMost, mallinfo2().uordblks);
+  const auto stop = std::chrono::steady_clock::now();
+  EXPECT_TRUE(file.Stop());
+  const double stopSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - stop).count();
+#ifndef SANITIZED_BUILD
+  // The block being filled: a quarter of a megabyte; kept in memory the lines took 200 MB.
+  EXPECT_LT(heapMost - heapBefore, std::size_t(4) << 20);
+#endif
+  // Well under a second where nothing else runs; writing it all at the stop took several.
+  EXPECT_LT(stopSeconds, 3.0);
+  EXPECT_EQ(std::filesystem::file_size(scratch.Path("long.pia")), 28 + Count * 28);
+  EXPECT_TRUE(boxes.Shown.empty());
+}
+
+// A disk that fills while recording: the stop says so, the old file stays, and what was
+// written so far is not left taking the space.
+TEST(SignalFile, AWriteFailingWhileRecordingIsToldAtTheStop) {
+  TScratchFolder scratch;
+  TBoxes boxes;
+  scratch.Write("full.sia", "old");
+  TSignalFile file(SerialSignalFormat);
+  ASSERT_TRUE(file.StartRecording(scratch.Path("full.sia")));
+  {
+    TFileSizeLimit full(100000);
+    Record(file, SomeLines(20000));
+    EXPECT_EQ(FolderNames(scratch), std::vector<std::string>{"full.sia"});
+  }
+  Record(file, SomeLines(10));
+  EXPECT_FALSE(file.Stop());
+  EXPECT_FALSE(file.IsRecording());
+  ASSERT_EQ(boxes.Shown.size(), 1u);
+  EXPECT_EQ(boxes.Shown[0].first, "Fehler beim Speichern!");
+  EXPECT_EQ(boxes.Shown[0].second, "Beim Speichern der Datei '" + scratch.Path("full.sia") +
+                                       "' ist ein Fehler aufgetreten! Der Speichervorgang wurde "
+                                       "nicht ordnungsgemäß abgeschlossen.");
+  EXPECT_EQ(scratch.Read("full.sia"), "old");
+  EXPECT_EQ(FolderNames(scratch), std::vector<std::string>{"full.sia"});
+
+  // The next recording starts afresh.
+  ASSERT_TRUE(file.StartRecording(scratch.Path("full.sia")));
+  EXPECT_TRUE(file.Stop());
+  EXPECT_EQ(scratch.Read("full.sia"), ExpectedFile(SerialSignalFormat, {}));
 }
 
 // A read-only file stays as it is, whoever runs the program; a file that is replaced keeps its

@@ -241,7 +241,7 @@ TEST(AciaSignals, RecordingWritesALineAtEveryLevelChange) {
   // A second recording starts with a line again.
   ASSERT_TRUE(m.acia->StartRecording(scratch.Path("again.sia")));
   m.Run(5);
-  EXPECT_EQ(m.acia->GetSignalLines().size(), 1u);
+  EXPECT_EQ(m.acia->GetRecordedSignalLines(), 1u);
   m.acia->Reset();
   EXPECT_FALSE(m.acia->GetRecording());
   EXPECT_EQ(ReadBack(scratch.Read("again.sia"), SerialSignalFormat).size(), 1u);

@@ -110,6 +110,16 @@ TEST(AtomicFile, AHardLinkedFileIsWrittenInPlaceForEveryName) {
   EXPECT_EQ(StatOf(scratch.Path("a.asm")).st_ino, inode);
   EXPECT_EQ(StatOf(scratch.Path("b.asm")).st_ino, inode);
   EXPECT_EQ(Listing(scratch), "a.asm\nb.asm\n");
+  // Written piece by piece, as a recording is, the same.
+  TAtomicFileWriter writer;
+  ASSERT_TRUE(writer.Open(scratch.Path("a.asm")));
+  ASSERT_TRUE(writer.Write("piece "));
+  ASSERT_TRUE(writer.Write("by piece\n"));
+  EXPECT_EQ(scratch.Read("b.asm"), "short\n");
+  ASSERT_TRUE(writer.Commit());
+  EXPECT_EQ(scratch.Read("b.asm"), "piece by piece\n");
+  EXPECT_EQ(StatOf(scratch.Path("a.asm")).st_ino, inode);
+  EXPECT_EQ(Listing(scratch), "a.asm\nb.asm\n");
 }
 
 // A disk that fills up while the file is written in place: the old contents come back. One

@@ -5,6 +5,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 
 #include "CPUFrm.h"
 #include "DebugWindowFactory.h"
@@ -118,6 +119,36 @@ TEST_F(CPUWindow, ClosingTellsTheProcessor) {
   EXPECT_FALSE(item.Checked);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   cpu->SetRegX(1);
+}
+
+// Each showing makes a new processor window: after a remote connection hid it, or after the
+// user closed it, the next one comes back where the last one was, though the window manager
+// puts a new window elsewhere.
+TEST_F(CPUWindow, ANewWindowComesWhereTheLastOneWent) {
+  const QPoint placed(40, 60), dragged(300, 200), later(500, 120);
+  auto moveTo = [](QWidget* window, QPoint place) {
+    window->windowHandle()->setPosition(place);  // as the window system reports a drag
+    QApplication::processEvents();
+  };
+  moveTo(w, placed);
+  moveTo(w, dragged);
+  cpu->GetCPUWndSlot().Hide();  // as for a remote connection: the window goes
+  EXPECT_EQ(cpu->GetCPUWnd(), nullptr);
+  cpu->ShowStateWnd(&item);
+  auto* again = dynamic_cast<QWidget*>(cpu->GetCPUWnd());
+  ASSERT_NE(again, nullptr);
+  QApplication::processEvents();
+  EXPECT_TRUE(again->isVisible());
+  EXPECT_EQ(again->geometry().topLeft(), dragged);
+
+  moveTo(again, later);
+  again->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  cpu->ShowStateWnd(&item);
+  auto* third = dynamic_cast<QWidget*>(cpu->GetCPUWnd());
+  ASSERT_NE(third, nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(third->geometry().topLeft(), later);
 }
 
 }  // namespace

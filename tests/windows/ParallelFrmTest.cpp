@@ -43,37 +43,38 @@ TEST_F(ParallelWindow, CaptionsAndRegisterNamesFollowThePort) {
   };
   for (const auto& r : rows) {
     EXPECT_EQ(r.w->windowTitle(), r.caption);
-    EXPECT_EQ(r.w->PXLabel[0]->text(), r.line0);
-    EXPECT_EQ(r.w->CX1Label->text(), r.cx1);
-    EXPECT_EQ(r.w->DDRXLabel->text(), r.ddr);
-    EXPECT_EQ(r.w->DDRXAddressLabel->text(), r.ddrAddress);
-    EXPECT_EQ(r.w->DRXLabel->text(), r.dr);
-    EXPECT_EQ(r.w->DRXLesenLabel->text(), r.lesen);
-    EXPECT_EQ(r.w->DRXLesenAddressLabel->text(), r.lesenAddress);
-    EXPECT_EQ(r.w->CRXLabel->text(), r.cr);
-    EXPECT_EQ(r.w->CRXAddressLabel->text(), r.crAddress);
+    EXPECT_EQ(Control<QLabel>(*r.w, PortLine(0, "Label"))->text(), r.line0);
+    EXPECT_EQ(Control<QLabel>(*r.w, "CX1Label")->text(), r.cx1);
+    EXPECT_EQ(Control<QLabel>(*r.w, "DDRXLabel")->text(), r.ddr);
+    EXPECT_EQ(Control<QLabel>(*r.w, "DDRXAddressLabel")->text(), r.ddrAddress);
+    EXPECT_EQ(Control<QLabel>(*r.w, "DRXLabel")->text(), r.dr);
+    EXPECT_EQ(Control<QLabel>(*r.w, "DRXLesenLabel")->text(), r.lesen);
+    EXPECT_EQ(Control<QLabel>(*r.w, "DRXLesenAddressLabel")->text(), r.lesenAddress);
+    EXPECT_EQ(Control<QLabel>(*r.w, "CRXLabel")->text(), r.cr);
+    EXPECT_EQ(Control<QLabel>(*r.w, "CRXAddressLabel")->text(), r.crAddress);
   }
-  EXPECT_EQ(a->AusgaengeBinValueLabel->text(), "--------");
+  EXPECT_EQ(Control<QLabel>(*a, "AusgaengeBinValueLabel")->text(), "--------");
 }
 
 TEST_F(ParallelWindow, LinesAreLedsWhereOutputsAndSwitchesWhereInputs) {
   pia->ShowPortAWnd(&item);
   EXPECT_TRUE(item.Checked);
-  Click(a->SwitchTable[5]);
-  Click(a->SwitchTable[0]);  // set while an input, kept once it is an output
+  Click(Control<TSwitch>(*a, PortLine(5, "Switch")));
+  Click(Control<TSwitch>(*a,
+                         PortLine(0, "Switch")));  // set while an input, kept once it is an output
   Program(0xF001, 0x0F, 0x0A);
   a->Flush();
   for (int n = 0; n < 8; ++n) {
-    EXPECT_EQ(a->LedTable[n]->isVisible(), n < 4) << n;
-    EXPECT_EQ(a->SwitchTable[n]->isVisible(), n >= 4) << n;
+    EXPECT_EQ(Control<TALed>(*a, PortLine(n, "Led"))->isVisible(), n < 4) << n;
+    EXPECT_EQ(Control<TSwitch>(*a, PortLine(n, "Switch"))->isVisible(), n >= 4) << n;
   }
-  EXPECT_EQ(a->DDRXHexValueLabel->text(), "0F");
-  EXPECT_EQ(a->DDRXBinValueLabel->text(), "00001111");
-  EXPECT_EQ(a->DRXHexValueLabel->text(), "0A");
-  EXPECT_EQ(a->EingaengeBinValueLabel->text(), "0010----");
-  EXPECT_EQ(a->AusgaengeBinValueLabel->text(), "----1010");
-  EXPECT_TRUE(a->LedTable[1]->GetValue());
-  EXPECT_FALSE(a->LedTable[2]->GetValue());
+  EXPECT_EQ(Control<QLabel>(*a, "DDRXHexValueLabel")->text(), "0F");
+  EXPECT_EQ(Control<QLabel>(*a, "DDRXBinValueLabel")->text(), "00001111");
+  EXPECT_EQ(Control<QLabel>(*a, "DRXHexValueLabel")->text(), "0A");
+  EXPECT_EQ(Control<QLabel>(*a, "EingaengeBinValueLabel")->text(), "0010----");
+  EXPECT_EQ(Control<QLabel>(*a, "AusgaengeBinValueLabel")->text(), "----1010");
+  EXPECT_TRUE(Control<TALed>(*a, PortLine(1, "Led"))->GetValue());
+  EXPECT_FALSE(Control<TALed>(*a, PortLine(2, "Led"))->GetValue());
   EXPECT_EQ(pia->GetPortState(1).GetInputSwitches(), 0x21);
 
   // All outputs: port A still reads its pins, port B its output register.
@@ -82,30 +83,30 @@ TEST_F(ParallelWindow, LinesAreLedsWhereOutputsAndSwitchesWhereInputs) {
   pia->GetPortState(2).SetInputSwitches(0x81);
   a->Flush();
   b->Flush();
-  EXPECT_EQ(a->DRXLesenHexValueLabel->text(), "21");
-  EXPECT_EQ(b->DRXLesenHexValueLabel->text(), "5C");
-  EXPECT_EQ(b->DRXLesenBinValueLabel->text(), "01011100");
-  EXPECT_EQ(b->EingaengeBinValueLabel->text(), "--------");
+  EXPECT_EQ(Control<QLabel>(*a, "DRXLesenHexValueLabel")->text(), "21");
+  EXPECT_EQ(Control<QLabel>(*b, "DRXLesenHexValueLabel")->text(), "5C");
+  EXPECT_EQ(Control<QLabel>(*b, "DRXLesenBinValueLabel")->text(), "01011100");
+  EXPECT_EQ(Control<QLabel>(*b, "EingaengeBinValueLabel")->text(), "--------");
 }
 
 TEST_F(ParallelWindow, SwitchesAreThePinsThePiaReads) {
   pia->ShowPortAWnd(&item);
   pia->SetValue(0xF001, 0x04);
-  Click(a->SwitchTable[7]);
-  Click(a->SwitchTable[1]);
+  Click(Control<TSwitch>(*a, PortLine(7, "Switch")));
+  Click(Control<TSwitch>(*a, PortLine(1, "Switch")));
   EXPECT_EQ(pia->GetValue(0xF000, true), 0x82);
-  Click(a->SwitchTable[7]);
+  Click(Control<TSwitch>(*a, PortLine(7, "Switch")));
   EXPECT_EQ(pia->GetValue(0xF000, true), 0x02);
   a->Flush();
-  EXPECT_EQ(a->DRXLesenBinValueLabel->text(), "00000010");
+  EXPECT_EQ(Control<QLabel>(*a, "DRXLesenBinValueLabel")->text(), "00000010");
 
   // A replay sets the state; the switches follow, and a repeated value tells no one.
   int told = 0;
   auto& state = pia->GetPortState(1);
   state.SetInputSwitches(0x40);
   a->Flush();
-  EXPECT_TRUE(a->SwitchTable[6]->GetChecked());
-  EXPECT_FALSE(a->SwitchTable[1]->GetChecked());
+  EXPECT_TRUE(Control<TSwitch>(*a, PortLine(6, "Switch"))->GetChecked());
+  EXPECT_FALSE(Control<TSwitch>(*a, PortLine(1, "Switch"))->GetChecked());
   auto previous = state.GetInputSwitchesState().OnViewChanged;
   state.GetInputSwitchesState().OnViewChanged = [&] {
     ++told;
@@ -115,60 +116,61 @@ TEST_F(ParallelWindow, SwitchesAreThePinsThePiaReads) {
   EXPECT_EQ(told, 0);
 
   // CX1 drives CA1, which idles high: on changes nothing, off is the active falling edge.
-  Click(a->CX1Switch);
+  Click(Control<TSwitch>(*a, "CX1Switch"));
   EXPECT_FALSE(pia->GetFlagCA1());
-  Click(a->CX1Switch);
+  Click(Control<TSwitch>(*a, "CX1Switch"));
   EXPECT_TRUE(pia->GetFlagCA1());
 }
 
 TEST_F(ParallelWindow, ResetTurnsSwitchesOffWithoutTellingTheControlInputs) {
   pia->ShowPortBWnd(&item);
-  Click(b->SwitchTable[3]);
-  Click(b->CX1Switch);
-  Click(b->CX2Switch);
+  Click(Control<TSwitch>(*b, PortLine(3, "Switch")));
+  Click(Control<TSwitch>(*b, "CX1Switch"));
+  Click(Control<TSwitch>(*b, "CX2Switch"));
   pia->SetValue(0xF003, 0x30);  // CB2 output, low
   b->Flush();
-  EXPECT_TRUE(b->CX2Led->isVisible());
-  EXPECT_FALSE(b->CX2Switch->isVisible());
-  EXPECT_FALSE(b->CX2Led->GetValue());
+  EXPECT_TRUE(Control<TALed>(*b, "CX2Led")->isVisible());
+  EXPECT_FALSE(Control<TSwitch>(*b, "CX2Switch")->isVisible());
+  EXPECT_FALSE(Control<TALed>(*b, "CX2Led")->GetValue());
   pia->Reset();
   b->Flush();
-  EXPECT_FALSE(b->SwitchTable[3]->GetChecked());
-  EXPECT_FALSE(b->CX1Switch->GetChecked());
-  EXPECT_FALSE(b->CX2Switch->GetChecked());
-  EXPECT_TRUE(b->CX2Led->GetValue());
-  EXPECT_TRUE(b->CX2Switch->isVisible());
+  EXPECT_FALSE(Control<TSwitch>(*b, PortLine(3, "Switch"))->GetChecked());
+  EXPECT_FALSE(Control<TSwitch>(*b, "CX1Switch")->GetChecked());
+  EXPECT_FALSE(Control<TSwitch>(*b, "CX2Switch")->GetChecked());
+  EXPECT_TRUE(Control<TALed>(*b, "CX2Led")->GetValue());
+  EXPECT_TRUE(Control<TSwitch>(*b, "CX2Switch")->isVisible());
   // Falling edges on CB1 and CB2 would have set the flags, the control register being 0.
   EXPECT_FALSE(pia->GetFlagCB1());
   EXPECT_FALSE(pia->GetFlagCB2());
-  EXPECT_EQ(b->CRXHexValueLabel->text(), "00");
+  EXPECT_EQ(Control<QLabel>(*b, "CRXHexValueLabel")->text(), "00");
 }
 
 TEST(ParallelWindowAlone, KeepsItsInputsInAStateOfItsOwn) {
   TParallelForm w;
-  w.SwitchTable[2]->SetChecked(true);
-  w.CX1Switch->SetChecked(true);
+  Control<TSwitch>(w, PortLine(2, "Switch"))->SetChecked(true);
+  Control<TSwitch>(w, "CX1Switch")->SetChecked(true);
   EXPECT_EQ(w.GetInputSwitches(), 0x04);
   w.Flush();
-  EXPECT_EQ(w.EingaengeBinValueLabel->text(), "00000100");
+  EXPECT_EQ(Control<QLabel>(w, "EingaengeBinValueLabel")->text(), "00000100");
   w.Reset();
   EXPECT_EQ(w.GetInputSwitches(), 0);
-  EXPECT_FALSE(w.SwitchTable[2]->GetChecked());
-  EXPECT_FALSE(w.CX1Switch->GetChecked());
-  EXPECT_TRUE(w.CX2Led->GetValue());
+  EXPECT_FALSE(Control<TSwitch>(w, PortLine(2, "Switch"))->GetChecked());
+  EXPECT_FALSE(Control<TSwitch>(w, "CX1Switch")->GetChecked());
+  EXPECT_TRUE(Control<TALed>(w, "CX2Led")->GetValue());
 }
 
 TEST_F(ParallelWindow, RepaintsOncePerPassAndNotAtAllWhileHidden) {
   for (int i = 0; i < 100; ++i) pia->SetValue(0xF000, std::uint8_t(i));
   EXPECT_FALSE(a->GetRefreshPending());
   pia->ShowPortAWnd(&item);
-  EXPECT_EQ(a->DDRXHexValueLabel->text(), "63");  // what it noted while hidden, drawn on showing
+  EXPECT_EQ(Control<QLabel>(*a, "DDRXHexValueLabel")->text(),
+            "63");  // what it noted while hidden, drawn on showing
   pia->SetValue(0xF001, 0x04);
   for (int i = 0; i < 100; ++i) pia->SetValue(0xF000, std::uint8_t(i));
   EXPECT_TRUE(a->GetRefreshPending());
-  EXPECT_EQ(a->DRXHexValueLabel->text(), "00");
+  EXPECT_EQ(Control<QLabel>(*a, "DRXHexValueLabel")->text(), "00");
   QApplication::processEvents();
-  EXPECT_EQ(a->DRXHexValueLabel->text(), "63");
+  EXPECT_EQ(Control<QLabel>(*a, "DRXHexValueLabel")->text(), "63");
 }
 
 TEST_F(ParallelWindow, ClosingHidesAndUnchecksTheMenuItem) {

@@ -29,12 +29,14 @@ struct SerialWindow : ::testing::Test, TWindowedMachine {
 TEST_F(SerialWindow, LineFormatInWords) {
   ASSERT_NE(w, nullptr);
   EXPECT_FALSE(w->isVisible());
-  EXPECT_EQ(w->PageControl1->currentIndex(), 1);
+  EXPECT_EQ(Control<QTabWidget>(*w, "PageControl1")->currentIndex(), 1);
   EXPECT_EQ(w->size(), QSize(543, 411));
   // The form's texts until the registers are first written, shown or not.
   const auto formTexts = [this] {
-    return (QStringList{w->BaudrateLabel->text(), w->WordLenLabel->text(), w->ParityLabel->text(),
-                        w->StopBitLabel->text()})
+    return (QStringList{Control<QLabel>(*w, "BaudrateLabel")->text(),
+                        Control<QLabel>(*w, "WordLenLabel")->text(),
+                        Control<QLabel>(*w, "ParityLabel")->text(),
+                        Control<QLabel>(*w, "StopBitLabel")->text()})
         .join(", ")
         .toStdString();
   };
@@ -42,11 +44,11 @@ TEST_F(SerialWindow, LineFormatInWords) {
   acia->ShowSerialWnd(&item);
   QApplication::processEvents();
   EXPECT_EQ(formTexts(), "externer Takt, 8 Bit Wortlänge, Parität konstant 1, 1½ Stopbits");
-  EXPECT_FALSE(w->RxCSwitch->isHidden());
+  EXPECT_FALSE(Control<TSwitch>(*w, "RxCSwitch")->isHidden());
   acia->SetValue(0xF00B, 0x1E);  // the control register alone leaves the parity text
   QApplication::processEvents();
   EXPECT_EQ(formTexts(), "9600 Baud, 8 Bit Wortlänge, Parität konstant 1, 1 Stopbit");
-  EXPECT_TRUE(w->RxCSwitch->isHidden());
+  EXPECT_TRUE(Control<TSwitch>(*w, "RxCSwitch")->isHidden());
   acia->HideSerialWnd();
   struct {
     std::uint8_t con, com;
@@ -69,16 +71,16 @@ TEST_F(SerialWindow, LineFormatInWords) {
     acia->SetRegCON(r.con);
     w->Flush();
     const QString name = QString::asprintf("CON %02X COM %02X", r.con, r.com);
-    EXPECT_EQ(w->BaudrateLabel->text(), r.baud) << name.toStdString();
-    EXPECT_EQ(w->WordLenLabel->text(), r.length) << name.toStdString();
-    EXPECT_EQ(w->StopBitLabel->text(), r.stop) << name.toStdString();
-    EXPECT_EQ(w->ParityLabel->text(), r.parity) << name.toStdString();
-    EXPECT_EQ(w->DTRLed->GetValue(), r.dtr) << name.toStdString();
-    EXPECT_EQ(w->RTSLed->GetValue(), r.rts) << name.toStdString();
-    EXPECT_EQ(w->CONHexValueLabel->text(), QString::asprintf("%02X", r.con));
+    EXPECT_EQ(Control<QLabel>(*w, "BaudrateLabel")->text(), r.baud) << name.toStdString();
+    EXPECT_EQ(Control<QLabel>(*w, "WordLenLabel")->text(), r.length) << name.toStdString();
+    EXPECT_EQ(Control<QLabel>(*w, "StopBitLabel")->text(), r.stop) << name.toStdString();
+    EXPECT_EQ(Control<QLabel>(*w, "ParityLabel")->text(), r.parity) << name.toStdString();
+    EXPECT_EQ(Control<TALed>(*w, "DTRLed")->GetValue(), r.dtr) << name.toStdString();
+    EXPECT_EQ(Control<TALed>(*w, "RTSLed")->GetValue(), r.rts) << name.toStdString();
+    EXPECT_EQ(Control<QLabel>(*w, "CONHexValueLabel")->text(), QString::asprintf("%02X", r.con));
   }
-  EXPECT_EQ(w->COMBinValueLabel->text(), "1  1  1  0  0  0  0  1");
-  EXPECT_TRUE(w->RxCSwitch->isHidden());
+  EXPECT_EQ(Control<QLabel>(*w, "COMBinValueLabel")->text(), "1  1  1  0  0  0  0  1");
+  EXPECT_TRUE(Control<TSwitch>(*w, "RxCSwitch")->isHidden());
   // A reset leaves the texts of the last write, also once shown again.
   acia->Reset();
   acia->ShowSerialWnd(&item);
@@ -87,16 +89,17 @@ TEST_F(SerialWindow, LineFormatInWords) {
 }
 
 TEST_F(SerialWindow, PegelTurnsTheGraphsToLineLevels) {
-  TFloatingScaledGraph* graphs[] = {w->FloatingTxDGraph, w->RTSFloatingScaledGraph,
-                                    w->DTRFloatingScaledGraph};
-  w->RadioGroupPegel->button(1)->click();
+  TFloatingScaledGraph* graphs[] = {Control<TFloatingTxDGraph>(*w, "FloatingTxDGraph"),
+                                    Control<TFloatingScaledGraph>(*w, "RTSFloatingScaledGraph"),
+                                    Control<TFloatingScaledGraph>(*w, "DTRFloatingScaledGraph")};
+  Control<QButtonGroup>(*w, "RadioGroupPegel")->button(1)->click();
   EXPECT_EQ(w->GetLevelMode(), 1);
   for (TFloatingScaledGraph* g : graphs) {
     EXPECT_TRUE(g->GetInverted());
     EXPECT_EQ(g->GetTopText(), "+12 V");
     EXPECT_EQ(g->GetBottomText(), "-12 V");
   }
-  w->RadioGroupPegel->button(0)->click();
+  Control<QButtonGroup>(*w, "RadioGroupPegel")->button(0)->click();
   EXPECT_EQ(w->GetLevelMode(), 0);
   for (TFloatingScaledGraph* g : graphs) {
     EXPECT_FALSE(g->GetInverted());
@@ -106,20 +109,20 @@ TEST_F(SerialWindow, PegelTurnsTheGraphsToLineLevels) {
 }
 
 TEST_F(SerialWindow, ModemSwitchesAreTheAciasInputs) {
-  w->DSRSwitch->SetChecked(false);
+  Control<TSwitch>(*w, "DSRSwitch")->SetChecked(false);
   EXPECT_TRUE(acia->PeekSR() & DSRBit);
   acia->Reset();
-  EXPECT_TRUE(w->DSRSwitch->GetChecked());
+  EXPECT_TRUE(Control<TSwitch>(*w, "DSRSwitch")->GetChecked());
   EXPECT_FALSE(acia->PeekSR() & DSRBit);
 
   // Without CTS the transmit register never empties.
-  w->CTSSwitch->SetChecked(false);
+  Control<TSwitch>(*w, "CTSSwitch")->SetChecked(false);
   acia->SetRegCON(0x1F);
   acia->SetRegCOM(0x0B);
   acia->SetValue(0xF008, 0x55);
   for (int i = 0; i < 20; ++i) acia->Run(200);
   EXPECT_FALSE(acia->PeekSR() & TDREBit);
-  w->CTSSwitch->SetChecked(true);
+  Control<TSwitch>(*w, "CTSSwitch")->SetChecked(true);
   for (int i = 0; i < 20; ++i) acia->Run(200);
   EXPECT_TRUE(acia->PeekSR() & TDREBit);
 }
@@ -138,7 +141,7 @@ TEST_F(SerialWindow, LampsShowWhatSteppingEveryCycleShows) {
   }
   std::mt19937 random(5);
   int changes = 0;
-  bool last = w->RxCLed->GetValue();
+  bool last = Control<TALed>(*w, "RxCLed")->GetValue();
   for (int chunk = 0; chunk < 200; ++chunk) {
     const int cycles = 1 + int(random() % 7);
     acia->Run(std::uint8_t(cycles));
@@ -148,10 +151,10 @@ TEST_F(SerialWindow, LampsShowWhatSteppingEveryCycleShows) {
     }
     w->SyncReceiveClock();
     w->Flush();
-    ASSERT_EQ(w->RxCLed->GetValue(), reference->GetRxCLed().GetValue()) << chunk;
-    ASSERT_EQ(w->TxDLed->GetValue(), reference->GetTxDLed().GetValue()) << chunk;
-    if (w->RxCLed->GetValue() != last) ++changes;
-    last = w->RxCLed->GetValue();
+    ASSERT_EQ(Control<TALed>(*w, "RxCLed")->GetValue(), reference->GetRxCLed().GetValue()) << chunk;
+    ASSERT_EQ(Control<TALed>(*w, "TxDLed")->GetValue(), reference->GetTxDLed().GetValue()) << chunk;
+    if (Control<TALed>(*w, "RxCLed")->GetValue() != last) ++changes;
+    last = Control<TALed>(*w, "RxCLed")->GetValue();
   }
   EXPECT_GT(changes, 50);
   EXPECT_FALSE(acia->GetTransmitting());
@@ -160,11 +163,11 @@ TEST_F(SerialWindow, LampsShowWhatSteppingEveryCycleShows) {
 TEST_F(SerialWindow, HiddenItNotesOnlyAndClosingHides) {
   acia->SetValue(0xF008, 0x3C);
   EXPECT_FALSE(w->GetRefreshPending());
-  EXPECT_EQ(w->TDRHexValueLabel->text(), "00");
+  EXPECT_EQ(Control<QLabel>(*w, "TDRHexValueLabel")->text(), "00");
   acia->ShowSerialWnd(&item);
   EXPECT_TRUE(item.Checked);
-  EXPECT_EQ(w->TDRHexValueLabel->text(), "3C");
-  EXPECT_EQ(w->TDRBinValueLabel->text(), "00111100");
+  EXPECT_EQ(Control<QLabel>(*w, "TDRHexValueLabel")->text(), "3C");
+  EXPECT_EQ(Control<QLabel>(*w, "TDRBinValueLabel")->text(), "00111100");
   w->close();
   EXPECT_FALSE(w->isVisible());
   EXPECT_FALSE(item.Checked);

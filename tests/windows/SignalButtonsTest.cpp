@@ -96,7 +96,7 @@ TEST_F(SignalButtons, RecordThenReplayAPortFromTheWindow) {
   pia->Run(11);
   EXPECT_EQ(pia->GetPortState(2).GetInputSwitches(), 0xA5);
   portB->Flush();
-  EXPECT_TRUE(portB->SwitchTable[7]->GetChecked());
+  EXPECT_TRUE(Control<TSwitch>(*portB, PortLine(7, "Switch"))->GetChecked());
   pia->Run(5);
   EXPECT_EQ(State(portB), "RS- ");
   EXPECT_TRUE(dialogs.Messages.empty());

@@ -51,22 +51,22 @@ TEST_F(TimerWindow, LabelsNameEachTimersRegistersAtTheirAddresses) {
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), r.caption);
     EXPECT_EQ(w->size(), QSize(495, 263)) << r.caption;
-    EXPECT_EQ(w->CRLabel->text(), r.cr);
-    EXPECT_EQ(w->SRLabel->text(), "SR (F019):");
-    EXPECT_EQ(w->LatchMSBLabel->text(), r.msb);
-    EXPECT_EQ(w->LatchLSBLabel->text(), r.lsb);
+    EXPECT_EQ(Control<QLabel>(*w, "CRLabel")->text(), r.cr);
+    EXPECT_EQ(Control<QLabel>(*w, "SRLabel")->text(), "SR (F019):");
+    EXPECT_EQ(Control<QLabel>(*w, "LatchMSBLabel")->text(), r.msb);
+    EXPECT_EQ(Control<QLabel>(*w, "LatchLSBLabel")->text(), r.lsb);
   }
   w1->Flush();
-  EXPECT_EQ(w1->CRHexValueLabel->text(), "01");
-  EXPECT_EQ(w1->LatchMSBBinValueLabel->text(), "11111111");
+  EXPECT_EQ(Control<QLabel>(*w1, "CRHexValueLabel")->text(), "01");
+  EXPECT_EQ(Control<QLabel>(*w1, "LatchMSBBinValueLabel")->text(), "11111111");
 }
 
 TEST_F(TimerWindow, StatusShowsWholeAndTheTimersOwnFlagOnItsTrace) {
   ptm->SetRegStatus(0x05);
   TTimerForm* w3 = Window(3);
   w3->Flush();
-  EXPECT_EQ(w3->SRHexValueLabel->text(), "05");
-  EXPECT_EQ(w3->SRBinValueLabel->text(), "00000101");
+  EXPECT_EQ(Control<QLabel>(*w3, "SRHexValueLabel")->text(), "05");
+  EXPECT_EQ(Control<QLabel>(*w3, "SRBinValueLabel")->text(), "00000101");
   EXPECT_EQ(ptm->GetIntFloatingGraph(3).GetValue(), 1);
   EXPECT_EQ(ptm->GetIntFloatingGraph(2).GetValue(), 0);
   EXPECT_EQ(ptm->GetIntFloatingGraph(1).GetValue(), 1);
@@ -83,74 +83,74 @@ TEST_F(TimerWindow, ZoomPositionsGiveTheirFactorsAndTexts) {
                     {15, 1, 2, "Zoom: 1/2x"},
                     {1, 1, 32768, "Zoom: 1/32768x"}};
   for (const auto& r : rows) {
-    w1->GraphVertScrollBar->setValue(r.position);  // as the user moves it
-    EXPECT_EQ(w1->ZoomLabel->text(), r.text);
+    Control<QScrollBar>(*w1, "GraphVertScrollBar")->setValue(r.position);  // as the user moves it
+    EXPECT_EQ(Control<QLabel>(*w1, "ZoomLabel")->text(), r.text);
     EXPECT_EQ(w1->GetZoomMultiplier(), r.mul);
     EXPECT_EQ(w1->GetZoomDivisor(), r.div);
-    EXPECT_EQ(w1->OutFloatingGraph->GetMultiplier(), r.mul);
-    EXPECT_EQ(w1->IntFloatingGraph->GetDivisor(), r.div);
+    EXPECT_EQ(Control<TFloatingGraph>(*w1, "OutFloatingGraph")->GetMultiplier(), r.mul);
+    EXPECT_EQ(Control<TFloatingGraph>(*w1, "IntFloatingGraph")->GetDivisor(), r.div);
   }
 }
 
 TEST_F(TimerWindow, ReviewOpensOnTheNewestSamplesAndScrollsByBlocks) {
   ptm->ShowTimer1Wnd(&item);
-  EXPECT_TRUE(w1->GraphSwitch->GetChecked());
+  EXPECT_TRUE(Control<TSwitch>(*w1, "GraphSwitch")->GetChecked());
   EXPECT_TRUE(ptm->GetRecording(1));
-  EXPECT_FALSE(w1->GraphHorizScrollBar->isEnabled());
+  EXPECT_FALSE(Control<QScrollBar>(*w1, "GraphHorizScrollBar")->isEnabled());
   StartTimer1();
   RunUntilSaved(300000);
   ASSERT_EQ(ptm->GetOutFloatingGraph(1).GetSavedCycles(), 300000u);
 
-  w1->GraphSwitch->SetChecked(false);  // review
+  Control<TSwitch>(*w1, "GraphSwitch")->SetChecked(false);  // review
   EXPECT_FALSE(ptm->GetRecording(1));
-  EXPECT_TRUE(w1->GraphHorizScrollBar->isEnabled());
-  EXPECT_EQ(w1->GraphHorizScrollBar->maximum(), 2);
-  EXPECT_EQ(w1->GraphHorizScrollBar->value(), 2);
-  EXPECT_EQ(w1->GraphFineHorizScrollBar->maximum(), 9464);
-  EXPECT_EQ(w1->GraphFineHorizScrollBar->value(), 9464);
-  EXPECT_EQ(w1->GraphFineHorizScrollBar->pageStep(), 361 / 16 / 4);
-  w1->GraphHorizScrollBar->setValue(1);
-  EXPECT_EQ(w1->GraphFineHorizScrollBar->maximum(), 32767);
-  w1->GraphHorizScrollBar->setValue(2);
-  EXPECT_EQ(w1->GraphFineHorizScrollBar->maximum(), 9464);
+  EXPECT_TRUE(Control<QScrollBar>(*w1, "GraphHorizScrollBar")->isEnabled());
+  EXPECT_EQ(Control<QScrollBar>(*w1, "GraphHorizScrollBar")->maximum(), 2);
+  EXPECT_EQ(Control<QScrollBar>(*w1, "GraphHorizScrollBar")->value(), 2);
+  EXPECT_EQ(Control<QScrollBar>(*w1, "GraphFineHorizScrollBar")->maximum(), 9464);
+  EXPECT_EQ(Control<QScrollBar>(*w1, "GraphFineHorizScrollBar")->value(), 9464);
+  EXPECT_EQ(Control<QScrollBar>(*w1, "GraphFineHorizScrollBar")->pageStep(), 361 / 16 / 4);
+  Control<QScrollBar>(*w1, "GraphHorizScrollBar")->setValue(1);
+  EXPECT_EQ(Control<QScrollBar>(*w1, "GraphFineHorizScrollBar")->maximum(), 32767);
+  Control<QScrollBar>(*w1, "GraphHorizScrollBar")->setValue(2);
+  EXPECT_EQ(Control<QScrollBar>(*w1, "GraphFineHorizScrollBar")->maximum(), 9464);
   // Recording again starts a new history.
-  w1->GraphSwitch->SetChecked(true);
+  Control<TSwitch>(*w1, "GraphSwitch")->SetChecked(true);
   EXPECT_EQ(ptm->GetOutFloatingGraph(1).GetSavedCycles(), 0u);
 }
 
 TEST_F(TimerWindow, GateSwitchGatesItsTimerUntilAReset) {
   TTimerForm* w2 = Window(2);
-  w2->GateSwitch->SetChecked(true);
+  Control<TSwitch>(*w2, "GateSwitch")->SetChecked(true);
   EXPECT_TRUE(ptm->GetGate2());
   EXPECT_FALSE(ptm->GetGate1());
   ptm->Reset();
-  EXPECT_FALSE(w2->GateSwitch->GetChecked());
+  EXPECT_FALSE(Control<TSwitch>(*w2, "GateSwitch")->GetChecked());
   EXPECT_FALSE(ptm->GetGate2());
 }
 
 TEST_F(TimerWindow, ZoomBarAndGateSwitchShowThePtmsStates) {
   ptm->GetZoom(1).SetPosition(20);
-  EXPECT_EQ(w1->GraphVertScrollBar->value(), 20);
-  EXPECT_EQ(w1->ZoomLabel->text(), "Zoom: 16x");
-  EXPECT_EQ(w1->OutFloatingGraph->GetMultiplier(), 16);
+  EXPECT_EQ(Control<QScrollBar>(*w1, "GraphVertScrollBar")->value(), 20);
+  EXPECT_EQ(Control<QLabel>(*w1, "ZoomLabel")->text(), "Zoom: 16x");
+  EXPECT_EQ(Control<TFloatingGraph>(*w1, "OutFloatingGraph")->GetMultiplier(), 16);
   ptm->SetGate1(true);
-  EXPECT_TRUE(w1->GateSwitch->GetChecked());
-  EXPECT_FALSE(Window(2)->GateSwitch->GetChecked());
+  EXPECT_TRUE(Control<TSwitch>(*w1, "GateSwitch")->GetChecked());
+  EXPECT_FALSE(Control<TSwitch>(*Window(2), "GateSwitch")->GetChecked());
   ptm->Reset();
-  EXPECT_EQ(w1->GraphVertScrollBar->value(), 16);
-  EXPECT_EQ(w1->ZoomLabel->text(), "Zoom: 1x");
-  EXPECT_FALSE(w1->GateSwitch->GetChecked());
+  EXPECT_EQ(Control<QScrollBar>(*w1, "GraphVertScrollBar")->value(), 16);
+  EXPECT_EQ(Control<QLabel>(*w1, "ZoomLabel")->text(), "Zoom: 1x");
+  EXPECT_FALSE(Control<TSwitch>(*w1, "GateSwitch")->GetChecked());
 }
 
 TEST(TimerWindowAlone, ZoomsByItsOwnState) {
   TTimerForm w;
-  w.GraphVertScrollBar->setValue(1);
-  EXPECT_EQ(w.ZoomLabel->text(), "Zoom: 1/32768x");
+  Control<QScrollBar>(w, "GraphVertScrollBar")->setValue(1);
+  EXPECT_EQ(Control<QLabel>(w, "ZoomLabel")->text(), "Zoom: 1/32768x");
   EXPECT_EQ(w.GetZoomDivisor(), 32768);
-  w.GateSwitch->SetChecked(true);
+  Control<TSwitch>(w, "GateSwitch")->SetChecked(true);
   w.Reset();
   EXPECT_EQ(w.GetZoomDivisor(), 1);
-  EXPECT_FALSE(w.GateSwitch->GetChecked());
+  EXPECT_FALSE(Control<TSwitch>(w, "GateSwitch")->GetChecked());
 }
 
 TEST_F(TimerWindow, OnlyTheProgramsShowAndHideRecordNotTheWindowManagers) {
@@ -168,13 +168,13 @@ TEST_F(TimerWindow, OnlyTheProgramsShowAndHideRecordNotTheWindowManagers) {
   EXPECT_GE(ptm->GetOutFloatingGraph(1).GetSavedCycles(), 1000u);
 
   // The title-bar button hides and unchecks; the history and zoom stay.
-  w1->GraphVertScrollBar->setValue(20);
+  Control<QScrollBar>(*w1, "GraphVertScrollBar")->setValue(20);
   EXPECT_TRUE(w1->close());  // accepted: closing never keeps the program from ending
   EXPECT_FALSE(w1->isVisible());
   EXPECT_FALSE(item.Checked);
   EXPECT_FALSE(ptm->GetRecording(1));
   EXPECT_EQ(ptm->GetOutFloatingGraph(1).GetSavedCycles(), 1000u);
-  EXPECT_EQ(w1->ZoomLabel->text(), "Zoom: 16x");
+  EXPECT_EQ(Control<QLabel>(*w1, "ZoomLabel")->text(), "Zoom: 16x");
   ptm->ShowTimer1Wnd(&item);
   EXPECT_TRUE(ptm->GetRecording(1));
   EXPECT_EQ(ptm->GetOutFloatingGraph(1).GetSavedCycles(), 0u);
@@ -188,8 +188,8 @@ TEST_F(TimerWindow, HiddenWindowsTakeNoSamplesAndRepaintNothing) {
   ptm->SetValue(0xF01B, 0x34);
   EXPECT_FALSE(w1->GetRefreshPending());
   ptm->ShowTimer1Wnd(&item);
-  EXPECT_EQ(w1->LatchMSBHexValueLabel->text(), "12");
-  EXPECT_EQ(w1->LatchLSBBinValueLabel->text(), "00110100");
+  EXPECT_EQ(Control<QLabel>(*w1, "LatchMSBHexValueLabel")->text(), "12");
+  EXPECT_EQ(Control<QLabel>(*w1, "LatchLSBBinValueLabel")->text(), "00110100");
 }
 
 }  // namespace

@@ -51,3 +51,8 @@ struct TWindowedMachine {
   TLabComputer machine{&owner, ""};
   TBeepCounter beeps;
 };
+
+#include "ControlByName.h"
+
+// Line n (0 to 7) of a port window by name: "Switch", "Led" or "Label".
+inline QString PortLine(int n, const char* kind) { return QString("PX%1%2").arg(n).arg(kind); }
