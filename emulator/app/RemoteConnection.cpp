@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 
 #include "DialogParts.h"
 #include "IntelHex.h"
@@ -45,6 +46,7 @@ bool TRemoteConnection::IsActive() const {
 
 bool TRemoteConnection::Send(const std::string& bytes) {
   if (!IsActive()) return false;
+  FPeerWatch.BeforeSend();
   return FSocket.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
 }
 
@@ -170,8 +172,62 @@ void TRemoteConnection::RestoreLocal() {
   SetWaitCursor(false);
 }
 
-int TRemoteConnection::WinsockErrorCode(QAbstractSocket::SocketError error, bool connected) {
-  // The numbers of the lab's Windows sockets, which the messages and students go by.
+namespace {
+// The Windows sockets number of a system error that a socket call ends with: 10000 plus its
+// BSD number. 0 for one that no such call ends with, or that only says "not yet".
+int WinsockCodeOfSystemError(int systemError) {
+  switch (systemError) {
+    case EBADF: return 10009;
+    case EACCES:
+    case EPERM: return 10013;
+    case EFAULT: return 10014;
+    case EINVAL: return 10022;
+    case EMFILE:
+    case ENFILE: return 10024;
+    case ENOTSOCK: return 10038;
+    case EDESTADDRREQ: return 10039;
+    case EMSGSIZE: return 10040;
+    case EPROTOTYPE: return 10041;
+    case ENOPROTOOPT: return 10042;
+    case EPROTONOSUPPORT: return 10043;
+    case ESOCKTNOSUPPORT: return 10044;
+    case EOPNOTSUPP: return 10045;
+    case EPFNOSUPPORT: return 10046;
+    case EAFNOSUPPORT: return 10047;
+    case EADDRINUSE: return 10048;
+    case EADDRNOTAVAIL: return 10049;
+    case ENETDOWN: return 10050;
+    case ENETUNREACH: return 10051;
+    case ENETRESET: return 10052;
+    case ECONNABORTED: return 10053;
+    case ECONNRESET: return 10054;
+    case ENOBUFS:
+    case ENOMEM: return 10055;
+    case EISCONN: return 10056;
+    case ENOTCONN: return 10057;
+    case ESHUTDOWN: return 10058;
+    case ETOOMANYREFS: return 10059;
+    case ETIMEDOUT: return 10060;
+    case ECONNREFUSED: return 10061;
+    case EHOSTDOWN: return 10064;
+    case EHOSTUNREACH: return 10065;
+    default: return 0;
+  }
+}
+}  // namespace
+
+int TRemoteConnection::WinsockErrorCode(QAbstractSocket::SocketError error, int systemError,
+                                        bool connected) {
+  // The numbers of the lab's Windows sockets, which the messages and students go by. Qt
+  // folds several system errors into a network error, and leaves some unnamed: there the
+  // system's own error tells which.
+  if (error == QAbstractSocket::NetworkError || error == QAbstractSocket::UnknownSocketError ||
+      error == QAbstractSocket::SocketResourceError) {
+    const int code = WinsockCodeOfSystemError(systemError);
+    // An open connection that the own side gives up (its retries ran out) is aborted.
+    if (code == 10060 && connected) return 10053;
+    if (code != 0) return code;
+  }
   switch (error) {
     case QAbstractSocket::ConnectionRefusedError:
     case QAbstractSocket::ProxyConnectionRefusedError: return 10061;
@@ -184,8 +240,8 @@ int TRemoteConnection::WinsockErrorCode(QAbstractSocket::SocketError error, bool
     case QAbstractSocket::SocketTimeoutError:
     case QAbstractSocket::ProxyConnectionTimeoutError: return 10060;
     case QAbstractSocket::DatagramTooLargeError: return 10040;
-    // An open connection that the own side gives up (its retries ran out) is aborted; one
-    // that cannot be made finds the network down.
+    // Without it, an open connection is taken as aborted, one that cannot be made as
+    // finding the network down.
     case QAbstractSocket::NetworkError: return connected ? 10053 : 10050;
     case QAbstractSocket::AddressInUseError: return 10048;
     case QAbstractSocket::SocketAddressNotAvailableError: return 10049;
@@ -210,6 +266,9 @@ QString TRemoteConnection::SocketErrorText(int code) {
 }
 
 void TRemoteConnection::DataSocketError(QAbstractSocket::SocketError error) {
+  // Qt reports an error right after the system call that failed, so errno is still that
+  // call's.
+  const int systemError = errno;
   if (!FConnecting && !FRemote) return;
   // Qt reports a server's orderly close and its reset alike; only a reset is an error,
   // a close is the disconnect event alone.
@@ -217,7 +276,7 @@ void TRemoteConnection::DataSocketError(QAbstractSocket::SocketError error) {
     FPeerWatch.Stop();
     return;
   }
-  const QString text = SocketErrorText(WinsockErrorCode(error, FRemote));
+  const QString text = SocketErrorText(WinsockErrorCode(error, systemError, FRemote));
   FPeerWatch.Stop();
   FSocket.abort();
   // A connect that never came about leaves the run state and the windows alone.
@@ -236,9 +295,7 @@ void TRemoteConnection::DataSocketRead() {
   if (result.MemoLine) FHost.AddMemoLine(*result.MemoLine);
   if (result.Events.empty()) return;
   for (TRemoteProtocol::TEvent& event : result.Events) {
-    // Garbage may hold request after request: one question or file dialog of a kind at a
-    // time is enough.
-    if (IsServedOrPending(event.Kind)) {
+    if (!HasRoomFor(event.Kind)) {
       FHost.AddMemoLine(event.Kind == TRemoteProtocol::TEvent::TKind::FileReceived
                             ? "Weiteres Hexfile vom Server ignoriert: die Frage zum "
                               "Speichern ist noch offen;"
@@ -251,10 +308,14 @@ void TRemoteConnection::DataSocketRead() {
   QTimer::singleShot(0, this, &TRemoteConnection::ServeEvents);
 }
 
-bool TRemoteConnection::IsServedOrPending(TRemoteProtocol::TEvent::TKind kind) const {
-  if (FServing && FServedKind == kind) return true;
-  return std::any_of(FPendingEvents.begin(), FPendingEvents.end(),
-                     [kind](const TRemoteProtocol::TEvent& e) { return e.Kind == kind; });
+bool TRemoteConnection::HasRoomFor(TRemoteProtocol::TEvent::TKind kind) const {
+  const std::size_t waiting = std::size_t(
+      std::count_if(FPendingEvents.begin(), FPendingEvents.end(),
+                    [kind](const TRemoteProtocol::TEvent& e) { return e.Kind == kind; }));
+  // A received file is the server's data: it waits for its question, within a bound.
+  if (kind == TRemoteProtocol::TEvent::TKind::FileReceived) return waiting < MaxWaitingFiles;
+  // Garbage may hold request after request: one file dialog at a time is enough.
+  return waiting == 0 && !(FServing && FServedKind == kind);
 }
 
 void TRemoteConnection::ServeEvents() {

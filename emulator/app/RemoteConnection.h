@@ -2,6 +2,7 @@
 #include <QAbstractSocket>
 #include <QObject>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -96,6 +97,9 @@ class TRemoteConnection : public QObject {
   bool GetRunningBeforeRemote() const { return FRunningBeforeRemote; }
   TRemoteProtocol& GetProtocol() { return FProtocol; }
 
+  // Received files that wait while a question is open; more are dropped.
+  static constexpr std::size_t MaxWaitingFiles = 8;
+
   // The socket's events.
   void DataSocketConnect();
   void DataSocketDisconnect();
@@ -103,8 +107,10 @@ class TRemoteConnection : public QObject {
   void DataSocketError(QAbstractSocket::SocketError error);
 
   // The Windows sockets code of a Qt socket error, on an open connection or while
-  // connecting. RemoteHostClosedError gives the reset's: an orderly close is no error.
-  static int WinsockErrorCode(QAbstractSocket::SocketError error, bool connected);
+  // connecting; `systemError` is the errno that the failing call left, which names what Qt
+  // reports only as a network or unknown error. RemoteHostClosedError gives the reset's:
+  // an orderly close is no error.
+  static int WinsockErrorCode(QAbstractSocket::SocketError error, int systemError, bool connected);
   // The message a socket error code gives the user.
   static QString SocketErrorText(int code);
 
@@ -118,8 +124,9 @@ class TRemoteConnection : public QObject {
   void ShowMessage(const QString& text);
   // Questions and file choices wait until the read handler has returned.
   void ServeEvents();
-  // A question or file dialog of this kind is open or waits.
-  bool IsServedOrPending(TRemoteProtocol::TEvent::TKind kind) const;
+  // An event of this kind may still wait for its question or file dialog; else it is
+  // dropped.
+  bool HasRoomFor(TRemoteProtocol::TEvent::TKind kind) const;
   void OfferReceivedFile(const TRemoteProtocol::TEvent& file);
   void UploadFile();
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "KeypadKeys.h"
 
@@ -20,7 +19,7 @@ std::string RemoteCmdKey(TKeypadKey key) {
 }
 
 void TRemoteProtocol::Reset() {
-  FRemoteState = 0;
+  FRemoteState = TState::Idle;
   FRemoteFileReceiving = false;
 }
 
@@ -43,49 +42,36 @@ TRemoteProtocol::TReadResult TRemoteProtocol::Receive(const std::uint8_t* data, 
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint8_t b = data[i];
     switch (FRemoteState) {
-      case 0:
+      case TState::Idle:
         if (b == RemoteMsgDisplay)
-          FRemoteState = 15;
+          FRemoteState = TState::DisplayCommand;
         else if (b == RemoteMsgSkip)
-          FRemoteState = 16;
+          FRemoteState = TState::SkippedByte;
         else if (b == RemoteMsgFile)
-          FRemoteState = 17;
+          FRemoteState = TState::FileCommand;
         else if (FRemoteFileReceiving)
           TakeFileByte(b, result);
         else
           result.Stray.push_back(b);
         break;
-      case 15:
-        switch (b) {
-          case RemoteDisplayClear:
-            if (WriteDisplay)
-              for (unsigned a = 0; a < DisplayBytes; ++a)
-                WriteDisplay(std::uint16_t(DisplayBase + a), 0);
-            FRemoteState = 0;
-            break;
-          case RemoteDisplayDigit: FRemoteState = 1; break;
-          case RemoteDisplayPair: FRemoteState = 3; break;
-          case RemoteDisplayAll: FRemoteState = 12; break;
-          default: break;  // waits for a display command
-        }
-        break;
-      case 1:
+      case TState::DisplayCommand: TakeDisplayCommand(b); break;
+      case TState::DigitIndex:
         FDigitIndex = b;
-        FRemoteState = 2;
+        FRemoteState = TState::DigitValue;
         break;
-      case 2:
+      case TState::DigitValue:
         WriteDigit(FDigitIndex & 7u, b);
-        FRemoteState = 0;
+        FRemoteState = TState::Idle;
         break;
-      case 3:
+      case TState::PairIndex:
         FDigitIndex = b;
-        FRemoteState = 4;
+        FRemoteState = TState::PairLeftValue;
         break;
-      case 4:
+      case TState::PairLeftValue:
         FFirstValue = b;
-        FRemoteState = 5;
+        FRemoteState = TState::PairRightValue;
         break;
-      case 5: {
+      case TState::PairRightValue: {
         // Index 1 to 8 names the right digit of the pair. Other indexes wrap into the eight
         // digits; the left one follows only while i - 1, as a signed byte, is below 7, and
         // not at all where it would lie beyond digit 7.
@@ -93,71 +79,86 @@ TRemoteProtocol::TReadResult TRemoteProtocol::Receive(const std::uint8_t* data, 
         const unsigned digit = before & 7u;
         WriteDigit(digit, b);
         if (std::int8_t(before) < 7 && digit < 7) WriteDigit(digit + 1, FFirstValue);
-        FRemoteState = 0;
+        FRemoteState = TState::Idle;
         break;
       }
       // The all-digits command sends digits 6, 7, 4, 5, 2, 3, 0, 1.
-      case 12:
+      case TState::AllDigit6:
         FAllDigits[6] = b;
-        FRemoteState = 13;
+        FRemoteState = TState::AllDigit7;
         break;
-      case 13:
+      case TState::AllDigit7:
         FAllDigits[7] = b;
-        FRemoteState = 10;
+        FRemoteState = TState::AllDigit4;
         break;
-      case 10:
+      case TState::AllDigit4:
         FAllDigits[4] = b;
-        FRemoteState = 11;
+        FRemoteState = TState::AllDigit5;
         break;
-      case 11:
+      case TState::AllDigit5:
         FAllDigits[5] = b;
-        FRemoteState = 8;
+        FRemoteState = TState::AllDigit2;
         break;
-      case 8:
+      case TState::AllDigit2:
         FAllDigits[2] = b;
-        FRemoteState = 9;
+        FRemoteState = TState::AllDigit3;
         break;
-      case 9:
+      case TState::AllDigit3:
         FAllDigits[3] = b;
-        FRemoteState = 6;
+        FRemoteState = TState::AllDigit0;
         break;
-      case 6:
+      case TState::AllDigit0:
         FAllDigits[0] = b;
-        FRemoteState = 7;
+        FRemoteState = TState::AllDigit1;
         break;
-      case 7:
+      case TState::AllDigit1:
         FAllDigits[1] = b;
         for (unsigned j = 0; j < 8; ++j) WriteDigit(j, FAllDigits[j]);
-        FRemoteState = 0;
+        FRemoteState = TState::Idle;
         break;
-      case 16: FRemoteState = 0; break;
-      case 17:
+      case TState::SkippedByte: FRemoteState = TState::Idle; break;
+      case TState::FileCommand:
         if (b == RemoteFileSend) {
           FRemoteFileReceiving = true;
-          FRemoteState = 0;
+          FRemoteState = TState::Idle;
         } else if (b == RemoteFileRequest) {
           result.Events.push_back({TEvent::TKind::FileRequested, {}, false});
-          FRemoteState = 0;
+          FRemoteState = TState::Idle;
         }
         break;
-      default: FRemoteState = 0; break;
     }
   }
-  if (!result.Stray.empty()) {
-    // The line ends at the first zero byte, as the read buffer's own terminator would, and
-    // after a bound against floods.
-    std::string line;
-    const std::size_t shown = std::min(result.Stray.size(), MaxMemoBytesPerLine);
-    for (std::size_t i = 0; i < shown; ++i) {
-      const std::uint8_t byte = result.Stray[i];
-      if (byte == 0) break;
-      char text[8];
-      std::snprintf(text, sizeof text, "%3x", unsigned(byte));
-      line += text;
-    }
-    result.MemoLine = std::move(line);
-  }
+  if (!result.Stray.empty()) result.MemoLine = MemoLineOf(result.Stray);
   return result;
+}
+
+void TRemoteProtocol::TakeDisplayCommand(std::uint8_t byte) {
+  switch (byte) {
+    case RemoteDisplayClear:
+      if (WriteDisplay)
+        for (unsigned a = 0; a < DisplayBytes; ++a) WriteDisplay(std::uint16_t(DisplayBase + a), 0);
+      FRemoteState = TState::Idle;
+      break;
+    case RemoteDisplayDigit: FRemoteState = TState::DigitIndex; break;
+    case RemoteDisplayPair: FRemoteState = TState::PairIndex; break;
+    case RemoteDisplayAll: FRemoteState = TState::AllDigit6; break;
+    default: break;  // waits for a display command
+  }
+}
+
+std::string TRemoteProtocol::MemoLineOf(const std::vector<std::uint8_t>& stray) {
+  // The line ends at the first zero byte, as the read buffer's own terminator would, and
+  // after a bound against floods.
+  std::string line;
+  const std::size_t shown = std::min(stray.size(), MaxMemoBytesPerLine);
+  for (std::size_t i = 0; i < shown; ++i) {
+    const std::uint8_t byte = stray[i];
+    if (byte == 0) break;
+    char text[8];
+    std::snprintf(text, sizeof text, "%3x", unsigned(byte));
+    line += text;
+  }
+  return line;
 }
 
 void TRemoteProtocol::TakeFileByte(std::uint8_t byte, TReadResult& result) {
@@ -206,24 +207,4 @@ bool TRemoteProtocol::CheckHexLines(const std::vector<std::string>& lines) {
     if (sum != 0) return false;
   }
   return true;
-}
-
-void RemoteProtocolFuzzOne(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return;
-  TRemoteProtocol protocol;
-  protocol.WriteDisplay = [&protocol](std::uint16_t address, std::uint8_t) {
-    if (address < protocol.DisplayBase ||
-        address >= protocol.DisplayBase + TRemoteProtocol::DisplayBytes)
-      std::abort();
-  };
-  // The first byte sets the size of the reads, so splits are covered as well.
-  const std::size_t chunk = std::size_t(data[0] % 16) + 1;
-  for (std::size_t at = 1; at < size; at += chunk) {
-    const std::size_t n = std::min(chunk, size - at);
-    const TRemoteProtocol::TReadResult result = protocol.Receive(data + at, n);
-    if (result.MemoLine && result.MemoLine->size() > 3 * TRemoteProtocol::MaxMemoBytesPerLine)
-      std::abort();
-    if (protocol.GetRemoteHexLine().size() > TRemoteProtocol::MaxHexLineLength) std::abort();
-    if (protocol.GetRemoteHexLines().size() > TRemoteProtocol::MaxHexLines) std::abort();
-  }
 }

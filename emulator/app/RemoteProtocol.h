@@ -75,7 +75,8 @@ class TRemoteProtocol {
   // A new connection: Reset, and a line or file left half-received before is dropped.
   void Restart();
 
-  int GetRemoteState() const { return FRemoteState; }
+  // The state's number, as the lab's protocol numbers it.
+  int GetRemoteState() const { return int(FRemoteState); }
   bool GetRemoteFileReceiving() const { return FRemoteFileReceiving; }
   const std::string& GetRemoteHexLine() const { return FRemoteHexLine; }
   const std::vector<std::string>& GetRemoteHexLines() const { return FRemoteHexLines; }
@@ -85,11 +86,39 @@ class TRemoteProtocol {
   static bool CheckHexLines(const std::vector<std::string>& lines);
 
  private:
+  // The receive machine's states, by what each waits for; the numbers are the lab's.
+  enum class TState : std::uint8_t {
+    // A message code, or a byte of the file being received.
+    Idle = 0,
+    DigitIndex = 1,
+    DigitValue = 2,
+    PairIndex = 3,
+    // The pair's first value, for the left digit, then its second, for the right one.
+    PairLeftValue = 4,
+    PairRightValue = 5,
+    // The all-digits command's value for digit k.
+    AllDigit0 = 6,
+    AllDigit1 = 7,
+    AllDigit2 = 8,
+    AllDigit3 = 9,
+    AllDigit4 = 10,
+    AllDigit5 = 11,
+    AllDigit6 = 12,
+    AllDigit7 = 13,
+    DisplayCommand = 15,
+    // The byte after RemoteMsgSkip.
+    SkippedByte = 16,
+    FileCommand = 17,
+  };
+
+  void TakeDisplayCommand(std::uint8_t byte);
+  // The bytes no command took as " 41 42" text.
+  static std::string MemoLineOf(const std::vector<std::uint8_t>& stray);
   void WriteDigit(unsigned digit, std::uint8_t value);
   void TakeFileByte(std::uint8_t byte, TReadResult& result);
   void EndHexLine(TReadResult& result);
 
-  int FRemoteState = 0;
+  TState FRemoteState = TState::Idle;
   bool FRemoteFileReceiving = false;
   std::string FRemoteHexLine;
   std::vector<std::string> FRemoteHexLines;
@@ -99,7 +128,3 @@ class TRemoteProtocol {
   std::uint8_t FFirstValue = 0;
   std::uint8_t FAllDigits[8] = {};
 };
-
-// One read of the receive machine on a fresh protocol, for fuzzing: never throws, writes
-// stay inside the display's 16 bytes.
-void RemoteProtocolFuzzOne(const std::uint8_t* data, std::size_t size);

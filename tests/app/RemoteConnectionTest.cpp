@@ -1,5 +1,8 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +17,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QToolButton>
+#include <cerrno>
 #include <functional>
 #include <memory>
 
@@ -266,56 +270,130 @@ TEST(RemoteConnection, AFailedConnectLeavesRunStateAndWindowsAsTheyWere) {
 }
 
 TEST(RemoteConnection, AServerThatClosesEndsQuietlyAndOneThatResetsSaysSo) {
-  for (const bool reset : {false, true}) {
-    TRemoteRig rig;
-    TMainForm& f = *rig.Form;
-    f.SetRunning(true);
-    ASSERT_TRUE(rig.Connect());
-    if (reset) {
-      // No lingering: the close goes out as a reset.
-      const linger now{1, 0};
-      ASSERT_EQ(
-          setsockopt(int(rig.Peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now),
-          0);
+  // A key sent right after the server's close is answered with a reset by the server's
+  // system; the close stays orderly all the same.
+  for (const bool reset : {false, true})
+    for (const bool keyAfter : {false, true}) {
+      const std::string name = std::string(reset ? "reset" : "close") + (keyAfter ? ", key" : "");
+      TRemoteRig rig;
+      TMainForm& f = *rig.Form;
+      f.SetRunning(true);
+      ASSERT_TRUE(rig.Connect()) << name;
+      // A server that closes with bytes unread resets: this one reads what came first.
+      rig.Take(3);
+      if (reset) {
+        // No lingering: the close goes out as a reset.
+        const linger now{1, 0};
+        ASSERT_EQ(
+            setsockopt(int(rig.Peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now),
+            0);
+      }
+      rig.Peer->close();
+      if (keyAfter) {
+        f.SetKeypadKeyDown(TKeypadKey::Data5, true);
+        f.SetKeypadKeyDown(TKeypadKey::Data5, false);
+        // Out before the end of the stream is read.
+        f.findChild<QTcpSocket*>("DataSocket")->flush();
+      }
+      ASSERT_TRUE(WaitFor([&] { return Item(f, "VerbindungAufbauenMenuItem")->isEnabled(); }))
+          << name;
+      EXPECT_TRUE(Item(f, "OeffnenMenuItem")->isEnabled()) << name;
+      EXPECT_TRUE(f.GetRunning()) << name;
+      if (reset) {
+        ASSERT_EQ(rig.Scope.Messages.size(), 1u) << name;
+        EXPECT_EQ(rig.Scope.Messages[0].Caption, "Zelto");
+        EXPECT_EQ(rig.Scope.Messages[0].Text, "Verbindungsfehler, Fehlernummer: 10054");
+      } else {
+        WaitFor([] { return false; }, 200);
+        EXPECT_TRUE(rig.Scope.Messages.empty()) << name;
+      }
     }
-    rig.Peer->close();
-    ASSERT_TRUE(WaitFor([&] { return Item(f, "VerbindungAufbauenMenuItem")->isEnabled(); }))
-        << reset;
-    EXPECT_TRUE(Item(f, "OeffnenMenuItem")->isEnabled()) << reset;
-    EXPECT_TRUE(f.GetRunning()) << reset;
-    if (reset) {
-      ASSERT_EQ(rig.Scope.Messages.size(), 1u);
-      EXPECT_EQ(rig.Scope.Messages[0].Caption, "Zelto");
-      EXPECT_EQ(rig.Scope.Messages[0].Text, "Verbindungsfehler, Fehlernummer: 10054");
-    } else {
-      WaitFor([] { return false; }, 200);
-      EXPECT_TRUE(rig.Scope.Messages.empty());
-    }
-  }
+}
+
+TEST(RemoteConnection, AConnectThatTheSystemRefusesAtOnceNamesItsError) {
+  // A connection from a local port to the server holds that pair of addresses; a second
+  // socket on the same port, asking for the same server, gets EADDRNOTAVAIL from connect()
+  // at once. Both may share the port.
+  TRemoteRig rig;
+  TMainForm& f = *rig.Form;
+  auto reusable = [] {
+    const int handle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    ::setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    return handle;
+  };
+  sockaddr_in server{};
+  server.sin_family = AF_INET;
+  server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  server.sin_port = htons(rig.Server.serverPort());
+  sockaddr_in local = server;
+  local.sin_port = 0;
+  socklen_t size = sizeof local;
+  const int holder = reusable();
+  ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&local), size), 0);
+  ASSERT_EQ(::connect(holder, reinterpret_cast<sockaddr*>(&server), sizeof server), 0);
+  ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr*>(&local), &size), 0);
+  const int second = reusable();
+  ASSERT_EQ(::bind(second, reinterpret_cast<sockaddr*>(&local), size), 0);
+  ASSERT_TRUE(f.findChild<QTcpSocket*>("DataSocket")
+                  ->setSocketDescriptor(second, QAbstractSocket::UnconnectedState));
+
+  Item(f, "VerbindungAufbauenMenuItem")->trigger();
+  ASSERT_TRUE(WaitFor([&] { return !rig.Scope.Messages.empty(); }));
+  EXPECT_EQ(rig.Scope.Messages[0].Text, "Server wurde nicht gefunden. Stimmt der Servername?");
+  EXPECT_TRUE(Item(f, "VerbindungAufbauenMenuItem")->isEnabled());
+  ::close(holder);
 }
 
 TEST(RemoteConnection, SocketErrorsGiveTheWindowsCodesAndTextsOfTheLab) {
   using E = QAbstractSocket;
   const QString notFound = "Server wurde nicht gefunden. Stimmt der Servername?";
+  const QString refused =
+      "Verbindung konnte nicht aufgebaut werden, da der Server die Verbindung ablehnte.\n"
+      "Stimmen Serveradresse und Portnummer?";
+  const QString aborted = "Verbindung wurde unterbrochen!";
+  auto numbered = [](int code) {
+    return "Verbindungsfehler, Fehlernummer: " + QString::number(code);
+  };
+  // Qt's error, the errno the failing call left, whether the connection was open.
   const struct {
     E::SocketError Error;
+    int SystemError;
     bool Connected;
     int Code;
     QString Text;
   } cases[] = {
-      {E::HostNotFoundError, false, 11004, notFound},
-      {E::SocketAddressNotAvailableError, false, 10049, notFound},
-      {E::ConnectionRefusedError, false, 10061,
-       "Verbindung konnte nicht aufgebaut werden, da der Server die Verbindung ablehnte.\n"
-       "Stimmen Serveradresse und Portnummer?"},
-      {E::NetworkError, true, 10053, "Verbindung wurde unterbrochen!"},
-      {E::RemoteHostClosedError, true, 10054, "Verbindungsfehler, Fehlernummer: 10054"},
-      {E::SocketTimeoutError, false, 10060, "Verbindungsfehler, Fehlernummer: 10060"},
-      {E::SocketAccessError, false, 10013, "Verbindungsfehler, Fehlernummer: 10013"},
+      {E::HostNotFoundError, 0, false, 11004, notFound},
+      {E::SocketAddressNotAvailableError, 0, false, 10049, notFound},
+      {E::ConnectionRefusedError, ECONNREFUSED, false, 10061, refused},
+      {E::NetworkError, 0, true, 10053, aborted},
+      {E::NetworkError, 0, false, 10050, numbered(10050)},
+      {E::RemoteHostClosedError, ECONNRESET, true, 10054, numbered(10054)},
+      {E::SocketTimeoutError, 0, false, 10060, numbered(10060)},
+      {E::SocketAccessError, EACCES, false, 10013, numbered(10013)},
+      // What Qt leaves unnamed or folds into a network error, by the system's error.
+      {E::UnknownSocketError, EADDRNOTAVAIL, false, 10049, notFound},
+      {E::UnknownSocketError, ECONNABORTED, true, 10053, aborted},
+      {E::UnknownSocketError, ECONNRESET, true, 10054, numbered(10054)},
+      {E::UnknownSocketError, ECONNREFUSED, false, 10061, refused},
+      {E::NetworkError, ENETUNREACH, false, 10051, numbered(10051)},
+      {E::NetworkError, EHOSTUNREACH, false, 10065, numbered(10065)},
+      {E::NetworkError, ETIMEDOUT, false, 10060, numbered(10060)},
+      {E::NetworkError, EADDRINUSE, false, 10048, numbered(10048)},
+      {E::NetworkError, ENETDOWN, false, 10050, numbered(10050)},
+      // An open connection whose retries ran out is aborted, as Windows tells it.
+      {E::NetworkError, ETIMEDOUT, true, 10053, aborted},
+      {E::SocketResourceError, EMFILE, false, 10024, numbered(10024)},
+      {E::SocketResourceError, 0, false, 10055, numbered(10055)},
+      // "Not yet" is no reason; nor is a system error that no socket call gives.
+      {E::NetworkError, EAGAIN, false, 10050, numbered(10050)},
+      {E::UnknownSocketError, ENOENT, false, -1, numbered(-1)},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(TRemoteConnection::WinsockErrorCode(c.Error, c.Connected), c.Code) << c.Error;
-    EXPECT_EQ(TRemoteConnection::SocketErrorText(c.Code), c.Text) << c.Error;
+    const int at = int(&c - cases);
+    EXPECT_EQ(TRemoteConnection::WinsockErrorCode(c.Error, c.SystemError, c.Connected), c.Code)
+        << at;
+    EXPECT_EQ(TRemoteConnection::SocketErrorText(c.Code), c.Text) << at;
   }
 }
 
@@ -378,43 +456,63 @@ TEST(RemoteConnection, PortAndTimerWindowsShownFromTheirButtonsComeBackShown) {
   EXPECT_EQ(f.GetDeviceWindowCount(), 2u);
 }
 
-TEST(RemoteConnection, ReceivedFilesAreOfferedAfterTheReadOneQuestionAtATime) {
+TEST(RemoteConnection, ReceivedFilesWaitForTheQuestionBeforeThemUpToABound) {
   TRemoteRig rig;
   ASSERT_TRUE(rig.Connect());
-  const QString path = rig.Scope.Config.filePath("empfangen.hex");
-  rig.Scope.FileAnswer = path;
-  // A read that brings a second file while the first question is open is not asked about
-  // inside it, nor queued: a memo line tells it was ignored.
+  // File k holds the byte k at address 0.
+  auto record = [](int k) {
+    return QString(":01000000%1%2")
+        .arg(k, 2, 16, QChar('0'))
+        .arg((0xFF - k) & 0xFF, 2, 16, QChar('0'))
+        .toUpper();
+  };
+  auto file = [&](int k) {
+    return B({0xFA, 0xF2}) + (record(k) + "\r\n:00000001FF\r\n").toStdString();
+  };
+  // Each question is answered with OK and a file of its own. While the first is open, the
+  // server sends files 2 to 10 and a display command: 8 of them wait, the last is dropped.
+  const int waiting = int(TRemoteConnection::MaxWaitingFiles);
   int asking = 0, maxAsking = 0;
   SystemDialogs::SetMessageAnswer([&](const SystemDialogs::TMessage& m) {
     rig.Scope.Messages.push_back(m);
     maxAsking = std::max(maxAsking, ++asking);
     if (rig.Scope.Messages.size() == 1) {
-      rig.Send(B({0xF2, 0xF5, 0x00, 0x06, 0xFA, 0xF2}) + ":0100000041BE\n:00000001FF\n");
-      WaitFor([&] { return rig.Peek(0xF020) == 0x06; }, 1000);
-      WaitFor([] { return false; }, 100);
+      std::string more;
+      for (int k = 2; k <= waiting + 2; ++k) more += file(k);
+      rig.Send(more + B({0xF2, 0xF5, 0x00, 0x06}));
+      WaitFor([&] { return rig.Peek(0xF020) == 0x06; });
     }
     --asking;
     return SystemDialogs::TResult::Ok;
   });
-  rig.Send(B({0xFA, 0xF2}) + ":0100000041BE\r\n:00000001FF\r\n");
-  ASSERT_TRUE(WaitFor([&] { return QFile::exists(path); }));
+  std::vector<QString> paths;
+  SystemDialogs::SetFileAnswer([&](SystemDialogs::TFileRequest&) {
+    paths.push_back(rig.Scope.Config.filePath(QString("empfangen%1.hex").arg(paths.size() + 1)));
+    return paths.back();
+  });
+  rig.Send(file(1));
+  ASSERT_TRUE(WaitFor([&] { return paths.size() == std::size_t(waiting + 1); }));
   WaitFor([] { return false; }, 200);
   EXPECT_EQ(maxAsking, 1);
-  ASSERT_EQ(rig.Scope.Messages.size(), 1u);
-  EXPECT_EQ(rig.Scope.Messages[0].Caption, "Hexfile speichern");
-  EXPECT_EQ(rig.Scope.Messages[0].Text, "Es wurde ein Intel Hexfile empfangen. File speichern?");
+  ASSERT_EQ(rig.Scope.Messages.size(), std::size_t(waiting + 1));
+  for (const SystemDialogs::TMessage& m : rig.Scope.Messages) {
+    EXPECT_EQ(m.Caption, "Hexfile speichern");
+    EXPECT_EQ(m.Text, "Es wurde ein Intel Hexfile empfangen. File speichern?");
+  }
+  // Offered in the order they came.
+  for (int k = 1; k <= waiting + 1; ++k) {
+    QFile saved(paths[std::size_t(k - 1)]);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << k;
+    EXPECT_EQ(saved.readAll(), (record(k) + "\r\n:00000001FF\r\n").toLatin1()) << k;
+  }
   ASSERT_EQ(rig.Form->GetMessageMemo().GetLineCount(), 1);
   EXPECT_EQ(rig.Form->GetMessageMemo().GetLine(0),
             "Weiteres Hexfile vom Server ignoriert: die Frage zum Speichern ist noch offen;");
   // Once answered, the next file is asked about again, with its check.
   rig.Send(B({0xFA, 0xF2}) + ":0100000041BF\n:00000001FF\n");
-  ASSERT_TRUE(WaitFor([&] { return rig.Scope.Messages.size() == 2; }));
-  EXPECT_EQ(rig.Scope.Messages[1].Text,
+  ASSERT_TRUE(WaitFor([&] { return rig.Scope.Messages.size() == std::size_t(waiting + 2); }));
+  EXPECT_EQ(rig.Scope.Messages.back().Text,
             "Es wurde ein defektes Intel Hexfile empfangen. File speichern?");
-  QFile saved(path);
-  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  EXPECT_EQ(saved.readAll(), QByteArray(":0100000041BF\r\n:00000001FF\r\n"));
   // Nothing of it was loaded.
   EXPECT_EQ(rig.Peek(0x0000), 0x00);
 }

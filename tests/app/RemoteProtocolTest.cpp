@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../fuzz/RemoteProtocolFuzz.h"
 #include "RemoteProtocol.h"
 
 namespace {
