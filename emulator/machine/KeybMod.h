@@ -17,6 +17,8 @@ constexpr std::uint8_t KeyLineBit(TKeyboardButtonValue value) {
 // that is down, bits 7-4 always 1.
 class TKeyboardModule : public TMemoryArrayModule {
  public:
+  // A row per byte.
+  static constexpr std::uint16_t DefaultBaseAddress = 0xF010, ByteCount = 8;
   explicit TKeyboardModule(TComponent* owner);
 
   // Told of every key release with (row, the AND mask that cleared the line); null = none.

@@ -843,45 +843,38 @@ void ActOnBoth(TLab& lazy, TLab& stepped, TRandomMachine& random, const TScratch
   }
 }
 
-// A scenario's program on both machines, batches of random actions and runs.
-void RunScenario(TLab& lazy, TLab& stepped, TRandomMachine& random,
-                 const std::vector<std::uint8_t>& program, const TScratchFolder& scratch,
-                 int scenario) {
-  for (TLab* lab : {&lazy, &stepped}) LoadWithVectors(*lab, program);
-  for (int batch = 0; batch < 40; ++batch) {
-    ActOnBoth(lazy, stepped, random, scratch, scenario);
-    // Runs of every length, some as long as the run loop's.
-    const int steps = random.Pick(4) ? 1 + random.Pick(100) : 100 + random.Pick(400);
-    ASSERT_NO_FATAL_FAILURE(RunBatch(lazy, stepped, steps));
+// Scenarios from `seed` on: both machines run a program under batches of random actions, the
+// lazy one's PIA on the bus as `lazyPia`, the reference's as `steppedPia`.
+void CompareScenarios(int scenarios, unsigned seed, TPiaBus lazyPia = TPiaBus::Probed,
+                      TPiaBus steppedPia = TPiaBus::Probed, bool echoReads = false) {
+  TScratchFolder scratch;
+  for (int scenario = 0; scenario < scenarios; scenario += kScenarioDivisor) {
+    SCOPED_TRACE(testing::Message() << "scenario " << scenario);
+    TRandomMachine random(seed + unsigned(scenario));
+    random.EchoReads = echoReads;
+    const std::vector<std::uint8_t> program = NewScenario(random, scratch, scenario);
+    TLab lazy(true, "lazy", false, true, lazyPia),
+        stepped(false, "stepped", false, true, steppedPia);
+    for (TLab* lab : {&lazy, &stepped}) LoadWithVectors(*lab, program);
+    for (int batch = 0; batch < 40; ++batch) {
+      ActOnBoth(lazy, stepped, random, scratch, scenario);
+      // Runs of every length, some as long as the run loop's.
+      const int steps = random.Pick(4) ? 1 + random.Pick(100) : 100 + random.Pick(400);
+      ASSERT_NO_FATAL_FAILURE(RunBatch(lazy, stepped, steps));
+    }
+    ASSERT_NO_FATAL_FAILURE(CompareEnd(lazy, stepped, scratch, scenario));
   }
-  ASSERT_NO_FATAL_FAILURE(CompareEnd(lazy, stepped, scratch, scenario));
 }
 
 TEST(LazyClocking, MachinesShowTheSameAsWithEveryDeviceRunAfterEveryStep) {
-  TScratchFolder scratch;
-  for (int scenario = 0; scenario < 150; scenario += kScenarioDivisor) {
-    SCOPED_TRACE(testing::Message() << "scenario " << scenario);
-    TRandomMachine random(1000 + unsigned(scenario));
-    const std::vector<std::uint8_t> program = NewScenario(random, scratch, scenario);
-    TLab lazy(true, "lazy"), stepped(false, "stepped");
-    ASSERT_NO_FATAL_FAILURE(RunScenario(lazy, stepped, random, program, scratch, scenario));
-  }
+  CompareScenarios(150, 1000);
 }
 
 // The lazy machine's processor reads its PIA as the decoder offers it, mostly from the bytes
 // the PIA keeps for reads that change nothing; every read of the reference reaches the PIA.
 // The programs store what they read where the memory window sees it.
 TEST(LazyClocking, APiaReadThroughTheBytesItOffersShowsTheSameAsOneReadPerCall) {
-  TScratchFolder scratch;
-  for (int scenario = 0; scenario < 40; scenario += kScenarioDivisor) {
-    SCOPED_TRACE(testing::Message() << "scenario " << scenario);
-    TRandomMachine random(9000 + unsigned(scenario));
-    random.EchoReads = true;
-    const std::vector<std::uint8_t> program = NewScenario(random, scratch, scenario);
-    TLab lazy(true, "lazy", false, true, TPiaBus::Direct),
-        stepped(false, "stepped", false, true, TPiaBus::PassedOn);
-    ASSERT_NO_FATAL_FAILURE(RunScenario(lazy, stepped, random, program, scratch, scenario));
-  }
+  CompareScenarios(40, 9000, TPiaBus::Direct, TPiaBus::PassedOn, true);
 }
 
 // With no memory window a counter's MSB is no event of the timer, until a window opens.
