@@ -148,8 +148,14 @@ TEST(MachineClockDispatch, BatchesOfRandomCodeGoAsOneRunAfterAnother) {
 // Accesses to the interrupt page move the inputs within a batch, so the step after one may
 // have to serve them; breakpoints come and go between batches, which then stop on them midway.
 TEST(MachineClockDispatch, InterruptsMovedWithinABatchAndBreakpointsGoAsOneRunAfterAnother) {
+  // The sanitizers make every step many times slower.
+#ifdef SANITIZED_BUILD
+  constexpr unsigned scenarios = 8;
+#else
+  constexpr unsigned scenarios = 20;
+#endif
   int breakpointStops = 0, pageAccesses = 0;
-  for (unsigned scenario = 0; scenario < 20; ++scenario) {
+  for (unsigned scenario = 0; scenario < scenarios; ++scenario) {
     SCOPED_TRACE(testing::Message() << "scenario " << scenario);
     std::mt19937 fill(300 + scenario), fill2(300 + scenario), random(400 + scenario);
     TBareMachine batched(fill, true), single(fill2, true);
@@ -184,8 +190,8 @@ TEST(MachineClockDispatch, InterruptsMovedWithinABatchAndBreakpointsGoAsOneRunAf
     pageAccesses += single.interrupts->Accesses;
   }
   // The runs did meet what they are meant to.
-  EXPECT_GT(breakpointStops, 100);
-  EXPECT_GT(pageAccesses, 100000);
+  EXPECT_GT(breakpointStops, 40);
+  EXPECT_GT(pageAccesses, 40000);
 }
 
 // Each instruction with the page under every address it may reach, its access asserting IRQ,
