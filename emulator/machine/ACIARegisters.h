@@ -54,6 +54,21 @@ constexpr int DataBits(std::uint8_t con) { return 8 - ((con >> 5) & 3); }
 // 0 is the external clock.
 constexpr unsigned RateSelect(std::uint8_t con) { return con & 0x0F; }
 
+// The TxD trace's word for each sample, as the device records it and the serial-line graph
+// draws it: bit 0 the line level, then what the bit is; under a start bit, the character in
+// bits 6 and up.
+constexpr std::uint16_t TraceLevel = 0x01, TraceStart = 0x02, TraceParity = 0x04, TraceStop = 0x08,
+                        TraceBreak = 0x10, TraceShowCharacter = 0x20;
+constexpr int TraceCharacterShift = 6;
+constexpr std::uint16_t StartBitTrace(std::uint8_t character) {
+  return std::uint16_t(character << TraceCharacterShift | TraceShowCharacter | TraceStart);
+}
+constexpr std::uint8_t TraceCharacter(std::uint16_t word) {
+  return std::uint8_t(word >> TraceCharacterShift);
+}
+// The traces draw each bit this wide: one sample per E cycle from the bit's start.
+constexpr std::int32_t TraceSamplesPerBit = 30;
+
 // The frame that COM and CON describe, device and window alike.
 struct TLineFormat {
   int DataBits = 8;

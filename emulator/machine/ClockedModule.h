@@ -45,6 +45,11 @@ class TClockedModule : public TMemoryModule {
     FDue = FSyncedTo;
     FClock->LowerNextDue(FDue);
   }
+  // Before a change from outside: up to date, and the change looked at after the current step.
+  void Touch() {
+    CatchUp();
+    Wake();
+  }
 
  private:
   friend class TMachineClock;

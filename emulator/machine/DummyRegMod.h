@@ -4,7 +4,10 @@
 // One plain byte register, whatever the address.
 class TDummyRegModule : public TMemoryModule {
  public:
-  explicit TDummyRegModule(TComponent* owner) : TMemoryModule(owner) { FNumOfBytes = 1; }
+  static constexpr std::uint16_t DefaultBaseAddress = 0x0000, ByteCount = 1;
+  explicit TDummyRegModule(TComponent* owner) : TMemoryModule(owner) {
+    TakePlace(DefaultBaseAddress, ByteCount);
+  }
   std::uint8_t GetValue(std::uint16_t, bool) override { return FValue; }
   void Reset() override {}
   std::uint8_t Run(std::uint8_t cycles) override { return cycles; }

@@ -2,10 +2,8 @@
 
 #include <utility>
 
-#include "LabComputer.h"
-
 TKeyboardModule::TKeyboardModule(TComponent* owner)
-    : TMemoryArrayModule(owner, TLabComputer::Area(TLabComputer::Keypad)) {
+    : TMemoryArrayModule(owner, DefaultBaseAddress, ByteCount) {
   for (int row = 0; row < FNumOfBytes; ++row) SetMemory(row, 0xF0);
 }
 

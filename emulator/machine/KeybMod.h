@@ -16,6 +16,8 @@ constexpr std::uint8_t KeyLineBit(TKeyboardButtonValue value) {
 // that is down, bits 7-4 always 1.
 class TKeyboardModule : public TMemoryArrayModule {
  public:
+  // A row per byte.
+  static constexpr std::uint16_t DefaultBaseAddress = 0xF010, ByteCount = 8;
   explicit TKeyboardModule(TComponent* owner);
 
   // Refused: memory windows see the unchanged row again and a status message is added.

@@ -13,16 +13,17 @@
 #include "RomMod.h"
 #include "SevenSegmMod.h"
 
-// The lab computer's devices on one owner, created in load order and wired to each other:
-// the I/O registers cut their addresses out of the ROM, the processor reads its reset vector
-// from the loaded ROM, and every interrupt output reaches its processor input. The owner's
-// load step (LoadOwnedComponents) then registers and resets them; whatever the devices need
-// before that (window factories, display figures) is set in between.
+// The lab computer's devices on one owner, created in load order, each placed where the
+// address map says and wired to the others: the I/O registers cut their addresses out of the
+// ROM, the processor reads its reset vector from the loaded ROM, and every interrupt output
+// reaches its processor input. The owner's load step (LoadOwnedComponents) then registers and
+// resets them; whatever the devices need before that (window factories, display figures) is
+// set in between.
 struct TLabComputer {
   explicit TLabComputer(TComponent* owner, const std::string& romFile = "6809.rom");
 
-  // The lab computer's address map: each device's place on the bus and the stretches of
-  // memory the debugger shows. A device class takes its default place from here.
+  // The lab computer's address map: each device's place on the bus, with the byte count of its
+  // class, and the stretches of memory the debugger shows.
   enum TArea : std::uint8_t {
     WholeMemory,
     Ram,
@@ -38,18 +39,18 @@ struct TLabComputer {
     Display,
   };
   static constexpr std::array<TBusArea, 12> AddressMap = {{
-      {0x0000, 0x10000, "gesamter Speicher"},  // WholeMemory
-      {0x0000, 0x2000, ""},                    // Ram
-      {0x0000, 0x100, "Zero Page"},            // ZeroPage
-      {0x0400, 0x1C00, "Programmspeicher"},    // ProgramMemory
-      {0xE000, 0x2000, "ROM"},                 // Rom
-      {0xF000, 4, "parallele Schnittstelle"},  // Pia
-      {0xF008, 4, "serielle Schnittstelle"},   // Acia
-      {0xF00C, 1, ""},                         // Register1
-      {0xF00D, 1, ""},                         // Register2
-      {0xF010, 8, "Tastatur"},                 // Keypad
-      {0xF018, 8, "Timer"},                    // Timer
-      {0xF020, 16, "7-Segment-Anzeige"},       // Display
+      {0x0000, 0x10000, "gesamter Speicher"},                         // WholeMemory
+      {0x0000, TRamModule::ByteCount, ""},                            // Ram
+      {0x0000, 0x100, "Zero Page"},                                   // ZeroPage
+      {0x0400, 0x1C00, "Programmspeicher"},                           // ProgramMemory
+      {0xE000, TRomModule::ByteCount, "ROM"},                         // Rom
+      {0xF000, TMC6821Module::ByteCount, "parallele Schnittstelle"},  // Pia
+      {0xF008, TR6551Module::ByteCount, "serielle Schnittstelle"},    // Acia
+      {0xF00C, TDummyRegModule::ByteCount, ""},                       // Register1
+      {0xF00D, TDummyRegModule::ByteCount, ""},                       // Register2
+      {0xF010, TKeyboardModule::ByteCount, "Tastatur"},               // Keypad
+      {0xF018, TMC6840Module::ByteCount, "Timer"},                    // Timer
+      {0xF020, TSevenSegmentModule::ByteCount, "7-Segment-Anzeige"},  // Display
   }};
   static constexpr const TBusArea& Area(TArea area) { return AddressMap[area]; }
 

@@ -1,14 +1,13 @@
 #include "MC6821Mod.h"
 
 #include "AddrDecoder.h"
-#include "LabComputer.h"
 
 #include <algorithm>
 
 using namespace PIAControl;
 
 TMC6821Module::TMC6821Module(TComponent* owner) : TClockedModule(owner) {
-  TakePlace(TLabComputer::Area(TLabComputer::Pia));
+  TakePlace(DefaultBaseAddress, ByteCount);
   // CA1 idles high, as after a system reset, so that the first Break press is a falling edge.
   FPortA.LastC1Input = true;
   WirePortState(FPortA);
@@ -100,14 +99,10 @@ std::uint8_t TMC6821Module::DirectOffsets() const {
   // A replayed line may be due before the read, a strobe may end before it.
   for (const TPort* port : {&FPortA, &FPortB})
     if (port->Signals.IsReading() || C2StrobeMode(port->CR)) return 0;
-  // The control registers read without side effects; the data registers as ReadData says.
+  // The control registers read without side effects.
   std::uint8_t offsets = 0b1010;
-  for (const TPort* port : {&FPortA, &FPortB}) {
-    const std::uint8_t flags = C2IsOutput(port->CR) ? IRQ1Flag : IRQ1Flag | IRQ2Flag;
-    const bool changes =
-        DataRegSelected(port->CR) && ((port->CR & flags) || C2SetResetMode(port->CR));
-    if (!changes) offsets |= IsPortA(*port) ? 0b0001 : 0b0100;
-  }
+  for (const TPort* port : {&FPortA, &FPortB})
+    if (!ReadChanges(*port)) offsets |= IsPortA(*port) ? 0b0001 : 0b0100;
   return offsets;
 }
 
@@ -146,21 +141,16 @@ std::uint8_t TMC6821Module::ReadData(TPort& port, bool peek) {
   const std::uint8_t value = ReadValue(port);
   // A peek leaves the flags and the read strobe alone.
   if (peek) return value;
-  // In set/reset mode the control register path records a line even for a clear flag; only
-  // port A has a read strobe.
-  const std::uint8_t flags = C2IsOutput(port.CR) ? IRQ1Flag : IRQ1Flag | IRQ2Flag;
-  if ((port.CR & flags) || C2SetResetMode(port.CR) || (IsPortA(port) && C2StrobeMode(port.CR)))
-    return ReadDataChanging(port, value);
-  return value;
+  return ReadChanges(port) ? ReadDataChanging(port, value) : value;
 }
 
 std::uint8_t TMC6821Module::ReadDataChanging(TPort& port, std::uint8_t value) {
-  const std::uint8_t flags = C2IsOutput(port.CR) ? IRQ1Flag : IRQ1Flag | IRQ2Flag;
-  if ((port.CR & flags) || C2SetResetMode(port.CR)) {
+  // In set/reset mode the control register path records a line even for a clear flag.
+  if (DataReadClearsFlags(port.CR)) {
     SetCRBit(port, IRQ1Flag, false);
     if (!C2IsOutput(port.CR)) SetCRBit(port, IRQ2Flag, false);
   }
-  if (IsPortA(port) && C2StrobeMode(port.CR)) StartStrobe(port);
+  if (ReadStrobes(port)) StartStrobe(port);
   return value;
 }
 

@@ -43,6 +43,8 @@ class IParallelPortWindowFactory {
 // clock runs it only for those, or when it is reached from outside.
 class TMC6821Module : public TClockedModule {
  public:
+  // DRA or DDRA, CRA, DRB or DDRB, CRB.
+  static constexpr std::uint16_t DefaultBaseAddress = 0xF000, ByteCount = 4;
   explicit TMC6821Module(TComponent* owner);
   ~TMC6821Module() override;
 
@@ -181,6 +183,15 @@ class TMC6821Module : public TClockedModule {
     return std::uint16_t(FBaseAddress + (IsPortA(port) ? 0 : 2));
   }
   std::uint8_t ReadValue(const TPort& port) const;
+  // Only port A has a read strobe.
+  bool ReadStrobes(const TPort& port) const {
+    return IsPortA(port) && PIAControl::C2StrobeMode(port.CR);
+  }
+  // A processor read of the port's data register that changes something.
+  bool ReadChanges(const TPort& port) const {
+    return PIAControl::DataRegSelected(port.CR) &&
+           (PIAControl::DataReadClearsFlags(port.CR) || ReadStrobes(port));
+  }
   std::uint8_t ReadData(TPort& port, bool peek);
   // A processor read that clears a flag or starts a strobe.
   [[gnu::noinline]] std::uint8_t ReadDataChanging(TPort& port, std::uint8_t value);
@@ -200,11 +211,6 @@ class TMC6821Module : public TClockedModule {
   // Only the events change what the PIA shows: short of the next one it stays behind, and a
   // recorded line catches up first.
   void Sync() { CatchUpToEvent(); }
-  // Up to date first, then the change is looked at after the current step.
-  void Touch() {
-    CatchUp();
-    Wake();
-  }
   void Advance(std::uint64_t cycles);
   void EndStrobe(TPort& port);
   // A strobe that the next cycle ends: pulse strobes always; handshake strobes once the C1

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "AddrDecoder.h"
-#include "LabComputer.h"
 
 using namespace PTMControl;
 
@@ -21,7 +20,7 @@ constexpr std::uint32_t kUnlimited = 1u << 30;
 }  // namespace
 
 TMC6840Module::TMC6840Module(TComponent* owner) : TClockedModule(owner) {
-  TakePlace(TLabComputer::Area(TLabComputer::Timer));
+  TakePlace(DefaultBaseAddress, ByteCount);
   for (int i = 0; i < 3; ++i) {
     TTimer& t = FTimer[i];
     // Traces record only while a window asks for it.

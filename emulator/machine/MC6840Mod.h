@@ -47,6 +47,7 @@ class ITimerWindowFactory {
 // looks or writes.
 class TMC6840Module : public TClockedModule {
  public:
+  static constexpr std::uint16_t DefaultBaseAddress = 0xF018, ByteCount = 8;
   explicit TMC6840Module(TComponent* owner);
   ~TMC6840Module() override;
 
@@ -224,11 +225,6 @@ class TMC6840Module : public TClockedModule {
   [[gnu::noinline]] std::uint8_t GetOtherValue(std::uint16_t offset, bool peek);
   void SetStatusBit(int i);
   void ClearStatusBit(int i);
-  // Before any change from outside: up to date, and the change looked at after this step.
-  void Touch() {
-    CatchUp();
-    Wake();
-  }
   // quiet: the cycles are known to count plainly.
   void RunCycles(std::uint32_t cycles, bool quiet);
   void AdvanceTimer(int i, std::uint32_t cycles, bool quiet);

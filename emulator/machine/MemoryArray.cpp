@@ -2,9 +2,10 @@
 
 #include "AddrDecoder.h"
 
-TMemoryArrayModule::TMemoryArrayModule(TComponent* owner, const TBusArea& area)
-    : TMemoryModule(owner), FBytes(area.Size, 0) {
-  TakePlace(area);
+TMemoryArrayModule::TMemoryArrayModule(TComponent* owner, std::uint16_t base,
+                                       std::uint16_t byteCount)
+    : TMemoryModule(owner), FBytes(byteCount, 0) {
+  TakePlace(base, byteCount);
 }
 
 void TMemoryArrayModule::SetMemory(int offset, std::uint8_t value) {

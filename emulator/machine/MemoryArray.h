@@ -8,7 +8,7 @@
 // changes.
 class TMemoryArrayModule : public TMemoryModule {
  public:
-  TMemoryArrayModule(TComponent* owner, const TBusArea& area);
+  TMemoryArrayModule(TComponent* owner, std::uint16_t base, std::uint16_t byteCount);
 
   // 0 outside 0 .. NumOfBytes - 1.
   std::uint8_t GetMemory(int offset) const {

@@ -55,10 +55,11 @@ class TMemoryModule : public TComponent {
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
-  // A device class's default place on the bus and its fixed byte count.
-  void TakePlace(const TBusArea& area) {
-    FBaseAddress = area.Base;
-    FNumOfBytes = std::uint16_t(area.Size);
+  // A device class's own place on the bus, where its board may move it, and its fixed byte
+  // count.
+  void TakePlace(std::uint16_t base, std::uint16_t byteCount) {
+    FBaseAddress = base;
+    FNumOfBytes = byteCount;
   }
   // The module now tells another decoder, or none.
   virtual void AddressDecoderChanged() {}

@@ -33,6 +33,11 @@ constexpr bool C2SetResetMode(std::uint8_t cr) {
 constexpr bool C2StrobeMode(std::uint8_t cr) { return (cr & (C2Output | C2Bit4)) == C2Output; }
 constexpr bool C2SetResetLevel(std::uint8_t cr) { return cr & C2Bit3; }
 constexpr bool StrobeRestoredByE(std::uint8_t cr) { return cr & C2Bit3; }
+// A processor read of the data register clears the flags (IRQ2 only while C2 is an input);
+// in set/reset mode it goes that way with the flags clear too, which records a line.
+constexpr bool DataReadClearsFlags(std::uint8_t cr) {
+  return (cr & (C2IsOutput(cr) ? IRQ1Flag : IRQ1Flag | IRQ2Flag)) || C2SetResetMode(cr);
+}
 constexpr bool IRQAsserted(std::uint8_t cr) {
   return (IRQ1Set(cr) && IRQ1Enabled(cr)) || (IRQ2Set(cr) && IRQ2Enabled(cr));
 }

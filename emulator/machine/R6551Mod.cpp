@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "AddrDecoder.h"
-#include "LabComputer.h"
 #include "MessageBox.h"
 #include "SerialPortMap.h"
 
@@ -26,15 +25,6 @@ constexpr std::array<unsigned, 16> PCBaudRate = {0,    50,   75,   110,  134,  1
 constexpr std::int32_t TickStep = 1152;
 constexpr std::int32_t TickDivisor = 625;
 
-// The TxD trace's word for each sample: bit 0 the level, then what the bit is; under a start
-// bit, the character in bits 6 and up.
-constexpr std::uint16_t TraceLevel = 0x01, TraceStart = 0x02, TraceParity = 0x04, TraceStop = 0x08,
-                        TraceBreak = 0x10, TraceShowCharacter = 0x20;
-constexpr std::uint16_t StartBitTrace(std::uint8_t character) {
-  return std::uint16_t(character << 6 | TraceShowCharacter | TraceStart);
-}
-// The traces draw each bit this wide: one sample per E cycle from the bit's start.
-constexpr std::int32_t TraceSamplesPerBit = 30;
 // The receiver samples the start bit this many receive-clock ticks after its edge.
 constexpr std::int32_t StartBitSampleRxC = 9;
 
@@ -67,15 +57,12 @@ std::string PortErrorText(int error) {
 }  // namespace
 
 TR6551Module::TR6551Module(TComponent* owner) : TClockedModule(owner) {
-  TakePlace(TLabComputer::Area(TLabComputer::Acia));
+  TakePlace(DefaultBaseAddress, ByteCount);
   // A flipped DSR or DCD switch is taken into the status register at once.
   FDSRSwitch.OnChanged = [this] { SetRegSR(FRegSR | SRDSR); };
   FDCDSwitch.OnChanged = [this] { SetRegSR(FRegSR | SRDCD); };
   // CTS gates the TxD level that a recording takes.
-  FCTSSwitch.OnChanged = [this] {
-    CatchUp();
-    Wake();
-  };
+  FCTSSwitch.OnChanged = [this] { Touch(); };
 }
 
 TR6551Module::~TR6551Module() {

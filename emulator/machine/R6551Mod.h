@@ -48,6 +48,8 @@ class ISerialWindowFactory {
 // events nothing moves but the count and the traces; a lazy clock runs it only at events.
 class TR6551Module : public TClockedModule {
  public:
+  // Data, status, command and control.
+  static constexpr std::uint16_t DefaultBaseAddress = 0xF008, ByteCount = 4;
   explicit TR6551Module(TComponent* owner);
   ~TR6551Module() override;
 

@@ -4,11 +4,7 @@
 
 #include "AddrDecoder.h"
 #include "BuiltinRomImage.h"
-#include "LabComputer.h"
 #include "RegularFile.h"
-
-TRomModule::TRomModule(TComponent* owner)
-    : TMemoryArrayModule(owner, TLabComputer::Area(TLabComputer::Rom)) {}
 
 void TRomModule::SetValue(std::uint16_t address, std::uint8_t) { RefuseWrite(address, "ROM-"); }
 

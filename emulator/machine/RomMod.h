@@ -6,7 +6,9 @@
 // 8 KB of read-only memory holding the monitor program.
 class TRomModule : public TMemoryArrayModule {
  public:
-  explicit TRomModule(TComponent* owner);
+  static constexpr std::uint16_t DefaultBaseAddress = 0xE000, ByteCount = 0x2000;
+  explicit TRomModule(TComponent* owner)
+      : TMemoryArrayModule(owner, DefaultBaseAddress, ByteCount) {}
 
   const std::string& GetRomFile() const { return FRomFile; }
   void SetRomFile(const std::string& name) { FRomFile = name; }

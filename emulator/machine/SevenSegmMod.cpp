@@ -1,9 +1,7 @@
 #include "SevenSegmMod.h"
 
-#include "LabComputer.h"
-
 TSevenSegmentModule::TSevenSegmentModule(TComponent* owner)
-    : TMemoryArrayModule(owner, TLabComputer::Area(TLabComputer::Display)) {
+    : TMemoryArrayModule(owner, DefaultBaseAddress, ByteCount) {
   FRefreshTimer.SetInterval(30);
   FRefreshTimer.OnTimer = [this] { RefreshDisplay(); };
 }

@@ -20,6 +20,7 @@ class ISevenSegmentFigure : public TComponent {
 class TSevenSegmentModule : public TMemoryArrayModule {
  public:
   static constexpr int NumOfFigures = 8;
+  static constexpr std::uint16_t DefaultBaseAddress = 0xF020, ByteCount = 2 * NumOfFigures;
 
   explicit TSevenSegmentModule(TComponent* owner);
 

@@ -7,14 +7,14 @@
 // 23, where 16 is one pixel per cycle and each step doubles or halves it.
 class TZoomState : private TWindowState<std::uint8_t> {
  public:
-  static constexpr std::uint8_t OneToOne = 16;
+  static constexpr std::uint8_t MinPosition = 1, MaxPosition = 23, OneToOne = 16;
 
   TZoomState() : TWindowState(OneToOne) {}
 
   std::uint8_t GetPosition() const { return GetValue(); }
-  // Outside 1 to 23: nothing.
+  // Outside MinPosition to MaxPosition: nothing.
   void SetPosition(int position) {
-    if (position >= 1 && position <= 23) SetValue(std::uint8_t(position));
+    if (position >= MinPosition && position <= MaxPosition) SetValue(std::uint8_t(position));
   }
   // Pixels per cycle = multiplier / divisor; one of the two is always 1.
   std::uint16_t GetZoomMultiplier() const {

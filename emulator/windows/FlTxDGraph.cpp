@@ -5,15 +5,18 @@
 #include <utility>
 #include <vector>
 
+#include "ACIARegisters.h"
 #include "SignalTrace.h"
+
+using namespace ACIARegisters;
 
 namespace {
 const char* BitName(std::uint16_t word) {
-  if (word & 2) return "Sta";
-  if (word & 4) return "P";
-  if (word & 8) return "Sto";
-  if (word & 16) return "B";
-  return word & 1 ? "1" : "0";
+  if (word & TraceStart) return "Sta";
+  if (word & TraceParity) return "P";
+  if (word & TraceStop) return "Sto";
+  if (word & TraceBreak) return "B";
+  return word & TraceLevel ? "1" : "0";
 }
 }  // namespace
 
@@ -58,7 +61,7 @@ void TFloatingTxDGraph::DrawSavedValues(std::uint32_t endCycle, std::uint16_t mu
 void TFloatingTxDGraph::DrawRuns(std::uint32_t start, std::uint16_t mul, std::uint16_t div,
                                  bool review) {
   const TSignalTrace& trace = *GetTrace();
-  const std::int64_t c = std::int64_t(SamplesPerBit) * mul / div;
+  const std::int64_t c = std::int64_t(TraceSamplesPerBit) * mul / div;
   const int bitRow = std::max(0, height() - 24), hexRow = std::max(0, height() - 12);
   // The label cursor moves only leftwards; the device's runs last whole bits, so cells stay
   // under their bits without resetting it at run boundaries.
@@ -75,23 +78,23 @@ void TFloatingTxDGraph::DrawRuns(std::uint32_t start, std::uint16_t mul, std::ui
     QPainter painter(&FPicture);
     TPen pen(painter, GetColorForeground());
     pen.MoveTo(width() - 1, RunLine(trace.GetRunValue(start)));
-    bool previous = trace.GetRunValue(start) & 1;
+    bool previous = trace.GetRunValue(start) & TraceLevel;
     WalkRuns(start, 0, mul, div, [&](const TSegment& s) {
       const std::int64_t width = RunWidth(s.Duration, mul, div);
       if (review)
         annotate(c > 0 ? width / c : 0, s.Word);
-      else if (s.Duration >= std::uint32_t(SamplesPerBit) && c > 0)
-        annotate((std::int64_t(s.Duration - SamplesPerBit) * mul / div) / c + 1, s.Word);
-      const bool level = s.Word & 1;
+      else if (s.Duration >= std::uint32_t(TraceSamplesPerBit) && c > 0)
+        annotate((std::int64_t(s.Duration - TraceSamplesPerBit) * mul / div) / c + 1, s.Word);
+      const bool level = s.Word & TraceLevel;
       if (s.XRight != FLeftMargin && level != previous) pen.LineTo(s.XRight, RunLine(s.Word));
       previous = level;
       pen.LineTo(s.XLeft, RunLine(s.Word));
     });
   }
   for (const auto& [cell, word] : cells) {
-    if (word & 32)
+    if (word & TraceShowCharacter)
       PaintCenteredText(cell.translated(0, hexRow),
-                        QString("%1").arg(word >> 6, 2, 16, QChar('0')).toUpper());
+                        QString("%1").arg(int(TraceCharacter(word)), 2, 16, QChar('0')).toUpper());
     PaintCenteredText(cell.translated(0, bitRow), BitName(word));
   }
 }

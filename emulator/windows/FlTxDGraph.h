@@ -3,9 +3,9 @@
 
 #include "FlScaledGraph.h"
 
-// The serial data line: the trace's words are status words (bit 0 the line level, bits 1-4
-// start, parity, stop and break, bit 5 "show the character", bits 6-13 the character). Two
-// rows under the trace name each bit and show the character under its start bit.
+// The serial data line: the trace's words are the ACIA's status words (ACIARegisters.h: the
+// line level, what the bit is, the character under a start bit). Two rows under the trace
+// name each bit and show the character under its start bit.
 class TFloatingTxDGraph : public TFloatingScaledGraph {
   Q_OBJECT
 
@@ -16,9 +16,6 @@ class TFloatingTxDGraph : public TFloatingScaledGraph {
   bool DrawValue(std::uint16_t mul, std::uint16_t div) override;
   // No sample-number labels, whatever ShowCycles holds.
   void DrawSavedValues(std::uint32_t endCycle, std::uint16_t mul, std::uint16_t div) override;
-
-  // Samples per serial bit, as the ACIA feeds them.
-  static constexpr int SamplesPerBit = 30;
 
  private:
   // The runs from `start` with their cells; a review gives a run as many cells as fit its width.

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "DeviceForm.h"
-#include "LabComputer.h"
 #include "MC6821Mod.h"
 #include "StateBinding.h"
 
@@ -97,7 +96,7 @@ class TParallelForm : public TDeviceForm, public IParallelPortWindow {
 
   TMC6821Module* Module = nullptr;
   std::uint8_t Port = 1;
-  std::uint16_t Base = TLabComputer::Area(TLabComputer::Pia).Base;
+  std::uint16_t Base = TMC6821Module::DefaultBaseAddress;
   // A window without a device shows a port state of its own, which nothing else reads.
   std::unique_ptr<TParallelPortState> FOwnState;
   TParallelPortState* FState;

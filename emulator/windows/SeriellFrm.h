@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "DeviceForm.h"
-#include "LabComputer.h"
 #include "R6551Mod.h"
 #include "StateBinding.h"
 
@@ -116,7 +115,7 @@ class TSeriellForm : public TDeviceForm, public ISerialWindow {
   }
 
   TR6551Module* Module = nullptr;
-  std::uint16_t Base = TLabComputer::Area(TLabComputer::Acia).Base;
+  std::uint16_t Base = TR6551Module::DefaultBaseAddress;
   std::uint8_t LevelMode = 0;
   // The format texts follow the device's writes only: until the first one the form's own
   // texts stand, however often the window is shown and redrawn.

@@ -91,8 +91,8 @@ void TTimerForm::Build() {
   GraphVertScrollBar = NewScrollBar(
       Qt::Vertical, graphsPanel, 4,
       "Leiste für das Hineinzoomen in den Graphen (der Zoomfaktor wird nach unten größer)");
-  GraphVertScrollBar->setRange(1, 23);
-  GraphVertScrollBar->setValue(16);
+  GraphVertScrollBar->setRange(TZoomState::MinPosition, TZoomState::MaxPosition);
+  GraphVertScrollBar->setValue(TZoomState::OneToOne);
   graphs->addWidget(GraphVertScrollBar, 0, 4, 3, 1);
   ZoomLabel = new QLabel("Zoom: 1x", graphsPanel);
   ZoomLabel->setAlignment(Qt::AlignCenter);

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "DeviceForm.h"
-#include "LabComputer.h"
 #include "MC6840Mod.h"
 #include "StateBinding.h"
 
@@ -95,7 +94,7 @@ class TTimerForm : public TDeviceForm, public ITimerWindow {
 
   TMC6840Module* Module = nullptr;
   std::uint8_t Timer = 1;
-  std::uint16_t BaseAddress = TLabComputer::Area(TLabComputer::Timer).Base;
+  std::uint16_t BaseAddress = TMC6840Module::DefaultBaseAddress;
   std::uint32_t CyclesPerStep = 4;
   // A window without a device zooms by a state of its own.
   std::unique_ptr<TZoomState> FOwnZoom;

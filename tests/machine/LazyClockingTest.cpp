@@ -184,14 +184,18 @@ class TLogMemo : public TMessageMemo {
   int FCount = 0;
 };
 
-// Notes what it is told about the devices, and at once peeks at the other devices: while one
-// device runs after a step, those after it in the list have not had that step yet.
+// Where a program may store what it has read, for a memory window to see.
+constexpr std::uint16_t kEcho = 0x0300;
+
+// Notes what it is told about the devices and the echo, and at once peeks at the other
+// devices: while one device runs after a step, those after it in the list have not had that
+// step yet.
 class TLogMemWindow : public IMemoryWindow {
  public:
   TLogMemWindow(TLog& log, TAddressDecoder& decoder) : FLog(log), FDecoder(decoder) {}
   void ValueChanged(std::uint16_t a, std::uint8_t v) override {
     // The I/O registers, the keypad and the display.
-    if (a < 0xF000 || a >= 0xF030) return;
+    if ((a < 0xF000 || a >= 0xF030) && (a & ~1) != kEcho) return;
     FLog.Note(Format("shows $%04X = $%02X", a, v));
     if (FPeeking) return;
     FPeeking = true;
@@ -303,19 +307,20 @@ class TIRQProbe : public TMemoryModule {
   TLog& FLog;
 };
 
-// Sits on a device's addresses: notes every access with the device's state after it.
+// Sits on a device's addresses: notes every access with the device's state after it, or
+// without `state` only passes it on.
 class TBusProbe : public TMemoryModule {
  public:
   TBusProbe(TComponent* owner, TLog& log, TMemoryModule* device, std::function<std::string()> state)
       : TMemoryModule(owner), FLog(log), FDevice(device), FState(std::move(state)) {}
   std::uint8_t GetValue(std::uint16_t a, bool peek) override {
     const std::uint8_t v = FDevice->GetValue(a, peek);
-    FLog.Note(Format("%s $%04X -> $%02X | ", peek ? "peek" : "read", a, v) + FState());
+    if (FState) FLog.Note(Format("%s $%04X -> $%02X | ", peek ? "peek" : "read", a, v) + FState());
     return v;
   }
   void SetValue(std::uint16_t a, std::uint8_t v) override {
     FDevice->SetValue(a, v);
-    FLog.Note(Format("write $%04X <- $%02X | ", a, v) + FState());
+    if (FState) FLog.Note(Format("write $%04X <- $%02X | ", a, v) + FState());
   }
   void Reset() override {}
   std::uint8_t Run(std::uint8_t cycles) override { return cycles; }
@@ -343,11 +348,16 @@ std::string Runs(const TSignalTrace& trace) {
   return text;
 }
 
+// How the PIA sits on the bus: behind a probe that notes every access, behind one that only
+// passes each on, or alone, where the decoder reads what the PIA offers directly.
+enum class TPiaBus { Probed, PassedOn, Direct };
+
 // Devices with RAM over the whole vector area, or the assembled lab computer with its monitor;
 // every output noted.
 struct TLab {
   // Without memoryWindow no memory window is open until OpenMemWindow.
-  TLab(bool lazy, std::string name, bool withMonitor = false, bool memoryWindow = true)
+  TLab(bool lazy, std::string name, bool withMonitor = false, bool memoryWindow = true,
+       TPiaBus piaBus = TPiaBus::Probed)
       : Name(std::move(name)) {
     if (withMonitor) {
       // An unreadable ROM file: the built-in monitor.
@@ -419,8 +429,13 @@ struct TLab {
         Log.Note(std::string("acia switch ") + inputName + " " +
                  std::to_string(input->GetChecked()));
       };
-    decoder->RegisterMemModule(0xF000, 4,
-                               new TBusProbe(&form, Log, pia, [this] { return PiaState(); }));
+    if (piaBus != TPiaBus::Direct)
+      decoder->RegisterMemModule(
+          0xF000, 4,
+          new TBusProbe(&form, Log, pia,
+                        piaBus == TPiaBus::Probed
+                            ? std::function<std::string()>([this] { return PiaState(); })
+                            : nullptr));
     decoder->RegisterMemModule(0xF018, 8,
                                new TBusProbe(&form, Log, ptm, [this] { return PtmState(); }));
     decoder->RegisterMemModule(0xF008, 4,
@@ -536,6 +551,8 @@ constexpr std::uint16_t kProgram = 0x0400, kIRQHandler = 0x1800, kNMIHandler = 0
 struct TRandomMachine {
   explicit TRandomMachine(unsigned seed) : Random(seed) {}
   std::mt19937 Random;
+  // Every register loaded from a device is stored at kEcho next.
+  bool EchoReads = false;
   int Pick(int n) { return int(Random() % unsigned(n)); }
   std::uint8_t Byte() { return std::uint8_t(Random()); }
 
@@ -578,6 +595,9 @@ struct TRandomMachine {
   static void Extended(std::vector<std::uint8_t>& code, std::uint8_t opcode, std::uint16_t a) {
     code.insert(code.end(), {opcode, std::uint8_t(a >> 8), std::uint8_t(a)});
   }
+  void Echo(std::vector<std::uint8_t>& code, std::uint8_t store) const {
+    if (EchoReads) Extended(code, store, kEcho);
+  }
   // Device reads and writes between instructions of various lengths, then round again.
   std::vector<std::uint8_t> Program() {
     std::vector<std::uint8_t> code;
@@ -619,9 +639,18 @@ struct TRandomMachine {
           code.insert(code.end(), {0x86, ValueFor(a)});  // LDA #
           Extended(code, 0xB7, a);                       // STA
           break;
-        case 3: Extended(code, 0xB6, a); break;                            // LDA
-        case 4: Extended(code, 0xF6, a); break;                            // LDB
-        case 5: Extended(code, 0xFC, std::uint16_t(a & ~1)); break;        // LDD, MSB first
+        case 3:
+          Extended(code, 0xB6, a);  // LDA
+          Echo(code, 0xB7);         // STA
+          break;
+        case 4:
+          Extended(code, 0xF6, a);  // LDB
+          Echo(code, 0xF7);         // STB
+          break;
+        case 5:
+          Extended(code, 0xFC, std::uint16_t(a & ~1));  // LDD, MSB first
+          Echo(code, 0xFD);                             // STD
+          break;
         case 6: Extended(code, 0x7C, a); break;                            // INC: read, then write
         case 7: Extended(code, 0x7D, a); break;                            // TST
         case 8: code.push_back(Pick(2) ? 0x12 : 0x3D); break;              // NOP, MUL
@@ -814,13 +843,18 @@ void ActOnBoth(TLab& lazy, TLab& stepped, TRandomMachine& random, const TScratch
   }
 }
 
-TEST(LazyClocking, MachinesShowTheSameAsWithEveryDeviceRunAfterEveryStep) {
+// Scenarios from `seed` on: both machines run a program under batches of random actions, the
+// lazy one's PIA on the bus as `lazyPia`, the reference's as `steppedPia`.
+void CompareScenarios(int scenarios, unsigned seed, TPiaBus lazyPia = TPiaBus::Probed,
+                      TPiaBus steppedPia = TPiaBus::Probed, bool echoReads = false) {
   TScratchFolder scratch;
-  for (int scenario = 0; scenario < 150; scenario += kScenarioDivisor) {
+  for (int scenario = 0; scenario < scenarios; scenario += kScenarioDivisor) {
     SCOPED_TRACE(testing::Message() << "scenario " << scenario);
-    TRandomMachine random(1000 + unsigned(scenario));
+    TRandomMachine random(seed + unsigned(scenario));
+    random.EchoReads = echoReads;
     const std::vector<std::uint8_t> program = NewScenario(random, scratch, scenario);
-    TLab lazy(true, "lazy"), stepped(false, "stepped");
+    TLab lazy(true, "lazy", false, true, lazyPia),
+        stepped(false, "stepped", false, true, steppedPia);
     for (TLab* lab : {&lazy, &stepped}) LoadWithVectors(*lab, program);
     for (int batch = 0; batch < 40; ++batch) {
       ActOnBoth(lazy, stepped, random, scratch, scenario);
@@ -830,6 +864,17 @@ TEST(LazyClocking, MachinesShowTheSameAsWithEveryDeviceRunAfterEveryStep) {
     }
     ASSERT_NO_FATAL_FAILURE(CompareEnd(lazy, stepped, scratch, scenario));
   }
+}
+
+TEST(LazyClocking, MachinesShowTheSameAsWithEveryDeviceRunAfterEveryStep) {
+  CompareScenarios(150, 1000);
+}
+
+// The lazy machine's processor reads its PIA as the decoder offers it, mostly from the bytes
+// the PIA keeps for reads that change nothing; every read of the reference reaches the PIA.
+// The programs store what they read where the memory window sees it.
+TEST(LazyClocking, APiaReadThroughTheBytesItOffersShowsTheSameAsOneReadPerCall) {
+  CompareScenarios(40, 9000, TPiaBus::Direct, TPiaBus::PassedOn, true);
 }
 
 // With no memory window a counter's MSB is no event of the timer, until a window opens.
