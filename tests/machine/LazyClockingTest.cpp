@@ -815,7 +815,7 @@ void ActOnBoth(TLab& lazy, TLab& stepped, TRandomMachine& random, const TScratch
 }
 
 TEST(LazyClocking, MachinesShowTheSameAsWithEveryDeviceRunAfterEveryStep) {
-  TScratchFolder scratch;
+  TScratchFolder scratch(TScratchFolder::TPlace::Memory);
   for (int scenario = 0; scenario < 150; scenario += kScenarioDivisor) {
     SCOPED_TRACE(testing::Message() << "scenario " << scenario);
     TRandomMachine random(1000 + unsigned(scenario));
@@ -834,7 +834,7 @@ TEST(LazyClocking, MachinesShowTheSameAsWithEveryDeviceRunAfterEveryStep) {
 
 // With no memory window a counter's MSB is no event of the timer, until a window opens.
 TEST(LazyClocking, AMemoryWindowOpeningMidwayHearsWhatItWouldHaveHeardPerStep) {
-  TScratchFolder scratch;
+  TScratchFolder scratch(TScratchFolder::TPlace::Memory);
   for (int scenario = 0; scenario < 40; scenario += kScenarioDivisor) {
     SCOPED_TRACE(testing::Message() << "scenario " << scenario);
     TRandomMachine random(5000 + unsigned(scenario));
@@ -857,7 +857,7 @@ TEST(LazyClocking, AMemoryWindowOpeningMidwayHearsWhatItWouldHaveHeardPerStep) {
 // program's own handlers; breakpoints stop batches midway, and the lazy machine switches to
 // per-step clocking and back between batches of up to 20,000 steps.
 TEST(LazyClocking, LabComputersUnderTheMonitorShowTheSameAsWithEveryDeviceRunAfterEveryStep) {
-  TScratchFolder scratch;
+  TScratchFolder scratch(TScratchFolder::TPlace::Memory);
   int breakpointStops = 0, lazyChanges = 0;
   for (int scenario = 0; scenario < 24; scenario += kScenarioDivisor) {
     SCOPED_TRACE(testing::Message() << "monitor scenario " << scenario);
