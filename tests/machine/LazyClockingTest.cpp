@@ -847,7 +847,7 @@ void ActOnBoth(TLab& lazy, TLab& stepped, TRandomMachine& random, const TScratch
 // lazy one's PIA on the bus as `lazyPia`, the reference's as `steppedPia`.
 void CompareScenarios(int scenarios, unsigned seed, TPiaBus lazyPia = TPiaBus::Probed,
                       TPiaBus steppedPia = TPiaBus::Probed, bool echoReads = false) {
-  TScratchFolder scratch;
+  TScratchFolder scratch(TScratchFolder::TPlace::Memory);
   for (int scenario = 0; scenario < scenarios; scenario += kScenarioDivisor) {
     SCOPED_TRACE(testing::Message() << "scenario " << scenario);
     TRandomMachine random(seed + unsigned(scenario));
@@ -879,7 +879,7 @@ TEST(LazyClocking, APiaReadThroughTheBytesItOffersShowsTheSameAsOneReadPerCall) 
 
 // With no memory window a counter's MSB is no event of the timer, until a window opens.
 TEST(LazyClocking, AMemoryWindowOpeningMidwayHearsWhatItWouldHaveHeardPerStep) {
-  TScratchFolder scratch;
+  TScratchFolder scratch(TScratchFolder::TPlace::Memory);
   for (int scenario = 0; scenario < 40; scenario += kScenarioDivisor) {
     SCOPED_TRACE(testing::Message() << "scenario " << scenario);
     TRandomMachine random(5000 + unsigned(scenario));
@@ -902,7 +902,7 @@ TEST(LazyClocking, AMemoryWindowOpeningMidwayHearsWhatItWouldHaveHeardPerStep) {
 // program's own handlers; breakpoints stop batches midway, and the lazy machine switches to
 // per-step clocking and back between batches of up to 20,000 steps.
 TEST(LazyClocking, LabComputersUnderTheMonitorShowTheSameAsWithEveryDeviceRunAfterEveryStep) {
-  TScratchFolder scratch;
+  TScratchFolder scratch(TScratchFolder::TPlace::Memory);
   int breakpointStops = 0, lazyChanges = 0;
   for (int scenario = 0; scenario < 24; scenario += kScenarioDivisor) {
     SCOPED_TRACE(testing::Message() << "monitor scenario " << scenario);

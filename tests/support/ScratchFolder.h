@@ -1,5 +1,7 @@
 #pragma once
 // A folder of the test's own for files, removed with everything in it.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -9,8 +11,15 @@
 
 class TScratchFolder {
  public:
-  TScratchFolder() {
-    std::string pattern = ::testing::TempDir() + "scratchXXXXXX";
+  // A test that saves hundreds of files it only compares can keep them in memory: each save
+  // flushes to disk, which on a busy machine takes long. Where there is no memory file system
+  // the usual temporary folder serves.
+  enum class TPlace { Disk, Memory };
+
+  explicit TScratchFolder(TPlace place = TPlace::Disk) {
+    std::string base = ::testing::TempDir();
+    if (place == TPlace::Memory && ::access("/dev/shm", W_OK | X_OK) == 0) base = "/dev/shm/";
+    std::string pattern = base + "scratchXXXXXX";
     if (::mkdtemp(pattern.data())) Dir = pattern;
   }
   ~TScratchFolder() {

@@ -1,6 +1,7 @@
 // The asm6809 program as the build runs it: its outputs, and that errors fail it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,20 @@ TEST_F(Asm6809Program, AHugeLineNeedsLittleMoreMemoryThanItsText) {
   EXPECT_EQ(Run("-o huge.bin huge.asm", 150'000), 1);
   EXPECT_NE(Read("stderr.txt").find("huge.asm:2: code runs beyond $FFFF"), std::string::npos)
       << Read("stderr.txt").substr(0, 200);
+}
+
+TEST_F(Asm6809Program, AMillionBadLinesEndInABoundedListOfErrors) {
+#ifdef SANITIZED_BUILD
+  GTEST_SKIP() << "a sanitized program cannot run in a bounded address space";
+#endif
+  std::string source;
+  for (int i = 0; i < 1'000'000; ++i) source += " BADOP $1234\n";
+  Write("many.asm", source);
+  EXPECT_EQ(Run("-o many.bin many.asm", 150'000), 1);
+  const std::string errors = Read("stderr.txt");
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 101) << errors.substr(0, 200);
+  EXPECT_TRUE(errors.ends_with("many.asm:101: more than 100 errors, assembly stopped\n"))
+      << errors.substr(errors.size() - std::min<std::size_t>(errors.size(), 200));
 }
 
 TEST_F(Asm6809Program, OutputThatCannotBeWrittenFailsTheRunAndKeepsTheOldFile) {

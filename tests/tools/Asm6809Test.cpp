@@ -228,6 +228,42 @@ TEST(Asm6809, OneBadLineDoesNotShiftLaterLabels) {
   EXPECT_EQ(next, 0x1002);
 }
 
+// Past the bound one more line says that the assembly stopped there; errors before it are
+// the same as without a bound, even when a line refers to a label far below.
+TEST(Asm6809, ManyErrorsStopAtABoundWithALastLineThatSaysSo) {
+  const auto bad = [](int count, const std::string& line) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += line + "\n";
+    return text;
+  };
+  const auto lines = [](int first, int last, const std::string& message) {
+    std::string text;
+    for (int line = first; line <= last; ++line)
+      text += "case.asm:" + std::to_string(line) + ": " + message + "\n";
+    return text;
+  };
+  const std::string stop = "more than 100 errors, assembly stopped";
+  const struct {
+    std::string Source, Errors;
+  } cases[] = {
+      {bad(100, " BADOP"), lines(1, 100, "unknown instruction 'BADOP'")},
+      {bad(101, " BADOP"), lines(1, 100, "unknown instruction 'BADOP'") + lines(101, 101, stop)},
+      {bad(100000, " BADOP"), lines(1, 100, "unknown instruction 'BADOP'") + lines(101, 101, stop)},
+      {" ORG $1000\n" + bad(300, " FCB 300"),
+       lines(2, 101, "FCB value out of range") + lines(102, 102, stop)},
+      {" LDA FAR\n" + bad(300, " BADOP") + "FAR EQU 5\n",
+       lines(2, 101, "unknown instruction 'BADOP'") + lines(102, 102, stop)},
+      {" LDA NOWHERE\n" + bad(300, " BADOP"), lines(1, 1, "undefined symbol 'NOWHERE'") +
+                                                  lines(2, 100, "unknown instruction 'BADOP'") +
+                                                  lines(101, 101, stop)},
+  };
+  for (const auto& c : cases) {
+    TAsm6809 assembler;
+    EXPECT_FALSE(assembler.Assemble(c.Source, "case.asm"));
+    EXPECT_EQ(assembler.ErrorText(), c.Errors) << c.Source.substr(0, 40);
+  }
+}
+
 std::string ReadMonitorSource() {
   std::ifstream in(TEST_SOURCE_DIR "/../rom/monitor.asm");
   std::stringstream text;

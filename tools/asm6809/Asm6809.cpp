@@ -357,8 +357,6 @@ bool TAsm6809::AssembleFile(const std::string& path) {
 }
 
 bool TAsm6809::Assemble(const std::string& source, const std::string& fileName) {
-  FErrors.clear();
-  FSymbols.clear();
   FSymbolValues.clear();
   FFile = fileName;
   // Views into the source: a huge line is held once, not copied per pass.
@@ -370,8 +368,16 @@ bool TAsm6809::Assemble(const std::string& source, const std::string& fileName) 
     lines.push_back(line);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
   }
-  RunPass(1, lines);
-  RunPass(2, lines);
+  // A first pass that stopped early leaves the symbols of the lines after it undefined: when
+  // pass 2 misses one, the first pass goes over the whole source after all.
+  for (const bool mayStop : {true, false}) {
+    FErrors.clear();
+    FSymbols.clear();
+    FPass1MayStop = mayStop;
+    RunPass(1, lines);
+    RunPass(2, lines);
+    if (!FPass1Stopped || !FUndefinedSeen) break;
+  }
   for (const auto& [name, symbol] : FSymbols)
     if (symbol.Defined) FSymbolValues[name] = symbol.Value;
   return FErrors.empty();
@@ -384,11 +390,14 @@ void TAsm6809::RunPass(int pass, const std::vector<std::string_view>& lines) {
   FDirectPage = 0;
   FStart = -1;
   FEnded = false;
+  FStopped = false;
+  FPass1Failures = 0;
+  FUndefinedSeen = false;
   FListing.clear();
   FMemory.fill(-1);
   for (auto& [name, symbol] : FSymbols) symbol.DefinedThisPass = false;
   if (pass == 1) FLineEnds.assign(lines.size(), 0);
-  for (std::size_t i = 0; i < lines.size() && !FEnded; ++i) {
+  for (std::size_t i = 0; i < lines.size() && !FEnded && !FStopped; ++i) {
     FLineNumber = int(i) + 1;
     FStatement = int(i);
     FLineStart = FPC;
@@ -436,9 +445,13 @@ void TAsm6809::RunPass(int pass, const std::vector<std::string_view>& lines) {
     try {
       if (!comment) Statement(parsed);
     } catch (const TLineError& e) {
-      if (FPass == 2) FErrors.push_back({FFile, FLineNumber, e.Message});
+      if (FPass == 2) AddError(e.Message);
       // Keep the addresses of pass 1 so one error does not shift every later label.
       if (FPass == 2) FPC = FLineEnds[i];
+      // A line that fails in pass 1 fails again in pass 2, which knows at least as much: once
+      // more lines have failed than pass 2 lets pass, pass 2 stops by this line, and the rest
+      // of a hopeless source is not worth a first pass.
+      if (FPass == 1 && ++FPass1Failures > MaxErrors && FPass1MayStop) FStopped = true;
     }
     if (FPass == 1) FLineEnds[i] = FPC;
     if (FPass == 2) {
@@ -456,6 +469,7 @@ void TAsm6809::RunPass(int pass, const std::vector<std::string_view>& lines) {
       FListing += '\n';
     }
   }
+  if (pass == 1) FPass1Stopped = FStopped;
 }
 
 void TAsm6809::Statement(const TLine& line) {
@@ -743,7 +757,10 @@ TAsm6809::TValue TAsm6809::LookUp(const std::string& name) {
     if (it == FSymbols.end() || !it->second.DefinedThisPass) return {0, false, false};
     return {it->second.Value, true, false};
   }
-  if (it == FSymbols.end() || !it->second.Defined) Error("undefined symbol '" + name + "'");
+  if (it == FSymbols.end() || !it->second.Defined) {
+    FUndefinedSeen = true;
+    Error("undefined symbol '" + name + "'");
+  }
   const TSymbol& symbol = it->second;
   return {symbol.Value, true, symbol.Pass1Statement < 0 || symbol.Pass1Statement > FStatement};
 }
@@ -774,7 +791,18 @@ void TAsm6809::EmitWord(std::uint16_t word) {
 void TAsm6809::Error(const std::string& message) { throw TLineError{message}; }
 
 void TAsm6809::Report(const std::string& message) {
-  if (FPass == 2) FErrors.push_back({FFile, FLineNumber, message});
+  if (FPass == 2) AddError(message);
+}
+
+void TAsm6809::AddError(const std::string& message) {
+  if (FStopped) return;
+  if (FErrors.size() < MaxErrors) {
+    FErrors.push_back({FFile, FLineNumber, message});
+    return;
+  }
+  FErrors.push_back(
+      {FFile, FLineNumber, "more than " + std::to_string(MaxErrors) + " errors, assembly stopped"});
+  FStopped = true;
 }
 
 std::vector<std::uint8_t> TAsm6809::Image(std::uint16_t first, std::uint16_t last,

@@ -18,6 +18,9 @@ class TAsm6809 {
     std::string Text() const;
   };
 
+  // An assembly stops at the error after this many, with a last error that says so.
+  static constexpr std::size_t MaxErrors = 100;
+
   // Assembles the whole source; returns false when there were errors.
   bool Assemble(const std::string& source, const std::string& fileName = "<source>");
   bool AssembleFile(const std::string& path);
@@ -81,6 +84,8 @@ class TAsm6809 {
   void Error(const std::string& message);
   // A value that does not fit: the line keeps its size so later addresses stay right.
   void Report(const std::string& message);
+  // Notes an error of pass 2 at the current line; past MaxErrors the assembly stops.
+  void AddError(const std::string& message);
 
   std::array<std::int16_t, 65536> FMemory{};
   std::vector<TError> FErrors;
@@ -96,6 +101,14 @@ class TAsm6809 {
   std::int32_t FDirectPage = 0;
   std::int32_t FStart = -1;
   bool FEnded = false;
+  // Too many errors: no further line of this pass is assembled.
+  bool FStopped = false;
+  // Lines that failed in pass 1; whether pass 1 may stop on them, and whether it did.
+  std::size_t FPass1Failures = 0;
+  bool FPass1MayStop = true;
+  bool FPass1Stopped = false;
+  // Pass 2 met a symbol that no line defined.
+  bool FUndefinedSeen = false;
   // Location counter after each line in pass 1.
   std::vector<std::int32_t> FLineEnds;
   std::vector<std::uint8_t> FLineBytes;
