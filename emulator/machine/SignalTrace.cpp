@@ -1,18 +1,22 @@
 #include "SignalTrace.h"
 
-// The ring is left unfilled: only the slots from the oldest run to the current one are ever
-// read, and each is written before it joins them. Zeroing a megabyte per trace would touch
-// every page of it in each device made, which a machine with a few traces made many times
-// over pays for in the kernel.
-TSignalTrace::TSignalTrace()
-    : FWords(std::make_unique_for_overwrite<std::uint16_t[]>(RingSize)),
-      FDurations(std::make_unique_for_overwrite<std::uint32_t[]>(RingSize)) {
-  FWords[0] = 0;
-  FDurations[0] = 0;
-}
+#include <algorithm>
+
+namespace {
+constexpr std::size_t kFirstRuns = 1024;
+}  // namespace
+
+// The ring's storage grows with the runs it holds: a full megabyte per trace from the start
+// would be paid for in the kernel by every device made, and most traces hold a few runs.
+TSignalTrace::TSignalTrace() : FWords(kFirstRuns), FDurations(kFirstRuns) {}
 
 void TSignalTrace::NewRun(std::uint32_t count) {
   FCurrent = (FCurrent + 1) % RingSize;
+  if (FCurrent == FWords.size()) {
+    const std::size_t size = std::min<std::size_t>(RingSize, 2 * FWords.size());
+    FWords.resize(size);
+    FDurations.resize(size);
+  }
   // A full ring drops its oldest run to make room.
   if (FCurrent == FOldest) {
     FSavedCycles -= FDurations[FCurrent];

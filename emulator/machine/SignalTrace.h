@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
-#include <memory>
+#include <vector>
 
 // The sampled history of one signal that a device window draws as a trace: one sample
-// per E cycle, run-length encoded in a fixed ring, so a device feeds it at the cost of a
-// compare and an add whether the window is shown or not. The window reads the runs when
+// per E cycle, run-length encoded in a ring of RingSize runs, so a device feeds it at the cost
+// of a compare and an add whether the window is shown or not. The window reads the runs when
 // it paints, on its own schedule.
 class TSignalTrace {
  public:
@@ -39,8 +39,13 @@ class TSignalTrace {
   std::uint32_t GetSavedCycles() const { return FSavedCycles; }
   std::uint32_t GetCurrentIndex() const { return FCurrent; }
   std::uint32_t GetOldestIndex() const { return FOldest; }
-  std::uint16_t GetRunValue(std::uint32_t index) const { return FWords[index]; }
-  std::uint32_t GetRunDuration(std::uint32_t index) const { return FDurations[index]; }
+  // A slot no run has reached yet reads as an empty run of 0.
+  std::uint16_t GetRunValue(std::uint32_t index) const {
+    return index < FWords.size() ? FWords[index] : 0;
+  }
+  std::uint32_t GetRunDuration(std::uint32_t index) const {
+    return index < FDurations.size() ? FDurations[index] : 0;
+  }
   // True when `index` is the slot just before the oldest run: a walk towards older runs
   // has passed the oldest.
   bool AllValuesDrawn(std::uint32_t index) const {
@@ -52,8 +57,9 @@ class TSignalTrace {
  private:
   void NewRun(std::uint32_t count);
 
-  std::unique_ptr<std::uint16_t[]> FWords;
-  std::unique_ptr<std::uint32_t[]> FDurations;
+  // Storage for the runs so far; it grows towards RingSize as runs are added.
+  std::vector<std::uint16_t> FWords;
+  std::vector<std::uint32_t> FDurations;
   std::uint64_t FSampleSerial = 0;
   std::uint32_t FCurrent = 0;
   std::uint32_t FOldest = 0;

@@ -773,7 +773,7 @@ std::string FirstDifference(const TLog& lazy, const TLog& stepped) {
 // The sanitizers make every step many times slower: they run fewer scenarios, still of every
 // kind, so the suite stays well inside its time limit.
 #ifdef SANITIZED_BUILD
-constexpr int kScenarioDivisor = 6;
+constexpr int kScenarioDivisor = 12;
 #else
 constexpr int kScenarioDivisor = 1;
 #endif

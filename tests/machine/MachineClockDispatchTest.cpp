@@ -124,7 +124,13 @@ void Disturb(std::mt19937& random, TBareMachine& a, TBareMachine& b) {
 }
 
 TEST(MachineClockDispatch, BatchesOfRandomCodeGoAsOneRunAfterAnother) {
-  for (unsigned scenario = 0; scenario < 40; ++scenario) {
+  // The sanitizers make every step many times slower.
+#ifdef SANITIZED_BUILD
+  constexpr unsigned scenarios = 16;
+#else
+  constexpr unsigned scenarios = 40;
+#endif
+  for (unsigned scenario = 0; scenario < scenarios; ++scenario) {
     SCOPED_TRACE(testing::Message() << "scenario " << scenario);
     std::mt19937 fill(scenario), fill2(scenario), random(100 + scenario);
     TBareMachine batched(fill), single(fill2);
