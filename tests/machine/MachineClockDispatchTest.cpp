@@ -123,13 +123,18 @@ void Disturb(std::mt19937& random, TBareMachine& a, TBareMachine& b) {
   }
 }
 
-TEST(MachineClockDispatch, BatchesOfRandomCodeGoAsOneRunAfterAnother) {
-  // The sanitizers make every step many times slower.
+// How many of `full` random scenarios a test runs: the sanitizers make every step many times
+// slower, so their build runs two in five.
+constexpr unsigned Scenarios(unsigned full) {
 #ifdef SANITIZED_BUILD
-  constexpr unsigned scenarios = 16;
+  return full * 2 / 5;
 #else
-  constexpr unsigned scenarios = 40;
+  return full;
 #endif
+}
+
+TEST(MachineClockDispatch, BatchesOfRandomCodeGoAsOneRunAfterAnother) {
+  constexpr unsigned scenarios = Scenarios(40);
   for (unsigned scenario = 0; scenario < scenarios; ++scenario) {
     SCOPED_TRACE(testing::Message() << "scenario " << scenario);
     std::mt19937 fill(scenario), fill2(scenario), random(100 + scenario);
@@ -154,12 +159,7 @@ TEST(MachineClockDispatch, BatchesOfRandomCodeGoAsOneRunAfterAnother) {
 // Accesses to the interrupt page move the inputs within a batch, so the step after one may
 // have to serve them; breakpoints come and go between batches, which then stop on them midway.
 TEST(MachineClockDispatch, InterruptsMovedWithinABatchAndBreakpointsGoAsOneRunAfterAnother) {
-  // The sanitizers make every step many times slower.
-#ifdef SANITIZED_BUILD
-  constexpr unsigned scenarios = 8;
-#else
-  constexpr unsigned scenarios = 20;
-#endif
+  constexpr unsigned scenarios = Scenarios(20);
   int breakpointStops = 0, pageAccesses = 0;
   for (unsigned scenario = 0; scenario < scenarios; ++scenario) {
     SCOPED_TRACE(testing::Message() << "scenario " << scenario);
