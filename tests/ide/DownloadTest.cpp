@@ -29,7 +29,7 @@ class DownloadTest : public TIdeTest {
  protected:
   void SetUp() override {
     TIdeTest::SetUp();
-    ASSERT_FALSE(Pty.Path.empty());
+    ASSERT_GE(Pty.Master, 0);
     fcntl(Pty.Master, F_SETFL, fcntl(Pty.Master, F_GETFL) | O_NONBLOCK);
     Source = Path("prog.asm");
     WriteFile(Source, "        ORG     $C000\n");

@@ -15,7 +15,7 @@ class OptionsTest : public TIdeTest {
  protected:
   void SetUp() override {
     TIdeTest::SetUp();
-    ASSERT_FALSE(Pty.Path.empty());
+    ASSERT_GE(Pty.Master, 0);
     WriteFile(Path("mydebug.sh"), "");
   }
   void TearDown() override {

@@ -15,7 +15,7 @@ class WytecTest : public TIdeTest {
  protected:
   void SetUp() override {
     TIdeTest::SetUp();
-    ASSERT_FALSE(Pty.Path.empty());
+    ASSERT_GE(Pty.Master, 0);
     QDir().mkpath(Path("re2dar"));
     QDir().mkpath(Path("work"));
     Debugger = Path("re2dar/mydebug.sh");

@@ -61,7 +61,7 @@ TEST(SerialLine, BuildsTheLineFormat) {
 // A pty keeps rate, stop bits and parity kind; word length and parity enable it fixes itself.
 TEST(SerialLine, ConfiguresAPty) {
   TPtyPair pty;
-  ASSERT_FALSE(pty.Path.empty());
+  ASSERT_GE(pty.Master, 0);
   TSerialLine line;
   ASSERT_EQ(line.Open(pty.Path), 0);
   EXPECT_TRUE(line.IsOpen());

@@ -12,7 +12,9 @@ struct TPtyPair {
   std::string Path;
   TPtyPair() {
     char name[256];
-    if (openpty(&Master, &Slave, name, nullptr, nullptr) == 0) Path = name;
+    // Without a pty the path names nothing: an empty one would map COM1 back to the real
+    // /dev/ttyS0, and the test would talk to whatever hangs there.
+    Path = openpty(&Master, &Slave, name, nullptr, nullptr) == 0 ? name : "/nonexistent/no-pty";
   }
   ~TPtyPair() {
     if (Master >= 0) close(Master);
