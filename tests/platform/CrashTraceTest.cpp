@@ -24,6 +24,12 @@ std::pair<std::string, int> CrashInAChild(void (*crash)()) {
   if (child == 0) {
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
+    // With an unlimited stack an overflow would first take the machine's memory.
+    rlimit stack{};
+    if (getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur > (rlim_t(8) << 20)) {
+      stack.rlim_cur = rlim_t(8) << 20;
+      setrlimit(RLIMIT_STACK, &stack);
+    }
     dup2(pipeEnds[1], STDERR_FILENO);
     crash();
     _exit(0);
