@@ -19,14 +19,13 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "ACIAAnschlussFrm.h"
 #include "ActionMenuItem.h"
 #include "AddrDecoder.h"
 #include "CycleCounterPanel.h"
+#include "FileErrorTexts.h"
 #include "IdleHandler.h"
 #include "InfoFrm.h"
 #include "IntelHex.h"
@@ -61,28 +60,6 @@ constexpr int RightColumnWidth = 330;
 constexpr int DisplayHeight = 98;
 
 const char* const HexFilter = "Intel Hex-Format (*.hex)";
-
-// A file error as the system names it, in German for the causes a user can remedy.
-QString GermanFileError(const QString& reason) {
-  static const struct {
-    int Error;
-    const char* Text;
-  } known[] = {
-      {EACCES, "Keine Schreibberechtigung"},
-      {EPERM, "Keine Schreibberechtigung"},
-      {ENOSPC, "Der Datenträger ist voll"},
-      {EDQUOT, "Das Speicherkontingent ist erschöpft"},
-      {EFBIG, "Die Datei wird zu groß"},
-      {EROFS, "Das Dateisystem ist schreibgeschützt"},
-      {ENOENT, "Der Ordner fehlt"},
-      {ENOTDIR, "Ein Teil des Pfades ist kein Ordner"},
-      {EISDIR, "An Stelle der Datei steht ein Ordner"},
-      {EIO, "Ein- und Ausgabefehler des Datenträgers"},
-  };
-  for (const auto& k : known)
-    if (reason == QString::fromLocal8Bit(std::strerror(k.Error))) return QString::fromUtf8(k.Text);
-  return reason;
-}
 
 QFrame* Bevel(QWidget* parent, int y) {
   auto* line = new QFrame(parent);
@@ -701,12 +678,11 @@ void TMainForm::WriteSettings() {
     registry.WriteInteger("DTR Pulsbreite", remote.GetResetPulseWidth());
     registry.WriteBool("System Running", GetRunning());
     saved = registry.CloseKey(&reason);
-    reason = GermanFileError(reason);
   }
   if (!saved)
-    ShowError("Fehler beim Speichern!", "Die Einstellungen konnten nicht in der Datei '" +
-                                            TRegistry::FileForKey(RegistryKey) +
-                                            "' gespeichert werden: " + reason + ".");
+    ShowError(SaveErrorCaption, QString::fromStdString(SettingsSaveErrorText(
+                                    TRegistry::FileForKey(RegistryKey).toStdString(),
+                                    reason.toLocal8Bit().toStdString())));
 }
 
 // ---- commands -------------------------------------------------------------------------
@@ -727,29 +703,23 @@ QString TMainForm::ChooseHexFileToSave() { return SystemDialogs::ChooseFile(this
 void TMainForm::SaveHexFile(const QString& fileName, const std::vector<std::string>& lines) {
   QByteArray text;
   for (const std::string& line : lines) text += QByteArray::fromStdString(line) + "\r\n";
-  if (!SaveFileSafely(fileName, text)) ShowSaveError(fileName);
-}
-
-void TMainForm::ShowSaveError(const QString& fileName) {
-  ShowError("Fehler beim Speichern!", "Beim Speichern der Datei '" + fileName +
-                                          "' ist ein Fehler aufgetreten! Der Speichervorgang "
-                                          "wurde nicht ordnungsgemäß abgeschlossen.");
+  QString reason;
+  if (!SaveFileSafely(fileName, text, &reason))
+    ShowError(SaveErrorCaption, QString::fromStdString(SaveErrorText(
+                                    fileName.toStdString(), reason.toLocal8Bit().toStdString())));
 }
 
 void TMainForm::OeffnenMenuItemClick() {
   const QString fileName = ChooseHexFileToOpen();
   if (fileName.isEmpty()) return;
-  const THexFileLoad load =
-      LoadIntelHexFile(QFile::encodeName(fileName).toStdString(), *FMachine.AddressDecoder);
+  std::string reason;
+  const THexFileLoad load = LoadIntelHexFile(QFile::encodeName(fileName).toStdString(),
+                                             *FMachine.AddressDecoder, &reason);
   if (load == THexFileLoad::Unreadable)
-    ShowError("Fehler beim Laden!", "Beim Laden der Datei '" + fileName +
-                                        "' ist ein Fehler aufgetreten! Der Inhalt des "
-                                        "Systemspeichers wurde nicht verändert.");
+    ShowError(LoadErrorCaption,
+              QString::fromStdString(HexLoadErrorText(fileName.toStdString(), reason)));
   else if (load == THexFileLoad::Invalid)
-    ShowError("Fehler beim Laden!", "Beim Laden der Datei '" + fileName +
-                                        "' ist ein Fehler aufgetreten: Die Datei hat "
-                                        "kein gültiges Intel Hex-Format! Der Inhalt des "
-                                        "Systemspeichers wurde nicht verändert.");
+    ShowError(LoadErrorCaption, QString::fromStdString(HexFormatErrorText(fileName.toStdString())));
 }
 
 void TMainForm::SpeichernUnterMenuItemClick() {

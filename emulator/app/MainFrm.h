@@ -252,7 +252,6 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   void ShowMemWindow(TLabComputer::TArea area, bool binary);
   void ToggleDeviceWindow(TDeviceWindowCommand& command);
   void ShowError(const QString& caption, const QString& text);
-  void ShowSaveError(const QString& fileName);
   bool Confirm(const QString& caption, const QString& text);
 
   // Owner of every machine component; the machine is made on it.

@@ -220,7 +220,7 @@ TEST(MainForm, LoadingAHexFileChangesMemoryOnlyWhenTheFileIsValid) {
   EXPECT_EQ(rig.Scope.Messages[1].Text,
             "Beim Laden der Datei '" + missing +
                 "' ist ein Fehler aufgetreten! Der Inhalt des Systemspeichers wurde nicht "
-                "verändert.");
+                "verändert. Die Datei ist nicht vorhanden.");
 
   rig.Scope.FileAnswer.clear();  // cancelled
   Item(f, "OeffnenMenuItem")->trigger();
@@ -279,7 +279,7 @@ TEST(MainForm, SaveRejectsBadRangesAndReportsUnwritableFiles) {
   EXPECT_EQ(rig.Scope.Messages[0].Text,
             "Beim Speichern der Datei '" + unwritable +
                 "' ist ein Fehler aufgetreten! Der Speichervorgang wurde nicht ordnungsgemäß "
-                "abgeschlossen.");
+                "abgeschlossen. Der Ordner fehlt.");
 }
 
 TEST(MainForm, AFullDiskKeepsTheOldHexFileAndSaysSo) {
@@ -298,6 +298,8 @@ TEST(MainForm, AFullDiskKeepsTheOldHexFileAndSaysSo) {
   }
   ASSERT_EQ(rig.Scope.Messages.size(), 1u);
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehler beim Speichern!");
+  EXPECT_TRUE(rig.Scope.Messages[0].Text.endsWith(" abgeschlossen. Die Datei wird zu groß."))
+      << rig.Scope.Messages[0].Text.toStdString();
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray(":00000001FF\r\n"));
