@@ -94,8 +94,8 @@ bool OpenPrivateTemp(TSave& save) {
   std::string folder = std::string(root && *root ? root : "/tmp") + "/save-XXXXXX";
   if (!::mkdtemp(folder.data())) return false;
   const std::size_t slash = save.Target.rfind('/');
-  save.Temp = TempPattern(folder + '/' +
-                          (slash == std::string::npos ? save.Target : save.Target.substr(slash + 1)));
+  save.Temp = TempPattern(
+      folder + '/' + (slash == std::string::npos ? save.Target : save.Target.substr(slash + 1)));
   save.Fd = ::mkostemp(save.Temp.data(), O_CLOEXEC);
   if (save.Fd >= 0) {
     save.PrivateFolder = folder;
@@ -213,13 +213,12 @@ bool RenameKeepsTheFile(const TSave& save) {
   if (!save.Exists) return true;
   struct stat made {};
   return save.PrivateFolder.empty() && ::fstat(save.Fd, &made) == 0 &&
-         made.st_uid == save.Old.st_uid && made.st_gid == save.Old.st_gid &&
-         save.Old.st_nlink <= 1;
+         made.st_uid == save.Old.st_uid && made.st_gid == save.Old.st_gid && save.Old.st_nlink <= 1;
 }
 
 // Writes over the file itself, `writeNew` putting the new contents (`newSize` bytes) at its
-// start. Its old contents go to the temporary file first and stay there until the new ones are
-// on disk; a failure puts them back.
+// start. Its old contents go to the temporary file first, named, and stay there until the new
+// ones are on disk; a failure puts them back.
 template <typename WriteNew>
 bool WriteInPlace(TSave& save, WriteNew writeNew, off_t newSize, std::string* reason) {
   const int fd = ::open(save.Target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -233,8 +232,13 @@ bool WriteInPlace(TSave& save, WriteNew writeNew, off_t newSize, std::string* re
   off_t oldSize = -1;
   if (!error && regular) {
     ::fchmod(save.Fd, 0600);  // the copy is this user's, and nobody else's to read
-    oldSize = CopyAll(fd, save.Fd);
-    if (oldSize < 0 || !Flush(save.Fd)) error = errno;
+    // Named while the file is overwritten, the copy outlives a program killed meanwhile.
+    if (save.Temp.empty() && !NameTemp(save)) {
+      error = errno;
+    } else {
+      oldSize = CopyAll(fd, save.Fd);
+      if (oldSize < 0 || !Flush(save.Fd)) error = errno;
+    }
   }
   if (error || !regular) {
     if (fd >= 0) ::close(fd);
@@ -251,11 +255,9 @@ bool WriteInPlace(TSave& save, WriteNew writeNew, off_t newSize, std::string* re
   if (written) return true;
   if (restored) return FailErrno(reason, error);
   // The copy stays where the user can find it.
-  if (save.Temp.empty()) NameTemp(save);
   ::close(save.Fd);
   save.Fd = -1;
-  return Fail(reason, std::string(std::strerror(error)) +
-                          (save.Temp.empty() ? "" : OldContentsKeptIn + save.Temp));
+  return Fail(reason, std::string(std::strerror(error)) + OldContentsKeptIn + save.Temp);
 }
 
 // Puts the written temporary file in place of the target.

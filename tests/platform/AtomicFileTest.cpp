@@ -311,8 +311,12 @@ int NoUnnamedFile(const char*) {
 class TLoggedSaveCalls {
  public:
   explicit TLoggedSaveCalls(bool unnamed) {
-    SaveCalls() = {LoggedWrite,  LoggedFsync, LoggedRename, LoggedUnlink,
-                   unnamed ? OpenUnnamedFile : NoUnnamedFile, LoggedLink};
+    SaveCalls() = {LoggedWrite,
+                   LoggedFsync,
+                   LoggedRename,
+                   LoggedUnlink,
+                   unnamed ? OpenUnnamedFile : NoUnnamedFile,
+                   LoggedLink};
     Calls.clear();
   }
   ~TLoggedSaveCalls() { SaveCalls() = {}; }
@@ -322,8 +326,8 @@ class TLoggedSaveCalls {
 
 // Whole or piece by piece, replaced or in place, with an unnamed temporary file or a named
 // one: the new contents are on disk before they take the old ones' place, and in place the old
-// contents are on disk beside the file before it is overwritten, their copy going only once
-// the new contents are on disk.
+// contents are on disk beside the file, under a name, before it is overwritten, their copy
+// going only once the new contents are on disk.
 TEST(AtomicFile, TheNewContentsAreOnDiskBeforeTheyReplaceTheOld) {
   using TCalls = std::vector<std::string>;
   const struct {
@@ -332,7 +336,7 @@ TEST(AtomicFile, TheNewContentsAreOnDiskBeforeTheyReplaceTheOld) {
   } cases[] = {
       {false, true, {"write temp", "fsync temp", "link", "rename"}},
       {false, false, {"write temp", "fsync temp", "rename"}},
-      {true, true, {"write temp", "fsync temp", "write file", "fsync file"}},
+      {true, true, {"link", "write temp", "fsync temp", "write file", "fsync file", "unlink"}},
       {true, false, {"write temp", "fsync temp", "write file", "fsync file", "unlink"}},
   };
   for (const auto& c : cases) {
@@ -356,7 +360,11 @@ TEST(AtomicFile, TheNewContentsAreOnDiskBeforeTheyReplaceTheOld) {
         } else {
           EXPECT_TRUE(WriteFileAtomically(scratch.Path("a.asm"), "new text\n"));
         }
-        EXPECT_EQ(Calls, c.calls);
+        // Piece by piece, the new contents are written before the rest begins.
+        TCalls expected = c.calls;
+        if (streamed && expected.front() != "write temp")
+          expected.insert(expected.begin(), "write temp");
+        EXPECT_EQ(Calls, expected);
       }
       EXPECT_EQ(scratch.Read("a.asm"), "new text\n");
       EXPECT_EQ(Listing(scratch), c.inPlace ? "a.asm\nb.asm\n" : "a.asm\n");
