@@ -60,9 +60,9 @@ std::string GermanLoadReason(TFileRead result, int error, std::size_t limit) {
   switch (result) {
     case TFileRead::Ok: return {};
     case TFileRead::TooLarge:
-      return "Die Datei ist größer als " +
-             (limit % (std::size_t(1) << 20) == 0 ? std::to_string(limit >> 20) + " MB"
-                                                  : std::to_string(limit) + " Bytes");
+      return "Die Datei ist größer als " + (limit % (std::size_t(1) << 20) == 0
+                                                ? std::to_string(limit >> 20) + " MB"
+                                                : std::to_string(limit) + " Bytes");
     case TFileRead::Missing:
     case TFileRead::Unreadable: break;
   }

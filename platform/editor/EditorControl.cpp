@@ -269,10 +269,9 @@ void TEditorControl::SaveToFile(const QString& fileName, TFileEncoding encoding)
   const bool exists = QFileInfo::exists(fileName);
   QString reason;
   if (!SaveFileSafely(fileName, data, &reason))
-    throw EFileError(
-        ((exists ? "Cannot write file \"" : "Cannot create file \"") + fileName + "\". " + reason +
-         ".")
-            .toStdString());
+    throw EFileError(((exists ? "Cannot write file \"" : "Cannot create file \"") + fileName +
+                      "\". " + reason + ".")
+                         .toStdString());
   FEncoding = encoding;
 }
 
