@@ -164,13 +164,7 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   QAction* TastaturMenuItem;
   QAction* TimerMenuItem;
   QAction* ZeroPageMenuItem;
-  QAction* CPUFensterMenuItem;
-  QAction* ParallelerPortAMenuItem;
-  QAction* ParallelerPortBMenuItem;
-  QAction* ACIAMenuItem;
-  QAction* Timer1MenuItem;
-  QAction* Timer2MenuItem;
-  QAction* Timer3MenuItem;
+  // The device windows' items are their rows' (FDeviceWindowCommands).
   // "&Systemsteuerung"
   QAction* SystemStartenMenuItem;
   QAction* SystemAnhaltenMenuItem;
@@ -190,20 +184,15 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   // "&Hilfe"
   QAction* InfoMenuItem;
 
-  // The speed buttons, left to right.
+  // The command buttons; the device windows' buttons follow them and are their rows'.
   QToolButton* OeffnenSpeedButton;
   QToolButton* SpeichernUnterSpeedButton;
   QToolButton* SystemStartenSpeedButton;
   QToolButton* SystemAnhaltenSpeedButton;
   QToolButton* SpeicherAnzeigenSpeedButton;
   QToolButton* DisassemblerAnzeigenSpeedButton;
-  QToolButton* CPUFensterAnzeigenSpeedButton;
-  QToolButton* ParallelenPortAAnzSpeedButton;
-  QToolButton* ParallelenPortBAnzSpeedButton;
-  QToolButton* Timer1AnzeigenSpeedButton;
-  QToolButton* Timer2AnzeigenSpeedButton;
-  QToolButton* Timer3AnzeigenSpeedButton;
-  std::vector<QToolButton*> GetSpeedButtons() const;
+  // Every speed button, left to right.
+  std::vector<QToolButton*> FSpeedButtons;
 
   // Remote operation's view of the window.
   void SetRemoteMode(TRemoteMode mode) override;
@@ -226,20 +215,38 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   // Lets go of every matrix key that is down, where it went down.
   void ReleaseKeypadKeys();
 
-  // A processor, port or timer window that a menu item and perhaps a speed button show and
-  // hide, through the device's window slot.
-  struct TDeviceWindowCommand {
+  // A speed button as the bar shows it; a wider gap may follow it.
+  struct TSpeedButtonLook {
+    const char* Name = nullptr;
+    const char* Hint = nullptr;
+    const char* Picture = nullptr;
+    bool GapAfter = false;
+  };
+  // A processor, port, serial or timer window: the one row that gives it its menu item, its
+  // speed button and the device's window slot, which keeps the window and the item's check mark.
+  struct TDeviceWindowRow {
+    const char* ItemName;
+    const char* Caption;
+    bool SeparatorBefore;
+    // Left usable while a remote connection holds the local commands.
+    bool UsableInRemote;
+    TSpeedButtonLook Button;  // no name: the window has none
     IWindowSlot* Slot;
+  };
+  struct TDeviceWindowCommand {
+    TDeviceWindowRow Row;
     QAction* Item;
-    QToolButton* TMainForm::*Button;  // none for the ACIA window
     std::unique_ptr<TActionMenuItem> CheckMark;
+    QToolButton* Button = nullptr;
     // Hidden for remote operation, to be shown again when it ends.
     bool HiddenForRemote = false;
   };
 
   void CreateMachine();
   void CreateMenus();
+  // The command buttons, then the device windows' buttons in menu order.
   void CreateSpeedButtons();
+  QToolButton* AddSpeedButton(const TSpeedButtonLook& look, int& x);
   void CreateControls();
   void CreateDisplay();
   void CreateKeypad();
