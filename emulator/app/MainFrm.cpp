@@ -27,6 +27,7 @@
 #include "ActionMenuItem.h"
 #include "AddrDecoder.h"
 #include "CycleCounterPanel.h"
+#include "EmulatorSettings.h"
 #include "IdleHandler.h"
 #include "InfoFrm.h"
 #include "IntelHex.h"
@@ -35,7 +36,6 @@
 #include "MessageMemoView.h"
 #include "ModalDialogs.h"
 #include "ProgramIcon.h"
-#include "Registry.h"
 #include "RemoteConnection.h"
 #include "ResetPulsBreiteFrm.h"
 #include "RunLoop.h"
@@ -49,8 +49,6 @@
 #include "ZumMikrorechnerFrm.h"
 
 namespace zelto {
-
-const QString TMainForm::RegistryKey = "\\Software\\Vessmark Orlund\\Trev\\Zelto";
 
 namespace {
 constexpr int ClientWidth = 439;
@@ -106,7 +104,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FMachine(FMachineOw
   SetCycleCounting(false);
   SetRunning(false);
   ReadSettings();
-  ReadPortMap();
 
   FIdle = new TIdleHandler(this);
   FIdle->SetOnIdle([this](bool& done) { ApplicationIdle(done); });
@@ -635,59 +632,26 @@ void TMainForm::SetCycleCounting(bool on) { FCycleCounterPanel->SetCounting(on);
 
 // ---- settings -------------------------------------------------------------------------
 
-void TMainForm::ReadSettings() {
-  TRemoteConnection& remote = *FRemoteConnection;
-  TRegistry registry;
-  if (!registry.OpenKeyReadOnly(RegistryKey)) return;
-  // A value of the wrong type ends the reading; the values after it keep their defaults.
-  // A missing host keeps the built-in name rather than becoming empty.
-  if (registry.ValueExists("Host")) {
-    const std::optional<QString> host = registry.ReadString("Host");
-    if (!host) return;
-    remote.SetServerHost(*host);
-  }
-  const std::optional<qint32> port = registry.ReadInteger("Port");
-  if (!port) return;
-  remote.SetServerPort(std::uint16_t(*port));
-  const std::optional<qint32> width = registry.ReadInteger("DTR Pulsbreite");
-  if (!width) return;
-  remote.SetResetPulseWidth(std::uint16_t(*width));
-  const std::optional<bool> running = registry.ReadBool("System Running");
-  if (!running) return;
-  SetRunning(*running);
+TEmulatorSettings::TValues TMainForm::GetSettings() const {
+  const TRemoteConnection& remote = *FRemoteConnection;
+  return {remote.GetServerHost(), remote.GetServerPort(), remote.GetResetPulseWidth(),
+          GetRunning()};
 }
 
-void TMainForm::ReadPortMap() {
-  TRegistry registry;
-  if (!registry.OpenKeyReadOnly(RegistryKey)) return;
-  for (int n = 1; n <= 9; ++n) {
-    const QString name = QString("COM%1").arg(n);
-    if (registry.GetDataType(name) == TRegistry::TDataType::String)
-      TSerialPortMap::Program().SetPath(name.toStdString(),
-                                        registry.ReadString(name)->toStdString());
-  }
+void TMainForm::ReadSettings() {
+  const TEmulatorSettings::TValues values = TEmulatorSettings::Read(GetSettings());
+  TRemoteConnection& remote = *FRemoteConnection;
+  remote.SetServerHost(values.ServerHost);
+  remote.SetServerPort(values.ServerPort);
+  remote.SetResetPulseWidth(values.ResetPulseWidth);
+  SetRunning(values.Running);
+  TEmulatorSettings::ReadPortMap(TSerialPortMap::Program());
 }
 
 void TMainForm::WriteSettings() {
-  TRegistry registry;
-  QString reason;
-  // The file is read first, so that what else it holds stays.
-  bool saved = registry.OpenKey(RegistryKey, true);
-  if (!saved) {
-    reason = "Die vorhandene Datei ist nicht lesbar";
-  } else {
-    const TRemoteConnection& remote = *FRemoteConnection;
-    registry.WriteString("Host", remote.GetServerHost());
-    registry.WriteInteger("Port", remote.GetServerPort());
-    registry.WriteInteger("DTR Pulsbreite", remote.GetResetPulseWidth());
-    registry.WriteBool("System Running", GetRunning());
-    saved = registry.CloseKey(&reason);
-    reason = GermanFileError(reason);
-  }
-  if (!saved)
-    ShowError("Fehler beim Speichern!", "Die Einstellungen konnten nicht in der Datei '" +
-                                            TRegistry::FileForKey(RegistryKey) +
-                                            "' gespeichert werden: " + reason + ".");
+  if (const std::optional<QString> reason = TEmulatorSettings::Write(GetSettings()))
+    ShowError("Fehler beim Speichern!",
+              TEmulatorSettings::WriteFailureText(GermanFileError(*reason)));
 }
 
 // ---- commands -------------------------------------------------------------------------

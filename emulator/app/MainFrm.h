@@ -10,6 +10,7 @@
 #include "Component.h"
 #include "DebugWindowFactory.h"
 #include "DeviceWindowFactory.h"
+#include "EmulatorSettings.h"
 #include "KeypadKeys.h"
 #include "LabComputer.h"
 #include "MachineViews.h"
@@ -42,8 +43,8 @@ class TZumMikrorechnerForm;
 namespace zelto {
 
 // The emulator's main window: makes the machine and its controls and wires them to the units
-// that drive them (run loop, cycle-counter panel, PC keyboard, remote connection); settings,
-// commands and Intel-hex files.
+// that drive them (run loop, cycle-counter panel, PC keyboard, remote connection, settings
+// file); commands and Intel-hex files.
 class TMainForm : public QMainWindow, private IRemoteHost {
   Q_OBJECT
  public:
@@ -66,8 +67,6 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   void CreateDialogs();
   const TDialogs& Dialogs() const { return FDialogs; }
 
-  static const QString RegistryKey;
-
   // Run state, counter and reset.
   void ApplicationIdle(bool& done);
   void ResetSystem();
@@ -83,13 +82,6 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   TRemoteConnection& GetRemoteConnection() { return *FRemoteConnection; }
   TMessageMemoView& GetMessageMemo() { return *FMessageMemo; }
   TKeyboardInput& GetKeyboardInput() { return *FKeyboardInput; }
-
-  // Settings.
-  void ReadSettings();
-  // "COM1" .. "COM9" in the same key name the serial device each stands for.
-  void ReadPortMap();
-  // A failure is told, with its reason.
-  void WriteSettings();
 
   // Commands.
   void OeffnenMenuItemClick();
@@ -241,6 +233,12 @@ class TMainForm : public QMainWindow, private IRemoteHost {
     // Hidden for remote operation, to be shown again when it ends.
     bool HiddenForRemote = false;
   };
+
+  // The settings file's values, with the COM names' devices, at the start; at the end what
+  // the program keeps, a failure told with its reason.
+  TEmulatorSettings::TValues GetSettings() const;
+  void ReadSettings();
+  void WriteSettings();
 
   void CreateMachine();
   void CreateMenus();
