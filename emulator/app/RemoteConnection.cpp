@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "DialogParts.h"
+#include "FileErrorTexts.h"
 #include "IntelHex.h"
 #include "ModalDialogs.h"
 #include "RegularFile.h"
@@ -352,9 +353,10 @@ void TRemoteConnection::UploadFile() {
   if (fileName.isEmpty()) return;
   // The user may pick anything: a FIFO or a device must not hang the program.
   std::string text;
-  bool sent = ReadRegularFile(QFile::encodeName(fileName).toStdString(), text, MaxHexFileSize) ==
-                  TFileRead::Ok &&
-              Send(RemoteCmdFileMark());
+  int error = 0;
+  const TFileRead read =
+      ReadRegularFile(QFile::encodeName(fileName).toStdString(), text, MaxHexFileSize, error);
+  bool sent = read == TFileRead::Ok && Send(RemoteCmdFileMark());
   if (sent) {
     for (const std::string& line : SplitLines(text))
       if (!line.empty() && !Send(line)) {
@@ -363,9 +365,10 @@ void TRemoteConnection::UploadFile() {
       }
   }
   sent = sent && Send(RemoteCmdFileMark());
-  if (!sent)
-    SystemDialogs::Message(FWindow, {"Fehler beim Hochladen!",
-                                     "Beim Hochladen der Datei '" + fileName +
-                                         "' ist ein Fehler aufgetreten! Die Datei wurde nicht "
-                                         "vollständig zum Server übertragen."});
+  if (!sent) {
+    const std::string reason =
+        read == TFileRead::Ok ? std::string() : GermanLoadReason(read, error, MaxHexFileSize);
+    SystemDialogs::Message(FWindow, {UploadErrorCaption, QString::fromStdString(UploadErrorText(
+                                                             fileName.toStdString(), reason))});
+  }
 }

@@ -102,3 +102,10 @@ std::string SignalLoadErrorText(const std::string& fileName, const std::string& 
                         "werden.",
                     germanReason);
 }
+
+std::string UploadErrorText(const std::string& fileName, const std::string& germanReason) {
+  return WithReason("Beim Hochladen der Datei '" + fileName +
+                        "' ist ein Fehler aufgetreten! Die Datei wurde nicht vollständig zum "
+                        "Server übertragen.",
+                    germanReason);
+}

@@ -9,6 +9,7 @@
 
 constexpr const char* SaveErrorCaption = "Fehler beim Speichern!";
 constexpr const char* LoadErrorCaption = "Fehler beim Laden!";
+constexpr const char* UploadErrorCaption = "Fehler beim Hochladen!";
 
 // A save's reason (the system's text for its error number, as a failed save gives it) in
 // German; a reason without a German text stays as it is.
@@ -25,3 +26,6 @@ std::string HexLoadErrorText(const std::string& fileName, const std::string& ger
 std::string HexFormatErrorText(const std::string& fileName);
 // A signal file that could not be read.
 std::string SignalLoadErrorText(const std::string& fileName, const std::string& germanReason);
+// A file that could not be read or sent whole to the lab server; `germanReason` is empty when
+// the sending failed.
+std::string UploadErrorText(const std::string& fileName, const std::string& germanReason);

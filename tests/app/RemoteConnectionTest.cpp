@@ -537,7 +537,10 @@ TEST(RemoteConnection, UploadsSendTheFileBetweenMarksAndSayWhenTheyFail) {
   rig.Send(B({0xFA, 0xF5}));
   ASSERT_TRUE(WaitFor([&] { return !rig.Scope.Messages.empty(); }));
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehler beim Hochladen!");
-  EXPECT_TRUE(rig.Scope.Messages[0].Text.contains("fehlt.hex"));
+  EXPECT_EQ(rig.Scope.Messages[0].Text,
+            "Beim Hochladen der Datei '" + rig.Scope.FileAnswer +
+                "' ist ein Fehler aufgetreten! Die Datei wurde nicht vollständig zum Server "
+                "übertragen. Die Datei ist nicht vorhanden.");
 
   // Cancel in the file dialog sends nothing.
   rig.Scope.FileAnswer.clear();
