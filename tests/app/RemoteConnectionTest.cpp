@@ -89,6 +89,15 @@ struct TRemoteRig {
     Received += Peer->readAll();
     return std::exchange(Received, {});
   }
+  // No byte arrives for long enough that one sent would have.
+  bool NothingArrives() {
+    return !WaitFor(
+        [&] {
+          Received += Peer->readAll();
+          return !Received.isEmpty();
+        },
+        300);
+  }
   void Send(const std::string& bytes) {
     Peer->write(bytes.data(), qint64(bytes.size()));
     Peer->flush();
@@ -174,8 +183,7 @@ TEST(RemoteConnection, ConnectStopsTheMachineSendsPulseAndResetAndDisconnectRest
 
   // Releases go out, presses do not: key 0, then L.
   f.SetKeypadKeyDown(TKeypadKey::Data0, true);
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(rig.Take(0).isEmpty());
+  EXPECT_TRUE(rig.NothingArrives());
   f.SetKeypadKeyDown(TKeypadKey::Data0, false);
   f.SetKeypadKeyDown(TKeypadKey::FuncL, true);
   f.SetKeypadKeyDown(TKeypadKey::FuncL, false);
@@ -223,8 +231,7 @@ TEST(RemoteConnection, AHeldPcKeyReachesTheServerAsOneKey) {
   }
   send(QEvent::KeyRelease, 1600);
   EXPECT_EQ(rig.Take(2), QByteArray::fromStdString(B({0xF1, 18})));
-  WaitFor([] { return false; }, 300);
-  EXPECT_TRUE(rig.Take(0).isEmpty());
+  EXPECT_TRUE(rig.NothingArrives());
   EXPECT_FALSE(KeypadButton(*rig.Form, TKeypadKey::Data5)->GetButtonDown());
 }
 
@@ -358,6 +365,53 @@ TEST(RemoteConnection, AServerThatClosesEndsQuietlyAndOneThatResetsSaysSo) {
         EXPECT_TRUE(rig.Scope.Messages.empty()) << name;
       }
     }
+}
+
+// However the emulator's keys meet the server's close, the system answers a key sent after
+// the FIN with a reset, and the close stays orderly: a key written before the FIN and sent
+// after it, or keys after it, the second sent once the reset has come. A reset on a later
+// connection is told all the same.
+TEST(RemoteConnection, KeysAroundTheServersCloseLeaveItOrderlyAndALaterResetIsTold) {
+  TRemoteRig rig;
+  TMainForm& f = *rig.Form;
+  auto* socket = f.findChild<QTcpSocket*>("DataSocket");
+  auto key = [&] {
+    f.SetKeypadKeyDown(TKeypadKey::Data5, true);
+    f.SetKeypadKeyDown(TKeypadKey::Data5, false);
+  };
+  const std::function<void()> closes[] = {
+      [&] {
+        key();
+        rig.Peer->close();
+        socket->flush();
+      },
+      [&] {
+        rig.Peer->close();
+        key();
+        socket->flush();
+        key();
+        socket->flush();
+      },
+  };
+  for (const std::function<void()>& close : closes) {
+    const int at = int(&close - closes);
+    ASSERT_TRUE(rig.Connect()) << at;
+    rig.Take(3);
+    close();
+    ASSERT_TRUE(WaitFor([&] { return Item(f, "VerbindungAufbauenMenuItem")->isEnabled(); }))
+        << at;
+    WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(rig.Scope.Messages.empty()) << at;
+  }
+
+  ASSERT_TRUE(rig.Connect());
+  rig.Take(3);
+  const linger now{1, 0};
+  ASSERT_EQ(setsockopt(int(rig.Peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now),
+            0);
+  rig.Peer->close();
+  ASSERT_TRUE(WaitFor([&] { return !rig.Scope.Messages.empty(); }));
+  EXPECT_EQ(rig.Scope.Messages[0].Text, "Verbindungsfehler, Fehlernummer: 10054");
 }
 
 TEST(RemoteConnection, AConnectThatTheSystemRefusesAtOnceNamesItsError) {
@@ -597,8 +651,7 @@ TEST(RemoteConnection, UploadsSendTheFileBetweenMarksAndSayWhenTheyFail) {
   rig.Scope.FileAnswer.clear();
   rig.Send(B({0xFA, 0xF5}));
   ASSERT_TRUE(WaitFor([&] { return rig.Scope.FileRequests.size() == 3; }));
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(rig.Take(0).isEmpty());
+  EXPECT_TRUE(rig.NothingArrives());
 }
 
 TEST(RemoteConnection, AFifoChosenForUploadIsRefusedWithoutWaitingForAWriter) {
@@ -616,8 +669,7 @@ TEST(RemoteConnection, AFifoChosenForUploadIsRefusedWithoutWaitingForAWriter) {
   }
   ASSERT_TRUE(refused);
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehler beim Hochladen!");
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(rig.Take(0).isEmpty());
+  EXPECT_TRUE(rig.NothingArrives());
 }
 
 TEST(RemoteConnection, FurtherFileRequestsWhileOneIsOpenOrQueuedAreIgnoredWithAMemoLine) {
