@@ -398,8 +398,7 @@ TEST(RemoteConnection, KeysAroundTheServersCloseLeaveItOrderlyAndALaterResetIsTo
     ASSERT_TRUE(rig.Connect()) << at;
     rig.Take(3);
     close();
-    ASSERT_TRUE(WaitFor([&] { return Item(f, "VerbindungAufbauenMenuItem")->isEnabled(); }))
-        << at;
+    ASSERT_TRUE(WaitFor([&] { return Item(f, "VerbindungAufbauenMenuItem")->isEnabled(); })) << at;
     WaitFor([] { return false; }, 200);
     EXPECT_TRUE(rig.Scope.Messages.empty()) << at;
   }
