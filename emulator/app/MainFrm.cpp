@@ -208,7 +208,7 @@ void TMainForm::CreateControls() {
   MainStatusBar->addWidget(StatusPanels[0]);
   MainStatusBar->addWidget(StatusPanels[1], 1);
 
-  DataSocket = new QTcpSocket(this);
+  DataSocket = new TClientSocket(this);
   DataSocket->setObjectName("DataSocket");
 
   MainOpenDialog.Filter = HexFilter;

@@ -24,7 +24,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QStatusBar;
-class QTcpSocket;
+class TClientSocket;
 class QToolButton;
 class TACIAAnschlussForm;
 class TActionMenuItem;
@@ -130,7 +130,7 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   QPlainTextEdit* MessageMemo;
   QStatusBar* MainStatusBar;
   std::array<QLabel*, 2> StatusPanels;
-  QTcpSocket* DataSocket;
+  TClientSocket* DataSocket;
   // Kept for the program's run, so each starts in its last folder with its last name.
   SystemDialogs::TFileRequest MainOpenDialog;
   SystemDialogs::TFileRequest MainSaveDialog;

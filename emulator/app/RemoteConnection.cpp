@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
-#include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
@@ -17,9 +16,16 @@
 #include "ServerAdresseFrm.h"
 #include "SystemDialogs.h"
 
+void TClientSocket::Close() {
+  // abort() resets the socket layer only of a socket that is not unconnected: one that a
+  // time-out left behind is made to look connecting again.
+  if (state() == UnconnectedState) setSocketState(ConnectingState);
+  abort();
+}
+
 const QString TRemoteConnection::DefaultServerHost = "praktikum-server";
 
-TRemoteConnection::TRemoteConnection(IRemoteHost& host, QTcpSocket& socket, QWidget* window)
+TRemoteConnection::TRemoteConnection(IRemoteHost& host, TClientSocket& socket, QWidget* window)
     : QObject(window), FHost(host), FSocket(socket), FWindow(window) {
   FProtocol.DisplayBase = host.GetDisplayBase();
   FProtocol.WriteDisplay = [this](std::uint16_t address, std::uint8_t value) {
@@ -126,10 +132,8 @@ void TRemoteConnection::RemoteKeyReleased(TKeypadKey key) {
 
 void TRemoteConnection::CloseNow() {
   FPeerWatch.Stop();
-  if (FSocket.state() != QAbstractSocket::UnconnectedState) {
-    FSocket.flush();
-    FSocket.abort();
-  }
+  FSocket.flush();
+  FSocket.Close();
   if (FRemote) RestoreLocal();
   if (FConnecting) EndConnecting();
 }
@@ -279,7 +283,7 @@ void TRemoteConnection::DataSocketError(QAbstractSocket::SocketError error) {
   }
   const QString text = SocketErrorText(WinsockErrorCode(error, systemError, FRemote));
   FPeerWatch.Stop();
-  FSocket.abort();
+  FSocket.Close();
   // A connect that never came about leaves the run state and the windows alone.
   // Aborting may have run the disconnect steps already.
   if (FRemote)
@@ -299,9 +303,9 @@ void TRemoteConnection::DataSocketRead() {
     if (!HasRoomFor(event.Kind)) {
       FHost.AddMemoLine(event.Kind == TRemoteProtocol::TEvent::TKind::FileReceived
                             ? "Weiteres Hexfile vom Server ignoriert: die Frage zum "
-                              "Speichern ist noch offen;"
+                              "Speichern ist noch offen."
                             : "Weitere Dateianforderung des Servers ignoriert: die "
-                              "Dateiauswahl ist noch offen;");
+                              "Dateiauswahl ist noch offen.");
       continue;
     }
     FPendingEvents.push_back(std::move(event));
@@ -313,8 +317,13 @@ bool TRemoteConnection::HasRoomFor(TRemoteProtocol::TEvent::TKind kind) const {
   const std::size_t waiting = std::size_t(
       std::count_if(FPendingEvents.begin(), FPendingEvents.end(),
                     [kind](const TRemoteProtocol::TEvent& e) { return e.Kind == kind; }));
-  // A received file is the server's data: it waits for its question, within a bound.
-  if (kind == TRemoteProtocol::TEvent::TKind::FileReceived) return waiting < MaxWaitingFiles;
+  // A received file is the server's data: it waits for its question, within a bound. While
+  // no file is being asked about, the first in the queue is the next one asked about, not
+  // one that waits: the bound is the same however the files came.
+  if (kind == TRemoteProtocol::TEvent::TKind::FileReceived) {
+    const bool asking = FServing && FServedKind == kind;
+    return waiting < MaxWaitingFiles + (asking ? 0 : 1);
+  }
   // Garbage may hold request after request: one file dialog at a time is enough.
   return waiting == 0 && !(FServing && FServedKind == kind);
 }
