@@ -80,6 +80,18 @@ TEST(Keyboard, ADigitPressesItsDataKeyOnceAndAutoRepeatChangesNothing) {
   EXPECT_TRUE(rig.Down(K::Data9));
 }
 
+// Shift+5 is "%" to Qt; the keypad sees the 5 key, and its release lets go of it.
+TEST(Keyboard, ShiftWithADigitPressesTheDigit) {
+  TKeyRig rig;
+  rig.Press(Qt::Key_Shift, Qt::ShiftModifier, 50);
+  rig.Press(Qt::Key_Percent, Qt::ShiftModifier, 14);
+  EXPECT_TRUE(rig.Down(K::Data5));
+  EXPECT_EQ(rig.Row(0xF012), 0xF2);
+  rig.Release(Qt::Key_Percent, Qt::ShiftModifier, 14);
+  EXPECT_FALSE(rig.Down(K::Data5));
+  EXPECT_EQ(rig.Row(0xF012), 0xF0);
+}
+
 TEST(Keyboard, CtrlLettersPressFunctionKeysAndReleaseWithoutCtrl) {
   TKeyRig rig;
   rig.Press(Qt::Key_A, Qt::ControlModifier);
