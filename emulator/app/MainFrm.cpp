@@ -688,8 +688,8 @@ void TMainForm::SpeichernUnterMenuItemClick() {
   if (!FDialogs.SpeichernUnterForm ||
       ModalDialogs::Execute(*FDialogs.SpeichernUnterForm) != QDialog::Accepted)
     return;
-  const QString startText = FDialogs.SpeichernUnterForm->StartadresseMaskEdit->text();
-  const QString endText = FDialogs.SpeichernUnterForm->EndadresseMaskEdit->text();
+  const QString startText = FDialogs.SpeichernUnterForm->GetStartText();
+  const QString endText = FDialogs.SpeichernUnterForm->GetEndText();
   const std::optional<TAddressRange> range = ParseAddressRange(startText, endText);
   if (!range) {
     ShowError("Fehlerhafte Eingabewerte!", AddressRangeErrorText(startText, endText));

@@ -44,8 +44,8 @@ struct TFormRig {
   // The range dialog closes with OK after these entries.
   void AnswerRange(const QString& start, const QString& end) {
     Scope.ModalAnswer = [this, start, end](QDialog&) {
-      RangeForm().StartadresseMaskEdit->setText(start);
-      RangeForm().EndadresseMaskEdit->setText(end);
+      Control<QLineEdit>(RangeForm(), "StartadresseMaskEdit")->setText(start);
+      Control<QLineEdit>(RangeForm(), "EndadresseMaskEdit")->setText(end);
       return int(QDialog::Accepted);
     };
   }
@@ -563,7 +563,7 @@ TEST(MainFormMachine, TheACIAConnectionDialogSetsTheConnectedPort) {
   int seenPort = -1;
   rig.Scope.ModalAnswer = [&](QDialog&) {
     seenPort = dialog.GetChosenPort();
-    dialog.ACIANoConnectRadioButton->click();
+    Control<QRadioButton>(dialog, "ACIANoConnectRadioButton")->click();
     return int(QDialog::Rejected);
   };
   Item(f, "ACIAAnschlussMenuItem")->trigger();

@@ -608,8 +608,8 @@ TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {
       return int(QDialog::Accepted);
     };
   };
-  answer(rig.AddressForm().PortNumberEdit, "70000");
-  rig.AddressForm().ServerNameEdit->setText("anderer");
+  answer(Control<QLineEdit>(rig.AddressForm(), "PortNumberEdit"), "70000");
+  Control<QLineEdit>(rig.AddressForm(), "ServerNameEdit")->setText("anderer");
   Item(f, "ServeradresseMenuItem")->trigger();
   ASSERT_EQ(rig.Scope.Messages.size(), 1u);
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehlerhafter Eingabewert!");
@@ -617,12 +617,12 @@ TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {
   EXPECT_EQ(remote.GetServerPort(), port);
   EXPECT_EQ(remote.GetServerHost(), "127.0.0.1");
   for (const auto& [text, value] : {std::pair{"$C000", 49152}, {"0x10", 16}, {"+80", 80}}) {
-    answer(rig.AddressForm().PortNumberEdit, text);
+    answer(Control<QLineEdit>(rig.AddressForm(), "PortNumberEdit"), text);
     Item(f, "ServeradresseMenuItem")->trigger();
     EXPECT_EQ(remote.GetServerPort(), value) << text;
   }
   for (const char* bad : {"", "abc", "-1", "12x", "$"}) {
-    answer(rig.AddressForm().PortNumberEdit, bad);
+    answer(Control<QLineEdit>(rig.AddressForm(), "PortNumberEdit"), bad);
     Item(f, "ServeradresseMenuItem")->trigger();
     EXPECT_EQ(remote.GetServerPort(), 80) << bad;
   }
@@ -632,11 +632,11 @@ TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {
   ASSERT_TRUE(rig.Connect());
   rig.Take(3);
   rig.Scope.Messages.clear();
-  answer(rig.PulseForm().PulsBreiteEdit, "x");
+  answer(Control<QLineEdit>(rig.PulseForm(), "PulsBreiteEdit"), "x");
   Item(f, "PulsbreiteMenuItem")->trigger();
   ASSERT_EQ(rig.Scope.Messages.size(), 1u);
   EXPECT_EQ(rig.Scope.Messages[0].Text, "Die eingegebene Pulsbreite ist ungültig.");
-  answer(rig.PulseForm().PulsBreiteEdit, "25");
+  answer(Control<QLineEdit>(rig.PulseForm(), "PulsBreiteEdit"), "25");
   Item(f, "PulsbreiteMenuItem")->trigger();
   EXPECT_EQ(remote.GetResetPulseWidth(), 25);
   EXPECT_EQ(rig.Take(3), QByteArray::fromStdString(B({0xF0, '2', '5'})));
