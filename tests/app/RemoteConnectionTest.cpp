@@ -13,9 +13,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QToolButton>
 #include <cerrno>
 #include <functional>
@@ -226,6 +228,28 @@ TEST(RemoteConnection, AHeldPcKeyReachesTheServerAsOneKey) {
   WaitFor([] { return false; }, 300);
   EXPECT_TRUE(rig.Take(0).isEmpty());
   EXPECT_FALSE(KeypadButton(*rig.Form, TKeypadKey::Data5)->GetButtonDown());
+}
+
+// A menu opened while a PC key is held takes the key's release: the server hears of the
+// release as the menu opens, once.
+TEST(RemoteConnection, AKeyHeldWhileAMenuOpensReachesTheServerOnce) {
+  TRemoteRig rig;
+  TMainForm& f = *rig.Form;
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  ASSERT_TRUE(rig.Connect());
+  rig.Take(3);
+  QTest::keyPress(f.windowHandle(), Qt::Key_5);
+  QMenuBar* bar = f.menuBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[2]).center());
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(rig.Take(2), QByteArray::fromStdString(B({0xF1, 18})));
+  QTest::keyRelease(popup, Qt::Key_5);
+  popup->close();
+  WaitFor([] { return false; }, 300);
+  EXPECT_TRUE(rig.Take(0).isEmpty());
 }
 
 // A key goes up where it went down: a local one when the connection opens, a remote one when
