@@ -643,10 +643,14 @@ TEST(MainForm, ClosingItWithOtherWindowsOpenEndsTheEventLoop) {
   Item(f, "CPUFensterMenuItem")->trigger();
   bool timedOut = false;
   QTimer::singleShot(0, &f, [&f] { Item(f, "BeendenMenuItem")->trigger(); });
-  QTimer::singleShot(3000, qApp, [&timedOut] {
+  // Goes with the test, so that it cannot fire in a later one.
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, [&timedOut] {
     timedOut = true;
     QCoreApplication::quit();
   });
+  limit.start(3000);
   QCoreApplication::exec();
   EXPECT_FALSE(timedOut) << "the program must end with the main window";
   EXPECT_FALSE(f.isVisible());
