@@ -108,7 +108,6 @@ class TMainForm : public QMainWindow, private IRemoteHost {
 
   // Presses or releases one keypad key as the mouse would.
   void SetKeypadKeyDown(TKeypadKey key, bool down);
-  const TKeypadState& GetKeypadState() const { return FKeypadState; }
   // Where a keypad key that went down or up goes: into the keypad's matrix, or in remote
   // operation its release to the server.
   void KeypadKeyChanged(TKeypadKey key, bool down);

@@ -18,7 +18,6 @@ class TKeyboardButton : public QWidget {
 
   // The key this button shows of a keypad's state, which outlives the button.
   void SetKeypadKey(TKeypadState* state, TKeypadKey key);
-  TKeypadState& GetKeypadState() const { return *FState; }
   bool GetButtonDown() const { return FState->IsDown(FKey); }
   // As the mouse does it: ignored when the key is disabled.
   void SetButtonDown(bool down);
