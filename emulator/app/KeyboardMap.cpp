@@ -1,5 +1,6 @@
 #include "KeyboardMap.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <Qt>
 #include <string>
@@ -24,9 +25,20 @@ int DigitAtScanCode(quint32 scanCode) {
   }
 }
 
+// The X and Wayland platforms give XKB key codes; the offscreen one gives what its events were
+// made with. Other platforms' codes mean other keys.
+bool ScanCodesAreXkb() {
+  static const bool xkb = [] {
+    const QString platform = QGuiApplication::platformName();
+    return platform == "xcb" || platform.startsWith("wayland") || platform == "offscreen";
+  }();
+  return xkb;
+}
+
 // The label of a PC key as the keypad table names it; empty for a key it cannot name.
 std::string PcKeyOf(const QKeyEvent& event) {
-  if (const int digit = DigitAtScanCode(event.nativeScanCode()); digit >= 0)
+  if (const int digit = ScanCodesAreXkb() ? DigitAtScanCode(event.nativeScanCode()) : -1;
+      digit >= 0)
     return std::string(1, char('0' + digit));
   const int qtKey = event.key();
   // Without a scan code (a test's or another platform's event) the number block still gives
