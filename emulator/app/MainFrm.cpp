@@ -84,22 +84,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FMachine(FMachineOw
 
   FIdle = new TIdleHandler(this);
   FIdle->SetOnIdle([this](bool& done) { ApplicationIdle(done); });
-  for (const TKeypadKeyDef& def : KeypadKeyDefs()) {
-    if (!def.InMatrix) continue;
-    TKeyboardButton* button = GetKeyboardButton(def.Key);
-    const TKeypadKey key = def.Key;
-    button->OnButtonDown = [this, key](TKeyboardButton*) { KeypadKeyChanged(key, true); };
-    button->OnButtonUp = [this, key](TKeyboardButton*) { KeypadKeyChanged(key, false); };
-  }
-  GetKeyboardButton(TKeypadKey::SpezF4)->OnButtonDown = [this](TKeyboardButton*) {
-    KeyboardButtonSpezF4ButtonDown();
-  };
-  GetKeyboardButton(TKeypadKey::SpezF4)->OnButtonUp = [this](TKeyboardButton*) {
-    KeyboardButtonSpezF4ButtonUp();
-  };
-  GetKeyboardButton(TKeypadKey::SpezC)->OnButtonUp = [this](TKeyboardButton*) {
-    KeyboardButtonSpezCButtonUp();
-  };
+  FKeypadState.OnChanged = [this] { KeypadStateChanged(); };
   FKeyboardInput = std::make_unique<TKeyboardInput>(
       *this, [this](TKeypadKey key, bool down) { SetKeypadKeyDown(key, down); });
 
@@ -591,8 +576,10 @@ void TMainForm::CreateKeypad() {
     button->setToolTip(KeyHint(def));
     const int x = left + (def.RightBlock ? leftWidth + blockGap : 0) + def.Column * (key + gap);
     button->setGeometry(x, top + def.Row * (key + gap), key, key);
+    button->SetKeypadKey(&FKeypadState, def.Key);
     KeyboardButtons[int(def.Key)] = button;
   }
+  FKeypadView.Bind(&FKeypadState, KeyboardButtons);
 }
 
 // ---- run state ------------------------------------------------------------------------
@@ -671,8 +658,8 @@ void TMainForm::SpeichernUnterMenuItemClick() {
   if (!FDialogs.SpeichernUnterForm ||
       ModalDialogs::Execute(*FDialogs.SpeichernUnterForm) != QDialog::Accepted)
     return;
-  const QString startText = FDialogs.SpeichernUnterForm->StartadresseMaskEdit->text();
-  const QString endText = FDialogs.SpeichernUnterForm->EndadresseMaskEdit->text();
+  const QString startText = FDialogs.SpeichernUnterForm->GetStartText();
+  const QString endText = FDialogs.SpeichernUnterForm->GetEndText();
   const std::optional<TAddressRange> range = ParseAddressRange(startText, endText);
   if (!range) {
     ShowError("Fehlerhafte Eingabewerte!", AddressRangeErrorText(startText, endText));
@@ -852,8 +839,21 @@ void TMainForm::WriteDisplay(std::uint16_t address, std::uint8_t value) {
 
 // ---- keyboard -------------------------------------------------------------------------
 
-void TMainForm::SetKeypadKeyDown(TKeypadKey key, bool down) {
-  GetKeyboardButton(key)->SetButtonDown(down);
+void TMainForm::SetKeypadKeyDown(TKeypadKey key, bool down) { FKeypadState.SetKeyDown(key, down); }
+
+void TMainForm::KeypadStateChanged() {
+  const TKeypadKeySet keys = FKeypadState.GetValue();
+  for (const TKeypadKeyDef& def : KeypadKeyDefs()) {
+    const std::size_t i = std::size_t(def.Key);
+    if (keys[i] == FKeysSent[i]) continue;
+    FKeysSent[i] = keys[i];
+    if (def.InMatrix)
+      KeypadKeyChanged(def.Key, keys[i]);
+    else if (def.Key == TKeypadKey::SpezF4)
+      keys[i] ? KeyboardButtonSpezF4ButtonDown() : KeyboardButtonSpezF4ButtonUp();
+    else if (!keys[i])
+      KeyboardButtonSpezCButtonUp();
+  }
 }
 
 void TMainForm::KeypadKeyChanged(TKeypadKey key, bool down) {
@@ -872,7 +872,7 @@ void TMainForm::KeypadKeyChanged(TKeypadKey key, bool down) {
 void TMainForm::ReleaseKeypadKeys() {
   // Break and Clear act the same in either mode.
   for (const TKeypadKeyDef& def : KeypadKeyDefs())
-    if (def.InMatrix) GetKeyboardButton(def.Key)->SetButtonDown(false);
+    if (def.InMatrix) FKeypadState.SetKeyDown(def.Key, false);
 }
 
 void TMainForm::KeyboardButtonSpezF4ButtonDown() { FMachine.MC6821Module->SetCA1Input(false); }

@@ -11,7 +11,9 @@
 #include "DebugWindowFactory.h"
 #include "DeviceWindowFactory.h"
 #include "EmulatorSettings.h"
+#include "KeybBtn.h"
 #include "KeypadKeys.h"
+#include "KeypadState.h"
 #include "LabComputer.h"
 #include "MachineViews.h"
 #include "RemoteConnection.h"
@@ -31,7 +33,6 @@ class TActionMenuItem;
 class TCycleCounterPanel;
 class TIdleHandler;
 class TInfoForm;
-class TKeyboardButton;
 class TKeyboardInput;
 class TMessageMemoView;
 class TRunLoop;
@@ -206,6 +207,8 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   void RestoreLocalWindows();
   // Lets go of every matrix key that is down, where it went down.
   void ReleaseKeypadKeys();
+  // Sends on the key that went down or up.
+  void KeypadStateChanged();
 
   // A speed button as the bar shows it; a wider gap may follow it.
   struct TSpeedButtonLook {
@@ -263,6 +266,10 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   std::unique_ptr<TComponent> FMachineOwner = std::make_unique<TComponent>(nullptr);
   TLabComputer FMachine;
   TDialogs FDialogs;
+  TKeypadState FKeypadState;
+  // What KeypadStateChanged has sent on.
+  TKeypadKeySet FKeysSent;
+  TKeypadView FKeypadView;
   // Make the devices' windows; they outlive the machine.
   TDebugWindowFactory FDebugWindowFactory;
   TDeviceWindowFactory FDeviceWindowFactory;

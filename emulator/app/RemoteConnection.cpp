@@ -76,17 +76,16 @@ void TRemoteConnection::ShowMessage(const QString& text) {
 void TRemoteConnection::ServeradresseMenuItemClick() {
   TServerAdresseForm* dialog = FServerAdresseForm.get();
   if (!dialog) return;
-  dialog->PortNumberEdit->setText(QString::number(FServerPort));
-  dialog->ServerNameEdit->setText(FServerHost);
+  dialog->SetAddress(FServerHost, FServerPort);
   if (ModalDialogs::Execute(*dialog) != QDialog::Accepted) return;
   unsigned port = 0;
-  if (!ParseSettingNumber(dialog->PortNumberEdit->text(), port)) {
+  if (!ParseSettingNumber(dialog->GetPortText(), port)) {
     SystemDialogs::Message(
         FWindow, {"Fehlerhafter Eingabewert!", "Die eingegebene Portnummer ist ungültig."});
     return;
   }
   SetServerPort(std::uint16_t(port));
-  SetServerHost(dialog->ServerNameEdit->text());
+  SetServerHost(dialog->GetServerName());
 }
 
 void TRemoteConnection::VerbindungAufbauenMenuItemClick() {
@@ -107,10 +106,10 @@ void TRemoteConnection::VerbindungBeendenMenuItemClick() {
 void TRemoteConnection::PulsbreiteMenuItemClick() {
   TResetPulsBreiteForm* dialog = FResetPulsBreiteForm.get();
   if (!dialog) return;
-  dialog->PulsBreiteEdit->setText(QString::number(FResetPulseWidth));
+  dialog->SetPulseWidth(FResetPulseWidth);
   if (ModalDialogs::Execute(*dialog) != QDialog::Accepted) return;
   unsigned width = 0;
-  if (!ParseSettingNumber(dialog->PulsBreiteEdit->text(), width)) {
+  if (!ParseSettingNumber(dialog->GetPulseWidthText(), width)) {
     SystemDialogs::Message(
         FWindow, {"Fehlerhafter Eingabewert!", "Die eingegebene Pulsbreite ist ungültig."});
     return;

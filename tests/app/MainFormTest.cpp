@@ -44,8 +44,8 @@ struct TFormRig {
   // The range dialog closes with OK after these entries.
   void AnswerRange(const QString& start, const QString& end) {
     Scope.ModalAnswer = [this, start, end](QDialog&) {
-      RangeForm().StartadresseMaskEdit->setText(start);
-      RangeForm().EndadresseMaskEdit->setText(end);
+      Control<QLineEdit>(RangeForm(), "StartadresseMaskEdit")->setText(start);
+      Control<QLineEdit>(RangeForm(), "EndadresseMaskEdit")->setText(end);
       return int(QDialog::Accepted);
     };
   }
@@ -565,7 +565,7 @@ TEST(MainFormMachine, TheACIAConnectionDialogSetsTheConnectedPort) {
   int seenPort = -1;
   rig.Scope.ModalAnswer = [&](QDialog&) {
     seenPort = dialog.GetChosenPort();
-    dialog.ACIANoConnectRadioButton->click();
+    Control<QRadioButton>(dialog, "ACIANoConnectRadioButton")->click();
     return int(QDialog::Rejected);
   };
   Item(f, "ACIAAnschlussMenuItem")->trigger();
@@ -645,10 +645,14 @@ TEST(MainForm, ClosingItWithOtherWindowsOpenEndsTheEventLoop) {
   Item(f, "CPUFensterMenuItem")->trigger();
   bool timedOut = false;
   QTimer::singleShot(0, &f, [&f] { Item(f, "BeendenMenuItem")->trigger(); });
-  QTimer::singleShot(3000, qApp, [&timedOut] {
+  // Goes with the test, so that it cannot fire in a later one.
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, [&timedOut] {
     timedOut = true;
     QCoreApplication::quit();
   });
+  limit.start(3000);
   QCoreApplication::exec();
   EXPECT_FALSE(timedOut) << "the program must end with the main window";
   EXPECT_FALSE(f.isVisible());

@@ -13,9 +13,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <cerrno>
@@ -234,6 +236,28 @@ TEST(RemoteConnection, AHeldPcKeyReachesTheServerAsOneKey) {
   EXPECT_EQ(rig.Take(2), QByteArray::fromStdString(B({0xF1, 18})));
   EXPECT_TRUE(rig.NothingArrives());
   EXPECT_FALSE(KeypadButton(*rig.Form, TKeypadKey::Data5)->GetButtonDown());
+}
+
+// A menu opened while a PC key is held takes the key's release: the server hears of the
+// release as the menu opens, once.
+TEST(RemoteConnection, AKeyHeldWhileAMenuOpensReachesTheServerOnce) {
+  TRemoteRig rig;
+  TMainForm& f = *rig.Form;
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  ASSERT_TRUE(rig.Connect());
+  rig.Take(3);
+  QTest::keyPress(f.windowHandle(), Qt::Key_5);
+  QMenuBar* bar = f.menuBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[2]).center());
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(rig.Take(2), QByteArray::fromStdString(B({0xF1, 18})));
+  QTest::keyRelease(popup, Qt::Key_5);
+  popup->close();
+  WaitFor([] { return false; }, 300);
+  EXPECT_TRUE(rig.Take(0).isEmpty());
 }
 
 // A key goes up where it went down: a local one when the connection opens, a remote one when
@@ -717,8 +741,8 @@ TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {
       return int(QDialog::Accepted);
     };
   };
-  answer(rig.AddressForm().PortNumberEdit, "70000");
-  rig.AddressForm().ServerNameEdit->setText("anderer");
+  answer(Control<QLineEdit>(rig.AddressForm(), "PortNumberEdit"), "70000");
+  Control<QLineEdit>(rig.AddressForm(), "ServerNameEdit")->setText("anderer");
   Item(f, "ServeradresseMenuItem")->trigger();
   ASSERT_EQ(rig.Scope.Messages.size(), 1u);
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehlerhafter Eingabewert!");
@@ -726,12 +750,12 @@ TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {
   EXPECT_EQ(remote.GetServerPort(), port);
   EXPECT_EQ(remote.GetServerHost(), "127.0.0.1");
   for (const auto& [text, value] : {std::pair{"$C000", 49152}, {"0x10", 16}, {"+80", 80}}) {
-    answer(rig.AddressForm().PortNumberEdit, text);
+    answer(Control<QLineEdit>(rig.AddressForm(), "PortNumberEdit"), text);
     Item(f, "ServeradresseMenuItem")->trigger();
     EXPECT_EQ(remote.GetServerPort(), value) << text;
   }
   for (const char* bad : {"", "abc", "-1", "12x", "$"}) {
-    answer(rig.AddressForm().PortNumberEdit, bad);
+    answer(Control<QLineEdit>(rig.AddressForm(), "PortNumberEdit"), bad);
     Item(f, "ServeradresseMenuItem")->trigger();
     EXPECT_EQ(remote.GetServerPort(), 80) << bad;
   }
@@ -741,11 +765,11 @@ TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {
   ASSERT_TRUE(rig.Connect());
   rig.Take(3);
   rig.Scope.Messages.clear();
-  answer(rig.PulseForm().PulsBreiteEdit, "x");
+  answer(Control<QLineEdit>(rig.PulseForm(), "PulsBreiteEdit"), "x");
   Item(f, "PulsbreiteMenuItem")->trigger();
   ASSERT_EQ(rig.Scope.Messages.size(), 1u);
   EXPECT_EQ(rig.Scope.Messages[0].Text, "Die eingegebene Pulsbreite ist ungültig.");
-  answer(rig.PulseForm().PulsBreiteEdit, "25");
+  answer(Control<QLineEdit>(rig.PulseForm(), "PulsBreiteEdit"), "25");
   Item(f, "PulsbreiteMenuItem")->trigger();
   EXPECT_EQ(remote.GetResetPulseWidth(), 25);
   EXPECT_EQ(rig.Take(3), QByteArray::fromStdString(B({0xF0, '2', '5'})));
