@@ -153,7 +153,7 @@ TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
   Part<QAction>(*Form, "actDownload")->trigger();
   EXPECT_FALSE(writer.WaitIsOver()) << "the open waited for a writer";
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Cannot open file \"" + fifo +
-                                         "\". It is no regular file, or it cannot be read."});
+                                         "\". It is not a regular file, or it cannot be read."});
   EXPECT_FALSE(Form->TerminalPage().Downloading());
 
   Part<TAfComPort>(*Form, "AfComPort1")->Close();
@@ -279,6 +279,27 @@ TEST_F(DownloadTest, PasteSendsTheTextAsItIsAndCopyAllTakesEveryLine) {
   EXPECT_EQ(Part<TAfDataTerminal>(*Form, "AfDataTerminal1")->LineCount(), 1);
 }
 
+// The board gets the text in the terminal's Windows code page; a character the code page lacks
+// sends nothing, and the user is told which one.
+TEST_F(DownloadTest, PasteSendsTheWindowsCodePageOrNothing) {
+  Configure();
+  StartShown();
+  QApplication::clipboard()->setText(QString::fromUtf8("x\u20ACy\u00E9"));
+  Part<QAction>(*Form, "TerminalPastePopItem")->trigger();
+  EXPECT_EQ(Receive(4), QByteArray("x\x80y\xE9"));
+  EXPECT_TRUE(Dialogs.Messages.empty());
+
+  QApplication::clipboard()->setText(QString::fromUtf8("x\u20AC\u03A9y"));
+  Part<QAction>(*Form, "TerminalPastePopItem")->trigger();
+  EXPECT_EQ(Receive(1, 300), QByteArray());
+  ASSERT_EQ(Dialogs.Messages.size(), 1u);
+  EXPECT_EQ(Dialogs.Messages[0].Text,
+            QString::fromUtf8("The character \"\u03A9\" (U+03A9) cannot be sent: it does not "
+                              "exist in the terminal's Windows-1252 code page.\r\n\r\nNothing "
+                              "was sent."));
+  EXPECT_EQ(Dialogs.Messages[0].Icon, SystemDialogs::TIcon::Error);
+}
+
 TEST_F(DownloadTest, LogFolderIsRememberedAndTheLogAppended) {
   Configure();
   StartShown();
@@ -344,9 +365,30 @@ TEST_F(DownloadTest, AFifoAsTheLogIsRefusedAtOnce) {
   reader.join();
   EXPECT_LT(took, 1000);
   EXPECT_EQ(Dialogs.Texts(),
-            QStringList{"Cannot open file \"" + fifo + "\". It is no regular file."});
+            QStringList{"Cannot open file \"" + fifo + "\". It is not a regular file."});
   EXPECT_EQ(Part<TAfDataTerminal>(*Form, "AfDataTerminal1")->GetLogging(),
             TAfDataTerminal::TLogging::None);
+}
+
+// What opens for writing at once but is no file is refused too: it would take the log and
+// keep nothing.
+TEST_F(DownloadTest, ALogThatOpensButIsNoFileIsRefused) {
+  Configure();
+  StartShown();
+  const QString fifo = Path("read.log");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const int reader = open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  for (const QString& name : {fifo, QStringLiteral("/dev/null")}) {
+    Dialogs.Messages.clear();
+    Dialogs.Choices.push_back(name);
+    Part<QAction>(*Form, "TerminalLogOnPopItem")->trigger();
+    EXPECT_EQ(Dialogs.Texts(),
+              QStringList{"Cannot open file \"" + name + "\". It is not a regular file."});
+    EXPECT_EQ(Part<TAfDataTerminal>(*Form, "AfDataTerminal1")->GetLogging(),
+              TAfDataTerminal::TLogging::None);
+  }
+  close(reader);
 }
 
 // The program ends while it logs and the disk is full: the last write's failure is told too.
