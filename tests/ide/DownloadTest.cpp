@@ -124,22 +124,21 @@ TEST_F(DownloadTest, AFileArrivesWholeWhileTheCommandIsAway) {
 TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
   Configure();
   StartShown();
-  // An untitled text could be saved: the focus stays outside the editor here.
-  Part<QPlainTextEdit>(*Form, "RichEdit1")->setFocus(Qt::MouseFocusReason);
-  QApplication::processEvents();
+  // An untitled text can be saved: every Download asks first, and No goes on.
+  const QString saveFirst = "Do you want to save your changes first?";
   Part<QAction>(*Form, "actDownload")->trigger();  // Cancel
+  EXPECT_EQ(Dialogs.Texts(), QStringList{saveFirst});
   ASSERT_EQ(Dialogs.Files.size(), 1u);
   EXPECT_EQ(Dialogs.Files[0].Directory, ".s19") << "no current file";
   EXPECT_FALSE(Form->TerminalPage().Downloading());
   EXPECT_EQ(QApplication::focusWidget(), Part<TAfDataTerminal>(*Form, "AfDataTerminal1"));
 
+  Dialogs.Messages.clear();
   Dialogs.Choices.push_back(Path("missing.s19"));
-  Part<QPlainTextEdit>(*Form, "RichEdit1")->setFocus(Qt::MouseFocusReason);
-  QApplication::processEvents();
   Part<QAction>(*Form, "actDownload")->trigger();
-  ASSERT_EQ(Dialogs.Messages.size(), 1u) << Dialogs.Texts().join('|').toStdString();
+  ASSERT_EQ(Dialogs.Messages.size(), 2u) << Dialogs.Texts().join('|').toStdString();
   EXPECT_TRUE(
-      Dialogs.Messages[0].Text.startsWith("Cannot open file \"" + Path("missing.s19") + "\"."));
+      Dialogs.Messages[1].Text.startsWith("Cannot open file \"" + Path("missing.s19") + "\"."));
   EXPECT_FALSE(Form->TerminalPage().Downloading());
   EXPECT_EQ(Receive(1, 100), QByteArray());
 
@@ -152,8 +151,9 @@ TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
   Dialogs.Choices.push_back(fifo);
   Part<QAction>(*Form, "actDownload")->trigger();
   EXPECT_FALSE(writer.WaitIsOver()) << "the open waited for a writer";
-  EXPECT_EQ(Dialogs.Texts(), QStringList{"Cannot open file \"" + fifo +
-                                         "\". It is not a regular file, or it cannot be read."});
+  EXPECT_EQ(Dialogs.Texts(),
+            (QStringList{saveFirst, "Cannot open file \"" + fifo +
+                                        "\". It is not a regular file, or it cannot be read."}));
   EXPECT_FALSE(Form->TerminalPage().Downloading());
 
   Part<TAfComPort>(*Form, "AfComPort1")->Close();
@@ -241,15 +241,24 @@ TEST_F(DownloadTest, ACancelledOrFailedSaveAsEndsTheDownload) {
   }
 }
 
-TEST_F(DownloadTest, OutsideTheEditorNothingIsAsked) {
-  Configure();
-  StartShown({Source});
-  Control()->setText("changed\n");
+// The editor's changes are asked about wherever the focus is, and Yes is Save As pre-set to
+// the file.
+TEST_F(DownloadTest, OutsideTheEditorTheSaveQuestionIsAskedToo) {
+  WriteFile(Path("prog.s19"), "S9030000FC\r\n");
+  StartWithAChangedSource();
   Part<QPlainTextEdit>(*Form, "RichEdit1")->setFocus(Qt::MouseFocusReason);
   QApplication::processEvents();
+  ASSERT_FALSE(EditorSlots().ActiveEditor);
+  Dialogs.Answers = {TResult::Yes, TResult::No};
+  Dialogs.Choices = {Source, Path("prog.s19")};
   Part<QAction>(*Form, "actDownload")->trigger();
-  EXPECT_TRUE(Dialogs.Messages.empty());
-  EXPECT_EQ(Dialogs.Files.size(), 1u);
+  EXPECT_EQ(Dialogs.Texts(), (QStringList{"Do you want to save your changes first?",
+                                          "Do you want to assemble the file again?"}));
+  ASSERT_EQ(Dialogs.Files.size(), 2u);
+  EXPECT_TRUE(Dialogs.Files[0].Save);
+  EXPECT_EQ(Dialogs.Files[0].Directory, Source);
+  EXPECT_EQ(ReadFile(Source), "        ORG     $C100\n");
+  EXPECT_EQ(Receive(12), QByteArray("S9030000FC\r\n"));
 }
 
 TEST_F(DownloadTest, PasteSendsTheTextAsItIsAndCopyAllTakesEveryLine) {
