@@ -96,6 +96,7 @@ TEST_F(EditorTest, AFileThatCannotBeReadChangesNothing) {
     EXPECT_EQ(Editor->FilePath(), Path("a.asm"));
     EXPECT_EQ(Control()->text(), "kept\n");
   }
+  EXPECT_FALSE(fifo.WaitIsOver()) << "the open waited for a writer";
 }
 
 TEST_F(EditorTest, CanSaveAndFindFollowTheText) {
