@@ -28,19 +28,12 @@ void ClearIfOwn(std::shared_ptr<Slot>& slot, Editor* editor) {
 }  // namespace
 
 // A dialog takes the keyboard, and its window gives it back to the control that had it
-// last, which may be a menu bar left with Escape: the editor takes it back itself. Once
-// nested dialogs have gone, a window manager may leave no window active at all: the main
-// window asks to be the active one again.
+// last, which may be a menu bar left with Escape: the editor takes it back itself.
 class TEditorForm::TKeyboardBack {
  public:
   explicit TKeyboardBack(TEditorForm& form) : FForm(&form), FHad(form.HasKeyboard()) {}
   ~TKeyboardBack() {
-    if (!FForm) return;
-    if (QWidget* window = FForm->window(); window->isVisible()) {
-      window->raise();
-      window->activateWindow();
-    }
-    if (FHad) FForm->SynEditor->setFocus(Qt::OtherFocusReason);
+    if (FHad && FForm) FForm->SynEditor->setFocus(Qt::OtherFocusReason);
   }
   TKeyboardBack(const TKeyboardBack&) = delete;
   TKeyboardBack& operator=(const TKeyboardBack&) = delete;
