@@ -14,8 +14,10 @@
 #include <stdexcept>
 
 #include "AfDataDispatcher.h"
+#include "Beep.h"
 #include "ErrorHandler.h"
 #include "SystemDialogs.h"
+#include "Windows1252.h"
 
 namespace {
 // The log is a regular file, an existing one or a new one. It is opened without blocking, so
@@ -106,14 +108,17 @@ void TAfDataTerminal::Put(unsigned char c) {
     case '\t': FColumn = std::min(kColumns - 1, (FColumn / 8 + 1) * 8); return;
     default: break;
   }
-  if (c < 0x20 || c == 0x7F) return;  // other control characters move nothing
+  // Bytes arrive in the board's code page, as the editor's sources are written.
+  const char16_t shown = Windows1252::CharacterOf(c);
+  // Other control characters, the five the code page leaves undefined among them, move nothing.
+  if (c < 0x20 || c == 0x7F || (shown >= 0x80 && shown < 0xA0)) return;
   if (FColumn >= kColumns) {
     NewLine();
     FColumn = 0;
   }
   QString& line = FLines[FRow];
   if (line.size() <= FColumn) line.append(QString(FColumn - line.size() + 1, ' '));
-  line[FColumn] = QChar(c);  // Latin-1: the byte is the code point
+  line[FColumn] = QChar(shown);
   ++FColumn;
 }
 
@@ -197,8 +202,13 @@ void TAfDataTerminal::keyPressEvent(QKeyEvent* event) {
   }
   event->accept();
   Guarded(this, [&] {
-    for (const QChar c : text)
-      if (c.unicode() <= 0xFF) FDispatcher->WriteChar(char(c.unicode()));
+    for (const char32_t c : text.toUcs4()) {
+      // A character the board's code page lacks cannot be sent.
+      if (const int b = Windows1252::ByteOf(c); b >= 0)
+        FDispatcher->WriteChar(char(b));
+      else
+        MessageBeep(0);
+    }
   });
 }
 

@@ -38,19 +38,19 @@ char32_t NextCharacter(const QByteArray& utf8, qsizetype& at) {
   return c;
 }
 
-// The byte of a character beyond ASCII, or -1 when the code page lacks it.
+}  // namespace
+
+namespace Windows1252 {
+
 int ByteOf(char32_t c) {
-  if (c >= 0xA0 && c <= 0xFF) return int(c);
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return int(c);
   const auto* found = std::find(kHighControls.begin(), kHighControls.end(), c);
   return found == kHighControls.end() ? -1 : 0x80 + int(found - kHighControls.begin());
 }
 
-char32_t CharacterOf(unsigned char b) {
-  return b < 0x80 || b >= 0xA0 ? char32_t(b) : char32_t(kHighControls[b - 0x80]);
+char16_t CharacterOf(unsigned char b) {
+  return b < 0x80 || b >= 0xA0 ? char16_t(b) : kHighControls[b - 0x80];
 }
-}  // namespace
-
-namespace Windows1252 {
 
 QByteArray ToUtf8(const QByteArray& bytes) {
   QByteArray out;
@@ -85,7 +85,7 @@ QString ToText(const QByteArray& bytes) {
   QString text;
   text.reserve(bytes.size());
   // Every character of the code page is in the Basic Multilingual Plane.
-  for (const char ch : bytes) text += QChar(char16_t(CharacterOf(static_cast<unsigned char>(ch))));
+  for (const char ch : bytes) text += QChar(CharacterOf(static_cast<unsigned char>(ch)));
   return text;
 }
 
@@ -93,8 +93,7 @@ bool FromText(const QString& text, QByteArray& bytes) {
   bytes.clear();
   bytes.reserve(text.size());
   for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    const int b = u < 0x80 ? int(u) : ByteOf(u);
+    const int b = ByteOf(c.unicode());
     if (b < 0) return false;
     bytes += char(b);
   }

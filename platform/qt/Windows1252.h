@@ -17,6 +17,11 @@ bool FromUtf8(const QByteArray& utf8, QByteArray& bytes, char32_t& missing);
 
 QString ToText(const QByteArray& bytes);
 
+// One byte's character; every one is in the Basic Multilingual Plane.
+char16_t CharacterOf(unsigned char byte);
+// One character's byte, or -1 when the code page lacks it.
+int ByteOf(char32_t c);
+
 // False when a character has no byte in the code page.
 bool FromText(const QString& text, QByteArray& bytes);
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include "AfComPort.h"
 #include "AfDataDispatcher.h"
 #include "AfDataTerminal.h"
+#include "Beep.h"
 #include "FileSizeLimit.h"
 #include "PtyPair.h"
 #include "PtyReceive.h"
@@ -291,6 +293,8 @@ TEST(AfDataTerminal, MovesItsCaretAsATerminal) {
       {"a\tb", {"a       b"}, 0},
       {"x  \r\n\r\n", {"x", "", ""}, 2},
       {QByteArray("\xE4\xF6\xFC\xDF\x01\x7F!", 7), {QString::fromUtf8("äöüß!")}, 0},
+      // The board's code page: 0x81 is one of the five bytes it leaves undefined.
+      {QByteArray("\x80\x81\x9F\x96", 4), {QString::fromUtf8("€Ÿ–")}, 0},
       {QByteArray(85, 'z'), {QString(80, 'z'), "zzzzz"}, 1},
   };
   for (const auto& c : cases) {
@@ -324,6 +328,18 @@ TEST_F(AfDispatcherTest, TerminalShowsWhatArrivesAndSendsEachKey) {
   QTest::keyClick(&terminal, Qt::Key_Tab);
   QTest::keyClick(&terminal, Qt::Key_Backspace);
   EXPECT_EQ(Pty.Receive(5), QByteArray("Ab\r\t\b"));
+
+  // Typed characters go in the board's code page; one it lacks goes nowhere, with a beep.
+  int beeps = 0;
+  const auto oldBeep = SetBeepHandler([&](unsigned) { ++beeps; });
+  for (const QString& typed :
+       {QString::fromUtf8("€"), QString::fromUtf8("Ω"), QString::fromUtf8("ä")}) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+    QApplication::sendEvent(&terminal, &press);
+  }
+  SetBeepHandler(oldBeep);
+  EXPECT_EQ(Pty.Receive(2), QByteArray("\x80\xE4"));
+  EXPECT_EQ(beeps, 1);
 
   Dispatcher.SignalClear();
   EXPECT_EQ(terminal.LineCount(), 1);
