@@ -42,7 +42,7 @@ TEST_F(IdeSettingsTest, AUsersStepsWriteTheFileAsTheyAlwaysDid) {
                           "Unknown=kept\n\n[Assembler]\nSelectedFamily=68hc11\nHC11AssemblerPath=" +
                           dir +
                           "/as11\n\n[Wytec]\nEnabled=0\nCOM Port=COM 2\nBoard=EVBplus\n\n"
-                          "[COM PORT]\nEnableCOMPort=1\nCOM Number=1\nParity=even\n\n"
+                          "[COM PORT]\nEnableCOMPort=1\nParity=even\n\n"
                           "[Ports]\nCOM1=" +
                           QByteArray(Pty.Path.c_str()) + "\n\n[MRUFiles]\nMRUFile1=" + dir +
                           "/caf\xe9.asm\n"));
@@ -108,8 +108,8 @@ MPU=
 
 [COM PORT]
 EnableCOMPort=0
-COM Number=1
 Parity=None
+COM Number=1
 Baud Rate=9600
 Databits=8
 Stopbits=1
