@@ -1,6 +1,8 @@
 #include "dlgConfirmReplace.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMargins>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -65,6 +67,19 @@ void TConfirmReplaceDialog::PrepareShow(const QRect& editorRect, int X, int Y1, 
   const int top = Y2 > lowerThird ? Y1 - H - 4 : Y2 + 4;
   // The bounds are the frame's; the geometry set is the client area inside it.
   setGeometry(QRect(left, top, W, H).marginsRemoved(frame));
+}
+
+void TConfirmReplaceDialog::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+  if (plain)
+    for (QPushButton* button : {btnReplace, btnSkip, btnCancel, btnReplaceAll})
+      if (QKeySequence::mnemonic(button->text()) ==
+          QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(event->key())))) {
+        event->accept();
+        button->click();
+        return;
+      }
+  QDialog::keyPressEvent(event);
 }
 
 QMargins TConfirmReplaceDialog::FrameMargins() const {

@@ -25,6 +25,10 @@ class TConfirmReplaceDialog : public QDialog {
   // screen coordinates, clear of the occurrence's line.
   void PrepareShow(const QRect& editorRect, int X, int Y1, int Y2, const QString& searchText);
 
+ protected:
+  // A button's letter works without Alt, as it does on the buttons of a Windows dialog.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   // The window frame around the client area, or the owner window's while none is known yet.
   QMargins FrameMargins() const;

@@ -2,6 +2,7 @@
 
 #include <QCompleter>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace Norbex {
@@ -108,6 +109,12 @@ bool TTextSearchDialog::GetSearchBackwards() const {
 
 void TTextSearchDialog::SetSearchBackwards(bool value) {
   rgSearchDirectionItems->button(value ? 1 : 0)->setChecked(true);
+}
+
+void TTextSearchDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  cbSearchText->setFocus(Qt::OtherFocusReason);
+  cbSearchText->lineEdit()->selectAll();
 }
 
 void TTextSearchDialog::done(int result) {

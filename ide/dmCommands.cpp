@@ -161,30 +161,40 @@ void TCommandsDataModule::SaveAs(IFileCommands& commands) {
     window->SetCurrentFile(name);
 }
 
-bool TCommandsDataModule::SaveAndAssemble(const std::function<bool()>& assemble) {
-  using SystemDialogs::TButtons;
-  using SystemDialogs::TIcon;
-  using SystemDialogs::TResult;
-  if (NothingToSave()) return true;
-  // The question box takes the focus, and with it the active slots: hold them first.
-  const auto commands = EditorSlots().ActiveFileCommands;
-  const auto editor = EditorSlots().ActiveEditor;
-  const auto askYes = [](const QString& caption, const QString& text) {
-    return SystemDialogs::Message(DialogParent(), {caption, text, TButtons::YesNo, TIcon::None}) ==
-           TResult::Yes;
-  };
-  if (!askYes("Save Changes", "Do you want to save your changes first?")) return true;
+namespace {
+bool AskYes(const QString& caption, const QString& text) {
+  using namespace SystemDialogs;
+  return Message(DialogParent(), {caption, text, TButtons::YesNo, TIcon::None}) == TResult::Yes;
+}
+}  // namespace
+
+TCommandsDataModule::TSaveFirst TCommandsDataModule::AskSaveFirst(
+    const std::shared_ptr<IEditor>& editor) {
+  const auto commands = std::dynamic_pointer_cast<IFileCommands>(editor);
+  if (!commands || !commands->CanSave()) return TSaveFirst::NotAsked;
+  if (!AskYes("Save Changes", "Do you want to save your changes first?")) return TSaveFirst::No;
   SaveAs(*commands);
-  // A cancelled or failed save leaves nothing new to assemble or send.
-  if (editor && editor->IsModified()) return false;
-  if (!askYes("Assemble Changes", "Do you want to assemble the file again?")) return true;
+  return editor->IsModified() || editor->FilePath().isEmpty() ? TSaveFirst::NotSaved
+                                                              : TSaveFirst::Saved;
+}
+
+bool TCommandsDataModule::SaveAndAssemble(const std::shared_ptr<IEditor>& editor,
+                                          const std::function<bool()>& assemble) {
+  switch (AskSaveFirst(editor)) {
+    case TSaveFirst::Saved: break;
+    // A cancelled or failed save leaves nothing new to assemble or send.
+    case TSaveFirst::NotSaved: return false;
+    case TSaveFirst::NotAsked:
+    case TSaveFirst::No: return true;
+  }
+  if (!AskYes("Assemble Changes", "Do you want to assemble the file again?")) return true;
   if (assemble()) return true;
   // The S-record file on disk is an earlier run's, not the text just saved.
   SystemDialogs::Message(
       DialogParent(),
       {QStringLiteral("Error"),
        "The assembly did not succeed, so nothing is downloaded - see the Messages page",
-       TButtons::Ok, TIcon::Error});
+       SystemDialogs::TButtons::Ok, SystemDialogs::TIcon::Error});
   return false;
 }
 

@@ -81,10 +81,16 @@ class TCommandsDataModule : public QObject {
   // Save As of the given editor's commands; its name becomes the current file. The caller
   // holds them from before any question it asked, which took the focus and the slots along.
   void SaveAs(IFileCommands& commands);
-  // Download's questions: save the focused editor's changes (Save As) and then assemble
-  // them with `assemble`. False when nothing may be sent: the save was cancelled or failed,
-  // or the assembly did not succeed.
-  bool SaveAndAssemble(const std::function<bool()>& assemble);
+  // The save question of Assemble and Download, asked about `editor` whatever has the
+  // focus: a file assembled or sent that is not the editor's text would be a wrong result.
+  // Yes is Save As, pre-set to the editor's file.
+  enum class TSaveFirst { NotAsked, No, Saved, NotSaved };
+  TSaveFirst AskSaveFirst(const std::shared_ptr<IEditor>& editor);
+  // Download's questions about `editor`: save its changes and then assemble them with
+  // `assemble`. False when nothing may be sent: the save was cancelled or failed, or the
+  // assembly did not succeed.
+  bool SaveAndAssemble(const std::shared_ptr<IEditor>& editor,
+                       const std::function<bool()>& assemble);
 
  private:
   QAction* NewAction(const QString& category, const QString& caption, const QKeySequence& shortcut,

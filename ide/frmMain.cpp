@@ -530,22 +530,8 @@ void TMainForm::AddMessage(const QString& line) {
 void TMainForm::ShowError(const QString& text) { Ask(this, text, TIcon::Error, TButtons::Ok); }
 
 bool TMainForm::SaveBeforeAssembling() {
-  // The question is about the editor's text, wherever the focus is.
-  const auto editor = GetEditor();
-  const auto files = std::dynamic_pointer_cast<IFileCommands>(editor);
-  if (FCurrentFile.isEmpty() || !files || !files->CanSave()) return true;
-  if (Ask(this, "Do you want to save your changes first?", TIcon::None, TButtons::YesNo,
-          "Save Changes") != TResult::Yes)
-    return true;
-  if (!editor->FilePath().isEmpty()) {
-    files->PerformSave();
-    return !editor->IsModified();
-  }
-  QString name;
-  files->PerformSaveAs(name);
-  if (name.isEmpty()) return false;
-  SetCurrentFile(name);
-  return !editor->IsModified();
+  if (FCurrentFile.isEmpty()) return true;
+  return FCommands->AskSaveFirst(GetEditor()) != TCommandsDataModule::TSaveFirst::NotSaved;
 }
 
 void TMainForm::actAssembleExecute() { Assemble(); }
@@ -555,7 +541,7 @@ void TMainForm::actDownloadExecute() {
     ShowError("Error - please configure your COM port in View..Options");
     return;
   }
-  if (!FCommands->SaveAndAssemble([this] { return Assemble(); })) return;
+  if (!FCommands->SaveAndAssemble(GetEditor(), [this] { return Assemble(); })) return;
   FTerminalPage->Download(FCurrentFile);
 }
 

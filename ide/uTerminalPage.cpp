@@ -15,10 +15,12 @@
 #include "AfComPort.h"
 #include "AfDataDispatcher.h"
 #include "AfDataTerminal.h"
+#include "EditorControl.h"
 #include "ErrorHandler.h"
 #include "FileFilter.h"
 #include "RegularFile.h"
 #include "SystemDialogs.h"
+#include "Windows1252.h"
 #include "uAssemblerRun.h"
 #include "uIdeSettings.h"
 
@@ -40,7 +42,7 @@ QByteArray ReadSRecordFile(const QString& fileName) {
       read == TFileRead::Missing ? QStringLiteral("The file does not exist.")
       : read == TFileRead::TooLarge
           ? QStringLiteral("It is larger than %1 MB.").arg(kMaxSRecordFileSize >> 20)
-          : QStringLiteral("It is no regular file, or it cannot be read.");
+          : QStringLiteral("It is not a regular file, or it cannot be read.");
   throw std::runtime_error(
       QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason).toStdString());
 }
@@ -189,9 +191,23 @@ void TTerminalPage::TerminalCopyPopItemClick() {
 }
 
 void TTerminalPage::TerminalPastePopItemClick() {
+  // The terminal's characters are bytes of the Windows code page; line ends go as they are.
+  QByteArray bytes;
+  char32_t missing = 0;
+  if (!Windows1252::FromUtf8(QApplication::clipboard()->text().toUtf8(), bytes, missing)) {
+    // Half a text typed into the board is worse than none.
+    SystemDialogs::TMessage message;
+    message.Caption = QCoreApplication::applicationName();
+    message.Text = QStringLiteral(
+                       "The character \"%1\" (%2) cannot be sent: it does not exist in the "
+                       "terminal's Windows-1252 code page.\r\n\r\nNothing was sent.")
+                       .arg(QString::fromUcs4(&missing, 1), CharacterCode(missing));
+    message.Icon = SystemDialogs::TIcon::Error;
+    SystemDialogs::Message(&FWindow, message);
+    return;
+  }
   auto stream = std::make_unique<QBuffer>();
-  // The terminal's characters are bytes; line ends go as they are.
-  stream->setData(QApplication::clipboard()->text().toLatin1());
+  stream->setData(bytes);
   stream->open(QIODevice::ReadOnly);
   stream->seek(0);
   AfDataDispatcher1->WriteStream(stream.release(), true);

@@ -52,6 +52,11 @@ TACIAAnschlussForm::TACIAAnschlussForm(QWidget* parent) : QDialog(parent) {
           &TACIAAnschlussForm::ACIAIsConnectedRadioButtonClick);
   connect(ACIANoConnectRadioButton, &QRadioButton::clicked, this,
           &TACIAAnschlussForm::ACIANoConnectRadioButtonClick);
+  // The keyboard comes into the group of radio buttons at the checked one.
+  StartInFirstField(this, [this]() -> QWidget* {
+    return ACIAIsConnectedRadioButton->isChecked() ? ACIAIsConnectedRadioButton
+                                                   : ACIANoConnectRadioButton;
+  });
 }
 
 void TACIAAnschlussForm::ACIAIsConnectedRadioButtonClick() {

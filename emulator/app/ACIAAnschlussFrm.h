@@ -15,6 +15,7 @@ class TACIAAnschlussForm : public QDialog {
   void Prefill(int connectedPort);
   int GetChosenPort() const;
 
+ private:
   QRadioButton* ACIAIsConnectedRadioButton;
   QComboBox* ACIAComPortComboBox;
   QRadioButton* ACIANoConnectRadioButton;

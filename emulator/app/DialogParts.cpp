@@ -4,10 +4,12 @@
 
 #include <QBoxLayout>
 #include <QDialog>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <QTimer>
 
 void AddOkCancelButtons(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok,
                         QPushButton*& cancel) {
@@ -33,6 +35,38 @@ QLineEdit* MakeAddressEdit(QWidget* parent, const char* name, const char* value,
   edit->setToolTip(hint);
   edit->setMaximumWidth(80);
   return edit;
+}
+
+namespace {
+class TFirstField : public QObject {
+ public:
+  TFirstField(QDialog* dialog, std::function<QWidget*()> first)
+      : QObject(dialog), FFirst(std::move(first)) {}
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    // Before the dialog gives the keyboard to the control that had it last.
+    if (event->type() != QEvent::Show || event->spontaneous()) return false;
+    if (QWidget* field = FFirst()) {
+      field->setFocus(Qt::TabFocusReason);
+      // Once the dialog is up: the focus it gives a masked edit as it opens puts the cursor
+      // at the edit's first blank.
+      if (auto* edit = qobject_cast<QLineEdit*>(field))
+        QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+    }
+    return false;
+  }
+
+ private:
+  std::function<QWidget*()> FFirst;
+};
+}  // namespace
+
+void StartInFirstField(QDialog* dialog, std::function<QWidget*()> first) {
+  dialog->installEventFilter(new TFirstField(dialog, std::move(first)));
+}
+
+void StartInFirstField(QDialog* dialog, QWidget* first) {
+  StartInFirstField(dialog, [first] { return first; });
 }
 
 int CaptionWidth(const QDialog* dialog) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "DialogParts.h"
 #include "ProgramIcon.h"
 
 TInfoForm::TInfoForm(QWidget* parent) : QDialog(parent) {
@@ -53,4 +54,5 @@ TInfoForm::TInfoForm(QWidget* parent) : QDialog(parent) {
   setFixedSize(sizeHint());
 
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+  StartInFirstField(this, OKButton);
 }

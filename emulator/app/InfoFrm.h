@@ -8,5 +8,7 @@ class TInfoForm : public QDialog {
   Q_OBJECT
  public:
   explicit TInfoForm(QWidget* parent = nullptr);
+
+ private:
   QPushButton* OKButton;
 };

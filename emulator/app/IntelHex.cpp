@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "AddrDecoder.h"
+#include "FileErrorTexts.h"
 #include "RegularFile.h"
 
 namespace {
@@ -101,13 +102,18 @@ bool ReadIntelHexText(std::string_view text, TAddressDecoder& decoder) {
   return false;
 }
 
-THexFileLoad LoadIntelHexFile(const std::string& path, TAddressDecoder& decoder) {
+THexFileLoad LoadIntelHexFile(const std::string& path, TAddressDecoder& decoder,
+                              std::string* reason) {
   std::string text;
-  switch (ReadRegularFile(path, text, MaxHexFileSize)) {
+  int error = 0;
+  const TFileRead read = ReadRegularFile(path, text, MaxHexFileSize, error);
+  switch (read) {
     case TFileRead::Ok:
       return ReadIntelHexText(text, decoder) ? THexFileLoad::Loaded : THexFileLoad::Invalid;
     case TFileRead::TooLarge: return THexFileLoad::Invalid;
-    default: return THexFileLoad::Unreadable;
+    default:
+      if (reason) *reason = GermanLoadReason(read, error, MaxHexFileSize);
+      return THexFileLoad::Unreadable;
   }
 }
 

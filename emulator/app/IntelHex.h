@@ -19,8 +19,9 @@ bool ReadIntelHexText(std::string_view text, TAddressDecoder& decoder);
 constexpr std::size_t MaxHexFileSize = 1 << 20;
 enum class THexFileLoad { Loaded, Unreadable, Invalid };
 // Only a regular file is read (a FIFO cannot hang the load); a larger file than
-// MaxHexFileSize is Invalid.
-THexFileLoad LoadIntelHexFile(const std::string& path, TAddressDecoder& decoder);
+// MaxHexFileSize is Invalid. `reason`, when given, gets why a file is Unreadable, in German.
+THexFileLoad LoadIntelHexFile(const std::string& path, TAddressDecoder& decoder,
+                              std::string* reason = nullptr);
 
 // Records of 16 bytes (the last holds the rest) for first..last inclusive, read with peek,
 // followed by the end record.

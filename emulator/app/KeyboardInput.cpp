@@ -60,9 +60,7 @@ void TKeyboardInput::FormKeyDown(const QKeyEvent& event) {
   }
   TakeWaitingRelease();
   if (MenuInUse()) return ReleaseHeldKeys();
-  const Qt::KeyboardModifiers mods = event.modifiers();
-  const std::vector<TKeypadKey> keys =
-      KeysPressedBy(event.key(), mods & Qt::ControlModifier, mods & Qt::AltModifier);
+  const std::vector<TKeypadKey> keys = KeysPressedBy(event);
   if (keys.empty()) return;
   std::vector<TKeypadKey>& held = FHeldKeys[physical];
   for (TKeypadKey key : keys) {
@@ -75,8 +73,7 @@ void TKeyboardInput::FormKeyUp(const QKeyEvent& event) {
   if (event.isAutoRepeat()) return;
   TakeWaitingRelease();
   if (MenuInUse()) return ReleaseHeldKeys();
-  FWaitingRelease = TRelease{PhysicalKeyOf(event), event.timestamp(),
-                             KeysReleasedBy(event.key(), event.modifiers() & Qt::AltModifier)};
+  FWaitingRelease = TRelease{PhysicalKeyOf(event), event.timestamp(), KeysReleasedBy(event)};
   FReleaseTimer.start();
 }
 

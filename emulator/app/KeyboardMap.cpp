@@ -1,11 +1,48 @@
 #include "KeyboardMap.h"
 
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <Qt>
 #include <string>
 
 namespace {
+// The digit a key of the main row or the number block stands for, by its XKB key code (the
+// Linux input code plus 8), as the X and Wayland platforms give it; -1 for any other key.
+int DigitAtScanCode(quint32 scanCode) {
+  if (scanCode >= 10 && scanCode <= 19) return scanCode == 19 ? 0 : int(scanCode) - 9;
+  switch (scanCode) {
+    case 90: return 0;
+    case 87: return 1;
+    case 88: return 2;
+    case 89: return 3;
+    case 83: return 4;
+    case 84: return 5;
+    case 85: return 6;
+    case 79: return 7;
+    case 80: return 8;
+    case 81: return 9;
+    default: return -1;
+  }
+}
+
+// The X and Wayland platforms give XKB key codes; the offscreen one gives what its events were
+// made with. Other platforms' codes mean other keys.
+bool ScanCodesAreXkb() {
+  static const bool xkb = [] {
+    const QString platform = QGuiApplication::platformName();
+    return platform == "xcb" || platform.startsWith("wayland") || platform == "offscreen";
+  }();
+  return xkb;
+}
+
 // The label of a PC key as the keypad table names it; empty for a key it cannot name.
-std::string PcKeyOf(int qtKey) {
+std::string PcKeyOf(const QKeyEvent& event) {
+  if (const int digit = ScanCodesAreXkb() ? DigitAtScanCode(event.nativeScanCode()) : -1;
+      digit >= 0)
+    return std::string(1, char('0' + digit));
+  const int qtKey = event.key();
+  // Without a scan code (a test's or another platform's event) the number block still gives
+  // its digits here.
   if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
     return std::string(1, char(qtKey));
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F35)
@@ -21,9 +58,10 @@ std::string PcKeyOf(int qtKey) {
 }
 
 // In table order, so a letter's data key comes before its function or special key.
-std::vector<TKeypadKey> KeysOf(int qtKey, bool anyCtrl, bool ctrl) {
+std::vector<TKeypadKey> KeysOf(const QKeyEvent& event, bool anyCtrl, bool ctrl) {
   std::vector<TKeypadKey> keys;
-  const std::string pcKey = PcKeyOf(qtKey);
+  if (event.modifiers() & Qt::AltModifier) return keys;
+  const std::string pcKey = PcKeyOf(event);
   if (pcKey.empty()) return keys;
   for (const TKeypadKeyDef& def : KeypadKeyDefs())
     if (pcKey == def.PcKey && (anyCtrl || def.WithCtrl == ctrl)) keys.push_back(def.Key);
@@ -31,12 +69,10 @@ std::vector<TKeypadKey> KeysOf(int qtKey, bool anyCtrl, bool ctrl) {
 }
 }  // namespace
 
-std::vector<TKeypadKey> KeysPressedBy(int qtKey, bool ctrl, bool alt) {
-  if (alt) return {};
-  return KeysOf(qtKey, false, ctrl);
+std::vector<TKeypadKey> KeysPressedBy(const QKeyEvent& event) {
+  return KeysOf(event, false, event.modifiers() & Qt::ControlModifier);
 }
 
-std::vector<TKeypadKey> KeysReleasedBy(int qtKey, bool alt) {
-  if (alt) return {};
-  return KeysOf(qtKey, true, false);
+std::vector<TKeypadKey> KeysReleasedBy(const QKeyEvent& event) {
+  return KeysOf(event, true, false);
 }

@@ -3,8 +3,14 @@
 
 #include "KeypadKeys.h"
 
-// Keypad keys a PC key (a Qt::Key; the number block gives the same keys) presses; none while
-// Alt is held.
-std::vector<TKeypadKey> KeysPressedBy(int qtKey, bool ctrl, bool alt);
+class QKeyEvent;
+
+// A PC key goes by what it is without Shift, as a Windows virtual-key code does: a digit key
+// of the main row or the number block by its place on the keyboard (its scan code, which
+// Shift and the layout leave alone), letters, plus and minus by their Qt key. The number
+// block also by its digit where a platform gives no scan code.
+
+// Keypad keys a PC key presses; none while Alt is held.
+std::vector<TKeypadKey> KeysPressedBy(const QKeyEvent& event);
 // Keypad keys a PC key releases, with or without Ctrl; none while Alt is held.
-std::vector<TKeypadKey> KeysReleasedBy(int qtKey, bool alt);
+std::vector<TKeypadKey> KeysReleasedBy(const QKeyEvent& event);

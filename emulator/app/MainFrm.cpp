@@ -19,14 +19,14 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "ACIAAnschlussFrm.h"
 #include "ActionMenuItem.h"
 #include "AddrDecoder.h"
 #include "CycleCounterPanel.h"
+#include "EmulatorSettings.h"
+#include "FileErrorTexts.h"
 #include "IdleHandler.h"
 #include "InfoFrm.h"
 #include "IntelHex.h"
@@ -35,7 +35,6 @@
 #include "MessageMemoView.h"
 #include "ModalDialogs.h"
 #include "ProgramIcon.h"
-#include "Registry.h"
 #include "RemoteConnection.h"
 #include "ResetPulsBreiteFrm.h"
 #include "RunLoop.h"
@@ -50,8 +49,6 @@
 
 namespace zelto {
 
-const QString TMainForm::RegistryKey = "\\Software\\Vessmark Orlund\\Trev\\Zelto";
-
 namespace {
 constexpr int ClientWidth = 439;
 constexpr int ClientHeight = 331;
@@ -61,28 +58,6 @@ constexpr int RightColumnWidth = 330;
 constexpr int DisplayHeight = 98;
 
 const char* const HexFilter = "Intel Hex-Format (*.hex)";
-
-// A file error as the system names it, in German for the causes a user can remedy.
-QString GermanFileError(const QString& reason) {
-  static const struct {
-    int Error;
-    const char* Text;
-  } known[] = {
-      {EACCES, "Keine Schreibberechtigung"},
-      {EPERM, "Keine Schreibberechtigung"},
-      {ENOSPC, "Der Datenträger ist voll"},
-      {EDQUOT, "Das Speicherkontingent ist erschöpft"},
-      {EFBIG, "Die Datei wird zu groß"},
-      {EROFS, "Das Dateisystem ist schreibgeschützt"},
-      {ENOENT, "Der Ordner fehlt"},
-      {ENOTDIR, "Ein Teil des Pfades ist kein Ordner"},
-      {EISDIR, "An Stelle der Datei steht ein Ordner"},
-      {EIO, "Ein- und Ausgabefehler des Datenträgers"},
-  };
-  for (const auto& k : known)
-    if (reason == QString::fromLocal8Bit(std::strerror(k.Error))) return QString::fromUtf8(k.Text);
-  return reason;
-}
 
 QFrame* Bevel(QWidget* parent, int y) {
   auto* line = new QFrame(parent);
@@ -106,26 +81,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FMachine(FMachineOw
   SetCycleCounting(false);
   SetRunning(false);
   ReadSettings();
-  ReadPortMap();
 
   FIdle = new TIdleHandler(this);
   FIdle->SetOnIdle([this](bool& done) { ApplicationIdle(done); });
-  for (const TKeypadKeyDef& def : KeypadKeyDefs()) {
-    if (!def.InMatrix) continue;
-    TKeyboardButton* button = GetKeyboardButton(def.Key);
-    const TKeypadKey key = def.Key;
-    button->OnButtonDown = [this, key](TKeyboardButton*) { KeypadKeyChanged(key, true); };
-    button->OnButtonUp = [this, key](TKeyboardButton*) { KeypadKeyChanged(key, false); };
-  }
-  GetKeyboardButton(TKeypadKey::SpezF4)->OnButtonDown = [this](TKeyboardButton*) {
-    KeyboardButtonSpezF4ButtonDown();
-  };
-  GetKeyboardButton(TKeypadKey::SpezF4)->OnButtonUp = [this](TKeyboardButton*) {
-    KeyboardButtonSpezF4ButtonUp();
-  };
-  GetKeyboardButton(TKeypadKey::SpezC)->OnButtonUp = [this](TKeyboardButton*) {
-    KeyboardButtonSpezCButtonUp();
-  };
+  FKeypadState.OnChanged = [this] { KeypadStateChanged(); };
   FKeyboardInput = std::make_unique<TKeyboardInput>(
       *this, [this](TKeypadKey key, bool down) { SetKeypadKeyDown(key, down); });
 
@@ -234,7 +193,7 @@ void TMainForm::CreateControls() {
   MainStatusBar->addWidget(StatusPanels[0]);
   MainStatusBar->addWidget(StatusPanels[1], 1);
 
-  DataSocket = new QTcpSocket(this);
+  DataSocket = new TClientSocket(this);
   DataSocket->setObjectName("DataSocket");
 
   MainOpenDialog.Filter = HexFilter;
@@ -418,47 +377,37 @@ void TMainForm::CreateWindowItems(QMenu* ansicht) {
 }
 
 void TMainForm::CreateSpeedButtons() {
-  struct TButton {
-    QToolButton** Button;
-    const char* Name;
-    const char* Hint;
-    const char* Picture;
+  using M = TMainForm;
+  struct TCommandButton {
+    QToolButton* M::*Button;
+    TSpeedButtonLook Look;
+    std::function<void()> Click;
   };
-  const TButton buttons[] = {
-      {&OeffnenSpeedButton, "OeffnenSpeedButton", "Datei öffnen", "open"},
-      {&SpeichernUnterSpeedButton, "SpeichernUnterSpeedButton", "Datei speichern unter", "save"},
-      {&SystemStartenSpeedButton, "SystemStartenSpeedButton", "System starten", "start"},
-      {&SystemAnhaltenSpeedButton, "SystemAnhaltenSpeedButton", "System anhalten", "stop"},
-      {&SpeicherAnzeigenSpeedButton, "SpeicherAnzeigenSpeedButton", "Programmspeicher anzeigen",
-       "memory"},
-      {&DisassemblerAnzeigenSpeedButton, "DisassemblerAnzeigenSpeedButton",
-       "Disassemblerfenster anzeigen", "disasm"},
-      {&CPUFensterAnzeigenSpeedButton, "CPUFensterAnzeigenSpeedButton",
-       "CPU-Fenster anzeigen/ausblenden", "cpu"},
-      {&ParallelenPortAAnzSpeedButton, "ParallelenPortAAnzSpeedButton",
-       "Parallelen Port A anzeigen/ausblenden", "porta"},
-      {&ParallelenPortBAnzSpeedButton, "ParallelenPortBAnzSpeedButton",
-       "Parallelen Port B anzeigen/ausblenden", "portb"},
-      {&Timer1AnzeigenSpeedButton, "Timer1AnzeigenSpeedButton", "Timer 1 anzeigen/ausblenden",
-       "timer1"},
-      {&Timer2AnzeigenSpeedButton, "Timer2AnzeigenSpeedButton", "Timer 2 anzeigen/ausblenden",
-       "timer2"},
-      {&Timer3AnzeigenSpeedButton, "Timer3AnzeigenSpeedButton", "Timer 3 anzeigen/ausblenden",
-       "timer3"},
+  const TCommandButton commands[] = {
+      {&M::OeffnenSpeedButton,
+       {"OeffnenSpeedButton", "Datei öffnen", "open"},
+       [this] { OeffnenMenuItemClick(); }},
+      {&M::SpeichernUnterSpeedButton,
+       {"SpeichernUnterSpeedButton", "Datei speichern unter", "save", true},
+       [this] { SpeichernUnterMenuItemClick(); }},
+      {&M::SystemStartenSpeedButton,
+       {"SystemStartenSpeedButton", "System starten", "start"},
+       [this] { SystemStartenMenuItemClick(); }},
+      {&M::SystemAnhaltenSpeedButton,
+       {"SystemAnhaltenSpeedButton", "System anhalten", "stop", true},
+       [this] { SystemAnhaltenMenuItemClick(); }},
+      {&M::SpeicherAnzeigenSpeedButton,
+       {"SpeicherAnzeigenSpeedButton", "Programmspeicher anzeigen", "memory"},
+       [this] { ProgrammspeicherMenuItem->trigger(); }},
+      {&M::DisassemblerAnzeigenSpeedButton,
+       {"DisassemblerAnzeigenSpeedButton", "Disassemblerfenster anzeigen", "disasm", true},
+       [this] { DisassembliertMenuItem->trigger(); }},
   };
   int x = 4;
-  for (std::size_t i = 0; i < std::size(buttons); ++i) {
-    auto* b = new QToolButton(MainSpeedBarPanel);
-    b->setObjectName(buttons[i].Name);
-    b->setToolTip(buttons[i].Hint);
-    b->setIcon(SpeedButtonIcon(buttons[i].Picture));
-    b->setIconSize(QSize(20, 20));
-    b->setAutoRaise(true);
-    b->setGeometry(x, 3, 24, 24);
-    *buttons[i].Button = b;
-    x += 24;
-    if (i == 1 || i == 3 || i == 5) x += 10;
-  }
+  for (const TCommandButton& c : commands) this->*c.Button = AddSpeedButton(c.Look, x);
+  for (TDeviceWindowCommand& command : FDeviceWindowCommands)
+    if (command.Row.Button.Name) command.Button = AddSpeedButton(command.Row.Button, x);
+
   SystemStartenSpeedButton->setCheckable(true);
   SystemAnhaltenSpeedButton->setCheckable(true);
   FRunButtonGroup = new QButtonGroup(this);
@@ -467,35 +416,25 @@ void TMainForm::CreateSpeedButtons() {
   FRunButtonGroup->addButton(SystemAnhaltenSpeedButton, 2);
   SystemStartenSpeedButton->setChecked(true);
 
-  connect(OeffnenSpeedButton, &QToolButton::clicked, this, [this] { OeffnenMenuItemClick(); });
-  connect(SpeichernUnterSpeedButton, &QToolButton::clicked, this,
-          [this] { SpeichernUnterMenuItemClick(); });
-  connect(SystemStartenSpeedButton, &QToolButton::clicked, this,
-          [this] { SystemStartenMenuItemClick(); });
-  connect(SystemAnhaltenSpeedButton, &QToolButton::clicked, this,
-          [this] { SystemAnhaltenMenuItemClick(); });
-  connect(SpeicherAnzeigenSpeedButton, &QToolButton::clicked, ProgrammspeicherMenuItem,
-          &QAction::trigger);
-  connect(DisassemblerAnzeigenSpeedButton, &QToolButton::clicked, DisassembliertMenuItem,
-          &QAction::trigger);
+  for (const TCommandButton& c : commands)
+    connect(this->*c.Button, &QToolButton::clicked, this, c.Click);
+  // A window's button chooses its item, as the user would.
   for (const TDeviceWindowCommand& command : FDeviceWindowCommands)
     if (command.Button)
-      connect(this->*command.Button, &QToolButton::clicked, command.Item, &QAction::trigger);
+      connect(command.Button, &QToolButton::clicked, command.Item, &QAction::trigger);
 }
 
-std::vector<QToolButton*> TMainForm::GetSpeedButtons() const {
-  return {OeffnenSpeedButton,
-          SpeichernUnterSpeedButton,
-          SystemStartenSpeedButton,
-          SystemAnhaltenSpeedButton,
-          SpeicherAnzeigenSpeedButton,
-          DisassemblerAnzeigenSpeedButton,
-          CPUFensterAnzeigenSpeedButton,
-          ParallelenPortAAnzSpeedButton,
-          ParallelenPortBAnzSpeedButton,
-          Timer1AnzeigenSpeedButton,
-          Timer2AnzeigenSpeedButton,
-          Timer3AnzeigenSpeedButton};
+QToolButton* TMainForm::AddSpeedButton(const TSpeedButtonLook& look, int& x) {
+  auto* b = new QToolButton(MainSpeedBarPanel);
+  b->setObjectName(look.Name);
+  b->setToolTip(look.Hint);
+  b->setIcon(SpeedButtonIcon(look.Picture));
+  b->setIconSize(QSize(20, 20));
+  b->setAutoRaise(true);
+  b->setGeometry(x, 3, 24, 24);
+  x += 24 + (look.GapAfter ? 10 : 0);
+  FSpeedButtons.push_back(b);
+  return b;
 }
 
 void TMainForm::CreateMachine() {
@@ -537,41 +476,42 @@ void TMainForm::CreateMachine() {
 }
 
 void TMainForm::CreateDeviceWindowItems(QMenu* menu) {
-  using M = TMainForm;
-  struct TWindowItem {
-    QAction** Item;
-    const char* Name;
-    const char* Caption;
-    bool SeparatorBefore;
-    QToolButton* M::*Button;
-    IWindowSlot& Slot;
-  };
   TLabComputer& m = FMachine;
-  // Hiding the processor window destroys it.
-  const TWindowItem items[] = {
-      {&CPUFensterMenuItem, "CPUFensterMenuItem", "&CPU-Fenster...", true,
-       &M::CPUFensterAnzeigenSpeedButton, m.MC6809Module->GetCPUWndSlot()},
-      {&ParallelerPortAMenuItem, "ParallelerPortAMenuItem", "Paralleler Port &A...", true,
-       &M::ParallelenPortAAnzSpeedButton, m.MC6821Module->GetPortAWndSlot()},
-      {&ParallelerPortBMenuItem, "ParallelerPortBMenuItem", "Paralleler Port &B...", false,
-       &M::ParallelenPortBAnzSpeedButton, m.MC6821Module->GetPortBWndSlot()},
-      {&ACIAMenuItem, "ACIAMenuItem", "AC&IA ...", true, nullptr,
-       m.R6551Module->GetSerialWndSlot()},
-      {&Timer1MenuItem, "Timer1MenuItem", "Timer &1...", true, &M::Timer1AnzeigenSpeedButton,
-       m.MC6840Module->GetTimer1WndSlot()},
-      {&Timer2MenuItem, "Timer2MenuItem", "Timer &2...", false, &M::Timer2AnzeigenSpeedButton,
-       m.MC6840Module->GetTimer2WndSlot()},
-      {&Timer3MenuItem, "Timer3MenuItem", "Timer &3...", false, &M::Timer3AnzeigenSpeedButton,
-       m.MC6840Module->GetTimer3WndSlot()},
+  // In menu order; their buttons stand in the same order. Hiding the processor window destroys
+  // it.
+  constexpr bool Separated = true, Joined = false, RemoteToo = true, LocalOnly = false;
+  // clang-format off
+  const TDeviceWindowRow rows[] = {
+      {"CPUFensterMenuItem", "&CPU-Fenster...", Separated, LocalOnly,
+       {"CPUFensterAnzeigenSpeedButton", "CPU-Fenster anzeigen/ausblenden", "cpu"},
+       &m.MC6809Module->GetCPUWndSlot()},
+      {"ParallelerPortAMenuItem", "Paralleler Port &A...", Separated, LocalOnly,
+       {"ParallelenPortAAnzSpeedButton", "Parallelen Port A anzeigen/ausblenden", "porta"},
+       &m.MC6821Module->GetPortAWndSlot()},
+      {"ParallelerPortBMenuItem", "Paralleler Port &B...", Joined, LocalOnly,
+       {"ParallelenPortBAnzSpeedButton", "Parallelen Port B anzeigen/ausblenden", "portb"},
+       &m.MC6821Module->GetPortBWndSlot()},
+      {"ACIAMenuItem", "AC&IA ...", Separated, RemoteToo,
+       {},
+       &m.R6551Module->GetSerialWndSlot()},
+      {"Timer1MenuItem", "Timer &1...", Separated, LocalOnly,
+       {"Timer1AnzeigenSpeedButton", "Timer 1 anzeigen/ausblenden", "timer1"},
+       &m.MC6840Module->GetTimer1WndSlot()},
+      {"Timer2MenuItem", "Timer &2...", Joined, LocalOnly,
+       {"Timer2AnzeigenSpeedButton", "Timer 2 anzeigen/ausblenden", "timer2"},
+       &m.MC6840Module->GetTimer2WndSlot()},
+      {"Timer3MenuItem", "Timer &3...", Joined, LocalOnly,
+       {"Timer3AnzeigenSpeedButton", "Timer 3 anzeigen/ausblenden", "timer3"},
+       &m.MC6840Module->GetTimer3WndSlot()},
   };
-  FDeviceWindowCommands.reserve(std::size(items));
-  for (const TWindowItem& w : items) {
-    if (w.SeparatorBefore) menu->addSeparator();
+  // clang-format on
+  FDeviceWindowCommands.reserve(std::size(rows));
+  for (const TDeviceWindowRow& row : rows) {
+    if (row.SeparatorBefore) menu->addSeparator();
     const std::size_t index = FDeviceWindowCommands.size();
-    *w.Item = AddItem(menu, w.Name, w.Caption,
-                      [this, index] { ToggleDeviceWindow(FDeviceWindowCommands[index]); });
-    FDeviceWindowCommands.push_back(
-        {&w.Slot, *w.Item, w.Button, std::make_unique<TActionMenuItem>(*w.Item)});
+    QAction* item = AddItem(menu, row.ItemName, row.Caption,
+                            [this, index] { ToggleDeviceWindow(FDeviceWindowCommands[index]); });
+    FDeviceWindowCommands.push_back({row, item, std::make_unique<TActionMenuItem>(item)});
   }
 }
 
@@ -636,8 +576,10 @@ void TMainForm::CreateKeypad() {
     button->setToolTip(KeyHint(def));
     const int x = left + (def.RightBlock ? leftWidth + blockGap : 0) + def.Column * (key + gap);
     button->setGeometry(x, top + def.Row * (key + gap), key, key);
+    button->SetKeypadKey(&FKeypadState, def.Key);
     KeyboardButtons[int(def.Key)] = button;
   }
+  FKeypadView.Bind(&FKeypadState, KeyboardButtons);
 }
 
 // ---- run state ------------------------------------------------------------------------
@@ -654,59 +596,25 @@ void TMainForm::SetCycleCounting(bool on) { FCycleCounterPanel->SetCounting(on);
 
 // ---- settings -------------------------------------------------------------------------
 
-void TMainForm::ReadSettings() {
-  TRemoteConnection& remote = *FRemoteConnection;
-  TRegistry registry;
-  if (!registry.OpenKeyReadOnly(RegistryKey)) return;
-  // A value of the wrong type ends the reading; the values after it keep their defaults.
-  // A missing host keeps the built-in name rather than becoming empty.
-  if (registry.ValueExists("Host")) {
-    const std::optional<QString> host = registry.ReadString("Host");
-    if (!host) return;
-    remote.SetServerHost(*host);
-  }
-  const std::optional<qint32> port = registry.ReadInteger("Port");
-  if (!port) return;
-  remote.SetServerPort(std::uint16_t(*port));
-  const std::optional<qint32> width = registry.ReadInteger("DTR Pulsbreite");
-  if (!width) return;
-  remote.SetResetPulseWidth(std::uint16_t(*width));
-  const std::optional<bool> running = registry.ReadBool("System Running");
-  if (!running) return;
-  SetRunning(*running);
+TEmulatorSettings::TValues TMainForm::GetSettings() const {
+  const TRemoteConnection& remote = *FRemoteConnection;
+  return {remote.GetServerHost(), remote.GetServerPort(), remote.GetResetPulseWidth(),
+          GetRunning()};
 }
 
-void TMainForm::ReadPortMap() {
-  TRegistry registry;
-  if (!registry.OpenKeyReadOnly(RegistryKey)) return;
-  for (int n = 1; n <= 9; ++n) {
-    const QString name = QString("COM%1").arg(n);
-    if (registry.GetDataType(name) == TRegistry::TDataType::String)
-      TSerialPortMap::Program().SetPath(name.toStdString(),
-                                        registry.ReadString(name)->toStdString());
-  }
+void TMainForm::ReadSettings() {
+  const TEmulatorSettings::TValues values = TEmulatorSettings::Read(GetSettings());
+  TRemoteConnection& remote = *FRemoteConnection;
+  remote.SetServerHost(values.ServerHost);
+  remote.SetServerPort(values.ServerPort);
+  remote.SetResetPulseWidth(values.ResetPulseWidth);
+  SetRunning(values.Running);
+  TEmulatorSettings::ReadPortMap(TSerialPortMap::Program());
 }
 
 void TMainForm::WriteSettings() {
-  TRegistry registry;
-  QString reason;
-  // The file is read first, so that what else it holds stays.
-  bool saved = registry.OpenKey(RegistryKey, true);
-  if (!saved) {
-    reason = "Die vorhandene Datei ist nicht lesbar";
-  } else {
-    const TRemoteConnection& remote = *FRemoteConnection;
-    registry.WriteString("Host", remote.GetServerHost());
-    registry.WriteInteger("Port", remote.GetServerPort());
-    registry.WriteInteger("DTR Pulsbreite", remote.GetResetPulseWidth());
-    registry.WriteBool("System Running", GetRunning());
-    saved = registry.CloseKey(&reason);
-    reason = GermanFileError(reason);
-  }
-  if (!saved)
-    ShowError("Fehler beim Speichern!", "Die Einstellungen konnten nicht in der Datei '" +
-                                            TRegistry::FileForKey(RegistryKey) +
-                                            "' gespeichert werden: " + reason + ".");
+  if (const std::optional<QString> reason = TEmulatorSettings::Write(GetSettings()))
+    ShowError(SaveErrorCaption, TEmulatorSettings::WriteFailureText(*reason));
 }
 
 // ---- commands -------------------------------------------------------------------------
@@ -727,37 +635,31 @@ QString TMainForm::ChooseHexFileToSave() { return SystemDialogs::ChooseFile(this
 void TMainForm::SaveHexFile(const QString& fileName, const std::vector<std::string>& lines) {
   QByteArray text;
   for (const std::string& line : lines) text += QByteArray::fromStdString(line) + "\r\n";
-  if (!SaveFileSafely(fileName, text)) ShowSaveError(fileName);
-}
-
-void TMainForm::ShowSaveError(const QString& fileName) {
-  ShowError("Fehler beim Speichern!", "Beim Speichern der Datei '" + fileName +
-                                          "' ist ein Fehler aufgetreten! Der Speichervorgang "
-                                          "wurde nicht ordnungsgemäß abgeschlossen.");
+  QString reason;
+  if (!SaveFileSafely(fileName, text, &reason))
+    ShowError(SaveErrorCaption, QString::fromStdString(SaveErrorText(
+                                    fileName.toStdString(), reason.toLocal8Bit().toStdString())));
 }
 
 void TMainForm::OeffnenMenuItemClick() {
   const QString fileName = ChooseHexFileToOpen();
   if (fileName.isEmpty()) return;
-  const THexFileLoad load =
-      LoadIntelHexFile(QFile::encodeName(fileName).toStdString(), *FMachine.AddressDecoder);
+  std::string reason;
+  const THexFileLoad load = LoadIntelHexFile(QFile::encodeName(fileName).toStdString(),
+                                             *FMachine.AddressDecoder, &reason);
   if (load == THexFileLoad::Unreadable)
-    ShowError("Fehler beim Laden!", "Beim Laden der Datei '" + fileName +
-                                        "' ist ein Fehler aufgetreten! Der Inhalt des "
-                                        "Systemspeichers wurde nicht verändert.");
+    ShowError(LoadErrorCaption,
+              QString::fromStdString(HexLoadErrorText(fileName.toStdString(), reason)));
   else if (load == THexFileLoad::Invalid)
-    ShowError("Fehler beim Laden!", "Beim Laden der Datei '" + fileName +
-                                        "' ist ein Fehler aufgetreten: Die Datei hat "
-                                        "kein gültiges Intel Hex-Format! Der Inhalt des "
-                                        "Systemspeichers wurde nicht verändert.");
+    ShowError(LoadErrorCaption, QString::fromStdString(HexFormatErrorText(fileName.toStdString())));
 }
 
 void TMainForm::SpeichernUnterMenuItemClick() {
   if (!FDialogs.SpeichernUnterForm ||
       ModalDialogs::Execute(*FDialogs.SpeichernUnterForm) != QDialog::Accepted)
     return;
-  const QString startText = FDialogs.SpeichernUnterForm->StartadresseMaskEdit->text();
-  const QString endText = FDialogs.SpeichernUnterForm->EndadresseMaskEdit->text();
+  const QString startText = FDialogs.SpeichernUnterForm->GetStartText();
+  const QString endText = FDialogs.SpeichernUnterForm->GetEndText();
   const std::optional<TAddressRange> range = ParseAddressRange(startText, endText);
   if (!range) {
     ShowError("Fehlerhafte Eingabewerte!", AddressRangeErrorText(startText, endText));
@@ -845,16 +747,16 @@ void TMainForm::ShowMemWindow(TLabComputer::TArea area, bool binary) {
 void TMainForm::ToggleDeviceWindow(TDeviceWindowCommand& command) {
   // Whatever the user does with a window meanwhile, remote operation leaves it so.
   command.HiddenForRemote = false;
-  if (command.Slot->IsChecked())
-    command.Slot->Hide();
+  if (command.Row.Slot->IsChecked())
+    command.Row.Slot->Hide();
   else
-    command.Slot->Show(command.CheckMark.get());
+    command.Row.Slot->Show(command.CheckMark.get());
 }
 
 void TMainForm::HideLocalWindows() {
   for (TDeviceWindowCommand& command : FDeviceWindowCommands) {
-    command.HiddenForRemote = command.Slot->HasWindow() && command.Slot->IsChecked();
-    if (command.HiddenForRemote) command.Slot->Hide();
+    command.HiddenForRemote = command.Row.Slot->HasWindow() && command.Row.Slot->IsChecked();
+    if (command.HiddenForRemote) command.Row.Slot->Hide();
   }
   FMachine.AddressDecoder->HideAllMemWnd();
   FMachine.AddressDecoder->HideAllMemDisasmWnd();
@@ -864,24 +766,26 @@ void TMainForm::RestoreLocalWindows() {
   FMachine.AddressDecoder->ShowAllMemDisasmWnd();
   FMachine.AddressDecoder->ShowAllMemWnd();
   for (TDeviceWindowCommand& command : FDeviceWindowCommands)
-    if (std::exchange(command.HiddenForRemote, false) && !command.Slot->IsChecked())
-      command.Slot->Show(command.CheckMark.get());
+    if (std::exchange(command.HiddenForRemote, false) && !command.Row.Slot->IsChecked())
+      command.Row.Slot->Show(command.CheckMark.get());
 }
 
 std::size_t TMainForm::GetDeviceWindowCount() const {
-  return std::size_t(std::count_if(
-      FDeviceWindowCommands.begin(), FDeviceWindowCommands.end(),
-      [](const TDeviceWindowCommand& c) { return c.Slot->HasWindow() && c.Slot->IsChecked(); }));
+  return std::size_t(std::count_if(FDeviceWindowCommands.begin(), FDeviceWindowCommands.end(),
+                                   [](const TDeviceWindowCommand& c) {
+                                     return c.Row.Slot->HasWindow() && c.Row.Slot->IsChecked();
+                                   }));
 }
 
 void TMainForm::SetMenuItems(bool local) {
   VerbindungBeendenMenuItem->setEnabled(!local);
   RemoterechnerZuruecksetzenMenuItem->setEnabled(!local);
-  for (QAction* item :
-       {OeffnenMenuItem, SpeichernUnterMenuItem, ZumMikrorechnerMenuItem, VomMikrorechnerMenuItem,
-        SpeicherfensterMenuItem, CPUFensterMenuItem, ParallelerPortAMenuItem,
-        ParallelerPortBMenuItem, Timer1MenuItem, Timer2MenuItem, Timer3MenuItem, TimerMenuItem})
+  for (QAction* item : {OeffnenMenuItem, SpeichernUnterMenuItem, ZumMikrorechnerMenuItem,
+                        VomMikrorechnerMenuItem, SpeicherfensterMenuItem})
     item->setEnabled(local);
+  for (const TDeviceWindowCommand& command : FDeviceWindowCommands)
+    if (!command.Row.UsableInRemote) command.Item->setEnabled(local);
+  TimerMenuItem->setEnabled(local);
   if (!local || !GetRunning()) SystemStartenMenuItem->setEnabled(local);
   if (!local || GetRunning()) SystemAnhaltenMenuItem->setEnabled(local);
   for (QAction* item : {AkustischeStatusmeldMenuItem, SystemtaktZaehlenMenuItem,
@@ -891,7 +795,7 @@ void TMainForm::SetMenuItems(bool local) {
 }
 
 void TMainForm::SetSpeedButtons(bool enabled) {
-  for (QToolButton* button : GetSpeedButtons()) button->setEnabled(enabled);
+  for (QToolButton* button : FSpeedButtons) button->setEnabled(enabled);
 }
 
 void TMainForm::SetConnectItems(bool enabled) {
@@ -935,8 +839,21 @@ void TMainForm::WriteDisplay(std::uint16_t address, std::uint8_t value) {
 
 // ---- keyboard -------------------------------------------------------------------------
 
-void TMainForm::SetKeypadKeyDown(TKeypadKey key, bool down) {
-  GetKeyboardButton(key)->SetButtonDown(down);
+void TMainForm::SetKeypadKeyDown(TKeypadKey key, bool down) { FKeypadState.SetKeyDown(key, down); }
+
+void TMainForm::KeypadStateChanged() {
+  const TKeypadKeySet keys = FKeypadState.GetValue();
+  for (const TKeypadKeyDef& def : KeypadKeyDefs()) {
+    const std::size_t i = std::size_t(def.Key);
+    if (keys[i] == FKeysSent[i]) continue;
+    FKeysSent[i] = keys[i];
+    if (def.InMatrix)
+      KeypadKeyChanged(def.Key, keys[i]);
+    else if (def.Key == TKeypadKey::SpezF4)
+      keys[i] ? KeyboardButtonSpezF4ButtonDown() : KeyboardButtonSpezF4ButtonUp();
+    else if (!keys[i])
+      KeyboardButtonSpezCButtonUp();
+  }
 }
 
 void TMainForm::KeypadKeyChanged(TKeypadKey key, bool down) {
@@ -955,7 +872,7 @@ void TMainForm::KeypadKeyChanged(TKeypadKey key, bool down) {
 void TMainForm::ReleaseKeypadKeys() {
   // Break and Clear act the same in either mode.
   for (const TKeypadKeyDef& def : KeypadKeyDefs())
-    if (def.InMatrix) GetKeyboardButton(def.Key)->SetButtonDown(false);
+    if (def.InMatrix) FKeypadState.SetKeyDown(def.Key, false);
 }
 
 void TMainForm::KeyboardButtonSpezF4ButtonDown() { FMachine.MC6821Module->SetCA1Input(false); }

@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
-#include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
 
 #include "DialogParts.h"
+#include "FileErrorTexts.h"
 #include "IntelHex.h"
 #include "ModalDialogs.h"
 #include "RegularFile.h"
@@ -16,9 +16,16 @@
 #include "ServerAdresseFrm.h"
 #include "SystemDialogs.h"
 
+void TClientSocket::Close() {
+  // abort() resets the socket layer only of a socket that is not unconnected: one that a
+  // time-out left behind is made to look connecting again.
+  if (state() == UnconnectedState) setSocketState(ConnectingState);
+  abort();
+}
+
 const QString TRemoteConnection::DefaultServerHost = "praktikum-server";
 
-TRemoteConnection::TRemoteConnection(IRemoteHost& host, QTcpSocket& socket, QWidget* window)
+TRemoteConnection::TRemoteConnection(IRemoteHost& host, TClientSocket& socket, QWidget* window)
     : QObject(window), FHost(host), FSocket(socket), FWindow(window) {
   FProtocol.DisplayBase = host.GetDisplayBase();
   FProtocol.WriteDisplay = [this](std::uint16_t address, std::uint8_t value) {
@@ -69,17 +76,16 @@ void TRemoteConnection::ShowMessage(const QString& text) {
 void TRemoteConnection::ServeradresseMenuItemClick() {
   TServerAdresseForm* dialog = FServerAdresseForm.get();
   if (!dialog) return;
-  dialog->PortNumberEdit->setText(QString::number(FServerPort));
-  dialog->ServerNameEdit->setText(FServerHost);
+  dialog->SetAddress(FServerHost, FServerPort);
   if (ModalDialogs::Execute(*dialog) != QDialog::Accepted) return;
   unsigned port = 0;
-  if (!ParseSettingNumber(dialog->PortNumberEdit->text(), port)) {
+  if (!ParseSettingNumber(dialog->GetPortText(), port)) {
     SystemDialogs::Message(
         FWindow, {"Fehlerhafter Eingabewert!", "Die eingegebene Portnummer ist ungültig."});
     return;
   }
   SetServerPort(std::uint16_t(port));
-  SetServerHost(dialog->ServerNameEdit->text());
+  SetServerHost(dialog->GetServerName());
 }
 
 void TRemoteConnection::VerbindungAufbauenMenuItemClick() {
@@ -100,10 +106,10 @@ void TRemoteConnection::VerbindungBeendenMenuItemClick() {
 void TRemoteConnection::PulsbreiteMenuItemClick() {
   TResetPulsBreiteForm* dialog = FResetPulsBreiteForm.get();
   if (!dialog) return;
-  dialog->PulsBreiteEdit->setText(QString::number(FResetPulseWidth));
+  dialog->SetPulseWidth(FResetPulseWidth);
   if (ModalDialogs::Execute(*dialog) != QDialog::Accepted) return;
   unsigned width = 0;
-  if (!ParseSettingNumber(dialog->PulsBreiteEdit->text(), width)) {
+  if (!ParseSettingNumber(dialog->GetPulseWidthText(), width)) {
     SystemDialogs::Message(
         FWindow, {"Fehlerhafter Eingabewert!", "Die eingegebene Pulsbreite ist ungültig."});
     return;
@@ -125,10 +131,8 @@ void TRemoteConnection::RemoteKeyReleased(TKeypadKey key) {
 
 void TRemoteConnection::CloseNow() {
   FPeerWatch.Stop();
-  if (FSocket.state() != QAbstractSocket::UnconnectedState) {
-    FSocket.flush();
-    FSocket.abort();
-  }
+  FSocket.flush();
+  FSocket.Close();
   if (FRemote) RestoreLocal();
   if (FConnecting) EndConnecting();
 }
@@ -278,7 +282,7 @@ void TRemoteConnection::DataSocketError(QAbstractSocket::SocketError error) {
   }
   const QString text = SocketErrorText(WinsockErrorCode(error, systemError, FRemote));
   FPeerWatch.Stop();
-  FSocket.abort();
+  FSocket.Close();
   // A connect that never came about leaves the run state and the windows alone.
   // Aborting may have run the disconnect steps already.
   if (FRemote)
@@ -298,9 +302,9 @@ void TRemoteConnection::DataSocketRead() {
     if (!HasRoomFor(event.Kind)) {
       FHost.AddMemoLine(event.Kind == TRemoteProtocol::TEvent::TKind::FileReceived
                             ? "Weiteres Hexfile vom Server ignoriert: die Frage zum "
-                              "Speichern ist noch offen;"
+                              "Speichern ist noch offen."
                             : "Weitere Dateianforderung des Servers ignoriert: die "
-                              "Dateiauswahl ist noch offen;");
+                              "Dateiauswahl ist noch offen.");
       continue;
     }
     FPendingEvents.push_back(std::move(event));
@@ -312,8 +316,13 @@ bool TRemoteConnection::HasRoomFor(TRemoteProtocol::TEvent::TKind kind) const {
   const std::size_t waiting = std::size_t(
       std::count_if(FPendingEvents.begin(), FPendingEvents.end(),
                     [kind](const TRemoteProtocol::TEvent& e) { return e.Kind == kind; }));
-  // A received file is the server's data: it waits for its question, within a bound.
-  if (kind == TRemoteProtocol::TEvent::TKind::FileReceived) return waiting < MaxWaitingFiles;
+  // A received file is the server's data: it waits for its question, within a bound. While
+  // no file is being asked about, the first in the queue is the next one asked about, not
+  // one that waits: the bound is the same however the files came.
+  if (kind == TRemoteProtocol::TEvent::TKind::FileReceived) {
+    const bool asking = FServing && FServedKind == kind;
+    return waiting < MaxWaitingFiles + (asking ? 0 : 1);
+  }
   // Garbage may hold request after request: one file dialog at a time is enough.
   return waiting == 0 && !(FServing && FServedKind == kind);
 }
@@ -352,9 +361,10 @@ void TRemoteConnection::UploadFile() {
   if (fileName.isEmpty()) return;
   // The user may pick anything: a FIFO or a device must not hang the program.
   std::string text;
-  bool sent = ReadRegularFile(QFile::encodeName(fileName).toStdString(), text, MaxHexFileSize) ==
-                  TFileRead::Ok &&
-              Send(RemoteCmdFileMark());
+  int error = 0;
+  const TFileRead read =
+      ReadRegularFile(QFile::encodeName(fileName).toStdString(), text, MaxHexFileSize, error);
+  bool sent = read == TFileRead::Ok && Send(RemoteCmdFileMark());
   if (sent) {
     for (const std::string& line : SplitLines(text))
       if (!line.empty() && !Send(line)) {
@@ -363,9 +373,10 @@ void TRemoteConnection::UploadFile() {
       }
   }
   sent = sent && Send(RemoteCmdFileMark());
-  if (!sent)
-    SystemDialogs::Message(FWindow, {"Fehler beim Hochladen!",
-                                     "Beim Hochladen der Datei '" + fileName +
-                                         "' ist ein Fehler aufgetreten! Die Datei wurde nicht "
-                                         "vollständig zum Server übertragen."});
+  if (!sent) {
+    const std::string reason =
+        read == TFileRead::Ok ? std::string() : GermanLoadReason(read, error, MaxHexFileSize);
+    SystemDialogs::Message(FWindow, {UploadErrorCaption, QString::fromStdString(UploadErrorText(
+                                                             fileName.toStdString(), reason))});
+  }
 }

@@ -2,6 +2,7 @@
 #include <QAbstractSocket>
 #include <QObject>
 #include <QString>
+#include <QTcpSocket>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -12,10 +13,21 @@
 #include "RemoteProtocol.h"
 #include "TcpPeerWatch.h"
 
-class QTcpSocket;
 class QWidget;
 class TResetPulsBreiteForm;
 class TServerAdresseForm;
+
+// The client socket of remote operation, whose Close lets go of the system's socket in every
+// state. A connect that Qt gives up on (its own time-out) is marked unconnected before the
+// error is reported, yet the system's socket stays and goes on sending SYNs until the next
+// connect; abort() leaves an unconnected socket alone.
+class TClientSocket : public QTcpSocket {
+ public:
+  using QTcpSocket::QTcpSocket;
+  // Ends a connection or connect attempt at once, unsent bytes and all. No disconnect
+  // event comes of a connect that never came about.
+  void Close();
+};
 
 // Where the main window stands with remote operation.
 enum class TRemoteMode {
@@ -64,7 +76,7 @@ class TRemoteConnection : public QObject {
   static const QString DefaultServerHost;
 
   // `window` owns the connection and is the parent of its messages and dialogs.
-  TRemoteConnection(IRemoteHost& host, QTcpSocket& socket, QWidget* window);
+  TRemoteConnection(IRemoteHost& host, TClientSocket& socket, QWidget* window);
   ~TRemoteConnection() override;
 
   // The server-address and pulse-width dialogs, made once after the main window and kept, so
@@ -97,7 +109,8 @@ class TRemoteConnection : public QObject {
   bool GetRunningBeforeRemote() const { return FRunningBeforeRemote; }
   TRemoteProtocol& GetProtocol() { return FProtocol; }
 
-  // Received files that wait while a question is open; more are dropped.
+  // Received files that wait while a question is open, besides the file it asks about;
+  // more are dropped.
   static constexpr std::size_t MaxWaitingFiles = 8;
 
   // The socket's events.
@@ -131,7 +144,7 @@ class TRemoteConnection : public QObject {
   void UploadFile();
 
   IRemoteHost& FHost;
-  QTcpSocket& FSocket;
+  TClientSocket& FSocket;
   QWidget* FWindow;
   std::unique_ptr<TServerAdresseForm> FServerAdresseForm;
   std::unique_ptr<TResetPulsBreiteForm> FResetPulsBreiteForm;

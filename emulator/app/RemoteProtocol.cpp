@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "KeypadKeys.h"
 
@@ -16,6 +17,12 @@ std::string RemoteCmdKey(TKeypadKey key) {
   const std::uint8_t number = KeypadKeyDef(key).RemoteNumber;
   if (number == 0) return {};
   return {char(RemoteCmdKeyCode), char(number)};
+}
+
+int TRemoteProtocol::GetRemoteState() const {
+  if (FRemoteState == TState::AllDigits)
+    return int(TState::AllDigits) + AllDigitsOrder[FAllDigitsTaken];
+  return int(FRemoteState);
 }
 
 void TRemoteProtocol::Reset() {
@@ -82,39 +89,12 @@ TRemoteProtocol::TReadResult TRemoteProtocol::Receive(const std::uint8_t* data, 
         FRemoteState = TState::Idle;
         break;
       }
-      // The all-digits command sends digits 6, 7, 4, 5, 2, 3, 0, 1.
-      case TState::AllDigit6:
-        FAllDigits[6] = b;
-        FRemoteState = TState::AllDigit7;
-        break;
-      case TState::AllDigit7:
-        FAllDigits[7] = b;
-        FRemoteState = TState::AllDigit4;
-        break;
-      case TState::AllDigit4:
-        FAllDigits[4] = b;
-        FRemoteState = TState::AllDigit5;
-        break;
-      case TState::AllDigit5:
-        FAllDigits[5] = b;
-        FRemoteState = TState::AllDigit2;
-        break;
-      case TState::AllDigit2:
-        FAllDigits[2] = b;
-        FRemoteState = TState::AllDigit3;
-        break;
-      case TState::AllDigit3:
-        FAllDigits[3] = b;
-        FRemoteState = TState::AllDigit0;
-        break;
-      case TState::AllDigit0:
-        FAllDigits[0] = b;
-        FRemoteState = TState::AllDigit1;
-        break;
-      case TState::AllDigit1:
-        FAllDigits[1] = b;
-        for (unsigned j = 0; j < 8; ++j) WriteDigit(j, FAllDigits[j]);
-        FRemoteState = TState::Idle;
+      case TState::AllDigits:
+        FAllDigits[AllDigitsOrder[FAllDigitsTaken]] = b;
+        if (++FAllDigitsTaken == std::size(AllDigitsOrder)) {
+          for (unsigned j = 0; j < 8; ++j) WriteDigit(j, FAllDigits[j]);
+          FRemoteState = TState::Idle;
+        }
         break;
       case TState::SkippedByte: FRemoteState = TState::Idle; break;
       case TState::FileCommand:
@@ -141,7 +121,10 @@ void TRemoteProtocol::TakeDisplayCommand(std::uint8_t byte) {
       break;
     case RemoteDisplayDigit: FRemoteState = TState::DigitIndex; break;
     case RemoteDisplayPair: FRemoteState = TState::PairIndex; break;
-    case RemoteDisplayAll: FRemoteState = TState::AllDigit6; break;
+    case RemoteDisplayAll:
+      FAllDigitsTaken = 0;
+      FRemoteState = TState::AllDigits;
+      break;
     default: break;  // waits for a display command
   }
 }

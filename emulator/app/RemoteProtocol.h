@@ -76,7 +76,7 @@ class TRemoteProtocol {
   void Restart();
 
   // The state's number, as the lab's protocol numbers it.
-  int GetRemoteState() const { return int(FRemoteState); }
+  int GetRemoteState() const;
   bool GetRemoteFileReceiving() const { return FRemoteFileReceiving; }
   const std::string& GetRemoteHexLine() const { return FRemoteHexLine; }
   const std::vector<std::string>& GetRemoteHexLines() const { return FRemoteHexLines; }
@@ -96,20 +96,17 @@ class TRemoteProtocol {
     // The pair's first value, for the left digit, then its second, for the right one.
     PairLeftValue = 4,
     PairRightValue = 5,
-    // The all-digits command's value for digit k.
-    AllDigit0 = 6,
-    AllDigit1 = 7,
-    AllDigit2 = 8,
-    AllDigit3 = 9,
-    AllDigit4 = 10,
-    AllDigit5 = 11,
-    AllDigit6 = 12,
-    AllDigit7 = 13,
+    // The all-digits command's values, in AllDigitsOrder; the lab numbers the wait for
+    // digit k's value 6 + k.
+    AllDigits = 6,
     DisplayCommand = 15,
     // The byte after RemoteMsgSkip.
     SkippedByte = 16,
     FileCommand = 17,
   };
+
+  // The digits whose values the all-digits command carries, in the order they come.
+  static constexpr std::uint8_t AllDigitsOrder[8] = {6, 7, 4, 5, 2, 3, 0, 1};
 
   void TakeDisplayCommand(std::uint8_t byte);
   // The bytes no command took as " 41 42" text.
@@ -127,4 +124,6 @@ class TRemoteProtocol {
   std::uint8_t FDigitIndex = 0;
   std::uint8_t FFirstValue = 0;
   std::uint8_t FAllDigits[8] = {};
+  // How many of the all-digits command's values have come.
+  std::uint8_t FAllDigitsTaken = 0;
 };

@@ -40,4 +40,11 @@ TResetPulsBreiteForm::TResetPulsBreiteForm(QWidget* parent) : QDialog(parent) {
   AddOkCancelButtons(this, layout, OKButton, CancelButton);
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
   resize(380, sizeHint().height());
+  StartInFirstField(this, PulsBreiteEdit);
 }
+
+void TResetPulsBreiteForm::SetPulseWidth(unsigned milliseconds) {
+  PulsBreiteEdit->setText(QString::number(milliseconds));
+}
+
+QString TResetPulsBreiteForm::GetPulseWidthText() const { return PulsBreiteEdit->text(); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QString>
 
 class QLineEdit;
 class QPushButton;
@@ -9,6 +10,11 @@ class TResetPulsBreiteForm : public QDialog {
   Q_OBJECT
  public:
   explicit TResetPulsBreiteForm(QWidget* parent = nullptr);
+  void SetPulseWidth(unsigned milliseconds);
+  // As typed; the caller checks it.
+  QString GetPulseWidthText() const;
+
+ private:
   QLineEdit* PulsBreiteEdit;
   QPushButton* OKButton;
   QPushButton* CancelButton;

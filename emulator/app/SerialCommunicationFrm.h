@@ -42,6 +42,7 @@ class TSerialCommunicationForm : public QDialog {
   SystemDialogs::TResult ConfirmV24Connection();
   SystemDialogs::TResult ConfirmTransferStart();
 
+ protected:
   QLabel* UebertragungsrichtungLabel = nullptr;
   QWidget* SchnittstellenPanel = nullptr;
   // COM1SpeedButton .. COM4SpeedButton.
@@ -49,7 +50,6 @@ class TSerialCommunicationForm : public QDialog {
   QPushButton* OKButton = nullptr;
   QPushButton* CancelButton = nullptr;
 
- protected:
   // The direction label, "Schnittstelle" and the port panel, into the dialog's layout.
   void CreatePortPanel(QBoxLayout* layout, const QString& direction);
   // OK and Cancel at the foot of the layout.

@@ -47,4 +47,13 @@ TServerAdresseForm::TServerAdresseForm(QWidget* parent) : QDialog(parent) {
   AddOkCancelButtons(this, layout, OKButton, CancelButton);
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
   resize(380, sizeHint().height());
+  StartInFirstField(this, ServerNameEdit);
 }
+
+void TServerAdresseForm::SetAddress(const QString& host, std::uint16_t port) {
+  PortNumberEdit->setText(QString::number(port));
+  ServerNameEdit->setText(host);
+}
+
+QString TServerAdresseForm::GetServerName() const { return ServerNameEdit->text(); }
+QString TServerAdresseForm::GetPortText() const { return PortNumberEdit->text(); }

@@ -41,7 +41,11 @@ TSpeichernUnterForm::TSpeichernUnterForm(QWidget* parent) : QDialog(parent) {
   resize(360, sizeHint().height());
 
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+  StartInFirstField(this, StartadresseMaskEdit);
 }
+
+QString TSpeichernUnterForm::GetStartText() const { return StartadresseMaskEdit->text(); }
+QString TSpeichernUnterForm::GetEndText() const { return EndadresseMaskEdit->text(); }
 
 std::optional<TAddressRange> ParseAddressRange(const QString& start, const QString& end) {
   auto parse = [](const QString& text) -> std::optional<std::uint16_t> {

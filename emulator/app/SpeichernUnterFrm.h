@@ -12,6 +12,11 @@ class TSpeichernUnterForm : public QDialog {
   Q_OBJECT
  public:
   explicit TSpeichernUnterForm(QWidget* parent = nullptr);
+  // As typed, for ParseAddressRange.
+  QString GetStartText() const;
+  QString GetEndText() const;
+
+ private:
   QLineEdit* StartadresseMaskEdit;
   QLineEdit* EndadresseMaskEdit;
   QPushButton* OKButton;

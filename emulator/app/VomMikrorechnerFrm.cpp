@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "DialogParts.h"
 #include "IntelHex.h"
 
 TVomMikrorechnerForm::TVomMikrorechnerForm(QWidget* parent, TAddressDecoder* decoder)
@@ -24,6 +25,8 @@ TVomMikrorechnerForm::TVomMikrorechnerForm(QWidget* parent, TAddressDecoder* dec
   SetPortButtons();
   FReceiving = false;
   connect(OKButton, &QPushButton::clicked, this, &TVomMikrorechnerForm::OKButtonClick);
+  // The button that Enter presses as the dialog opens.
+  StartInFirstField(this, [this] { return FComPortFound ? OKButton : CancelButton; });
 }
 
 void TVomMikrorechnerForm::showEvent(QShowEvent* event) {

@@ -10,8 +10,6 @@ class TVomMikrorechnerForm : public TSerialCommunicationForm {
 
   TVomMikrorechnerForm(QWidget* parent, TAddressDecoder* decoder);
 
-  QLabel* StatusmeldungLabel;
-
   void FormShow();
   // Closes the dialog unless the start box was cancelled.
   void OKButtonClick();
@@ -24,5 +22,6 @@ class TVomMikrorechnerForm : public TSerialCommunicationForm {
   void showEvent(QShowEvent* event) override;
 
  private:
+  QLabel* StatusmeldungLabel;
   bool FReceiving = false;
 };

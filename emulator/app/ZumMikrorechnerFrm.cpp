@@ -47,6 +47,7 @@ TZumMikrorechnerForm::TZumMikrorechnerForm(QWidget* parent, TAddressDecoder* dec
 
   SetPortButtons();
   connect(OKButton, &QPushButton::clicked, this, &TZumMikrorechnerForm::OKButtonClick);
+  StartInFirstField(this, StartadresseMaskEdit);
 }
 
 void TZumMikrorechnerForm::showEvent(QShowEvent* event) {

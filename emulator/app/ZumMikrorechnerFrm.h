@@ -13,10 +13,6 @@ class TZumMikrorechnerForm : public TSerialCommunicationForm {
 
   TZumMikrorechnerForm(QWidget* parent, TAddressDecoder* decoder);
 
-  QLabel* AnweisungLabel;
-  QLineEdit* StartadresseMaskEdit;
-  QLineEdit* EndadresseMaskEdit;
-
   void FormShow();
   // Closes the dialog after a successful send only.
   void OKButtonClick();
@@ -26,4 +22,9 @@ class TZumMikrorechnerForm : public TSerialCommunicationForm {
 
  protected:
   void showEvent(QShowEvent* event) override;
+
+ private:
+  QLabel* AnweisungLabel;
+  QLineEdit* StartadresseMaskEdit;
+  QLineEdit* EndadresseMaskEdit;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "FileErrorTexts.h"
 #include "MessageBox.h"
 #include "RegularFile.h"
 
@@ -58,10 +59,8 @@ char* PutText(std::string_view text, char* out) {
   return out;
 }
 
-void ShowSaveError(const std::string& fileName) {
-  ShowMessageBox("Fehler beim Speichern!", "Beim Speichern der Datei '" + fileName +
-                                               "' ist ein Fehler aufgetreten! Der Speichervorgang "
-                                               "wurde nicht ordnungsgemäß abgeschlossen.");
+void ShowSaveError(const std::string& fileName, const std::string& reason) {
+  ShowMessageBox(SaveErrorCaption, SaveErrorText(fileName, reason));
 }
 
 }  // namespace
@@ -119,8 +118,9 @@ bool ProcessInputFile(const std::vector<std::string_view>& lines, const TSignalF
 
 bool TSignalFile::StartRecording(const std::string& fileName) {
   if (FReading || FRecording) return false;
-  if (!FWriter.Open(fileName)) {
-    ShowSaveError(fileName);
+  std::string reason;
+  if (!FWriter.Open(fileName, &reason)) {
+    ShowSaveError(fileName, reason);
     return false;
   }
   Clear();
@@ -136,10 +136,11 @@ bool TSignalFile::StartReading(const std::string& fileName) {
   if (FReading || FRecording) return false;
   Clear();
   std::string contents;
-  if (ReadRegularFile(fileName, contents, MaxSignalFileSize) != TFileRead::Ok) {
-    ShowMessageBox("Fehler beim Laden!", "Beim Laden der Signaldatei '" + fileName +
-                                             "' ist ein Fehler aufgetreten! Der Inhalt der "
-                                             "Datei konnte nicht gelesen werden.");
+  int error = 0;
+  const TFileRead read = ReadRegularFile(fileName, contents, MaxSignalFileSize, error);
+  if (read != TFileRead::Ok) {
+    ShowMessageBox(LoadErrorCaption,
+                   SignalLoadErrorText(fileName, GermanLoadReason(read, error, MaxSignalFileSize)));
     return false;
   }
   if (!ProcessInputFile(SplitSignalText(contents), FFormat, FLines)) {
@@ -165,8 +166,9 @@ bool TSignalFile::Stop() {
   if (!FRecording) return false;
   FRecording = false;
   WriteBlock();
-  const bool saved = FWriter.Commit();
-  if (!saved) ShowSaveError(FFileName);
+  std::string reason;
+  const bool saved = FWriter.Commit(&reason);
+  if (!saved) ShowSaveError(FFileName, reason);
   Clear();
   return saved;
 }

@@ -78,7 +78,7 @@ TCPUForm::TCPUForm(QWidget* owner) : QWidget(owner, Qt::Window) {
 
 TCPUForm::TCPUForm(TAddressDecoder* decoder, TMC6809Module* module, TWindowPlace* place)
     : TCPUForm(nullptr) {
-  if (place) place->Keep(this);
+  if (place) place->Keep(this, CPUWndPageControl);
   Decoder = decoder;
   Module = module;
   if (module) {

@@ -40,12 +40,25 @@ void DrawEdge(QPainter& painter, const QPalette& palette, const TEdgeRect& r, TE
 }
 }  // namespace
 
-TKeyboardButton::TKeyboardButton(QWidget* parent) : QWidget(parent) { resize(25, 25); }
+TKeyboardButton::TKeyboardButton(QWidget* parent) : QWidget(parent) {
+  resize(25, 25);
+  FOwnView.Bind(&FOwnState, [this] { ShowState(); });
+}
+
+void TKeyboardButton::SetKeypadKey(TKeypadState* state, TKeypadKey key) {
+  FOwnView.Release();
+  FState = state;
+  FKey = key;
+  ShowState();
+}
 
 void TKeyboardButton::SetButtonDown(bool down) {
-  if (down == FButtonDown || !isEnabled()) return;
-  FButtonDown = down;
-  if (const auto& handler = down ? OnButtonDown : OnButtonUp) handler(this);
+  if (isEnabled()) FState->SetKeyDown(FKey, down);
+}
+
+void TKeyboardButton::ShowState() {
+  if (GetButtonDown() == FShownDown) return;
+  FShownDown = !FShownDown;
   repaint();
 }
 
@@ -67,7 +80,7 @@ void TKeyboardButton::SetColor(const QColor& color) {
 
 void TKeyboardButton::mousePressEvent(QMouseEvent* event) {
   event->accept();
-  FLatched = (event->modifiers() & Qt::ShiftModifier) && !FButtonDown;
+  FLatched = (event->modifiers() & Qt::ShiftModifier) && !GetButtonDown();
   SetButtonDown(true);
 }
 
@@ -86,7 +99,7 @@ void TKeyboardButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QPalette& pal = palette();
   TEdgeRect r{0, 0, width(), height()};
-  if (FButtonDown) {
+  if (FShownDown) {
     DrawEdge(painter, pal, r, TEdge::SunkenInner, TSides::TopLeft);
     DrawEdge(painter, pal, r, TEdge::SunkenOuter, TSides::BottomRight);
     --r.Right, --r.Bottom;
@@ -101,10 +114,16 @@ void TKeyboardButton::paintEvent(QPaintEvent*) {
   }
   --r.Right, --r.Bottom;
   // A pressed key's face and caption move one pixel down and right.
-  if (FButtonDown) ++r.Left, ++r.Top, ++r.Right, ++r.Bottom;
+  if (FShownDown) ++r.Left, ++r.Top, ++r.Right, ++r.Bottom;
   const QRect face(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
   painter.fillRect(face, GetColor());
   painter.setFont(font());
   painter.setPen(pal.color(QPalette::ButtonText));
   painter.drawText(face, Qt::AlignCenter | Qt::TextSingleLine, FCaption);
+}
+
+void TKeypadView::Bind(TKeypadState* state, std::span<TKeyboardButton* const> buttons) {
+  FBinding.Bind(state, [buttons] {
+    for (TKeyboardButton* button : buttons) button->ShowState();
+  });
 }

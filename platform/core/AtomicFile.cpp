@@ -9,7 +9,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <utility>
+
+#include "RegularFile.h"
 
 namespace {
 
@@ -55,9 +58,12 @@ std::string TempPattern(const std::string& target) {
   return target.substr(0, nameStart + keep) + ".XXXXXX";
 }
 
-// A save under way: the file it replaces, that file's state, the temporary file beside it.
+// A save under way: the file it replaces, that file's state, the temporary file.
 struct TSave {
-  std::string Target, Temp;
+  std::string Target;
+  // The temporary file's name, empty while it has none; the private folder it lies in, when
+  // the target's folder takes no new file.
+  std::string Temp, PrivateFolder;
   bool Exists = false;
   struct stat Old {};
   int Fd = -1;
@@ -74,7 +80,7 @@ bool CheckTarget(const std::string& path, TSave& save, std::string* reason) {
   if (save.Exists) {
     const mode_t mode = save.Old.st_mode;
     if (S_ISDIR(mode)) return FailErrno(reason, EISDIR);
-    if (!S_ISREG(mode)) return Fail(reason, "Not a regular file");
+    if (!S_ISREG(mode)) return Fail(reason, NotARegularFile);
     if ((mode & 0222) == 0) return FailErrno(reason, EACCES);
     if (::faccessat(AT_FDCWD, save.Target.c_str(), W_OK, AT_EACCESS) != 0)
       return FailErrno(reason, errno);
@@ -82,11 +88,68 @@ bool CheckTarget(const std::string& path, TSave& save, std::string* reason) {
   return true;
 }
 
-// Opens a temporary file beside the save's target.
+// A folder of this user's own in the temporary folder, with a named file in it.
+bool OpenPrivateTemp(TSave& save) {
+  const char* root = std::getenv("TMPDIR");
+  std::string folder = std::string(root && *root ? root : "/tmp") + "/save-XXXXXX";
+  if (!::mkdtemp(folder.data())) return false;
+  const std::size_t slash = save.Target.rfind('/');
+  save.Temp = TempPattern(
+      folder + '/' + (slash == std::string::npos ? save.Target : save.Target.substr(slash + 1)));
+  save.Fd = ::mkostemp(save.Temp.data(), O_CLOEXEC);
+  if (save.Fd >= 0) {
+    save.PrivateFolder = folder;
+    return true;
+  }
+  ::rmdir(folder.c_str());
+  save.Temp.clear();
+  return false;
+}
+
+// Opens the temporary file: an unnamed one beside the target; a named one where the file
+// system has no unnamed files; where the folder takes no new file but the file may be written,
+// a named one in a private folder, which only a write in place can use.
 bool OpenTemp(TSave& save, std::string* reason) {
+  save.Temp.clear();
+  save.PrivateFolder.clear();
+  save.Fd = SaveCalls().OpenUnnamed(FolderOf(save.Target).c_str());
+  if (save.Fd >= 0) return true;
   save.Temp = TempPattern(save.Target);
   save.Fd = ::mkostemp(save.Temp.data(), O_CLOEXEC);
-  return save.Fd >= 0 || FailErrno(reason, errno);
+  if (save.Fd >= 0) return true;
+  const int error = errno;
+  save.Temp.clear();
+  if (save.Exists && (error == EACCES || error == EPERM) && OpenPrivateTemp(save)) return true;
+  return FailErrno(reason, error);
+}
+
+// Closes the temporary file and removes what it left.
+void DropTemp(TSave& save) {
+  if (save.Fd >= 0) ::close(save.Fd);
+  save.Fd = -1;
+  if (!save.Temp.empty()) SaveCalls().Unlink(save.Temp.c_str());
+  if (!save.PrivateFolder.empty()) ::rmdir(save.PrivateFolder.c_str());
+  save.Temp.clear();
+  save.PrivateFolder.clear();
+}
+
+// Gives the unnamed temporary file a free name beside the target.
+bool NameTemp(TSave& save) {
+  static std::mt19937 random{std::random_device{}()};
+  static constexpr char Letters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const std::string pattern = TempPattern(save.Target);
+  for (int tries = 0; tries < 100; ++tries) {
+    std::string name = pattern;
+    for (std::size_t i = name.size() - 6; i < name.size(); ++i)
+      name[i] = Letters[random() % (sizeof Letters - 1)];
+    if (SaveCalls().Link(save.Fd, name.c_str()) == 0) {
+      save.Temp = std::move(name);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 // Checks the file a save of `path` replaces and opens the temporary file.
@@ -144,17 +207,18 @@ off_t CopyAll(int from, int to) {
   }
 }
 
-// A rename would keep the file only when the new one has its owner and group and no other name
-// points at the old one.
+// A rename would keep the file only when the new one lies in its folder, has its owner and
+// group, and no other name points at the old one.
 bool RenameKeepsTheFile(const TSave& save) {
+  if (!save.Exists) return true;
   struct stat made {};
-  return ::fstat(save.Fd, &made) == 0 && made.st_uid == save.Old.st_uid &&
-         made.st_gid == save.Old.st_gid && save.Old.st_nlink <= 1;
+  return save.PrivateFolder.empty() && ::fstat(save.Fd, &made) == 0 &&
+         made.st_uid == save.Old.st_uid && made.st_gid == save.Old.st_gid && save.Old.st_nlink <= 1;
 }
 
 // Writes over the file itself, `writeNew` putting the new contents (`newSize` bytes) at its
-// start. Its old contents go to the temporary file first and stay there until the new ones are
-// on disk; a failure puts them back.
+// start. Its old contents go to the temporary file first, named, and stay there until the new
+// ones are on disk; a failure puts them back.
 template <typename WriteNew>
 bool WriteInPlace(TSave& save, WriteNew writeNew, off_t newSize, std::string* reason) {
   const int fd = ::open(save.Target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -168,14 +232,18 @@ bool WriteInPlace(TSave& save, WriteNew writeNew, off_t newSize, std::string* re
   off_t oldSize = -1;
   if (!error && regular) {
     ::fchmod(save.Fd, 0600);  // the copy is this user's, and nobody else's to read
-    oldSize = CopyAll(fd, save.Fd);
-    if (oldSize < 0 || !Flush(save.Fd)) error = errno;
+    // Named while the file is overwritten, the copy outlives a program killed meanwhile.
+    if (save.Temp.empty() && !NameTemp(save)) {
+      error = errno;
+    } else {
+      oldSize = CopyAll(fd, save.Fd);
+      if (oldSize < 0 || !Flush(save.Fd)) error = errno;
+    }
   }
   if (error || !regular) {
     if (fd >= 0) ::close(fd);
-    ::close(save.Fd);
-    SaveCalls().Unlink(save.Temp.c_str());
-    return regular ? FailErrno(reason, error) : Fail(reason, "Not a regular file");
+    DropTemp(save);
+    return regular ? FailErrno(reason, error) : Fail(reason, NotARegularFile);
   }
   const bool written =
       ::lseek(fd, 0, SEEK_SET) == 0 && writeNew(fd) && ::ftruncate(fd, newSize) == 0 && Flush(fd);
@@ -183,23 +251,25 @@ bool WriteInPlace(TSave& save, WriteNew writeNew, off_t newSize, std::string* re
   const bool restored =
       written || (CopyAll(save.Fd, fd) == oldSize && ::ftruncate(fd, oldSize) == 0 && Flush(fd));
   ::close(fd);
-  ::close(save.Fd);
-  if (restored) SaveCalls().Unlink(save.Temp.c_str());
+  if (restored) DropTemp(save);
   if (written) return true;
   if (restored) return FailErrno(reason, error);
-  return Fail(reason,
-              std::string(std::strerror(error)) + "; the old contents are kept in " + save.Temp);
+  // The copy stays where the user can find it.
+  ::close(save.Fd);
+  save.Fd = -1;
+  return Fail(reason, std::string(std::strerror(error)) + OldContentsKeptIn + save.Temp);
 }
 
 // Puts the written temporary file in place of the target.
 bool Replace(TSave& save, std::string* reason) {
   int error = 0;
   if (!Flush(save.Fd)) error = errno;
+  if (!error && save.Temp.empty() && !NameTemp(save)) error = errno;
   if (::close(save.Fd) != 0 && !error) error = errno;
   save.Fd = -1;
   if (!error && SaveCalls().Rename(save.Temp.c_str(), save.Target.c_str()) != 0) error = errno;
   if (error) {
-    SaveCalls().Unlink(save.Temp.c_str());
+    DropTemp(save);
     return FailErrno(reason, error);
   }
   // The rename itself reaches the disk with the folder.
@@ -213,6 +283,22 @@ bool Replace(TSave& save, std::string* reason) {
 
 }  // namespace
 
+int OpenUnnamedFile(const char* folder) {
+  const int fd = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  // Only a file that can be named later will do: without /proc it could not be.
+  if (fd >= 0 && ::access(("/proc/self/fd/" + std::to_string(fd)).c_str(), F_OK) != 0) {
+    ::close(fd);
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return fd;
+}
+
+int LinkUnnamedFile(int fd, const char* name) {
+  return ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd)).c_str(), AT_FDCWD, name,
+                  AT_SYMLINK_FOLLOW);
+}
+
 TSaveCalls& SaveCalls() {
   static TSaveCalls calls;
   return calls;
@@ -221,8 +307,7 @@ TSaveCalls& SaveCalls() {
 bool CanWriteFile(const std::string& path, std::string* reason) {
   TSave save;
   if (!StartSave(path, save, reason)) return false;
-  ::close(save.Fd);
-  ::unlink(save.Temp.c_str());
+  DropTemp(save);
   return true;
 }
 
@@ -230,13 +315,12 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, std
   TSave save;
   if (!StartSave(path, save, reason)) return false;
   TakeOver(save.Fd, save.Exists, save.Old);
-  if (save.Exists && !RenameKeepsTheFile(save))
+  if (!RenameKeepsTheFile(save))
     return WriteInPlace(
         save, [&](int fd) { return WriteAll(fd, contents); }, off_t(contents.size()), reason);
   if (!WriteAll(save.Fd, contents)) {
     const int error = errno;
-    ::close(save.Fd);
-    SaveCalls().Unlink(save.Temp.c_str());
+    DropTemp(save);
     return FailErrno(reason, error);
   }
   return Replace(save, reason);
@@ -248,6 +332,7 @@ bool TAtomicFileWriter::Open(const std::string& path, std::string* reason) {
   if (!StartSave(path, save, reason)) return false;
   FFd = save.Fd;
   FTemp = save.Temp;
+  FTempFolder = save.PrivateFolder;
   FPath = path;
   FError = 0;
   FWritten = FFlushed = 0;
@@ -284,8 +369,9 @@ bool TAtomicFileWriter::Commit(std::string* reason) {
   }
   save.Fd = std::exchange(FFd, -1);
   save.Temp = std::exchange(FTemp, {});
+  save.PrivateFolder = std::exchange(FTempFolder, {});
   TakeOver(save.Fd, save.Exists, save.Old);
-  if (!save.Exists || RenameKeepsTheFile(save)) return Replace(save, reason);
+  if (RenameKeepsTheFile(save)) return Replace(save, reason);
   // Written in place: the new contents come from the temporary file, the old ones go to another.
   TSave copy = save;
   bool written = OpenTemp(copy, reason);
@@ -293,15 +379,15 @@ bool TAtomicFileWriter::Commit(std::string* reason) {
     written = WriteInPlace(
         copy, [&](int fd) { return CopyAll(save.Fd, fd) == off_t(FWritten); }, off_t(FWritten),
         reason);
-  ::close(save.Fd);
-  SaveCalls().Unlink(save.Temp.c_str());
+  DropTemp(save);
   return written;
 }
 
 void TAtomicFileWriter::Abandon() {
   if (FFd < 0) return;
-  ::close(FFd);
-  FFd = -1;
-  SaveCalls().Unlink(FTemp.c_str());
-  FTemp.clear();
+  TSave save;
+  save.Fd = std::exchange(FFd, -1);
+  save.Temp = std::exchange(FTemp, {});
+  save.PrivateFolder = std::exchange(FTempFolder, {});
+  DropTemp(save);
 }

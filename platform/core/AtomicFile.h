@@ -7,34 +7,49 @@
 #include <string_view>
 
 // The one way both programs save a file: a temporary file beside it is written, flushed to
-// disk and renamed over it, so the file is replaced as a whole or not at all. An existing
-// file keeps its mode, owner and group. Where a rename would give it another owner or group
-// (a file of another user that this one may write) or cut its hard links, the file is written
-// in place instead, with a copy of its old contents beside it until the new ones are on disk;
-// a failure puts the old contents back. Through a symbolic link the file it names is
-// replaced or, when missing, created. `reason`, when given, gets the system's reason for a
-// failure.
+// disk and renamed over it, so the file is replaced as a whole or not at all. The temporary
+// file has no name until the rename (where the file system allows), so a program killed while
+// it writes leaves nothing behind. An existing file keeps its mode, owner and group. Where a
+// rename would give it another owner or group (a file of another user that this one may
+// write) or cut its hard links, or where its folder takes no new file yet the file may be
+// written, the file is written in place instead, with a copy of its old contents beside it or
+// in a private temporary folder until the new ones are on disk; a failure puts the old
+// contents back. Through a symbolic link the file it names is replaced or, when missing,
+// created. `reason`, when given, gets the system's reason for a failure.
 bool WriteFileAtomically(const std::string& path, std::string_view contents,
                          std::string* reason = nullptr);
 
 // Whether WriteFileAtomically may replace `path`: an existing file must be a regular file whose
 // mode has a write bit and that this process may write, whoever runs it, so a read-only file
-// is refused to root as to any user; the folder must take a new file. Leaves nothing behind.
+// is refused to root as to any user; a new file needs a folder that takes it. Leaves nothing
+// behind.
 bool CanWriteFile(const std::string& path, std::string* reason = nullptr);
 
-// The calls that decide whether a save reaches the disk; tests replace them to see their order.
+// How a reason goes on when the old contents could not be put back after a failed write in
+// place: this and the name of the file that keeps them.
+constexpr const char* OldContentsKeptIn = "; the old contents are kept in ";
+
+// An unnamed file in `folder` (-1 with errno where its file system has none), and the name
+// given to it later.
+int OpenUnnamedFile(const char* folder);
+int LinkUnnamedFile(int fd, const char* name);
+
+// The calls that decide whether a save reaches the disk; tests replace them to see their order
+// or to take away what a file system lacks.
 struct TSaveCalls {
   ssize_t (*Write)(int fd, const void* data, size_t size) = ::write;
   int (*Fsync)(int fd) = ::fsync;
   int (*Rename)(const char* from, const char* to) = ::rename;
   int (*Unlink)(const char* path) = ::unlink;
+  int (*OpenUnnamed)(const char* folder) = OpenUnnamedFile;
+  int (*Link)(int fd, const char* name) = LinkUnnamedFile;
 };
 TSaveCalls& SaveCalls();
 
 // WriteFileAtomically for contents that come piece by piece and need not fit in memory: the
 // pieces go to the temporary file as they are written, and Commit puts it in place of `path`
-// under the same rules. Until then `path` is untouched; abandoned or destroyed uncommitted,
-// the writer leaves nothing behind.
+// under the same rules. Until then `path` is untouched; abandoned, destroyed uncommitted or
+// killed, the writer leaves nothing behind.
 class TAtomicFileWriter {
  public:
   TAtomicFileWriter() = default;
@@ -53,7 +68,8 @@ class TAtomicFileWriter {
   void Abandon();
 
  private:
-  std::string FPath, FTemp;
+  // The temporary file's name (empty while it has none) and its private folder, if any.
+  std::string FPath, FTemp, FTempFolder;
   int FFd = -1;
   int FError = 0;
   // Bytes written, and how many of them the disk has been asked to take.

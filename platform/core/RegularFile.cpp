@@ -63,5 +63,5 @@ std::string FileReadFailureText(TFileRead result, int error, std::size_t limit) 
     case TFileRead::Missing:
     case TFileRead::Unreadable: break;
   }
-  return error ? std::string(std::strerror(error)) : std::string("Not a regular file");
+  return error ? std::string(std::strerror(error)) : std::string(NotARegularFile);
 }

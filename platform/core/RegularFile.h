@@ -4,6 +4,9 @@
 
 enum class TFileRead { Ok, Missing, Unreadable, TooLarge };
 
+// The reason given for a path that names something other than a regular file.
+constexpr const char* NotARegularFile = "Not a regular file";
+
 // Reads a regular file whole. It is opened non-blocking and checked with fstat, so a FIFO or
 // a device in its place cannot hang the program: anything but a regular file is Unreadable.
 // A file longer than `limit` gives TooLarge with its first `limit` bytes in `contents`.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -264,9 +265,13 @@ void TEditorControl::SaveToFile(const QString& fileName, TFileEncoding encoding)
   } else if (char32_t missing = 0; !Windows1252::FromUtf8(text, data, missing)) {
     throw ECodePageLacks(fileName, missing);
   }
+  // A file that is there is written, not created, whatever became of it.
+  const bool exists = QFileInfo::exists(fileName);
   QString reason;
   if (!SaveFileSafely(fileName, data, &reason))
-    throw EFileError(("Cannot create file \"" + fileName + "\". " + reason).toStdString());
+    throw EFileError(((exists ? "Cannot write file \"" : "Cannot create file \"") + fileName +
+                      "\". " + reason + ".")
+                         .toStdString());
   FEncoding = encoding;
 }
 

@@ -30,13 +30,13 @@ int OpenLogFile(const QString& name, QString& why) {
     const int error = errno;
     // A FIFO without a reader answers ENXIO.
     why = ::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode)
-              ? QStringLiteral("It is no regular file.")
+              ? QStringLiteral("It is not a regular file.")
               : QString::fromLocal8Bit(std::strerror(error));
     return -1;
   }
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    why = QStringLiteral("It is no regular file.");
+    why = QStringLiteral("It is not a regular file.");
     return -1;
   }
   return fd;

@@ -1,5 +1,6 @@
 #include "ModalDialogs.h"
 
+#include <QApplication>
 #include <QDialog>
 
 namespace ModalDialogs {
@@ -12,9 +13,17 @@ TAnswer& Answer() {
 
 int Execute(QDialog& dialog) {
   if (Answer()) return Answer()(dialog);
+  TActiveWindowBack active;
   return dialog.exec();
 }
 
 void SetAnswer(TAnswer answer) { Answer() = std::move(answer); }
+
+TActiveWindowBack::TActiveWindowBack() : FWindow(QApplication::activeWindow()) {}
+
+TActiveWindowBack::~TActiveWindowBack() {
+  const QWidget* now = QApplication::activeWindow();
+  if (FWindow && FWindow->isVisible() && !(now && now->isVisible())) FWindow->activateWindow();
+}
 
 }  // namespace ModalDialogs

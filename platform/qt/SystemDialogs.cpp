@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "ModalDialogs.h"
+
 namespace SystemDialogs {
 namespace {
 TMessageAnswer& MessageAnswer() {
@@ -46,6 +48,7 @@ QMessageBox::StandardButtons ToQt(TButtons buttons) {
 TResult Message(QWidget* parent, const TMessage& message) {
   TPauseGuard open;
   if (MessageAnswer()) return MessageAnswer()(message);
+  ModalDialogs::TActiveWindowBack active;
   QMessageBox box(ToQt(message.Icon), message.Caption, message.Text, ToQt(message.Buttons),
                   OwnerShown(parent));
   switch (box.exec()) {
@@ -66,6 +69,7 @@ QString ChooseFile(QWidget* parent, TFileRequest& request) {
   if (FileAnswer()) {
     chosen = FileAnswer()(request);
   } else {
+    ModalDialogs::TActiveWindowBack active;
     QFileDialog dialog(OwnerShown(parent), request.Caption, request.Directory, request.Filter);
     dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

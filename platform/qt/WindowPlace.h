@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+class QTabWidget;
 class QWidget;
 
 // A window that the program hides and shows again comes back where it was. Shown without a
@@ -8,13 +9,14 @@ class QWidget;
 void KeepPlaceWhenHidden(QWidget* window);
 
 // The place of a window that the program makes anew each time it shows it and destroys when
-// it hides it (the processor window): each new window kept here comes back where the last one
-// was when it went, and keeps its place when hidden as KeepPlaceWhenHidden does.
+// it hides it (the processor window): each new window kept here comes back as the last one
+// was when it went, at its place, in its size and on its page, and keeps its place when
+// hidden as KeepPlaceWhenHidden does.
 class TWindowPlace {
  public:
   TWindowPlace();
-  // Before the window is first shown.
-  void Keep(QWidget* window);
+  // Before the window is first shown; its pages, if it has any, are those of the last one.
+  void Keep(QWidget* window, QTabWidget* pages = nullptr);
 
   struct TPlace;
 

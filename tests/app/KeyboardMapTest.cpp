@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <Qt>
 
 #include "KeyboardMap.h"
@@ -7,6 +8,16 @@
 namespace {
 using K = TKeypadKey;
 using Keys = std::vector<TKeypadKey>;
+
+// An event without a scan code, as a platform that gives none sends it.
+Keys Pressed(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, quint32 scanCode = 0) {
+  return KeysPressedBy(QKeyEvent(QEvent::KeyPress, key, mods, scanCode, 0, 0));
+}
+Keys Released(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, quint32 scanCode = 0) {
+  return KeysReleasedBy(QKeyEvent(QEvent::KeyRelease, key, mods, scanCode, 0, 0));
+}
+constexpr Qt::KeyboardModifiers Ctrl = Qt::ControlModifier, Shift = Qt::ShiftModifier,
+                                Alt = Qt::AltModifier, Pad = Qt::KeypadModifier;
 }  // namespace
 
 TEST(KeyboardMap, KeyDownWithoutCtrlPressesDataKeysOnly) {
@@ -19,7 +30,7 @@ TEST(KeyboardMap, KeyDownWithoutCtrlPressesDataKeysOnly) {
       {Qt::Key_F1, {}},         {Qt::Key_F4, {}},        {Qt::Key_Plus, {}},
       {Qt::Key_Underscore, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(KeysPressedBy(c.Key, false, false), c.Expected) << c.Key;
+  for (const auto& c : cases) EXPECT_EQ(Pressed(c.Key), c.Expected) << c.Key;
 }
 
 TEST(KeyboardMap, KeyDownWithCtrlPressesFunctionAndSpecialKeys) {
@@ -46,7 +57,7 @@ TEST(KeyboardMap, KeyDownWithCtrlPressesFunctionAndSpecialKeys) {
       {Qt::Key_B, {}},
       {Qt::Key_5, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(KeysPressedBy(c.Key, true, false), c.Expected) << c.Key;
+  for (const auto& c : cases) EXPECT_EQ(Pressed(c.Key, Ctrl), c.Expected) << c.Key;
 }
 
 TEST(KeyboardMap, KeyUpReleasesEveryKeyTheKeyCanHavePressed) {
@@ -68,13 +79,47 @@ TEST(KeyboardMap, KeyUpReleasesEveryKeyTheKeyCanHavePressed) {
       {Qt::Key_F4, {K::SpezF4}},
       {Qt::Key_X, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(KeysReleasedBy(c.Key, false), c.Expected) << c.Key;
+  for (const auto& c : cases) EXPECT_EQ(Released(c.Key), c.Expected) << c.Key;
 }
 
 TEST(KeyboardMap, NothingMovesWhileAltIsHeld) {
   for (int key : {Qt::Key_A, Qt::Key_1, Qt::Key_F4}) {
-    EXPECT_TRUE(KeysPressedBy(key, false, true).empty());
-    EXPECT_TRUE(KeysPressedBy(key, true, true).empty());
-    EXPECT_TRUE(KeysReleasedBy(key, true).empty());
+    EXPECT_TRUE(Pressed(key, Alt).empty());
+    EXPECT_TRUE(Pressed(key, Alt | Ctrl).empty());
+    EXPECT_TRUE(Released(key, Alt).empty());
+  }
+}
+
+// Shift plays no part: a digit key is the digit whatever symbol Shift and the layout make of
+// it (scan codes as the X server gives them: 10-19 the main row, 79-90 the number block).
+TEST(KeyboardMap, ADigitKeyIsItsDigitWithShiftAndOnEveryLayout) {
+  const struct {
+    const char* What;
+    int Key;
+    Qt::KeyboardModifiers Mods;
+    quint32 Scan;
+    Keys Pressed;
+    Keys Released;
+  } cases[] = {
+      {"US Shift+5", Qt::Key_Percent, Shift, 14, {K::Data5}, {K::Data5}},
+      {"US Shift+1", Qt::Key_Exclam, Shift, 10, {K::Data1}, {K::Data1}},
+      {"German Shift+0", Qt::Key_Equal, Shift, 19, {K::Data0}, {K::Data0}},
+      {"German Ctrl+Shift+0", Qt::Key_Equal, Ctrl | Shift, 19, {}, {K::Data0}},
+      {"German Shift+7", Qt::Key_Slash, Shift, 16, {K::Data7}, {K::Data7}},
+      {"French 2", Qt::Key_Eacute, Qt::NoModifier, 11, {K::Data2}, {K::Data2}},
+      {"number block 5", Qt::Key_5, Pad, 84, {K::Data5}, {K::Data5}},
+      {"number block Shift+5", Qt::Key_Clear, Pad | Shift, 84, {K::Data5}, {K::Data5}},
+      {"number block 0 without scan code", Qt::Key_0, Pad, 0, {K::Data0}, {K::Data0}},
+      {"US = is the plus key", Qt::Key_Equal, Ctrl, 21, {K::FuncPlus}, {K::FuncPlus}},
+      {"German + key", Qt::Key_Plus, Ctrl, 35, {K::FuncPlus}, {K::FuncPlus}},
+      {"number block +", Qt::Key_Plus, Ctrl | Pad, 86, {K::FuncPlus}, {K::FuncPlus}},
+      {"Shift+A", Qt::Key_A, Shift, 38, {K::DataA}, {K::DataA, K::FuncA}},
+      {"Ctrl+Shift+A", Qt::Key_A, Ctrl | Shift, 38, {K::FuncA}, {K::DataA, K::FuncA}},
+      {"Shift+Alt+5", Qt::Key_Percent, Shift | Alt, 14, {}, {}},
+      {"Shift alone", Qt::Key_Shift, Shift, 50, {}, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Pressed(c.Key, c.Mods, c.Scan), c.Pressed) << c.What;
+    EXPECT_EQ(Released(c.Key, c.Mods, c.Scan), c.Released) << c.What;
   }
 }

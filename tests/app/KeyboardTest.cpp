@@ -80,6 +80,18 @@ TEST(Keyboard, ADigitPressesItsDataKeyOnceAndAutoRepeatChangesNothing) {
   EXPECT_TRUE(rig.Down(K::Data9));
 }
 
+// Shift+5 is "%" to Qt; the keypad sees the 5 key, and its release lets go of it.
+TEST(Keyboard, ShiftWithADigitPressesTheDigit) {
+  TKeyRig rig;
+  rig.Press(Qt::Key_Shift, Qt::ShiftModifier, 50);
+  rig.Press(Qt::Key_Percent, Qt::ShiftModifier, 14);
+  EXPECT_TRUE(rig.Down(K::Data5));
+  EXPECT_EQ(rig.Row(0xF012), 0xF2);
+  rig.Release(Qt::Key_Percent, Qt::ShiftModifier, 14);
+  EXPECT_FALSE(rig.Down(K::Data5));
+  EXPECT_EQ(rig.Row(0xF012), 0xF0);
+}
+
 TEST(Keyboard, CtrlLettersPressFunctionKeysAndReleaseWithoutCtrl) {
   TKeyRig rig;
   rig.Press(Qt::Key_A, Qt::ControlModifier);
@@ -207,6 +219,26 @@ TEST(Keyboard, AKeyReleasedUnderAModifierOrAfterFocusLossDoesNotStayDown) {
   EXPECT_FALSE(rig.Down(K::FuncT));
   EXPECT_EQ(rig.Row(0xF010), 0xF0);
   EXPECT_EQ(rig.Row(0xF014), 0xF0);
+}
+
+// The key's release goes to the menu, which has the keyboard: the key goes up as the menu opens.
+TEST(Keyboard, AKeyHeldWhileAMenuOpensGoesUp) {
+  TKeyRig rig;
+  rig.Form.show();
+  rig.Form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.Form));
+  QTest::keyPress(rig.Form.windowHandle(), Qt::Key_5);
+  ASSERT_TRUE(rig.Down(K::Data5));
+  QMenuBar* bar = rig.Form.menuBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[1]).center());
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(rig.Down(K::Data5));
+  EXPECT_EQ(rig.Row(0xF012), 0xF0);
+  EXPECT_EQ(rig.ChangesAt(0xF012), 2);
+  popup->close();
+  QApplication::processEvents();
+  EXPECT_EQ(rig.ChangesAt(0xF012), 2);
 }
 
 TEST(Keyboard, BreakHoldsCA1LowAndClearEmptiesTheMemoAndResets) {

@@ -44,8 +44,8 @@ struct TFormRig {
   // The range dialog closes with OK after these entries.
   void AnswerRange(const QString& start, const QString& end) {
     Scope.ModalAnswer = [this, start, end](QDialog&) {
-      RangeForm().StartadresseMaskEdit->setText(start);
-      RangeForm().EndadresseMaskEdit->setText(end);
+      Control<QLineEdit>(RangeForm(), "StartadresseMaskEdit")->setText(start);
+      Control<QLineEdit>(RangeForm(), "EndadresseMaskEdit")->setText(end);
       return int(QDialog::Accepted);
     };
   }
@@ -220,7 +220,7 @@ TEST(MainForm, LoadingAHexFileChangesMemoryOnlyWhenTheFileIsValid) {
   EXPECT_EQ(rig.Scope.Messages[1].Text,
             "Beim Laden der Datei '" + missing +
                 "' ist ein Fehler aufgetreten! Der Inhalt des Systemspeichers wurde nicht "
-                "verändert.");
+                "verändert. Die Datei ist nicht vorhanden.");
 
   rig.Scope.FileAnswer.clear();  // cancelled
   Item(f, "OeffnenMenuItem")->trigger();
@@ -279,7 +279,7 @@ TEST(MainForm, SaveRejectsBadRangesAndReportsUnwritableFiles) {
   EXPECT_EQ(rig.Scope.Messages[0].Text,
             "Beim Speichern der Datei '" + unwritable +
                 "' ist ein Fehler aufgetreten! Der Speichervorgang wurde nicht ordnungsgemäß "
-                "abgeschlossen.");
+                "abgeschlossen. Der Ordner fehlt.");
 }
 
 TEST(MainForm, AFullDiskKeepsTheOldHexFileAndSaysSo) {
@@ -298,6 +298,8 @@ TEST(MainForm, AFullDiskKeepsTheOldHexFileAndSaysSo) {
   }
   ASSERT_EQ(rig.Scope.Messages.size(), 1u);
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehler beim Speichern!");
+  EXPECT_TRUE(rig.Scope.Messages[0].Text.endsWith(" abgeschlossen. Die Datei wird zu groß."))
+      << rig.Scope.Messages[0].Text.toStdString();
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray(":00000001FF\r\n"));
@@ -416,6 +418,44 @@ TEST(MainForm, DeviceWindowItemsToggleTheirCheckMarks) {
   EXPECT_EQ(f.GetDeviceWindowCount(), 0u) << "no port window exists yet";
 }
 
+// Left to right with the wider gaps after the second, fourth and sixth button; a device
+// window's button chooses its own item, whose check mark then follows the window.
+TEST(MainForm, TheSpeedBarKeepsItsOrderAndGapsAndEachWindowButtonItsItem) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  const struct {
+    const char* Button;
+    int X;
+    const char* Item;
+  } bar[] = {
+      {"OeffnenSpeedButton", 4, nullptr},
+      {"SpeichernUnterSpeedButton", 28, nullptr},
+      {"SystemStartenSpeedButton", 62, nullptr},
+      {"SystemAnhaltenSpeedButton", 86, nullptr},
+      {"SpeicherAnzeigenSpeedButton", 120, nullptr},
+      {"DisassemblerAnzeigenSpeedButton", 144, nullptr},
+      {"CPUFensterAnzeigenSpeedButton", 178, "CPUFensterMenuItem"},
+      {"ParallelenPortAAnzSpeedButton", 202, "ParallelerPortAMenuItem"},
+      {"ParallelenPortBAnzSpeedButton", 226, "ParallelerPortBMenuItem"},
+      {"Timer1AnzeigenSpeedButton", 250, "Timer1MenuItem"},
+      {"Timer2AnzeigenSpeedButton", 274, "Timer2MenuItem"},
+      {"Timer3AnzeigenSpeedButton", 298, "Timer3MenuItem"},
+  };
+  const QList<QToolButton*> buttons = SpeedButtons(f);
+  ASSERT_EQ(buttons.size(), qsizetype(std::size(bar)));
+  for (std::size_t i = 0; i < std::size(bar); ++i) {
+    SCOPED_TRACE(bar[i].Button);
+    EXPECT_EQ(buttons[qsizetype(i)]->objectName(), bar[i].Button);
+    EXPECT_EQ(buttons[qsizetype(i)]->geometry(), QRect(bar[i].X, 3, 24, 24));
+    if (!bar[i].Item) continue;
+    buttons[qsizetype(i)]->click();
+    EXPECT_TRUE(Item(f, bar[i].Item)->isChecked());
+    buttons[qsizetype(i)]->click();
+    EXPECT_FALSE(Item(f, bar[i].Item)->isChecked());
+  }
+  EXPECT_EQ(f.GetDeviceWindowCount(), 0u);
+}
+
 TEST(MainForm, TheMachineHasTheLabComputersMemoryMap) {
   TFormRig rig;
   TMainForm& f = rig.Form;
@@ -525,7 +565,7 @@ TEST(MainFormMachine, TheACIAConnectionDialogSetsTheConnectedPort) {
   int seenPort = -1;
   rig.Scope.ModalAnswer = [&](QDialog&) {
     seenPort = dialog.GetChosenPort();
-    dialog.ACIANoConnectRadioButton->click();
+    Control<QRadioButton>(dialog, "ACIANoConnectRadioButton")->click();
     return int(QDialog::Rejected);
   };
   Item(f, "ACIAAnschlussMenuItem")->trigger();
@@ -605,10 +645,14 @@ TEST(MainForm, ClosingItWithOtherWindowsOpenEndsTheEventLoop) {
   Item(f, "CPUFensterMenuItem")->trigger();
   bool timedOut = false;
   QTimer::singleShot(0, &f, [&f] { Item(f, "BeendenMenuItem")->trigger(); });
-  QTimer::singleShot(3000, qApp, [&timedOut] {
+  // Goes with the test, so that it cannot fire in a later one.
+  QTimer limit;
+  limit.setSingleShot(true);
+  QObject::connect(&limit, &QTimer::timeout, [&timedOut] {
     timedOut = true;
     QCoreApplication::quit();
   });
+  limit.start(3000);
   QCoreApplication::exec();
   EXPECT_FALSE(timedOut) << "the program must end with the main window";
   EXPECT_FALSE(f.isVisible());

@@ -13,9 +13,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <cerrno>
 #include <functional>
@@ -23,6 +26,7 @@
 
 #include "AddrDecoder.h"
 #include "AppFixtures.h"
+#include "EmulatorSettings.h"
 #include "KeybBtn.h"
 #include "LateFifoWriter.h"
 #include "MC6821Mod.h"
@@ -88,6 +92,15 @@ struct TRemoteRig {
     Received += Peer->readAll();
     return std::exchange(Received, {});
   }
+  // No byte arrives for long enough that one sent would have.
+  bool NothingArrives() {
+    return !WaitFor(
+        [&] {
+          Received += Peer->readAll();
+          return !Received.isEmpty();
+        },
+        300);
+  }
   void Send(const std::string& bytes) {
     Peer->write(bytes.data(), qint64(bytes.size()));
     Peer->flush();
@@ -131,7 +144,7 @@ TEST(RemoteConnection, TheHostSeesTheStepsOfConnectAndDisconnectInTheirOrder) {
   QTcpServer server;
   ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
   TFakeRemoteHost host;
-  QTcpSocket socket;
+  TClientSocket socket;
   TRemoteConnection remote(host, socket, nullptr);
   remote.SetServerHost("127.0.0.1");
   remote.SetServerPort(server.serverPort());
@@ -173,8 +186,7 @@ TEST(RemoteConnection, ConnectStopsTheMachineSendsPulseAndResetAndDisconnectRest
 
   // Releases go out, presses do not: key 0, then L.
   f.SetKeypadKeyDown(TKeypadKey::Data0, true);
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(rig.Take(0).isEmpty());
+  EXPECT_TRUE(rig.NothingArrives());
   f.SetKeypadKeyDown(TKeypadKey::Data0, false);
   f.SetKeypadKeyDown(TKeypadKey::FuncL, true);
   f.SetKeypadKeyDown(TKeypadKey::FuncL, false);
@@ -222,9 +234,30 @@ TEST(RemoteConnection, AHeldPcKeyReachesTheServerAsOneKey) {
   }
   send(QEvent::KeyRelease, 1600);
   EXPECT_EQ(rig.Take(2), QByteArray::fromStdString(B({0xF1, 18})));
+  EXPECT_TRUE(rig.NothingArrives());
+  EXPECT_FALSE(KeypadButton(*rig.Form, TKeypadKey::Data5)->GetButtonDown());
+}
+
+// A menu opened while a PC key is held takes the key's release: the server hears of the
+// release as the menu opens, once.
+TEST(RemoteConnection, AKeyHeldWhileAMenuOpensReachesTheServerOnce) {
+  TRemoteRig rig;
+  TMainForm& f = *rig.Form;
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  ASSERT_TRUE(rig.Connect());
+  rig.Take(3);
+  QTest::keyPress(f.windowHandle(), Qt::Key_5);
+  QMenuBar* bar = f.menuBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[2]).center());
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(rig.Take(2), QByteArray::fromStdString(B({0xF1, 18})));
+  QTest::keyRelease(popup, Qt::Key_5);
+  popup->close();
   WaitFor([] { return false; }, 300);
   EXPECT_TRUE(rig.Take(0).isEmpty());
-  EXPECT_FALSE(KeypadButton(*rig.Form, TKeypadKey::Data5)->GetButtonDown());
 }
 
 // A key goes up where it went down: a local one when the connection opens, a remote one when
@@ -269,6 +302,55 @@ TEST(RemoteConnection, AFailedConnectLeavesRunStateAndWindowsAsTheyWere) {
   EXPECT_FALSE(QApplication::overrideCursor());
 }
 
+// A connect that timed out is over once its box shows: a server that takes connections from
+// then on gets none from the emulator. The server's queue is full, so the connect goes unanswered;
+// the socket's own connect timer is made to run out at once.
+TEST(RemoteConnection, NoConnectAttemptGoesOnAfterTheTimeOutBox) {
+  TRemoteRig rig;
+  TMainForm& f = *rig.Form;
+  QTcpServer busy;
+  busy.setListenBacklogSize(0);
+  ASSERT_TRUE(busy.listen(QHostAddress::LocalHost, 0));
+  busy.pauseAccepting();
+  QTcpSocket queued;  // the one place in the queue
+  queued.connectToHost(QHostAddress::LocalHost, busy.serverPort());
+  ASSERT_TRUE(queued.waitForConnected(1000));
+  rig.Remote().SetServerPort(busy.serverPort());
+  // The server takes connections from the moment the box shows.
+  SystemDialogs::SetMessageAnswer([&](const SystemDialogs::TMessage& m) {
+    rig.Scope.Messages.push_back(m);
+    busy.resumeAccepting();
+    return SystemDialogs::TResult::Ok;
+  });
+
+  Item(f, "VerbindungAufbauenMenuItem")->trigger();
+  auto* socket = f.findChild<QTcpSocket*>("DataSocket");
+  WaitFor([] { return false; }, 100);
+  ASSERT_EQ(socket->state(), QAbstractSocket::ConnectingState);
+  auto* connectTimer = socket->findChild<QTimer*>();
+  ASSERT_TRUE(connectTimer && connectTimer->isActive());
+  // The timer may run more than once before the socket gives up.
+  ASSERT_TRUE(WaitFor([&] {
+    if (connectTimer->isActive() && connectTimer->interval() != 0) connectTimer->setInterval(0);
+    return !rig.Scope.Messages.empty();
+  }));
+  EXPECT_EQ(rig.Scope.Messages[0].Text, "Verbindungsfehler, Fehlernummer: 10060");
+  EXPECT_TRUE(Item(f, "VerbindungAufbauenMenuItem")->isEnabled());
+
+  // The system repeats an unanswered SYN after 1 s and 3 s.
+  int arrived = 0;
+  WaitFor(
+      [&] {
+        while (QTcpSocket* peer = busy.nextPendingConnection()) {
+          if (peer->peerPort() != queued.localPort()) ++arrived;
+          peer->deleteLater();
+        }
+        return arrived > 0;
+      },
+      3500);
+  EXPECT_EQ(arrived, 0);
+}
+
 TEST(RemoteConnection, AServerThatClosesEndsQuietlyAndOneThatResetsSaysSo) {
   // A key sent right after the server's close is answered with a reset by the server's
   // system; the close stays orderly all the same.
@@ -308,6 +390,52 @@ TEST(RemoteConnection, AServerThatClosesEndsQuietlyAndOneThatResetsSaysSo) {
         EXPECT_TRUE(rig.Scope.Messages.empty()) << name;
       }
     }
+}
+
+// However the emulator's keys meet the server's close, the system answers a key sent after
+// the FIN with a reset, and the close stays orderly: a key written before the FIN and sent
+// after it, or keys after it, the second sent once the reset has come. A reset on a later
+// connection is told all the same.
+TEST(RemoteConnection, KeysAroundTheServersCloseLeaveItOrderlyAndALaterResetIsTold) {
+  TRemoteRig rig;
+  TMainForm& f = *rig.Form;
+  auto* socket = f.findChild<QTcpSocket*>("DataSocket");
+  auto key = [&] {
+    f.SetKeypadKeyDown(TKeypadKey::Data5, true);
+    f.SetKeypadKeyDown(TKeypadKey::Data5, false);
+  };
+  const std::function<void()> closes[] = {
+      [&] {
+        key();
+        rig.Peer->close();
+        socket->flush();
+      },
+      [&] {
+        rig.Peer->close();
+        key();
+        socket->flush();
+        key();
+        socket->flush();
+      },
+  };
+  for (const std::function<void()>& close : closes) {
+    const int at = int(&close - closes);
+    ASSERT_TRUE(rig.Connect()) << at;
+    rig.Take(3);
+    close();
+    ASSERT_TRUE(WaitFor([&] { return Item(f, "VerbindungAufbauenMenuItem")->isEnabled(); })) << at;
+    WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(rig.Scope.Messages.empty()) << at;
+  }
+
+  ASSERT_TRUE(rig.Connect());
+  rig.Take(3);
+  const linger now{1, 0};
+  ASSERT_EQ(setsockopt(int(rig.Peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now),
+            0);
+  rig.Peer->close();
+  ASSERT_TRUE(WaitFor([&] { return !rig.Scope.Messages.empty(); }));
+  EXPECT_EQ(rig.Scope.Messages[0].Text, "Verbindungsfehler, Fehlernummer: 10054");
 }
 
 TEST(RemoteConnection, AConnectThatTheSystemRefusesAtOnceNamesItsError) {
@@ -457,8 +585,6 @@ TEST(RemoteConnection, PortAndTimerWindowsShownFromTheirButtonsComeBackShown) {
 }
 
 TEST(RemoteConnection, ReceivedFilesWaitForTheQuestionBeforeThemUpToABound) {
-  TRemoteRig rig;
-  ASSERT_TRUE(rig.Connect());
   // File k holds the byte k at address 0.
   auto record = [](int k) {
     return QString(":01000000%1%2")
@@ -469,52 +595,59 @@ TEST(RemoteConnection, ReceivedFilesWaitForTheQuestionBeforeThemUpToABound) {
   auto file = [&](int k) {
     return B({0xFA, 0xF2}) + (record(k) + "\r\n:00000001FF\r\n").toStdString();
   };
-  // Each question is answered with OK and a file of its own. While the first is open, the
-  // server sends files 2 to 10 and a display command: 8 of them wait, the last is dropped.
+  // Ten files and a display command, in one send or the first alone and the rest while its
+  // question is open: the file asked about and 8 more wait, the tenth is dropped.
   const int waiting = int(TRemoteConnection::MaxWaitingFiles);
-  int asking = 0, maxAsking = 0;
-  SystemDialogs::SetMessageAnswer([&](const SystemDialogs::TMessage& m) {
-    rig.Scope.Messages.push_back(m);
-    maxAsking = std::max(maxAsking, ++asking);
-    if (rig.Scope.Messages.size() == 1) {
-      std::string more;
-      for (int k = 2; k <= waiting + 2; ++k) more += file(k);
-      rig.Send(more + B({0xF2, 0xF5, 0x00, 0x06}));
-      WaitFor([&] { return rig.Peek(0xF020) == 0x06; });
+  for (const bool oneSend : {true, false}) {
+    TRemoteRig rig;
+    ASSERT_TRUE(rig.Connect()) << oneSend;
+    std::string rest;
+    for (int k = 2; k <= waiting + 2; ++k) rest += file(k);
+    rest += B({0xF2, 0xF5, 0x00, 0x06});
+    // Each question is answered with OK and a file of its own.
+    int asking = 0, maxAsking = 0;
+    SystemDialogs::SetMessageAnswer([&](const SystemDialogs::TMessage& m) {
+      rig.Scope.Messages.push_back(m);
+      maxAsking = std::max(maxAsking, ++asking);
+      if (rig.Scope.Messages.size() == 1 && !oneSend) {
+        rig.Send(rest);
+        WaitFor([&] { return rig.Peek(0xF020) == 0x06; });
+      }
+      --asking;
+      return SystemDialogs::TResult::Ok;
+    });
+    std::vector<QString> paths;
+    SystemDialogs::SetFileAnswer([&](SystemDialogs::TFileRequest&) {
+      paths.push_back(rig.Scope.Config.filePath(QString("empfangen%1.hex").arg(paths.size() + 1)));
+      return paths.back();
+    });
+    rig.Send(oneSend ? file(1) + rest : file(1));
+    ASSERT_TRUE(WaitFor([&] { return paths.size() == std::size_t(waiting + 1); })) << oneSend;
+    WaitFor([] { return false; }, 200);
+    EXPECT_EQ(maxAsking, 1);
+    ASSERT_EQ(rig.Scope.Messages.size(), std::size_t(waiting + 1)) << oneSend;
+    for (const SystemDialogs::TMessage& m : rig.Scope.Messages) {
+      EXPECT_EQ(m.Caption, "Hexfile speichern");
+      EXPECT_EQ(m.Text, "Es wurde ein Intel Hexfile empfangen. File speichern?");
     }
-    --asking;
-    return SystemDialogs::TResult::Ok;
-  });
-  std::vector<QString> paths;
-  SystemDialogs::SetFileAnswer([&](SystemDialogs::TFileRequest&) {
-    paths.push_back(rig.Scope.Config.filePath(QString("empfangen%1.hex").arg(paths.size() + 1)));
-    return paths.back();
-  });
-  rig.Send(file(1));
-  ASSERT_TRUE(WaitFor([&] { return paths.size() == std::size_t(waiting + 1); }));
-  WaitFor([] { return false; }, 200);
-  EXPECT_EQ(maxAsking, 1);
-  ASSERT_EQ(rig.Scope.Messages.size(), std::size_t(waiting + 1));
-  for (const SystemDialogs::TMessage& m : rig.Scope.Messages) {
-    EXPECT_EQ(m.Caption, "Hexfile speichern");
-    EXPECT_EQ(m.Text, "Es wurde ein Intel Hexfile empfangen. File speichern?");
+    // Offered in the order they came.
+    for (int k = 1; k <= waiting + 1; ++k) {
+      QFile saved(paths[std::size_t(k - 1)]);
+      ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << k;
+      EXPECT_EQ(saved.readAll(), (record(k) + "\r\n:00000001FF\r\n").toLatin1()) << k;
+    }
+    ASSERT_EQ(rig.Form->GetMessageMemo().GetLineCount(), 1) << oneSend;
+    EXPECT_EQ(rig.Form->GetMessageMemo().GetLine(0),
+              "Weiteres Hexfile vom Server ignoriert: die Frage zum Speichern ist noch offen.");
+    EXPECT_EQ(rig.Peek(0xF020), 0x06);
+    // Once answered, the next file is asked about again, with its check.
+    rig.Send(B({0xFA, 0xF2}) + ":0100000041BF\n:00000001FF\n");
+    ASSERT_TRUE(WaitFor([&] { return rig.Scope.Messages.size() == std::size_t(waiting + 2); }));
+    EXPECT_EQ(rig.Scope.Messages.back().Text,
+              "Es wurde ein defektes Intel Hexfile empfangen. File speichern?");
+    // Nothing of it was loaded.
+    EXPECT_EQ(rig.Peek(0x0000), 0x00);
   }
-  // Offered in the order they came.
-  for (int k = 1; k <= waiting + 1; ++k) {
-    QFile saved(paths[std::size_t(k - 1)]);
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << k;
-    EXPECT_EQ(saved.readAll(), (record(k) + "\r\n:00000001FF\r\n").toLatin1()) << k;
-  }
-  ASSERT_EQ(rig.Form->GetMessageMemo().GetLineCount(), 1);
-  EXPECT_EQ(rig.Form->GetMessageMemo().GetLine(0),
-            "Weiteres Hexfile vom Server ignoriert: die Frage zum Speichern ist noch offen;");
-  // Once answered, the next file is asked about again, with its check.
-  rig.Send(B({0xFA, 0xF2}) + ":0100000041BF\n:00000001FF\n");
-  ASSERT_TRUE(WaitFor([&] { return rig.Scope.Messages.size() == std::size_t(waiting + 2); }));
-  EXPECT_EQ(rig.Scope.Messages.back().Text,
-            "Es wurde ein defektes Intel Hexfile empfangen. File speichern?");
-  // Nothing of it was loaded.
-  EXPECT_EQ(rig.Peek(0x0000), 0x00);
 }
 
 TEST(RemoteConnection, UploadsSendTheFileBetweenMarksAndSayWhenTheyFail) {
@@ -536,14 +669,16 @@ TEST(RemoteConnection, UploadsSendTheFileBetweenMarksAndSayWhenTheyFail) {
   rig.Send(B({0xFA, 0xF5}));
   ASSERT_TRUE(WaitFor([&] { return !rig.Scope.Messages.empty(); }));
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehler beim Hochladen!");
-  EXPECT_TRUE(rig.Scope.Messages[0].Text.contains("fehlt.hex"));
+  EXPECT_EQ(rig.Scope.Messages[0].Text,
+            "Beim Hochladen der Datei '" + rig.Scope.FileAnswer +
+                "' ist ein Fehler aufgetreten! Die Datei wurde nicht vollständig zum Server "
+                "übertragen. Die Datei ist nicht vorhanden.");
 
   // Cancel in the file dialog sends nothing.
   rig.Scope.FileAnswer.clear();
   rig.Send(B({0xFA, 0xF5}));
   ASSERT_TRUE(WaitFor([&] { return rig.Scope.FileRequests.size() == 3; }));
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(rig.Take(0).isEmpty());
+  EXPECT_TRUE(rig.NothingArrives());
 }
 
 TEST(RemoteConnection, AFifoChosenForUploadIsRefusedWithoutWaitingForAWriter) {
@@ -561,8 +696,7 @@ TEST(RemoteConnection, AFifoChosenForUploadIsRefusedWithoutWaitingForAWriter) {
   }
   ASSERT_TRUE(refused);
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehler beim Hochladen!");
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(rig.Take(0).isEmpty());
+  EXPECT_TRUE(rig.NothingArrives());
 }
 
 TEST(RemoteConnection, FurtherFileRequestsWhileOneIsOpenOrQueuedAreIgnoredWithAMemoLine) {
@@ -590,7 +724,7 @@ TEST(RemoteConnection, FurtherFileRequestsWhileOneIsOpenOrQueuedAreIgnoredWithAM
   ASSERT_EQ(f.GetMessageMemo().GetLineCount(), 3);
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(f.GetMessageMemo().GetLine(i),
-              "Weitere Dateianforderung des Servers ignoriert: die Dateiauswahl ist noch offen;");
+              "Weitere Dateianforderung des Servers ignoriert: die Dateiauswahl ist noch offen.");
   // Once it is answered, the next request opens a dialog again.
   rig.Send(B({0xFA, 0xF5}));
   ASSERT_TRUE(WaitFor([&] { return dialogs == 2; }));
@@ -607,8 +741,8 @@ TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {
       return int(QDialog::Accepted);
     };
   };
-  answer(rig.AddressForm().PortNumberEdit, "70000");
-  rig.AddressForm().ServerNameEdit->setText("anderer");
+  answer(Control<QLineEdit>(rig.AddressForm(), "PortNumberEdit"), "70000");
+  Control<QLineEdit>(rig.AddressForm(), "ServerNameEdit")->setText("anderer");
   Item(f, "ServeradresseMenuItem")->trigger();
   ASSERT_EQ(rig.Scope.Messages.size(), 1u);
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehlerhafter Eingabewert!");
@@ -616,12 +750,12 @@ TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {
   EXPECT_EQ(remote.GetServerPort(), port);
   EXPECT_EQ(remote.GetServerHost(), "127.0.0.1");
   for (const auto& [text, value] : {std::pair{"$C000", 49152}, {"0x10", 16}, {"+80", 80}}) {
-    answer(rig.AddressForm().PortNumberEdit, text);
+    answer(Control<QLineEdit>(rig.AddressForm(), "PortNumberEdit"), text);
     Item(f, "ServeradresseMenuItem")->trigger();
     EXPECT_EQ(remote.GetServerPort(), value) << text;
   }
   for (const char* bad : {"", "abc", "-1", "12x", "$"}) {
-    answer(rig.AddressForm().PortNumberEdit, bad);
+    answer(Control<QLineEdit>(rig.AddressForm(), "PortNumberEdit"), bad);
     Item(f, "ServeradresseMenuItem")->trigger();
     EXPECT_EQ(remote.GetServerPort(), 80) << bad;
   }
@@ -631,11 +765,11 @@ TEST(RemoteConnection, SettingsDialogsRefuseBadNumbersAndAPulseGoesOutAtOnce) {
   ASSERT_TRUE(rig.Connect());
   rig.Take(3);
   rig.Scope.Messages.clear();
-  answer(rig.PulseForm().PulsBreiteEdit, "x");
+  answer(Control<QLineEdit>(rig.PulseForm(), "PulsBreiteEdit"), "x");
   Item(f, "PulsbreiteMenuItem")->trigger();
   ASSERT_EQ(rig.Scope.Messages.size(), 1u);
   EXPECT_EQ(rig.Scope.Messages[0].Text, "Die eingegebene Pulsbreite ist ungültig.");
-  answer(rig.PulseForm().PulsBreiteEdit, "25");
+  answer(Control<QLineEdit>(rig.PulseForm(), "PulsBreiteEdit"), "25");
   Item(f, "PulsbreiteMenuItem")->trigger();
   EXPECT_EQ(remote.GetResetPulseWidth(), 25);
   EXPECT_EQ(rig.Take(3), QByteArray::fromStdString(B({0xF0, '2', '5'})));
@@ -650,7 +784,7 @@ TEST(RemoteConnection, ClosingWhileConnectedSavesTheLocalRunState) {
   EXPECT_TRUE(rig.Form->GetRunning());
   rig.Form.reset();
   TRegistry registry;
-  ASSERT_TRUE(registry.OpenKeyReadOnly(TMainForm::RegistryKey));
+  ASSERT_TRUE(registry.OpenKeyReadOnly(TEmulatorSettings::RegistryKey));
   EXPECT_EQ(registry.ReadBool("System Running"), std::optional<bool>(true));
   EXPECT_TRUE(WaitFor([&] {
     return rig.Peer->state() == QAbstractSocket::UnconnectedState ||

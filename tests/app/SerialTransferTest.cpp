@@ -93,7 +93,7 @@ TEST(SerialTransfer, ReceiveLoadsWhatArrivesAfterTheFirstSecondsAndEndsAtThePaus
   TVomMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder);
   rig.Clock(form);
   rig.AtStep = [&](std::int64_t ms) {
-    rig.Labels.push_back(form.StatusmeldungLabel->text());
+    rig.Labels.push_back(Control<QLabel>(form, "StatusmeldungLabel")->text());
     if (ms == 3000) rig.ToPort(Program.substr(0, 10));
     if (ms == 4000) rig.ToPort(Program.substr(10));
   };
@@ -103,7 +103,7 @@ TEST(SerialTransfer, ReceiveLoadsWhatArrivesAfterTheFirstSecondsAndEndsAtThePaus
   EXPECT_EQ(rig.Peek(0x0402), 0x7E);
   // Two countdown seconds, two reads, one quiet second that ends it.
   EXPECT_EQ(rig.NowMs, 5000);
-  EXPECT_EQ(form.StatusmeldungLabel->text(), "Empfange Daten...");
+  EXPECT_EQ(Control<QLabel>(form, "StatusmeldungLabel")->text(), "Empfange Daten...");
   // The line ran 1200 baud, 8 data bits, 2 stop bits, no flow control.
   const termios t = rig.Pty.Settings();
   EXPECT_EQ(cfgetospeed(&t), speed_t(B1200));
@@ -118,10 +118,12 @@ TEST(SerialTransfer, ReceiveCountsDownAndGivesUpAfterTenSeconds) {
   TVomMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder);
   rig.Clock(form);
   std::vector<QString> seen;
-  rig.AtStep = [&](std::int64_t) { seen.push_back(form.StatusmeldungLabel->text()); };
+  rig.AtStep = [&](std::int64_t) {
+    seen.push_back(Control<QLabel>(form, "StatusmeldungLabel")->text());
+  };
   EXPECT_FALSE(form.ReceiveHexData(0));
   EXPECT_EQ(rig.NowMs, 10000);
-  seen.push_back(form.StatusmeldungLabel->text());
+  seen.push_back(Control<QLabel>(form, "StatusmeldungLabel")->text());
   ASSERT_EQ(seen.size(), 11u);
   for (int i = 1; i <= 10; ++i)
     EXPECT_EQ(seen[std::size_t(i)],
@@ -199,19 +201,23 @@ TEST(SerialTransfer, PortButtonsShowTheFoundPortsAndNoPortBlocksTheDialog) {
     TTransferRig rig(3);
     TVomMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder);
     for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(form.COMSpeedButtons[std::size_t(i)]->isEnabled(), i == 2) << i;
-      EXPECT_EQ(form.COMSpeedButtons[std::size_t(i)]->isChecked(), i == 2) << i;
+      EXPECT_EQ(Control<QToolButton>(form, QString("COM%1SpeedButton").arg(i + 1))->isEnabled(),
+                i == 2)
+          << i;
+      EXPECT_EQ(Control<QToolButton>(form, QString("COM%1SpeedButton").arg(i + 1))->isChecked(),
+                i == 2)
+          << i;
     }
     form.FormShow();
-    EXPECT_TRUE(form.OKButton->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(form, "OKButton")->isEnabled());
     EXPECT_TRUE(rig.Scope.Messages.empty());
   }
   {
     TTransferRig rig(0);
     TZumMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder);
     form.FormShow();
-    EXPECT_FALSE(form.OKButton->isEnabled());
-    EXPECT_TRUE(form.CancelButton->isDefault());
+    EXPECT_FALSE(Control<QPushButton>(form, "OKButton")->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(form, "CancelButton")->isDefault());
     ASSERT_EQ(rig.Scope.Messages.size(), 1u);
     EXPECT_EQ(rig.Scope.Messages[0].Caption, "serielle Übertragung nicht möglich");
     EXPECT_EQ(rig.Scope.Messages[0].Text,
@@ -228,10 +234,10 @@ TEST(SerialTransfer, APortThereButRefusedIsToldApartFromNoPort) {
     TWithoutFileRights user;
     form.emplace(nullptr, rig.Form.Machine().AddressDecoder);
   }
-  EXPECT_FALSE(form->COMSpeedButtons[1]->isEnabled());
-  EXPECT_TRUE(form->COMSpeedButtons[1]->toolTip().contains("\"dialout\""));
+  EXPECT_FALSE(Control<QToolButton>(*form, "COM2SpeedButton")->isEnabled());
+  EXPECT_TRUE(Control<QToolButton>(*form, "COM2SpeedButton")->toolTip().contains("\"dialout\""));
   form->FormShow();
-  EXPECT_FALSE(form->OKButton->isEnabled());
+  EXPECT_FALSE(Control<QPushButton>(*form, "OKButton")->isEnabled());
   ASSERT_EQ(rig.Scope.Messages.size(), 1u);
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "serielle Übertragung nicht möglich");
   EXPECT_EQ(rig.Scope.Messages[0].Text,
@@ -271,23 +277,24 @@ TEST(SerialTransfer, DialogsAskFirstAndCloseOnlyWhenTheyShould) {
   EXPECT_EQ(rig.Scope.Messages[1].Text, rig.Scope.Messages[0].Text);
   EXPECT_EQ(send.result(), 0);
   EXPECT_EQ(receive.result(), 0);
-  EXPECT_TRUE(send.OKButton->isEnabled() && send.CancelButton->isEnabled());
+  EXPECT_TRUE(Control<QPushButton>(send, "OKButton")->isEnabled() &&
+              Control<QPushButton>(send, "CancelButton")->isEnabled());
   EXPECT_EQ(rig.FromPort(), "");
 
   // A refused range is named and nothing is asked.
   rig.Scope.Messages.clear();
   rig.Scope.MessageResult = SystemDialogs::TResult::Ok;
-  send.StartadresseMaskEdit->setText("0500");
-  send.EndadresseMaskEdit->setText("04FF");
+  Control<QLineEdit>(send, "StartadresseMaskEdit")->setText("0500");
+  Control<QLineEdit>(send, "EndadresseMaskEdit")->setText("04FF");
   send.OKButtonClick();
   ASSERT_EQ(rig.Scope.Messages.size(), 1u);
   EXPECT_EQ(rig.Scope.Messages[0].Caption, "Fehlerhafte Eingabewerte!");
 
   // A failed send keeps the dialog open for another try; a good one closes it.
   rig.Scope.Messages.clear();
-  send.StartadresseMaskEdit->setText("0400");
-  send.COMSpeedButtons[1]->setEnabled(true);
-  send.COMSpeedButtons[1]->setChecked(true);
+  Control<QLineEdit>(send, "StartadresseMaskEdit")->setText("0400");
+  Control<QToolButton>(send, "COM2SpeedButton")->setEnabled(true);
+  Control<QToolButton>(send, "COM2SpeedButton")->setChecked(true);
   send.OKButtonClick();
   ASSERT_EQ(rig.Scope.Messages.size(), 2u);
   EXPECT_EQ(rig.Scope.Messages[1].Caption, "Senden der Daten fehlgeschlagen");
@@ -305,7 +312,7 @@ TEST(SerialTransfer, DialogsAskFirstAndCloseOnlyWhenTheyShould) {
             "- Vor der Übertragung wurde der Praktikumsrechner nicht mit\n"
             "     der Taste L in den Empfangsmodus versetzt.\n");
   EXPECT_EQ(send.result(), 0);
-  send.COMSpeedButtons[0]->setChecked(true);
+  Control<QToolButton>(send, "COM1SpeedButton")->setChecked(true);
   send.OKButtonClick();
   EXPECT_EQ(rig.Scope.Messages.back().Caption, "Datenaustausch erfolgreich");
   EXPECT_EQ(rig.Scope.Messages.back().Text,

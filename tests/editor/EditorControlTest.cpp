@@ -8,6 +8,9 @@
 
 #include <Qsci/qscilexercpp.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "EditorControl.h"
 #include "FileSizeLimit.h"
 #include "LateFifoWriter.h"
@@ -242,6 +245,34 @@ TEST(EditorControlTest, AFullDiskKeepsTheOldFileAndThrows) {
     EXPECT_THROW(control.SaveToFile(path), EFileError);
   }
   EXPECT_EQ(ReadAll(path), "old\n");
+}
+
+// A file that is there cannot be written; one that is not cannot be created.
+TEST(EditorControlTest, AFailedSaveSaysWhetherTheFileWasThere) {
+  QTemporaryDir dir;
+  const QString locked = dir.filePath("locked.asm");
+  ASSERT_TRUE(WriteAll(locked, "old\n"));
+  ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup));
+  const QString missing = dir.filePath("no/such/folder.asm");
+  const struct {
+    QString path;
+    QString message;
+  } cases[] = {
+      {locked, "Cannot write file \"" + locked + "\". " + std::strerror(EACCES) + "."},
+      {missing, "Cannot create file \"" + missing + "\". " + std::strerror(ENOENT) + "."},
+  };
+  TEditorControl control;
+  control.setText("new");
+  for (const auto& c : cases) {
+    QString message;
+    try {
+      control.SaveToFile(c.path);
+    } catch (const EFileError& e) {
+      message = QString::fromUtf8(e.what());
+    }
+    EXPECT_EQ(message, c.message);
+  }
+  EXPECT_EQ(ReadAll(locked), "old\n");
 }
 
 TEST(EditorControlTest, LinesAsAStringList) {

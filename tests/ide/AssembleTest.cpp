@@ -199,17 +199,27 @@ TEST_F(AssembleTest, MissingHelpDocumentIsReported) {
             "Can not find the Help file - Please check View..Options\r\n" + Path("as12.htm"));
 }
 
-TEST_F(AssembleTest, ModifiedSourceIsSavedUnderItsOwnNameWhereverTheFocusIs) {
+// The editor's changes are asked about wherever the focus is, and Yes is Save As pre-set to
+// the file; a cancelled Save As assembles nothing.
+TEST_F(AssembleTest, TheSaveQuestionIsAskedWhereverTheFocusIsAndYesIsSaveAs) {
   Configure(StandIn, "% 0");
   Start({Source});
   ASSERT_FALSE(EditorSlots().ActiveEditor);  // the window was never shown: the focus is nowhere
   Part<QWidget>(*Form, "EditorHost")->findChild<TEditorControl*>()->setText("* changed\n");
-  Dialogs.Answers.push_back(SystemDialogs::TResult::Yes);
-  Part<QAction>(*Form, "actAssemble")->trigger();
-  ASSERT_GE(Dialogs.Messages.size(), 1u);
-  EXPECT_EQ(Dialogs.Messages[0].Text, "Do you want to save your changes first?");
+  const QByteArray old = ReadFile(Source);
+  Dialogs.Answers = {SystemDialogs::TResult::Yes, SystemDialogs::TResult::Yes};
+  Part<QAction>(*Form, "actAssemble")->trigger();  // Save As cancelled
+  EXPECT_EQ(Dialogs.Texts(), QStringList{"Do you want to save your changes first?"});
   EXPECT_EQ(Dialogs.Messages[0].Caption, "Save Changes");
-  EXPECT_TRUE(Dialogs.Files.empty());
+  ASSERT_EQ(Dialogs.Files.size(), 1u);
+  EXPECT_TRUE(Dialogs.Files[0].Save);
+  EXPECT_EQ(Dialogs.Files[0].Directory, Source);
+  EXPECT_EQ(ReadFile(Source), old);
+  EXPECT_FALSE(Messages().contains("Exitcode = 0"));
+
+  Dialogs.Choices.push_back(Source);
+  Part<QAction>(*Form, "actAssemble")->trigger();
+  EXPECT_EQ(Dialogs.Files.size(), 2u);
   EXPECT_EQ(ReadFile(Source), "* changed\n");
   EXPECT_EQ(Messages().last(), "Exitcode = 0");
 }

@@ -124,22 +124,21 @@ TEST_F(DownloadTest, AFileArrivesWholeWhileTheCommandIsAway) {
 TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
   Configure();
   StartShown();
-  // An untitled text could be saved: the focus stays outside the editor here.
-  Part<QPlainTextEdit>(*Form, "RichEdit1")->setFocus(Qt::MouseFocusReason);
-  QApplication::processEvents();
+  // An untitled text can be saved: every Download asks first, and No goes on.
+  const QString saveFirst = "Do you want to save your changes first?";
   Part<QAction>(*Form, "actDownload")->trigger();  // Cancel
+  EXPECT_EQ(Dialogs.Texts(), QStringList{saveFirst});
   ASSERT_EQ(Dialogs.Files.size(), 1u);
   EXPECT_EQ(Dialogs.Files[0].Directory, ".s19") << "no current file";
   EXPECT_FALSE(Form->TerminalPage().Downloading());
   EXPECT_EQ(QApplication::focusWidget(), Part<TAfDataTerminal>(*Form, "AfDataTerminal1"));
 
+  Dialogs.Messages.clear();
   Dialogs.Choices.push_back(Path("missing.s19"));
-  Part<QPlainTextEdit>(*Form, "RichEdit1")->setFocus(Qt::MouseFocusReason);
-  QApplication::processEvents();
   Part<QAction>(*Form, "actDownload")->trigger();
-  ASSERT_EQ(Dialogs.Messages.size(), 1u) << Dialogs.Texts().join('|').toStdString();
+  ASSERT_EQ(Dialogs.Messages.size(), 2u) << Dialogs.Texts().join('|').toStdString();
   EXPECT_TRUE(
-      Dialogs.Messages[0].Text.startsWith("Cannot open file \"" + Path("missing.s19") + "\"."));
+      Dialogs.Messages[1].Text.startsWith("Cannot open file \"" + Path("missing.s19") + "\"."));
   EXPECT_FALSE(Form->TerminalPage().Downloading());
   EXPECT_EQ(Receive(1, 100), QByteArray());
 
@@ -152,8 +151,9 @@ TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
   Dialogs.Choices.push_back(fifo);
   Part<QAction>(*Form, "actDownload")->trigger();
   EXPECT_FALSE(writer.WaitIsOver()) << "the open waited for a writer";
-  EXPECT_EQ(Dialogs.Texts(), QStringList{"Cannot open file \"" + fifo +
-                                         "\". It is no regular file, or it cannot be read."});
+  EXPECT_EQ(Dialogs.Texts(),
+            (QStringList{saveFirst, "Cannot open file \"" + fifo +
+                                        "\". It is not a regular file, or it cannot be read."}));
   EXPECT_FALSE(Form->TerminalPage().Downloading());
 
   Part<TAfComPort>(*Form, "AfComPort1")->Close();
@@ -241,15 +241,24 @@ TEST_F(DownloadTest, ACancelledOrFailedSaveAsEndsTheDownload) {
   }
 }
 
-TEST_F(DownloadTest, OutsideTheEditorNothingIsAsked) {
-  Configure();
-  StartShown({Source});
-  Control()->setText("changed\n");
+// The editor's changes are asked about wherever the focus is, and Yes is Save As pre-set to
+// the file.
+TEST_F(DownloadTest, OutsideTheEditorTheSaveQuestionIsAskedToo) {
+  WriteFile(Path("prog.s19"), "S9030000FC\r\n");
+  StartWithAChangedSource();
   Part<QPlainTextEdit>(*Form, "RichEdit1")->setFocus(Qt::MouseFocusReason);
   QApplication::processEvents();
+  ASSERT_FALSE(EditorSlots().ActiveEditor);
+  Dialogs.Answers = {TResult::Yes, TResult::No};
+  Dialogs.Choices = {Source, Path("prog.s19")};
   Part<QAction>(*Form, "actDownload")->trigger();
-  EXPECT_TRUE(Dialogs.Messages.empty());
-  EXPECT_EQ(Dialogs.Files.size(), 1u);
+  EXPECT_EQ(Dialogs.Texts(), (QStringList{"Do you want to save your changes first?",
+                                          "Do you want to assemble the file again?"}));
+  ASSERT_EQ(Dialogs.Files.size(), 2u);
+  EXPECT_TRUE(Dialogs.Files[0].Save);
+  EXPECT_EQ(Dialogs.Files[0].Directory, Source);
+  EXPECT_EQ(ReadFile(Source), "        ORG     $C100\n");
+  EXPECT_EQ(Receive(12), QByteArray("S9030000FC\r\n"));
 }
 
 TEST_F(DownloadTest, PasteSendsTheTextAsItIsAndCopyAllTakesEveryLine) {
@@ -277,6 +286,27 @@ TEST_F(DownloadTest, PasteSendsTheTextAsItIsAndCopyAllTakesEveryLine) {
   EXPECT_EQ(QApplication::clipboard()->text(), "first\r\nsecond\r\nthird\r\n");
   Part<QAction>(*Form, "TerminalClearPopItem")->trigger();
   EXPECT_EQ(Part<TAfDataTerminal>(*Form, "AfDataTerminal1")->LineCount(), 1);
+}
+
+// The board gets the text in the terminal's Windows code page; a character the code page lacks
+// sends nothing, and the user is told which one.
+TEST_F(DownloadTest, PasteSendsTheWindowsCodePageOrNothing) {
+  Configure();
+  StartShown();
+  QApplication::clipboard()->setText(QString::fromUtf8("x\u20ACy\u00E9"));
+  Part<QAction>(*Form, "TerminalPastePopItem")->trigger();
+  EXPECT_EQ(Receive(4), QByteArray("x\x80y\xE9"));
+  EXPECT_TRUE(Dialogs.Messages.empty());
+
+  QApplication::clipboard()->setText(QString::fromUtf8("x\u20AC\u03A9y"));
+  Part<QAction>(*Form, "TerminalPastePopItem")->trigger();
+  EXPECT_EQ(Receive(1, 300), QByteArray());
+  ASSERT_EQ(Dialogs.Messages.size(), 1u);
+  EXPECT_EQ(Dialogs.Messages[0].Text,
+            QString::fromUtf8("The character \"\u03A9\" (U+03A9) cannot be sent: it does not "
+                              "exist in the terminal's Windows-1252 code page.\r\n\r\nNothing "
+                              "was sent."));
+  EXPECT_EQ(Dialogs.Messages[0].Icon, SystemDialogs::TIcon::Error);
 }
 
 TEST_F(DownloadTest, LogFolderIsRememberedAndTheLogAppended) {
@@ -344,9 +374,30 @@ TEST_F(DownloadTest, AFifoAsTheLogIsRefusedAtOnce) {
   reader.join();
   EXPECT_LT(took, 1000);
   EXPECT_EQ(Dialogs.Texts(),
-            QStringList{"Cannot open file \"" + fifo + "\". It is no regular file."});
+            QStringList{"Cannot open file \"" + fifo + "\". It is not a regular file."});
   EXPECT_EQ(Part<TAfDataTerminal>(*Form, "AfDataTerminal1")->GetLogging(),
             TAfDataTerminal::TLogging::None);
+}
+
+// What opens for writing at once but is no file is refused too: it would take the log and
+// keep nothing.
+TEST_F(DownloadTest, ALogThatOpensButIsNoFileIsRefused) {
+  Configure();
+  StartShown();
+  const QString fifo = Path("read.log");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const int reader = open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  for (const QString& name : {fifo, QStringLiteral("/dev/null")}) {
+    Dialogs.Messages.clear();
+    Dialogs.Choices.push_back(name);
+    Part<QAction>(*Form, "TerminalLogOnPopItem")->trigger();
+    EXPECT_EQ(Dialogs.Texts(),
+              QStringList{"Cannot open file \"" + name + "\". It is not a regular file."});
+    EXPECT_EQ(Part<TAfDataTerminal>(*Form, "AfDataTerminal1")->GetLogging(),
+              TAfDataTerminal::TLogging::None);
+  }
+  close(reader);
 }
 
 // The program ends while it logs and the disk is full: the last write's failure is told too.

@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFocusEvent>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "Assertion.h"
 #include "IdeFixture.h"
@@ -93,6 +96,7 @@ TEST_F(EditorTest, AFileThatCannotBeReadChangesNothing) {
     EXPECT_EQ(Editor->FilePath(), Path("a.asm"));
     EXPECT_EQ(Control()->text(), "kept\n");
   }
+  EXPECT_FALSE(fifo.WaitIsOver()) << "the open waited for a writer";
 }
 
 TEST_F(EditorTest, CanSaveAndFindFollowTheText) {
@@ -323,6 +327,49 @@ TEST_F(EditorInMainWindowTest, AfterAMenuAndASearchTheKeyboardIsTheEditorsAgain)
   EXPECT_EQ(Control()->BlockBegin(), QPoint(2, 2));
   QTest::keyClicks(QApplication::focusWidget(), "y");
   EXPECT_EQ(Control()->text(), "x\tldaa #1\n\ty #2\n");
+}
+
+// Save As onto the file itself, with the file dialog and its overwrite question really shown:
+// afterwards the main window is the active one and the keyboard the editor's.
+TEST_F(EditorInMainWindowTest, AfterSaveAsAndItsOverwriteQuestionTheMainWindowIsActive) {
+  QTest::keyClicks(Control(), "x");
+  SystemDialogs::SetFileAnswer({});
+  QWidget* fileDialog = nullptr;
+  QWidget* question = nullptr;
+  const auto active = [](const char* kind) {
+    return QTest::qWaitFor([kind] {
+      return QApplication::activeWindow() && QApplication::activeWindow()->inherits(kind);
+    });
+  };
+  // A step that does not come leaves no dialog open to hang the test.
+  const auto cancelOpenDialog = [] {
+    if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) open->reject();
+  };
+  QTimer::singleShot(0, [&] {
+    if (active("QFileDialog")) {
+      fileDialog = QApplication::activeWindow();
+      QTimer::singleShot(0, [&] {
+        if (active("QMessageBox")) {
+          question = QApplication::activeWindow();
+          static_cast<QMessageBox*>(question)->button(QMessageBox::Yes)->click();
+        }
+        cancelOpenDialog();
+      });
+      auto* name = fileDialog->findChild<QLineEdit*>("fileNameEdit");
+      if (name) {
+        name->setText(Source);
+        QTest::keyClick(name, Qt::Key_Return);
+      }
+    }
+    cancelOpenDialog();
+  });
+  Form->Commands()->actFileSaveAs->trigger();
+  ASSERT_NE(fileDialog, nullptr);
+  ASSERT_NE(question, nullptr) << "no overwrite question";
+  EXPECT_EQ(ReadFile(Source), "x\tldaa #1\n\tldaa #2\n");
+  // The window manager gave the keyboard to nobody; the program takes it back.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Form.get(); }, 1000));
+  EXPECT_EQ(QApplication::focusWidget(), Control());
 }
 
 // Save follows the modified flag at once, not only at the next idle update.

@@ -1,5 +1,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "IdeFixture.h"
 #include "dlgConfirmReplace.h"
@@ -8,6 +9,8 @@
 using namespace Norbex;
 
 namespace {
+using D = TConfirmReplaceDialog;
+
 QStringList Items(const QComboBox& box) {
   QStringList items;
   for (int i = 0; i < box.count(); ++i) items << box.itemText(i);
@@ -24,6 +27,26 @@ struct TEntry {
   bool SelectedOnly = false;
   bool Backwards = false;
 };
+
+// Keys as the user types them, to whatever has the keyboard.
+void Type(const QString& keys) {
+  for (const QChar key : keys) QTest::keyClicks(QApplication::focusWidget(), QString(key));
+}
+
+// Shows the dialog for real and types `keys` once it has the keyboard; a dialog the keys
+// leave open is cancelled.
+TModalScript::TStep Typed(const QString& keys) {
+  return [keys](QDialog& dialog) {
+    QTimer::singleShot(0, &dialog, [&dialog, keys] {
+      const bool hasKeyboard = QTest::qWaitFor([&dialog] {
+        return QApplication::focusWidget() && QApplication::focusWidget()->window() == &dialog;
+      });
+      if (hasKeyboard) Type(keys);
+      if (dialog.isVisible()) dialog.reject();
+    });
+    return dialog.exec();
+  };
+}
 
 class SearchTest : public TEmbeddedEditorTest {
  protected:
@@ -174,6 +197,31 @@ TEST_F(SearchTest, ATypedTextInAnotherLetterCaseIsSearchedAsTyped) {
   EXPECT_EQ(Selection(), std::make_pair(QPoint(6, 1), QPoint(10, 1)));
 }
 
+// The dialog opens with its text selected: what is typed replaces the last search, in the
+// search dialog and in both fields of the replace dialog.
+TEST_F(SearchTest, ASearchTypedAfterAnotherReplacesItsText) {
+  SetText("\tldaa #1\n\tstaa $10\n\tldaa #2\n\tstaa $11\n");
+  Modal.Steps.push_back(Typed("ldaa\r"));
+  Impl().PerformFind();
+  EXPECT_EQ(Selection(), std::make_pair(QPoint(2, 1), QPoint(6, 1)));
+  Control()->SetCaretXY({1, 1});
+  Modal.Steps.push_back(Typed("staa\r"));
+  Impl().PerformFind();
+  EXPECT_EQ(Module->SearchState.SearchText, "staa");
+  EXPECT_EQ(Selection(), std::make_pair(QPoint(2, 2), QPoint(6, 2)));
+
+  for (const char* keys : {"ldaa\tlda\r", "staa\tsta\r"}) {
+    Control()->SetCaretXY({1, 1});
+    Modal.Steps.push_back(Typed(keys));
+    Confirm({&D::btnReplaceAll});
+    Impl().PerformReplace();
+  }
+  EXPECT_EQ(Module->SearchState.SearchText, "staa");
+  EXPECT_EQ(Module->SearchState.ReplaceText, "sta");
+  EXPECT_EQ(Control()->text(), "\tlda #1\n\tsta $10\n\tlda #2\n\tsta $11\n");
+  EXPECT_TRUE(Beeps.Types.empty());
+}
+
 struct TFindCase {
   const char* name;
   TEntry entry;
@@ -275,7 +323,6 @@ TEST_P(ReplaceAnswersTest, EachAnswerActsOnItsOccurrence) {
   EXPECT_TRUE(Window.findChildren<TConfirmReplaceDialog*>().isEmpty());
 }
 
-using D = TConfirmReplaceDialog;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplaceAnswersTest,
     ::testing::Values(
@@ -287,6 +334,25 @@ INSTANTIATE_TEST_SUITE_P(
         TReplaceCase{"CancelKeepsWhatWasDone", {&D::btnReplace, &D::btnCancel}, "aa1 a2 a3 a4"},
         TReplaceCase{"ClosingCancels", {&D::btnReplace, nullptr}, "aa1 a2 a3 a4"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The shown confirmation takes its buttons' letters without Alt; Escape cancels the run.
+TEST_F(SearchTest, TheConfirmationAnswersPlainLettersAndEscape) {
+  const struct {
+    const char* keys;  // one per prompt
+    const char* result;
+  } cases[] = {
+      {"yna", "aa1 a2 aa3 aa4"},
+      {"nY\x1b", "a1 aa2 a3 a4"},
+  };
+  for (const auto& c : cases) {
+    SetText("a1 a2 a3 a4");
+    Modal.Shown = 0;
+    for (const char* key = c.keys; *key; ++key) Modal.Steps.push_back(Typed(QString(*key)));
+    Replace({.Search = "a", .Replace = "aa"});
+    EXPECT_EQ(Control()->text(), c.result) << c.keys;
+    EXPECT_EQ(Modal.Shown, 1 + int(strlen(c.keys))) << c.keys;
+  }
+}
 
 // Work per replacement must not grow with the text: the run and its undo walk the whole
 // text a fixed number of times, however many occurrences there are.

@@ -115,6 +115,7 @@ TEST_F(WytecTest, AHandOffFileThatIsAFifoIsNotWaitedFor) {
   TLateFifoWriter fifo(HandOff.toStdString(), (Path("work") + "/\r\nblink\r\n").toStdString());
   ASSERT_TRUE(fifo.Made);
   OpenTools([&](TfrmWytec& tools) { EXPECT_EQ(tools.edtDownload->text(), ""); });
+  EXPECT_FALSE(fifo.WaitIsOver()) << "the open waited for a writer";
 }
 
 TEST_F(WytecTest, MissingFilesStartNothing) {

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cctype>
+#include <charconv>
+#include <concepts>
+#include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "AddrDecoder.h"
@@ -147,27 +153,160 @@ TEST(MachineClock, StopsAfterTheStepThatLeavesThePCOnABreakpoint) {
 
 // ---- Whole machines ----
 
-// What one machine shows, in order, each line with the clock's time.
-struct TLog {
-  const TMachineClock* Clock = nullptr;
-  std::vector<std::string> Lines;
-  // Lines compared and let go, all but the last few kept to show where two logs part.
-  std::size_t Dropped = 0;
-  void Note(const std::string& text) {
-    Lines.push_back(std::to_string(Clock ? Clock->GetNow() : 0) + " " + text);
-  }
-  void DropCompared() {
-    const std::size_t drop = Lines.size() > 3 ? Lines.size() - 3 : 0;
-    Lines.erase(Lines.begin(), Lines.begin() + std::ptrdiff_t(drop));
-    Dropped += drop;
-  }
+// One value for AppendFormat: a number or a text.
+struct TFormatValue {
+  TFormatValue(const char* text) : Text(text) {}
+  TFormatValue(std::integral auto number) : Bits(static_cast<unsigned long long>(number)) {}
+  unsigned long long Bits = 0;
+  const char* Text = nullptr;
+  // Texts are compared by address: the callers pass literals.
+  bool operator==(const TFormatValue&) const = default;
 };
 
+// printf's %d %u %x %X %c %s with a width, the flag 0 (not for negative numbers) and l or ll,
+// appended to `out`. The logs take millions of lines, and under the sanitizers the library's
+// printf checks each call's format at more cost than the machines take to run.
+void AppendFormatted(std::string& out, const char* format,
+                     std::initializer_list<TFormatValue> values) {
+  auto value = values.begin();
+  for (const char* f = format; *f; ++f) {
+    const char* percent = std::strchr(f, '%');
+    if (!percent) {
+      out += f;
+      return;
+    }
+    out.append(f, percent);
+    f = percent + 1;
+    if (*f == '%') {
+      out += '%';
+      continue;
+    }
+    const char pad = *f == '0' ? '0' : ' ';
+    std::size_t width = 0;
+    for (; *f >= '0' && *f <= '9'; ++f) width = width * 10 + std::size_t(*f - '0');
+    // l and ll are 64 bits wide; without them a number is an int, as printf takes it.
+    bool wide = false;
+    for (; *f == 'l'; ++f) wide = true;
+    const TFormatValue& v = *value++;
+    const unsigned long long bits = wide ? v.Bits : unsigned(v.Bits);
+    char digits[24];
+    const char* begin = digits;
+    const char* end = digits;
+    switch (*f) {
+      case 's':
+        begin = v.Text;
+        end = v.Text + std::strlen(v.Text);
+        break;
+      case 'c':
+        digits[0] = char(v.Bits);
+        end = digits + 1;
+        break;
+      case 'd':
+        end = std::to_chars(digits, std::end(digits),
+                            wide ? static_cast<long long>(bits) : static_cast<int>(bits))
+                  .ptr;
+        break;
+      case 'u': end = std::to_chars(digits, std::end(digits), bits).ptr; break;
+      default:
+        char* last = std::to_chars(digits, std::end(digits), bits, 16).ptr;
+        if (*f == 'X')
+          std::transform(digits, last, digits, [](char c) { return char(std::toupper(c)); });
+        end = last;
+        break;
+    }
+    const std::size_t length = std::size_t(end - begin);
+    if (length < width) out.append(width - length, pad);
+    out.append(begin, end);
+  }
+}
+
+void AppendFormat(std::string& out, const char* format, auto... values) {
+  AppendFormatted(out, format, {TFormatValue(values)...});
+}
+
+// The last values formatted through it and their text: a device's state mostly repeats from
+// one access to the next, and is formatted again only when it has changed.
+struct TFormatCache {
+  std::vector<TFormatValue> Values;
+  std::string Text;
+};
+
+void AppendFormat(TFormatCache& cache, std::string& out, const char* format, auto... values) {
+  const std::initializer_list<TFormatValue> list = {TFormatValue(values)...};
+  if (!std::ranges::equal(list, cache.Values)) {
+    cache.Values.assign(list);
+    cache.Text.clear();
+    AppendFormatted(cache.Text, format, list);
+  }
+  out += cache.Text;
+}
+
 std::string Format(const char* format, auto... values) {
-  char text[512];
-  std::snprintf(text, sizeof text, format, values...);
+  std::string text;
+  AppendFormat(text, format, values...);
   return text;
 }
+
+// What one machine shows, in order, each line with the clock's time. The lines share one
+// buffer: the machines show millions, and a line of its own each would cost more than
+// running them.
+struct TLog {
+  const TMachineClock* Clock = nullptr;
+  // Lines since the last comparison, each ended by a line break, and how many.
+  std::string Text;
+  std::size_t Count = 0;
+  // Lines compared and let go, all but the last few kept to show where two logs part.
+  std::size_t Dropped = 0;
+  void Note(std::string_view text) {
+    BeginLine();
+    Text += text;
+    EndLine();
+  }
+  void NoteFormatted(const char* format, auto... values) {
+    BeginLine();
+    AppendFormat(Text, format, values...);
+    EndLine();
+  }
+  std::vector<std::string_view> Lines() const {
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0, end; (end = Text.find('\n', start)) != std::string::npos;
+         start = end + 1)
+      lines.push_back(std::string_view(Text).substr(start, end - start));
+    return lines;
+  }
+  std::string_view LastLine() const {
+    const std::size_t start = StartOfLast(1);
+    return std::string_view(Text).substr(start, Text.size() - start - (start < Text.size()));
+  }
+  void DropCompared() {
+    if (Count <= 3) return;
+    Text.erase(0, StartOfLast(3));
+    Dropped += Count - 3;
+    Count = 3;
+  }
+
+ private:
+  void BeginLine() {
+    char time[24];
+    const auto end = std::to_chars(time, time + sizeof time, Clock ? Clock->GetNow() : 0).ptr;
+    Text.append(time, end);
+    Text += ' ';
+  }
+  void EndLine() {
+    Text += '\n';
+    ++Count;
+  }
+  // Where the last `count` lines begin; 0 when there are no more.
+  std::size_t StartOfLast(std::size_t count) const {
+    std::size_t start = Text.size();
+    for (; count > 0 && start > 0; --count) {
+      // Text[start - 1] ends the line before.
+      const std::size_t previous = start >= 2 ? Text.rfind('\n', start - 2) : std::string::npos;
+      start = previous == std::string::npos ? 0 : previous + 1;
+    }
+    return start;
+  }
+};
 
 class TLogMemo : public TMessageMemo {
  public:
@@ -196,7 +335,7 @@ class TLogMemWindow : public IMemoryWindow {
   void ValueChanged(std::uint16_t a, std::uint8_t v) override {
     // The I/O registers, the keypad and the display.
     if ((a < 0xF000 || a >= 0xF030) && (a & ~1) != kEcho) return;
-    FLog.Note(Format("shows $%04X = $%02X", a, v));
+    FLog.NoteFormatted("shows $%04X = $%02X", a, v);
     if (FPeeking) return;
     FPeeking = true;
     for (std::uint16_t other : {0xF000, 0xF009, 0xF01A})
@@ -294,11 +433,11 @@ class TIRQProbe : public TMemoryModule {
   std::uint8_t Run(std::uint8_t cycles) override { return cycles; }
   void SetIRQInput(TMemoryModule* source, std::uint16_t line, std::uint16_t input,
                    bool level) override {
-    FLog.Note(Format("irq %s line %u input %u level %d",
-                     source->GetBaseAddress() == 0xF000   ? "pia"
-                     : source->GetBaseAddress() == 0xF018 ? "ptm"
-                                                          : "acia",
-                     unsigned(line), unsigned(input), int(level)));
+    FLog.NoteFormatted("irq %s line %u input %u level %d",
+                       source->GetBaseAddress() == 0xF000   ? "pia"
+                       : source->GetBaseAddress() == 0xF018 ? "ptm"
+                                                            : "acia",
+                       unsigned(line), unsigned(input), int(level));
     Processor->SetIRQInput(source, line, input, level);
   }
   void SetValue(std::uint16_t, std::uint8_t) override {}
@@ -308,19 +447,28 @@ class TIRQProbe : public TMemoryModule {
 };
 
 // Sits on a device's addresses: notes every access with the device's state after it, or
-// without `state` only passes it on.
+// without `state` (which appends it to a line) only passes it on.
 class TBusProbe : public TMemoryModule {
  public:
-  TBusProbe(TComponent* owner, TLog& log, TMemoryModule* device, std::function<std::string()> state)
+  using TState = std::function<void(std::string&)>;
+  TBusProbe(TComponent* owner, TLog& log, TMemoryModule* device, TState state)
       : TMemoryModule(owner), FLog(log), FDevice(device), FState(std::move(state)) {}
   std::uint8_t GetValue(std::uint16_t a, bool peek) override {
     const std::uint8_t v = FDevice->GetValue(a, peek);
-    if (FState) FLog.Note(Format("%s $%04X -> $%02X | ", peek ? "peek" : "read", a, v) + FState());
+    if (FState) {
+      FLine.clear();
+      AppendFormat(FLine, "%s $%04X -> $%02X | ", peek ? "peek" : "read", a, v);
+      NoteLine();
+    }
     return v;
   }
   void SetValue(std::uint16_t a, std::uint8_t v) override {
     FDevice->SetValue(a, v);
-    if (FState) FLog.Note(Format("write $%04X <- $%02X | ", a, v) + FState());
+    if (FState) {
+      FLine.clear();
+      AppendFormat(FLine, "write $%04X <- $%02X | ", a, v);
+      NoteLine();
+    }
   }
   void Reset() override {}
   std::uint8_t Run(std::uint8_t cycles) override { return cycles; }
@@ -329,7 +477,14 @@ class TBusProbe : public TMemoryModule {
  private:
   TLog& FLog;
   TMemoryModule* FDevice;
-  std::function<std::string()> FState;
+  TState FState;
+  // The line being made, kept for its buffer.
+  std::string FLine;
+
+  void NoteLine() {
+    FState(FLine);
+    FLog.Note(FLine);
+  }
 };
 
 std::string Lines(const TSignalLines& lines, const TSignalFormat& format) {
@@ -434,12 +589,14 @@ struct TLab {
           0xF000, 4,
           new TBusProbe(&form, Log, pia,
                         piaBus == TPiaBus::Probed
-                            ? std::function<std::string()>([this] { return PiaState(); })
+                            ? TBusProbe::TState([this](std::string& out) { AppendPiaState(out); })
                             : nullptr));
-    decoder->RegisterMemModule(0xF018, 8,
-                               new TBusProbe(&form, Log, ptm, [this] { return PtmState(); }));
-    decoder->RegisterMemModule(0xF008, 4,
-                               new TBusProbe(&form, Log, acia, [this] { return AciaState(); }));
+    decoder->RegisterMemModule(0xF018, 8, new TBusProbe(&form, Log, ptm, [this](std::string& out) {
+                                 AppendPtmState(out);
+                               }));
+    decoder->RegisterMemModule(0xF008, 4, new TBusProbe(&form, Log, acia, [this](std::string& out) {
+                                 AppendAciaState(out);
+                               }));
     Clock = std::make_unique<TMachineClock>(
         *decoder, std::vector<TMemoryModule*>{cpu, pia, ptm, acia}, cpu->RegPC);
     Clock->SetLazy(lazy);
@@ -451,37 +608,37 @@ struct TLab {
   }
   void OpenMemWindow() { decoder->AddMemWindow(new TLogMemWindow(Log, *decoder)); }
 
-  std::string PiaState() {
-    return Format("pia %02X %02X %02X %02X %02X %02X led %d%d in %02X %02X", pia->GetRegDDRA(),
-                  pia->GetRegDRA(), pia->GetRegCRA(), pia->GetRegDDRB(), pia->GetRegDRB(),
-                  pia->GetRegCRB(), pia->GetPortState(1).GetCX2Led(),
-                  pia->GetPortState(2).GetCX2Led(), pia->GetPortState(1).GetInputSwitches(),
-                  pia->GetPortState(2).GetInputSwitches());
+  void AppendPiaState(std::string& out) {
+    AppendFormat(PiaCache, out, "pia %02X %02X %02X %02X %02X %02X led %d%d in %02X %02X",
+                 pia->GetRegDDRA(), pia->GetRegDRA(), pia->GetRegCRA(), pia->GetRegDDRB(),
+                 pia->GetRegDRB(), pia->GetRegCRB(), pia->GetPortState(1).GetCX2Led(),
+                 pia->GetPortState(2).GetCX2Led(), pia->GetPortState(1).GetInputSwitches(),
+                 pia->GetPortState(2).GetInputSwitches());
   }
-  std::string PtmState() {
-    return Format(
-        "ptm cr %02X %02X %02X sr %02X buf %02X %02X latch %04X %04X %04X count %02X%02X "
-        "%02X%02X %02X%02X out %d%d%d to %d%d%d read %d%d%d pre %d start %d",
-        ptm->GetRegCR1(), ptm->GetRegCR2(), ptm->GetRegCR3(), ptm->GetRegStatus(),
-        ptm->GetRegMSBPuffer(), ptm->GetRegLSBPuffer(),
-        ptm->GetRegMSBLatch1() << 8 | ptm->GetRegLSBLatch1(),
-        ptm->GetRegMSBLatch2() << 8 | ptm->GetRegLSBLatch2(),
-        ptm->GetRegMSBLatch3() << 8 | ptm->GetRegLSBLatch3(), ptm->GetRegMSBZaehler1(),
-        ptm->GetRegLSBZaehler1(), ptm->GetRegMSBZaehler2(), ptm->GetRegLSBZaehler2(),
-        ptm->GetRegMSBZaehler3(), ptm->GetRegLSBZaehler3(), ptm->GetOutput1(), ptm->GetOutput2(),
-        ptm->GetOutput3(), ptm->GetTimedOut1(), ptm->GetTimedOut2(), ptm->GetTimedOut3(),
-        ptm->GetStatusRead1(), ptm->GetStatusRead2(), ptm->GetStatusRead3(), ptm->GetPrescaler(),
-        ptm->GetStartupState());
+  void AppendPtmState(std::string& out) {
+    AppendFormat(PtmCache, out,
+                 "ptm cr %02X %02X %02X sr %02X buf %02X %02X latch %04X %04X %04X count %02X%02X "
+                 "%02X%02X %02X%02X out %d%d%d to %d%d%d read %d%d%d pre %d start %d",
+                 ptm->GetRegCR1(), ptm->GetRegCR2(), ptm->GetRegCR3(), ptm->GetRegStatus(),
+                 ptm->GetRegMSBPuffer(), ptm->GetRegLSBPuffer(),
+                 ptm->GetRegMSBLatch1() << 8 | ptm->GetRegLSBLatch1(),
+                 ptm->GetRegMSBLatch2() << 8 | ptm->GetRegLSBLatch2(),
+                 ptm->GetRegMSBLatch3() << 8 | ptm->GetRegLSBLatch3(), ptm->GetRegMSBZaehler1(),
+                 ptm->GetRegLSBZaehler1(), ptm->GetRegMSBZaehler2(), ptm->GetRegLSBZaehler2(),
+                 ptm->GetRegMSBZaehler3(), ptm->GetRegLSBZaehler3(), ptm->GetOutput1(),
+                 ptm->GetOutput2(), ptm->GetOutput3(), ptm->GetTimedOut1(), ptm->GetTimedOut2(),
+                 ptm->GetTimedOut3(), ptm->GetStatusRead1(), ptm->GetStatusRead2(),
+                 ptm->GetStatusRead3(), ptm->GetPrescaler(), ptm->GetStartupState());
   }
-  std::string AciaState() {
-    return Format(
-        "acia sr %02X com %02X con %02X tdr %02X rdr %02X tsr %04X rsr %04X tx %d rx %d "
-        "brk %d cycles %llu ticks %lld rxc %u rxd %d",
-        acia->PeekSR(), acia->PeekCOM(), acia->PeekCON(), acia->PeekTDR(), acia->PeekRDR(),
-        acia->PeekTSR(), acia->PeekRSR(), acia->GetTransmitting(), acia->GetReceiving(),
-        acia->GetBreakActive(), static_cast<unsigned long long>(acia->GetCycleCount()),
-        static_cast<long long>(acia->GetTicks()), unsigned(acia->GetRxCCount()),
-        int(acia->GetRxDLevel()));
+  void AppendAciaState(std::string& out) {
+    AppendFormat(AciaCache, out,
+                 "acia sr %02X com %02X con %02X tdr %02X rdr %02X tsr %04X rsr %04X tx %d rx %d "
+                 "brk %d cycles %llu ticks %lld rxc %u rxd %d",
+                 acia->PeekSR(), acia->PeekCOM(), acia->PeekCON(), acia->PeekTDR(), acia->PeekRDR(),
+                 acia->PeekTSR(), acia->PeekRSR(), acia->GetTransmitting(), acia->GetReceiving(),
+                 acia->GetBreakActive(), static_cast<unsigned long long>(acia->GetCycleCount()),
+                 static_cast<long long>(acia->GetTicks()), unsigned(acia->GetRxCCount()),
+                 int(acia->GetRxDLevel()));
   }
   std::string CpuState() {
     return Format("cpu pc %04X cc %02X d %04X x %04X y %04X u %04X s %04X dp %02X", cpu->RegPC,
@@ -500,8 +657,13 @@ struct TLab {
     return text;
   }
   void NoteAll(const std::string& when) {
-    Log.Note(when + " | " + TraceState() + " | " + CpuState() + " | " + PiaState() + " | " +
-             PtmState() + " | " + AciaState() + RamState());
+    std::string line = when + " | " + TraceState() + " | " + CpuState() + " | ";
+    AppendPiaState(line);
+    line += " | ";
+    AppendPtmState(line);
+    line += " | ";
+    AppendAciaState(line);
+    Log.Note(line + RamState());
   }
   // The monitor's machine: what its RAM holds, which L and the programs change.
   std::string RamState() {
@@ -542,6 +704,7 @@ struct TLab {
   TR6551Module* acia = nullptr;
   TIRQProbe* irq = nullptr;
   std::unique_ptr<TMachineClock> Clock;
+  TFormatCache PiaCache, PtmCache, AciaCache;
 };
 
 constexpr std::uint16_t kProgram = 0x0400, kIRQHandler = 0x1800, kNMIHandler = 0x1900,
@@ -757,16 +920,15 @@ void Act(TLab& lab, int kind, int arg, const TScratchFolder& scratch, int scenar
 
 // Where two logs first part, with a little of what came before.
 std::string FirstDifference(const TLog& lazy, const TLog& stepped) {
+  const std::vector<std::string_view> lazyLines = lazy.Lines(), steppedLines = stepped.Lines();
   std::size_t i = 0;
-  while (i < lazy.Lines.size() && i < stepped.Lines.size() && lazy.Lines[i] == stepped.Lines[i])
-    ++i;
+  while (i < lazyLines.size() && i < steppedLines.size() && lazyLines[i] == steppedLines[i]) ++i;
   std::string text = "line " + std::to_string(stepped.Dropped + i) + " of " +
-                     std::to_string(stepped.Dropped + stepped.Lines.size()) + "\n";
+                     std::to_string(stepped.Dropped + steppedLines.size()) + "\n";
   for (std::size_t k = i >= 3 ? i - 3 : 0; k < i; ++k)
-    text += "  both:     " + lazy.Lines[k] + "\n";
-  text += "  lazy:     " + (i < lazy.Lines.size() ? lazy.Lines[i] : std::string("(end)")) + "\n";
-  text +=
-      "  per step: " + (i < stepped.Lines.size() ? stepped.Lines[i] : std::string("(end)")) + "\n";
+    text += "  both:     " + std::string(lazyLines[k]) + "\n";
+  text += "  lazy:     " + std::string(i < lazyLines.size() ? lazyLines[i] : "(end)") + "\n";
+  text += "  per step: " + std::string(i < steppedLines.size() ? steppedLines[i] : "(end)") + "\n";
   return text;
 }
 
@@ -784,7 +946,7 @@ void RunBatch(TLab& lazy, TLab& stepped, int steps) {
     const TMachineClock::TBatch batch = lab->Clock->RunSteps(steps);
     lab->NoteAll(Format("batch %d steps%s", batch.Steps, batch.Breakpoint ? " breakpoint" : ""));
   }
-  ASSERT_TRUE(lazy.Log.Lines == stepped.Log.Lines) << FirstDifference(lazy.Log, stepped.Log);
+  ASSERT_TRUE(lazy.Log.Text == stepped.Log.Text) << FirstDifference(lazy.Log, stepped.Log);
   lazy.Log.DropCompared();
   stepped.Log.DropCompared();
 }
@@ -797,7 +959,7 @@ void CompareEnd(TLab& lazy, TLab& stepped, const TScratchFolder& scratch, int sc
     lab->pia->StopReadingAndRecording(2);
     lab->acia->StopReadingAndRecording();
   }
-  ASSERT_TRUE(lazy.Log.Lines == stepped.Log.Lines) << FirstDifference(lazy.Log, stepped.Log);
+  ASSERT_TRUE(lazy.Log.Text == stepped.Log.Text) << FirstDifference(lazy.Log, stepped.Log);
   for (const std::string& name : lazy.Recordings)
     ASSERT_EQ(scratch.Read("lazy" + std::to_string(scenario) + "_" + name),
               scratch.Read("stepped" + std::to_string(scenario) + "_" + name))
@@ -958,7 +1120,7 @@ TEST(LazyClocking, LabComputersUnderTheMonitorShowTheSameAsWithEveryDeviceRunAft
                         : random.Pick(2) ? 100 + random.Pick(900)
                                          : 1000 + random.Pick(19001);
       ASSERT_NO_FATAL_FAILURE(RunBatch(lazy, stepped, steps));
-      if (lazy.Log.Lines.back().find(" breakpoint") != std::string::npos) ++breakpointStops;
+      if (lazy.Log.LastLine().find(" breakpoint") != std::string::npos) ++breakpointStops;
     }
     ASSERT_NO_FATAL_FAILURE(CompareEnd(lazy, stepped, scratch, scenario));
   }

@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "MC6809Fixture.h"
 #include "MC6809Reference.h"
@@ -43,7 +44,13 @@ struct TInputs {
 struct MC6809DifferentialTest : MC6809Test {
   std::mt19937 random{6809};
   TMC6809Reference ref;
-  std::string before;  // the case, for the report
+  // The case, for a report: made into text only when the processors disagree on it.
+  struct TCase {
+    std::vector<std::uint8_t> Code;
+    std::uint8_t A = 0, B = 0, DP = 0, CC = 0;
+    std::uint16_t X = 0, Y = 0, U = 0, S = 0, PC = 0;
+    std::vector<TInputs> Inputs;
+  } before;
   // By opcode: the number of disagreeing cases and the first one.
   std::map<std::string, std::pair<int, std::string>> mismatches;
 
@@ -85,8 +92,11 @@ struct MC6809DifferentialTest : MC6809Test {
     SetRegisters({std::uint16_t(ref.A << 8 | ref.B), ref.X, ref.Y, ref.U, ref.S, ref.DP, ref.CC});
     cpu->RegPC = pc;
     if (in.Armed) cpu->SetRegS(ref.S);
+    before.Code = code;
+    before.A = ref.A, before.B = ref.B, before.DP = ref.DP, before.CC = ref.CC;
+    before.X = ref.X, before.Y = ref.Y, before.U = ref.U, before.S = ref.S, before.PC = ref.PC;
+    before.Inputs.clear();
     SetInputs(in);
-    before = Describe(code);
   }
 
   // Levels as given; a falling NMI is remembered by both.
@@ -96,9 +106,7 @@ struct MC6809DifferentialTest : MC6809Test {
     cpu->SetIRQInput(bus, 0, iiIRQ, !in.IRQ);
     cpu->SetIRQInput(bus, 0, iiFIRQ, !in.FIRQ);
     cpu->SetIRQInput(bus, 0, iiNMI, !in.NMI);
-    if (in.IRQ || in.FIRQ || in.NMI)
-      before += std::string(in.IRQ ? " IRQ" : "") + (in.FIRQ ? " FIRQ" : "") +
-                (in.NMI ? " NMI" : "") + (in.Armed ? " armed" : "");
+    if (in.IRQ || in.FIRQ || in.NMI) before.Inputs.push_back(in);
   }
 
   // One Run of each; false after a disagreement, which is counted under `opcode`.
@@ -131,16 +139,18 @@ struct MC6809DifferentialTest : MC6809Test {
     check("message", !memo->Lines.empty(), ref.Reports > 0, 1);
     const std::size_t n = std::max(bus->Accesses.size(), ref.Log.size());
     for (std::size_t i = 0; i < n; ++i) {
+      if (i < bus->Accesses.size() && i < ref.Log.size() &&
+          TMC6809Reference::TAccess{bus->Accesses[i].Write, bus->Accesses[i].Address,
+                                    bus->Accesses[i].Value} == ref.Log[i])
+        continue;
       const std::string got =
           i < bus->Accesses.size()
               ? Show(bus->Accesses[i].Write, bus->Accesses[i].Address, bus->Accesses[i].Value)
               : "-";
       const std::string want =
           i < ref.Log.size() ? Show(ref.Log[i].Write, ref.Log[i].Address, ref.Log[i].Value) : "-";
-      if (got != want) {
-        diff += " access#" + std::to_string(i) + " " + got + "/" + want;
-        break;
-      }
+      diff += " access#" + std::to_string(i) + " " + got + "/" + want;
+      break;
     }
     // Both memories stay equal and random where either side wrote.
     for (const auto& a : bus->Accesses)
@@ -149,7 +159,7 @@ struct MC6809DifferentialTest : MC6809Test {
       if (a.Write) bus->Memory[a.Address] = ref.Memory[a.Address] = Byte();
     if (diff.empty()) return true;
     auto& entry = mismatches[opcode];
-    if (entry.first++ == 0) entry.second = before + " ->" + diff;
+    if (entry.first++ == 0) entry.second = Describe(before) + " ->" + diff;
     return false;
   }
 
@@ -158,12 +168,16 @@ struct MC6809DifferentialTest : MC6809Test {
     StepBoth(opcode);
   }
 
-  std::string Describe(const std::vector<std::uint8_t>& code) const {
+  static std::string Describe(const TCase& c) {
     std::string s;
-    for (std::uint8_t b : code) s += Hex(b, 2) + " ";
-    return s + "at " + Hex(ref.PC, 4) + " A" + Hex(ref.A, 2) + " B" + Hex(ref.B, 2) + " X" +
-           Hex(ref.X, 4) + " Y" + Hex(ref.Y, 4) + " U" + Hex(ref.U, 4) + " S" + Hex(ref.S, 4) +
-           " DP" + Hex(ref.DP, 2) + " CC" + Hex(ref.CC, 2);
+    for (std::uint8_t b : c.Code) s += Hex(b, 2) + " ";
+    s += "at " + Hex(c.PC, 4) + " A" + Hex(c.A, 2) + " B" + Hex(c.B, 2) + " X" + Hex(c.X, 4) +
+         " Y" + Hex(c.Y, 4) + " U" + Hex(c.U, 4) + " S" + Hex(c.S, 4) + " DP" + Hex(c.DP, 2) +
+         " CC" + Hex(c.CC, 2);
+    for (const TInputs& in : c.Inputs)
+      s += std::string(in.IRQ ? " IRQ" : "") + (in.FIRQ ? " FIRQ" : "") + (in.NMI ? " NMI" : "") +
+           (in.Armed ? " armed" : "");
+    return s;
   }
 
   void ExpectNoMismatches() {

@@ -133,9 +133,12 @@ constexpr unsigned Scenarios(unsigned full) {
 #endif
 }
 
-TEST(MachineClockDispatch, BatchesOfRandomCodeGoAsOneRunAfterAnother) {
+// Every fourth scenario from the parameter on: four tests that may run side by side.
+class MachineClockDispatchGroup : public testing::TestWithParam<unsigned> {};
+
+TEST_P(MachineClockDispatchGroup, BatchesOfRandomCodeGoAsOneRunAfterAnother) {
   constexpr unsigned scenarios = Scenarios(40);
-  for (unsigned scenario = 0; scenario < scenarios; ++scenario) {
+  for (unsigned scenario = GetParam(); scenario < scenarios; scenario += 4) {
     SCOPED_TRACE(testing::Message() << "scenario " << scenario);
     std::mt19937 fill(scenario), fill2(scenario), random(100 + scenario);
     TBareMachine batched(fill), single(fill2);
@@ -155,6 +158,8 @@ TEST(MachineClockDispatch, BatchesOfRandomCodeGoAsOneRunAfterAnother) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, MachineClockDispatchGroup, testing::Range(0u, 4u));
 
 // Accesses to the interrupt page move the inputs within a batch, so the step after one may
 // have to serve them; breakpoints come and go between batches, which then stop on them midway.

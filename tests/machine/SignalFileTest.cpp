@@ -175,7 +175,7 @@ TEST(SignalFile, FailuresShowTheirMessageAndLeaveItIdle) {
   EXPECT_EQ(boxes.Shown[0].first, "Fehler beim Laden!");
   EXPECT_EQ(boxes.Shown[0].second, "Beim Laden der Signaldatei '" + missing +
                                        "' ist ein Fehler aufgetreten! Der Inhalt der Datei konnte "
-                                       "nicht gelesen werden.");
+                                       "nicht gelesen werden. Die Datei ist nicht vorhanden.");
   EXPECT_EQ(boxes.Shown[1].first, "Fehler beim Parsen des Dateiinhalts!");
   EXPECT_EQ(boxes.Shown[1].second, "Der Inhalt der Signaldatei '" + scratch.Path("bad.pia") +
                                        "' ist entweder beschädigt oder liegt nicht im erwarteten "
@@ -183,21 +183,56 @@ TEST(SignalFile, FailuresShowTheirMessageAndLeaveItIdle) {
   EXPECT_EQ(boxes.Shown[2].first, "Fehler beim Speichern!");
   EXPECT_EQ(boxes.Shown[2].second, "Beim Speichern der Datei '" + folder +
                                        "' ist ein Fehler aufgetreten! Der Speichervorgang wurde "
-                                       "nicht ordnungsgemäß abgeschlossen.");
+                                       "nicht ordnungsgemäß abgeschlossen. An Stelle der Datei "
+                                       "steht ein Ordner.");
+}
 
-  // A save that fails at the stop keeps the old file and says so.
-  scratch.Write("keep.pia", "old contents");
-  const std::string keep = scratch.Path("keep.pia");
-  ASSERT_TRUE(file.StartRecording(keep));
-  ::chmod(scratch.Dir.c_str(), 0555);
-  const bool saved = file.Stop();
-  ::chmod(scratch.Dir.c_str(), 0755);
-  if (::geteuid() != 0) {
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(boxes.Shown.back().first, "Fehler beim Speichern!");
+// A recording that cannot be saved, at its start or at its stop, says why; the old file stays.
+TEST(SignalFile, ARecordingThatCannotBeSavedSaysWhy) {
+  const struct {
+    const char* name;
+    const char* path;
+    void (*change)(const std::string& path);  // while recording
+    const char* reason;
+  } cases[] = {
+      {"under a file", "plain/rec.pia", nullptr, "Ein Teil des Pfades ist kein Ordner"},
+      {"a folder in its place", "rec.pia",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         std::filesystem::create_directory(path);
+       },
+       "An Stelle der Datei steht ein Ordner"},
+      {"a FIFO in its place", "rec.pia",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         ::mkfifo(path.c_str(), 0644);
+       },
+       "Es ist keine gewöhnliche Datei"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TScratchFolder scratch;
+    TBoxes boxes;
+    scratch.Write("plain", "old");
+    scratch.Write("rec.pia", "old");
+    const std::string path = scratch.Path(c.path);
+    TSignalFile file(ParallelSignalFormat);
+    if (c.change) {
+      ASSERT_TRUE(file.StartRecording(path));
+      c.change(path);
+      EXPECT_FALSE(file.Stop());
+    } else {
+      EXPECT_FALSE(file.StartRecording(path));
+    }
+    EXPECT_FALSE(file.IsRecording());
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].first, "Fehler beim Speichern!");
+    EXPECT_EQ(boxes.Shown[0].second, "Beim Speichern der Datei '" + path +
+                                         "' ist ein Fehler aufgetreten! Der Speichervorgang "
+                                         "wurde nicht ordnungsgemäß abgeschlossen. " +
+                                         c.reason + ".");
+    EXPECT_EQ(scratch.Read("plain"), "old");
   }
-  EXPECT_FALSE(file.IsRecording());
-  EXPECT_EQ(scratch.Read("keep.pia"), saved ? "#Px7-Px0  Cx1 Cx2     Zeit\r\n" : "old contents");
 }
 
 // The text a recording has always had: the levels at their columns, "%10lu" times, CR LF after
@@ -323,7 +358,8 @@ TEST(SignalFile, AWriteFailingWhileRecordingIsToldAtTheStop) {
   EXPECT_EQ(boxes.Shown[0].first, "Fehler beim Speichern!");
   EXPECT_EQ(boxes.Shown[0].second, "Beim Speichern der Datei '" + scratch.Path("full.sia") +
                                        "' ist ein Fehler aufgetreten! Der Speichervorgang wurde "
-                                       "nicht ordnungsgemäß abgeschlossen.");
+                                       "nicht ordnungsgemäß abgeschlossen. Die Datei wird zu "
+                                       "groß.");
   EXPECT_EQ(scratch.Read("full.sia"), "old");
   EXPECT_EQ(FolderNames(scratch), std::vector<std::string>{"full.sia"});
 

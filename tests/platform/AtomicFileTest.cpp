@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -195,6 +196,80 @@ TEST(AtomicFile, AFileOfAnotherUserThatTheUserMayWriteKeepsItsOwnerAndGroup) {
   }
 }
 
+// A file the user may write is saved although its folder takes no new file of his: it is
+// written in place, keeping its owner and mode, and a failure on the way puts its old contents
+// back. Their copy goes to a private folder in the temporary folder and leaves nothing there.
+TEST(AtomicFile, AWritableFileInAFolderTheUserMayNotWriteIsWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a folder the user may not write needs another owner";
+  TScratchFolder scratch, temporary;
+  ASSERT_EQ(::chmod(scratch.Dir.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(temporary.Dir.c_str(), 01777), 0);
+  const std::string path = scratch.Path("f.asm");
+  scratch.Write("f.asm", "old\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  const ino_t inode = StatOf(path).st_ino;
+  auto asNobody = [&](const std::function<bool()>& save) {
+    return ExitOfSaveAsNobody([&] {
+      ::setenv("TMPDIR", temporary.Dir.c_str(), 1);
+      return save();
+    });
+  };
+
+  EXPECT_EQ(asNobody([&] { return WriteFileAtomically(path, "new\n"); }), 0);
+  EXPECT_EQ(scratch.Read("f.asm"), "new\n");
+  EXPECT_EQ(asNobody([&] {
+              TAtomicFileWriter writer;
+              return writer.Open(path) && writer.Write("piece ") && writer.Write("by piece\n") &&
+                     writer.Commit();
+            }),
+            0);
+  EXPECT_EQ(scratch.Read("f.asm"), "piece by piece\n");
+  EXPECT_EQ(asNobody([&] {
+              TFileSizeLimit full(200);
+              return WriteFileAtomically(path, std::string(1000, 'n'));
+            }),
+            1);
+  EXPECT_EQ(scratch.Read("f.asm"), "piece by piece\n");
+  // A new file is still no file of his to make there.
+  EXPECT_EQ(asNobody([&] { return WriteFileAtomically(scratch.Path("new.asm"), "x"); }), 1);
+
+  const struct stat after = StatOf(path);
+  EXPECT_EQ(after.st_ino, inode);
+  EXPECT_EQ(after.st_uid, 0u);
+  EXPECT_EQ(after.st_mode & 07777, 0666u);
+  EXPECT_EQ(Listing(scratch), "f.asm\n");
+  EXPECT_EQ(Listing(temporary), "");
+}
+
+// A recording killed before its stop, as by a crash or a forced quit: beside the old file,
+// or where none was, nothing is left.
+TEST(AtomicFile, AStreamedSaveKilledBeforeItsCommitLeavesOnlyTheOldFile) {
+  for (const bool old : {true, false}) {
+    SCOPED_TRACE(old);
+    TScratchFolder scratch;
+    if (old) scratch.Write("rec.pia", "old");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      TAtomicFileWriter writer;
+      const bool writing =
+          writer.Open(scratch.Path("rec.pia")) && writer.Write(std::string(1 << 20, 'x'));
+      [[maybe_unused]] const ssize_t told = ::write(ready[1], writing ? "1" : "0", 1);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char writing = 0;
+    EXPECT_EQ(::read(ready[0], &writing, 1), 1);
+    ::close(ready[0]);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_EQ(writing, '1');
+    EXPECT_EQ(Listing(scratch), old ? "rec.pia\n" : "");
+    EXPECT_EQ(scratch.Read("rec.pia"), old ? "old" : "");
+  }
+}
+
 // The order of the calls that bring a save to the disk, each named by the file it acts on.
 std::vector<std::string> Calls;
 ino_t SavedFile = 0;
@@ -222,25 +297,79 @@ int LoggedUnlink(const char* path) {
   Log("unlink");
   return ::unlink(path);
 }
+int LoggedLink(int fd, const char* name) {
+  Log("link");
+  return LinkUnnamedFile(fd, name);
+}
+// A file system without unnamed files.
+int NoUnnamedFile(const char*) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
 
+// Logs the save calls while it lives, whatever the test does.
+class TLoggedSaveCalls {
+ public:
+  explicit TLoggedSaveCalls(bool unnamed) {
+    SaveCalls() = {LoggedWrite,
+                   LoggedFsync,
+                   LoggedRename,
+                   LoggedUnlink,
+                   unnamed ? OpenUnnamedFile : NoUnnamedFile,
+                   LoggedLink};
+    Calls.clear();
+  }
+  ~TLoggedSaveCalls() { SaveCalls() = {}; }
+  TLoggedSaveCalls(const TLoggedSaveCalls&) = delete;
+  TLoggedSaveCalls& operator=(const TLoggedSaveCalls&) = delete;
+};
+
+// Whole or piece by piece, replaced or in place, with an unnamed temporary file or a named
+// one: the new contents are on disk before they take the old ones' place, and in place the old
+// contents are on disk beside the file, under a name, before it is overwritten, their copy
+// going only once the new contents are on disk.
 TEST(AtomicFile, TheNewContentsAreOnDiskBeforeTheyReplaceTheOld) {
-  TScratchFolder scratch;
-  scratch.Write("a.asm", "old\n");
-  SaveCalls() = {LoggedWrite, LoggedFsync, LoggedRename, LoggedUnlink};
-  SavedFile = StatOf(scratch.Path("a.asm")).st_ino;
-  Calls.clear();
-  EXPECT_TRUE(WriteFileAtomically(scratch.Path("a.asm"), "renamed\n"));
-  EXPECT_EQ(Calls, (std::vector<std::string>{"write temp", "fsync temp", "rename"}));
-  // In place: the old contents are on disk beside the file before it is overwritten, and
-  // their copy goes only once the new contents are on disk.
-  ASSERT_EQ(::link(scratch.Path("a.asm").c_str(), scratch.Path("b.asm").c_str()), 0);
-  SavedFile = StatOf(scratch.Path("a.asm")).st_ino;
-  Calls.clear();
-  EXPECT_TRUE(WriteFileAtomically(scratch.Path("a.asm"), "in place\n"));
-  EXPECT_EQ(Calls, (std::vector<std::string>{"write temp", "fsync temp", "write file", "fsync file",
-                                             "unlink"}));
-  SaveCalls() = {};
-  EXPECT_EQ(scratch.Read("b.asm"), "in place\n");
+  using TCalls = std::vector<std::string>;
+  const struct {
+    bool inPlace, unnamed;
+    TCalls calls;
+  } cases[] = {
+      {false, true, {"write temp", "fsync temp", "link", "rename"}},
+      {false, false, {"write temp", "fsync temp", "rename"}},
+      {true, true, {"link", "write temp", "fsync temp", "write file", "fsync file", "unlink"}},
+      {true, false, {"write temp", "fsync temp", "write file", "fsync file", "unlink"}},
+  };
+  for (const auto& c : cases) {
+    for (const bool streamed : {false, true}) {
+      SCOPED_TRACE(std::string(c.inPlace ? "in place" : "replaced") +
+                   (c.unnamed ? ", unnamed" : ", named") + (streamed ? ", streamed" : ""));
+      TScratchFolder scratch;
+      scratch.Write("a.asm", "old\n");
+      if (c.inPlace) {
+        ASSERT_EQ(::link(scratch.Path("a.asm").c_str(), scratch.Path("b.asm").c_str()), 0);
+      }
+      SavedFile = StatOf(scratch.Path("a.asm")).st_ino;
+      {
+        TLoggedSaveCalls logged(c.unnamed);
+        if (streamed) {
+          TAtomicFileWriter writer;
+          ASSERT_TRUE(writer.Open(scratch.Path("a.asm")));
+          ASSERT_TRUE(writer.Write("new "));
+          ASSERT_TRUE(writer.Write("text\n"));
+          EXPECT_TRUE(writer.Commit());
+        } else {
+          EXPECT_TRUE(WriteFileAtomically(scratch.Path("a.asm"), "new text\n"));
+        }
+        // Piece by piece, the new contents are written before the rest begins.
+        TCalls expected = c.calls;
+        if (streamed && expected.front() != "write temp")
+          expected.insert(expected.begin(), "write temp");
+        EXPECT_EQ(Calls, expected);
+      }
+      EXPECT_EQ(scratch.Read("a.asm"), "new text\n");
+      EXPECT_EQ(Listing(scratch), c.inPlace ? "a.asm\nb.asm\n" : "a.asm\n");
+    }
+  }
 }
 
 }  // namespace

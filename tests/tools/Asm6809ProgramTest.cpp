@@ -47,13 +47,15 @@ struct Asm6809Program : ::testing::Test {
 TEST_F(Asm6809Program, WritesTheRangeWithTheFillByteAndACppDefinition) {
   Write("ok.asm", " ORG $1002\n FCB $12,$34\n");
   ASSERT_EQ(Run("--range 1000-1005 --fill 3F -o ok.bin --cpp ok.cpp --name Image --include Image.h "
-                "ok.asm"),
+                "--list ok.lst ok.asm"),
             0)
       << Read("stderr.txt");
   EXPECT_EQ(Read("ok.bin"), std::string("\x3F\x3F\x12\x34\x3F\x3F", 6));
   std::string cpp = Read("ok.cpp");
   EXPECT_NE(cpp.find("const std::array<std::uint8_t, 6> Image = {"), std::string::npos) << cpp;
   EXPECT_NE(cpp.find("0x3F, 0x3F, 0x12, 0x34, 0x3F, 0x3F,"), std::string::npos) << cpp;
+  EXPECT_EQ(Read("ok.lst"),
+            "1002                   ORG $1002\n1002  12 34            FCB $12,$34\n");
 }
 
 TEST_F(Asm6809Program, ErrorsFailTheRunAndWriteNothing) {
@@ -115,6 +117,22 @@ TEST_F(Asm6809Program, AHugeLineNeedsLittleMoreMemoryThanItsText) {
   EXPECT_EQ(Run("-o huge.bin huge.asm", 150'000), 1);
   EXPECT_NE(Read("stderr.txt").find("huge.asm:2: code runs beyond $FFFF"), std::string::npos)
       << Read("stderr.txt").substr(0, 200);
+}
+
+TEST_F(Asm6809Program, AMillionSymbolsFitInBoundedMemoryAndTooLittleIsAnError) {
+#ifdef SANITIZED_BUILD
+  GTEST_SKIP() << "a sanitized program cannot run in a bounded address space";
+#endif
+  std::string source;
+  for (int i = 0; i < 1'000'000; ++i)
+    source += "L" + std::to_string(i) + " EQU " + std::to_string(i % 65536) + "\n";
+  Write("symbols.asm", source + " ORG L4660\n FCB L999999&255\n");
+  // 17.7 MB of text, the program's own libraries included.
+  EXPECT_EQ(Run("-o symbols.bin symbols.asm", 150'000), 0) << Read("stderr.txt");
+  EXPECT_EQ(Read("symbols.bin"), "\x3F");
+  EXPECT_EQ(Run("-o little.bin symbols.asm", 60'000), 1);
+  EXPECT_EQ(Read("stderr.txt"), "symbols.asm: out of memory\n");
+  EXPECT_FALSE(fs::exists(folder / "little.bin"));
 }
 
 TEST_F(Asm6809Program, AMillionBadLinesEndInABoundedListOfErrors) {

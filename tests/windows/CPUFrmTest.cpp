@@ -142,13 +142,42 @@ TEST_F(CPUWindow, ANewWindowComesWhereTheLastOneWent) {
   EXPECT_EQ(again->geometry().topLeft(), dragged);
 
   moveTo(again, later);
-  again->close();
+  again->close();  // the user's close box
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   cpu->ShowStateWnd(&item);
   auto* third = dynamic_cast<QWidget*>(cpu->GetCPUWnd());
   ASSERT_NE(third, nullptr);
   QApplication::processEvents();
   EXPECT_EQ(third->geometry().topLeft(), later);
+}
+
+// A remote connection hides the window and makes it anew: it comes back in the size and on the
+// page the user gave it, also after the user closed it.
+TEST_F(CPUWindow, ANewWindowKeepsTheSizeAndPageOfTheLastOne) {
+  QApplication::processEvents();
+  const QSize first = w->size(), bigger = first + QSize(175, 108);
+  w->resize(bigger);
+  w->CPUWndPageControl->setCurrentIndex(3);
+  QApplication::processEvents();
+  cpu->GetCPUWndSlot().Hide();
+  cpu->GetCPUWndSlot().Show(&item);
+  auto* again = static_cast<TCPUForm*>(cpu->GetCPUWnd());
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(again, w);
+  QApplication::processEvents();
+  EXPECT_EQ(again->size(), bigger);
+  EXPECT_EQ(again->CPUWndPageControl->currentIndex(), 3);
+
+  again->resize(first);
+  again->CPUWndPageControl->setCurrentIndex(1);
+  again->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  cpu->ShowStateWnd(&item);
+  auto* third = static_cast<TCPUForm*>(cpu->GetCPUWnd());
+  ASSERT_NE(third, nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(third->size(), first);
+  EXPECT_EQ(third->CPUWndPageControl->currentIndex(), 1);
 }
 
 }  // namespace

@@ -12,15 +12,16 @@
 namespace {
 
 struct KeyboardButton : ::testing::Test {
+  TKeypadState state;
   TKeyboardButton key;
   std::vector<std::string> events;
 
   void SetUp() override {
-    key.OnButtonDown = [this](TKeyboardButton* sender) {
-      events.push_back(sender == &key ? "down" : "?");
-    };
-    key.OnButtonUp = [this](TKeyboardButton* sender) {
-      events.push_back(sender == &key ? "up" : "?");
+    key.SetKeypadKey(&state, TKeypadKey::Data7);
+    state.OnChanged = [this] {
+      events.push_back(state.GetValue() == TKeypadKeySet{}.set(int(TKeypadKey::Data7)) ? "down"
+                       : state.GetValue().none()                                       ? "up"
+                                                                                       : "?");
     };
   }
   void Click(Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -60,6 +61,24 @@ TEST_F(KeyboardButton, ShiftClickLatchesUntilTheNextClickIsReleased) {
   EXPECT_EQ(released, (std::vector<bool>{false, true, false, true, false}));
   EXPECT_EQ(events, (std::vector<std::string>{"down", "up", "down", "up", "down", "up"}));
   EXPECT_FALSE(key.GetButtonDown());
+}
+
+// A key set in the state, not by the mouse (the PC keyboard does that), shows on its button only.
+TEST(KeypadView, AKeySetInTheStateShowsOnItsButton) {
+  TKeypadState state;
+  TKeyboardButton five, six;
+  five.SetKeypadKey(&state, TKeypadKey::Data5);
+  six.SetKeypadKey(&state, TKeypadKey::Data6);
+  TKeyboardButton* const buttons[] = {&five, &six};
+  TKeypadView view;
+  view.Bind(&state, buttons);
+  const QImage up = five.grab().toImage();
+  state.SetKeyDown(TKeypadKey::Data5, true);
+  EXPECT_TRUE(five.GetButtonDown());
+  EXPECT_NE(five.grab().toImage(), up);
+  EXPECT_EQ(six.grab().toImage(), up);
+  state.SetKeyDown(TKeypadKey::Data5, false);
+  EXPECT_EQ(five.grab().toImage(), up);
 }
 
 TEST(KeyboardButtonPaint, EdgesAndFaceFollowTheState) {

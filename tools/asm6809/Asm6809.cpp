@@ -68,6 +68,21 @@ std::vector<std::string> SplitTopLevel(std::string_view text, std::size_t limit)
   return parts;
 }
 
+// The number of lines NextLine finds in `source`.
+std::size_t CountLines(std::string_view source) {
+  const auto breaks = std::size_t(std::count(source.begin(), source.end(), '\n'));
+  return breaks + (!source.empty() && source.back() != '\n');
+}
+
+// The line at the start of `rest`, without its line break; `rest` moves past it.
+std::string_view NextLine(std::string_view& rest) {
+  const std::size_t end = rest.find('\n');
+  std::string_view line = rest.substr(0, end);
+  rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
 enum class TKind { Inherent, General, Stack, Transfer, Branch, LongBranch };
 
 }  // namespace
@@ -352,38 +367,37 @@ bool TAsm6809::AssembleFile(const std::string& path) {
     FErrors.assign(1, {path, 0, "cannot read the source file"});
     return false;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A file of known size is read into one block of that size; a stream read grows its buffer
+  // by doubling and holds nearly twice the text at the end.
+  std::string text;
+  const std::streamoff size = in.seekg(0, std::ios::end) ? std::streamoff(in.tellg()) : -1;
+  in.clear();
+  in.seekg(0);
+  if (size > 0) {
+    text.resize(std::size_t(size));
+    in.read(text.data(), size);
+    text.resize(std::size_t(in.gcount()));
+  }
+  text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return Assemble(text, path);
 }
 
 bool TAsm6809::Assemble(const std::string& source, const std::string& fileName) {
-  FSymbolValues.clear();
   FFile = fileName;
-  // Views into the source: a huge line is held once, not copied per pass.
-  std::vector<std::string_view> lines;
-  for (std::string_view rest = source; !rest.empty();) {
-    const std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-  }
   // A first pass that stopped early leaves the symbols of the lines after it undefined: when
   // pass 2 misses one, the first pass goes over the whole source after all.
   for (const bool mayStop : {true, false}) {
     FErrors.clear();
     FSymbols.clear();
     FPass1MayStop = mayStop;
-    RunPass(1, lines);
-    RunPass(2, lines);
+    RunPass(1, source);
+    RunPass(2, source);
     if (!FPass1Stopped || !FUndefinedSeen) break;
   }
-  for (const auto& [name, symbol] : FSymbols)
-    if (symbol.Defined) FSymbolValues[name] = symbol.Value;
   return FErrors.empty();
 }
 
-void TAsm6809::RunPass(int pass, const std::vector<std::string_view>& lines) {
+void TAsm6809::RunPass(int pass, std::string_view source) {
   FPass = pass;
   FLineNumber = 0;
   FPC = 0;
@@ -396,13 +410,16 @@ void TAsm6809::RunPass(int pass, const std::vector<std::string_view>& lines) {
   FListing.clear();
   FMemory.fill(-1);
   for (auto& [name, symbol] : FSymbols) symbol.DefinedThisPass = false;
-  if (pass == 1) FLineEnds.assign(lines.size(), 0);
-  for (std::size_t i = 0; i < lines.size() && !FEnded && !FStopped; ++i) {
+  // Lines are views into the source, found anew in each pass: a huge line is held once, and
+  // a source of many short lines costs no table of them.
+  if (pass == 1) FLineEnds.assign(CountLines(source), 0);
+  std::string_view rest = source;
+  for (std::size_t i = 0; !rest.empty() && !FEnded && !FStopped; ++i) {
     FLineNumber = int(i) + 1;
     FStatement = int(i);
     FLineStart = FPC;
     FLineBytes.clear();
-    const std::string_view text = lines[i];
+    const std::string_view text = NextLine(rest);
     TLine parsed;
     std::size_t pos = 0;
     auto skipBlanks = [&] {
@@ -454,7 +471,7 @@ void TAsm6809::RunPass(int pass, const std::vector<std::string_view>& lines) {
       if (FPass == 1 && ++FPass1Failures > MaxErrors && FPass1MayStop) FStopped = true;
     }
     if (FPass == 1) FLineEnds[i] = FPC;
-    if (FPass == 2) {
+    if (FPass == 2 && FKeepListing) {
       char address[8];
       std::snprintf(address, sizeof address, "%04X", unsigned(FLineStart) & 0xFFFF);
       std::string bytes;
@@ -824,9 +841,9 @@ bool TAsm6809::UsedRange(std::uint16_t& first, std::uint16_t& last) const {
 }
 
 bool TAsm6809::GetSymbol(const std::string& name, std::uint16_t& value) const {
-  auto it = FSymbolValues.find(name);
-  if (it == FSymbolValues.end()) return false;
-  value = std::uint16_t(it->second);
+  auto it = FSymbols.find(name);
+  if (it == FSymbols.end() || !it->second.Defined) return false;
+  value = std::uint16_t(it->second.Value);
   return true;
 }
 

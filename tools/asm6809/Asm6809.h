@@ -39,13 +39,14 @@ class TAsm6809 {
   bool UsedRange(std::uint16_t& first, std::uint16_t& last) const;
   // Value of a defined symbol; false when it is not defined.
   bool GetSymbol(const std::string& name, std::uint16_t& value) const;
-  const std::map<std::string, std::int32_t>& GetSymbols() const { return FSymbolValues; }
   // The start address given by END, or -1.
   std::int32_t GetStartAddress() const { return FStart; }
   // The line the assembly ended at: the END line or the last line; 1 for an empty source.
   int GetLastLine() const { return FLineNumber > 0 ? FLineNumber : 1; }
+  // A listing costs memory for every line, so it is made only when asked for before Assemble.
+  void SetKeepListing(bool keep) { FKeepListing = keep; }
   // Address, bytes and text of every source line of the last pass.
-  std::string Listing() const { return FListing; }
+  const std::string& Listing() const { return FListing; }
 
  private:
   struct TSymbol {
@@ -66,7 +67,7 @@ class TAsm6809 {
   class TExprParser;
   friend class TExprParser;
 
-  void RunPass(int pass, const std::vector<std::string_view>& lines);
+  void RunPass(int pass, std::string_view source);
   void Statement(const TLine& line);
   void Directive(const std::string& op, const TLine& line);
   bool Instruction(const std::string& op, const std::string& operand);
@@ -90,9 +91,9 @@ class TAsm6809 {
   std::array<std::int16_t, 65536> FMemory{};
   std::vector<TError> FErrors;
   std::map<std::string, TSymbol> FSymbols;
-  std::map<std::string, std::int32_t> FSymbolValues;
   std::string FFile;
   std::string FListing;
+  bool FKeepListing = false;
   int FPass = 1;
   int FLineNumber = 0;
   int FStatement = 0;

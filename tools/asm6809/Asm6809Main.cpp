@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "Asm6809.h"
@@ -53,12 +54,13 @@ std::string Hex4(std::uint32_t value) {
   return text;
 }
 
-}  // namespace
+struct TOptions {
+  std::string Source, ImagePath, CppPath, Name = "Image", Header, ListPath;
+  unsigned long First = 0, Last = 0, Fill = 0xFF;
+  bool RangeGiven = false;
+};
 
-int main(int argc, char** argv) {
-  std::string source, imagePath, cppPath, name = "Image", header, listPath;
-  unsigned long first = 0, last = 0, fill = 0xFF;
-  bool rangeGiven = false;
+bool ParseArguments(int argc, char** argv, TOptions& options) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto next = [&](std::string& into) {
@@ -68,52 +70,56 @@ int main(int argc, char** argv) {
     };
     std::string value;
     if (arg == "-o") {
-      if (!next(imagePath)) return Usage();
+      if (!next(options.ImagePath)) return false;
     } else if (arg == "--cpp") {
-      if (!next(cppPath)) return Usage();
+      if (!next(options.CppPath)) return false;
     } else if (arg == "--name") {
-      if (!next(name)) return Usage();
+      if (!next(options.Name)) return false;
     } else if (arg == "--include") {
-      if (!next(header)) return Usage();
+      if (!next(options.Header)) return false;
     } else if (arg == "--list") {
-      if (!next(listPath)) return Usage();
+      if (!next(options.ListPath)) return false;
     } else if (arg == "--fill") {
-      if (!next(value) || !ParseHex(value, 0xFF, fill)) return Usage();
+      if (!next(value) || !ParseHex(value, 0xFF, options.Fill)) return false;
     } else if (arg == "--range") {
       std::size_t dash = 0;
       if (!next(value) || (dash = value.find('-')) == std::string::npos ||
-          !ParseHex(value.substr(0, dash), 0xFFFF, first) ||
-          !ParseHex(value.substr(dash + 1), 0xFFFF, last) || last < first)
-        return Usage();
-      rangeGiven = true;
+          !ParseHex(value.substr(0, dash), 0xFFFF, options.First) ||
+          !ParseHex(value.substr(dash + 1), 0xFFFF, options.Last) || options.Last < options.First)
+        return false;
+      options.RangeGiven = true;
     } else if (!arg.empty() && arg[0] == '-') {
-      return Usage();
-    } else if (source.empty()) {
-      source = arg;
+      return false;
+    } else if (options.Source.empty()) {
+      options.Source = arg;
     } else {
-      return Usage();
+      return false;
     }
   }
-  if (source.empty()) return Usage();
+  return !options.Source.empty();
+}
 
+int Assemble(TOptions options) {
+  const std::string& source = options.Source;
   TAsm6809 assembler;
+  assembler.SetKeepListing(!options.ListPath.empty());
   bool ok = assembler.AssembleFile(source);
   std::string errors = assembler.ErrorText();
   std::uint16_t usedFirst = 0, usedLast = 0;
   bool any = assembler.UsedRange(usedFirst, usedLast);
-  if (ok && rangeGiven && any) {
+  if (ok && options.RangeGiven && any) {
     for (std::uint32_t a = 0; a < 65536; ++a)
-      if (assembler.IsUsed(std::uint16_t(a)) && (a < first || a > last)) {
+      if (assembler.IsUsed(std::uint16_t(a)) && (a < options.First || a > options.Last)) {
         errors += source + ": code at " + Hex4(a) + " lies outside the image range\n";
         ok = false;
         break;
       }
   }
-  if (!rangeGiven) {
-    first = usedFirst;
-    last = usedLast;
+  if (!options.RangeGiven) {
+    options.First = usedFirst;
+    options.Last = usedLast;
   }
-  if (ok && !any && !rangeGiven) {
+  if (ok && !any && !options.RangeGiven) {
     errors += TAsm6809::TError{source, assembler.GetLastLine(), "nothing assembled"}.Text() + "\n";
     ok = false;
   }
@@ -121,15 +127,31 @@ int main(int argc, char** argv) {
     std::cerr << errors;
     return 1;
   }
-  std::vector<std::uint8_t> image =
-      assembler.Image(std::uint16_t(first), std::uint16_t(last), std::uint8_t(fill));
+  std::vector<std::uint8_t> image = assembler.Image(
+      std::uint16_t(options.First), std::uint16_t(options.Last), std::uint8_t(options.Fill));
   bool written = true;
-  if (!imagePath.empty()) written &= WriteFile(imagePath, std::string(image.begin(), image.end()));
-  if (!cppPath.empty()) written &= WriteFile(cppPath, CppImageSource(image, name, header));
-  if (!listPath.empty()) written &= WriteFile(listPath, assembler.Listing());
+  if (!options.ImagePath.empty())
+    written &= WriteFile(options.ImagePath, std::string(image.begin(), image.end()));
+  if (!options.CppPath.empty())
+    written &= WriteFile(options.CppPath, CppImageSource(image, options.Name, options.Header));
+  if (!options.ListPath.empty()) written &= WriteFile(options.ListPath, assembler.Listing());
   if (!written) {
     std::cerr << "asm6809: cannot write the output\n";
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOptions options;
+  if (!ParseArguments(argc, argv, options)) return Usage();
+  // The assembler's memory is freed by the time the message is written, so it gets out.
+  try {
+    return Assemble(options);
+  } catch (const std::bad_alloc&) {
+    std::cerr << options.Source << ": out of memory\n";
+    return 1;
+  }
 }
