@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "ControlByName.h"
@@ -149,7 +150,12 @@ LogDir=<dir>/logs/
 TEST_F(IdeSettingsTest, AFirstRunWritesItsDefaultsInTheirOrder) {
   Start();
   Form.reset();
-  EXPECT_EQ(FileWithPlaceholders(), R"([Assembler]
+  // A test beside this one may put an assembler beside the program for a moment.
+  const QString written =
+      QString::fromUtf8(FileWithPlaceholders())
+          .replace(QRegularExpression("^(\\w+Path=)<exe>/", QRegularExpression::MultilineOption),
+                   "\\1");
+  EXPECT_EQ(written, R"([Assembler]
 6809AssemblerPath=as9
 6809HelpPath=as9.txt
 hc11AssemblerPath=as11
