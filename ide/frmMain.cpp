@@ -28,7 +28,6 @@
 #include "frmEditor.h"
 #include "frmHelp6812.h"
 #include "frmOptions.h"
-#include "uIniSections.h"
 #include "uMessages.h"
 #include "uTerminalPage.h"
 
@@ -38,11 +37,6 @@ namespace {
 using SystemDialogs::TButtons;
 using SystemDialogs::TIcon;
 using SystemDialogs::TResult;
-
-const QString& kMain = IniSection::Main;
-const QString& kMRUFiles = IniSection::MRUFiles;
-const QString& kAssembler = IniSection::Assembler;
-const QString& kComPort = IniSection::ComPort;
 
 // A file's folder with one trailing "/" (the root folder stays "/").
 QString FolderOf(const QString& file) {
@@ -291,7 +285,6 @@ void TMainForm::FormCreate(const QStringList& arguments) {
       Guarded(this, [&] { actViewOptionsExecute(); });
     } else {
       FSettings->SetTerminalEnabled(false);
-      FSettings->Ini().WriteBool(kComPort, "EnableCOMPort", false);
       if (!FSettings->Wytec().Enabled)
         Ask(this, "Your Terminal Window will not function until the COM port is setup",
             TIcon::Information, TButtons::Ok);
@@ -312,15 +305,14 @@ void TMainForm::OpenTerminalPort() {
   if (!FTerminalPage->Start(&why)) {
     // The reason on a line of its own: on Linux it is often a missing device or right.
     ShowError("Can not open COM port\r\n" + why);
-    FSettings->SetTerminalEnabled(false);
+    FSettings->TerminalOffForThisRun();
   }
 }
 
 void TMainForm::ReadPortMap() {
   for (int n = 1; n <= 9; ++n) {
     const QString name = QStringLiteral("COM%1").arg(n);
-    TSerialPortMap::Program().SetPath(name.toStdString(),
-                                      FSettings->Ini().ReadString("Ports", name, {}).toStdString());
+    TSerialPortMap::Program().SetPath(name.toStdString(), FSettings->PortPath(n).toStdString());
   }
 }
 
@@ -341,46 +333,28 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::LoadSettings() {
-  const TIniFile& ini = FSettings->Ini();
-  const int left = ini.ReadInteger(kMain, "Left", 0);
-  const int top = ini.ReadInteger(kMain, "Top", 0);
-  const int width = ini.ReadInteger(kMain, "Width", 0);
-  const int height = ini.ReadInteger(kMain, "Height", 0);
-  if (width > 0 && height > 0) {
-    setGeometry(left, top, width, height);
+  const TWindowSettings window = FSettings->Window();
+  if (window.Restored.width() > 0 && window.Restored.height() > 0) {
+    setGeometry(window.Restored);
     FCenterOnShow = false;
   }
   FRestoredGeometry = geometry();
-  FPageControlHeight = std::max(20, ini.ReadInteger(kMain, "PageControlHeight", 120));
-  if (ini.ReadInteger(kMain, "Maximized", 0) != 0)
-    setWindowState(windowState() | Qt::WindowMaximized);
-  for (int n = 5; n >= 1; --n) {
-    const QString file = ini.ReadString(kMRUFiles, QStringLiteral("MRUFile%1").arg(n), QString());
-    if (!file.isEmpty()) FCommands->AddMRUFile(file);
-  }
+  FPageControlHeight = std::max(20, window.PageControlHeight);
+  if (window.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+  const QStringList recent = FSettings->RecentFiles();
+  // Each one added goes to the top.
+  for (auto file = recent.crbegin(); file != recent.crend(); ++file) FCommands->AddMRUFile(*file);
   FSettings->Load();
   // A first run has written the executable's folder.
-  FLastFolder = ini.ReadString(kMain, "LastFolder", QString());
+  FLastFolder = FSettings->LastFolder();
   if (FSettings->TerminalEnabled()) FTerminalPage->ApplyComPortSettings();
 }
 
 void TMainForm::SaveSettings() {
-  TIniFile& ini = FSettings->Ini();
-  const QRect normal = FRestoredGeometry;
-  ini.WriteInteger(kMain, "Left", normal.left());
-  ini.WriteInteger(kMain, "Top", normal.top());
-  ini.WriteInteger(kMain, "Width", normal.width());
-  ini.WriteInteger(kMain, "Height", normal.height());
-  ini.WriteInteger(kMain, "PageControlHeight", PageControlHeight());
-  ini.WriteInteger(kMain, "Maximized", isMaximized() ? 1 : 0);
-  ini.WriteString(kMain, "LastFolder", FLastFolder);
-  for (int i = 1; i <= 5; ++i) {
-    const QString key = QStringLiteral("MRUFile%1").arg(i);
-    if (i <= FCommands->MRUCount())
-      ini.WriteString(kMRUFiles, key, FCommands->MRUFile(i - 1));
-    else
-      ini.DeleteKey(kMRUFiles, key);
-  }
+  QStringList recent;
+  for (int i = 0; i < FCommands->MRUCount(); ++i) recent << FCommands->MRUFile(i);
+  FSettings->SaveAtExit({FRestoredGeometry, PageControlHeight(), isMaximized()}, FLastFolder,
+                        recent);
 }
 
 int TMainForm::PageControlHeight() const {
@@ -589,7 +563,7 @@ bool TMainForm::Assemble() {
   PageControl1->setCurrentWidget(tsMessages);
   RichEdit1->clear();
   const TFamilyKeys* keys = FamilyKeysOf(FSettings->SelectedFamily());
-  if (keys) FAssemblerPath = FSettings->Ini().ReadString(kAssembler, keys->AssemblerKey, QString());
+  if (keys) FAssemblerPath = FSettings->Family(*keys).AssemblerPath;
   if (!QFileInfo(FAssemblerPath).isFile()) {
     ShowError("Can not find the Assembler - Please check View..Options\r\n" + FAssemblerPath);
     return false;
@@ -607,7 +581,7 @@ bool TMainForm::Assemble() {
   QCoreApplication::processEvents();
 
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  return RunAssembler(FSettings->Ini(), keys, FAssemblerPath, FCurrentFile, *this);
+  return RunAssembler(*FSettings, keys, FAssemblerPath, FCurrentFile, *this);
 }
 
 bool TMainForm::OpenHelpDocument(const QString& path, const QString& missingText) {
@@ -633,7 +607,7 @@ void TMainForm::actHelp6812Execute() {
 
 void TMainForm::actHelpAssemExecute() {
   if (const TFamilyKeys* keys = FamilyKeysOf(FSettings->SelectedFamily()))
-    FHelpPath = FSettings->Ini().ReadString(kAssembler, keys->HelpKey, QString());
+    FHelpPath = FSettings->Family(*keys).HelpPath;
   OpenHelpDocument(FHelpPath, "Can not find the Help file - Please check View..Options");
 }
 

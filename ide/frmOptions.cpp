@@ -14,13 +14,11 @@
 
 #include "ErrorHandler.h"
 #include "FileFilter.h"
-#include "IniFile.h"
 #include "ModalDialogs.h"
 #include "dlgComPortSettings.h"
 #include "uAssemblerRun.h"
 #include "uFileAssociation.h"
 #include "uIdeSettings.h"
-#include "uIniSections.h"
 #include "uMessages.h"
 #include "uTerminalPage.h"
 
@@ -29,9 +27,6 @@ namespace Norbex {
 namespace {
 using SystemDialogs::TButtons;
 using SystemDialogs::TIcon;
-using C = TComPortSettings;
-
-const QString kExtensionSection = QStringLiteral("Assembler Extension");
 const QString kSelectOne = QStringLiteral("<select one>");
 
 QLabel* Label(const QString& text, bool bold = false) {
@@ -70,30 +65,6 @@ void SelectText(QComboBox* box, const QString& text, const QString& otherwise) {
   if (index < 0) box->setEditText(otherwise);
 }
 
-QString StopBitsText(C::TStopBits stops) {
-  switch (stops) {
-    case C::TStopBits::OneAndHalf: return QStringLiteral("1.5");
-    case C::TStopBits::Two: return QStringLiteral("2");
-    case C::TStopBits::One: break;
-  }
-  return QStringLiteral("1");
-}
-
-QString ParityText(C::TParity parity) {
-  static const char* const names[] = {"None", "Odd", "Even", "Mark", "Space"};
-  return QString::fromLatin1(names[int(parity)]);
-}
-
-QString FlowControlText(C::TFlowControl flow) {
-  static const char* const names[] = {"None", "XOnXOff", "RtsCts", "DtrDsr"};
-  return QString::fromLatin1(names[int(flow)]);
-}
-
-// The rates the settings file knows by their digits; another rate is stored as an empty text.
-QString BaudRateText(int rate) {
-  static const QList<int> known = {300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
-  return known.contains(rate) ? QString::number(rate) : QString();
-}
 }  // namespace
 
 TOptionsForm::TOptionsForm(TIdeSettings& settings, TTerminalPage& terminal, QWidget* parent)
@@ -117,6 +88,7 @@ TOptionsForm::TOptionsForm(TIdeSettings& settings, TTerminalPage& terminal, QWid
   layout->addWidget(PageControl1);
   layout->addLayout(buttons);
   resize(518, 544);
+  NameControls();
 
   FormCreate();
 
@@ -333,6 +305,37 @@ QWidget* TOptionsForm::CreateAssociationsPage() {
   return tsAssociations;
 }
 
+void TOptionsForm::NameControls() {
+  const std::pair<QObject*, const char*> controls[] = {
+      {PageControl1, "PageControl1"},
+      {OKBtn, "OKBtn"},
+      {CancelBtn, "CancelBtn"},
+      {tsTerminal, "tsTerminal"},
+      {AfPortComboBox1, "AfPortComboBox1"},
+      {lblComOptions, "lblComOptions"},
+      {BtnCOM, "BtnCOM"},
+      {cbEnableCOMPort, "cbEnableCOMPort"},
+      {BtnResetCOMPort, "BtnResetCOMPort"},
+      {tsAssembler, "tsAssembler"},
+      {rgSelectedFamily, "rgSelectedFamily"},
+      {AsmPageControl, "AsmPageControl"},
+      {tsWytecTools, "tsWytecTools"},
+      {cbWytecEnabled, "cbWytecEnabled"},
+      {cboWytecCOMPort, "cboWytecCOMPort"},
+      {edtWytecDebugger, "edtWytecDebugger"},
+      {edtWytecProgrammer, "edtWytecProgrammer"},
+      {cboWytecBoard, "cboWytecBoard"},
+      {cboMPUtype, "cboMPUtype"},
+      {tsAssociations, "tsAssociations"},
+      {edtExtension, "edtExtension"},
+      {BtnMakeAssoc, "BtnMakeAssoc"},
+      {BtnRemoveAssoc, "BtnRemoveAssoc"},
+  };
+  for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
+  for (QAbstractButton* item : rgSelectedFamilyItems->buttons())
+    item->setObjectName(QStringLiteral("rgSelectedFamily%1").arg(rgSelectedFamilyItems->id(item)));
+}
+
 void TOptionsForm::FormCreate() {
   FLoading = true;
   PageControl1->setCurrentWidget(tsTerminal);
@@ -340,17 +343,12 @@ void TOptionsForm::FormCreate() {
   AfPortComboBox1->setCurrentIndex(number >= 1 && number <= 9 ? number - 1 : -1);
   if (FSettings.TerminalEnabled()) ShowComPortSelection();
 
-  const TIniFile& ini = FSettings.Ini();
-  const QString exe = FSettings.ExeFolder();
   for (const TFamilyPage& page : FamilyPages) {
-    const TFamilyKeys& keys = *page.Keys;
-    page.AssemblerPath->setText(
-        ini.ReadString(IniSection::Assembler, keys.AssemblerKey, exe + keys.AssemblerFile));
-    page.HelpFilePath->setText(
-        ini.ReadString(IniSection::Assembler, keys.HelpKey, exe + keys.HelpFile));
-    page.CommandLine->setText(
-        ini.ReadString(IniSection::CommandLine, keys.TemplateKey, keys.DefaultTemplate));
-    page.BatchFile->setText(ini.ReadString(IniSection::CommandLine, keys.BatchKey, QString()));
+    const TFamilySettings family = FSettings.FamilyWithUsualPaths(*page.Keys);
+    page.AssemblerPath->setText(family.AssemblerPath);
+    page.HelpFilePath->setText(family.HelpPath);
+    page.CommandLine->setText(family.CommandLine);
+    page.BatchFile->setText(family.BatchFile);
   }
   for (int i = 0; i < int(FamilyPages.size()); ++i)
     if (FSettings.SelectedFamily() == QLatin1String(FamilyPages[i].Keys->Family)) {
@@ -367,7 +365,7 @@ void TOptionsForm::FormCreate() {
   edtWytecProgrammer->setText(wytec.ProgrammerPath);
   SelectText(cboWytecBoard, wytec.Board, QString());
   SelectText(cboMPUtype, wytec.MPU, QString());
-  edtExtension->setText(ini.ReadString(kExtensionSection, "ext", ".asm"));
+  edtExtension->setText(FSettings.Extension());
   FLoading = false;
 }
 
@@ -415,7 +413,6 @@ void TOptionsForm::DisableTerminal() {
   FTerminal.CloseComPort();
   FTerminal.ShowTerminal(false);
   FSettings.SetTerminalEnabled(false);
-  FSettings.Ini().WriteBool(IniSection::ComPort, "EnableCOMPort", false);
 }
 
 void TOptionsForm::cbEnableCOMPortClick() {
@@ -430,8 +427,7 @@ void TOptionsForm::cbEnableCOMPortClick() {
     cbEnableCOMPort->setChecked(false);
     return;
   }
-  TIniFile& ini = FSettings.Ini();
-  ini.WriteInteger(IniSection::ComPort, "COM Number", number);
+  FSettings.SetComNumber(number);
   FTerminal.ApplyComPortSettings();
   // "Enabled" is stored only for a port that really opened.
   QString why;
@@ -441,14 +437,13 @@ void TOptionsForm::cbEnableCOMPortClick() {
     return;
   }
   FSettings.SetTerminalEnabled(true);
-  ini.WriteBool(IniSection::ComPort, "EnableCOMPort", true);
   ShowComPortSelection();
   FTerminal.ShowTerminal(true);
   if (cbWytecEnabled->isChecked() && FSettings.WytecPortConflict()) {
     ShowMessage(QStringLiteral("Disabling Wytec tools to allow Terminal Window to use COM port"),
                 TIcon::Warning);
+    // Its handler turns the board tools off.
     cbWytecEnabled->setChecked(false);
-    ini.WriteBool(IniSection::Wytec, "Enabled", false);
   }
 }
 
@@ -461,26 +456,18 @@ void TOptionsForm::cbWytecEnabledClick() {
     cbEnableCOMPort->setChecked(false);
     DisableTerminal();
   }
-  FSettings.Ini().WriteBool(IniSection::Wytec, "Enabled", enabled);
   FSettings.SetWytecEnabled(enabled);
 }
 
 void TOptionsForm::cboWytecCOMPortChange() {
   const QString port = cboWytecCOMPort->currentText();
   if (HasLineBreak(port)) return;
-  FSettings.Ini().WriteString(IniSection::Wytec, "COM Port", port);
   FSettings.SetWytecComPort(port);
   cbWytecEnabledClick();
 }
 
 void TOptionsForm::BtnResetCOMPortClick() {
-  TIniFile& ini = FSettings.Ini();
-  ini.WriteInteger(IniSection::ComPort, "COM Number", 1);
-  ini.WriteString(IniSection::ComPort, "Baud Rate", "9600");
-  ini.WriteInteger(IniSection::ComPort, "Databits", 8);
-  ini.WriteString(IniSection::ComPort, "Stopbits", "1");
-  ini.WriteString(IniSection::ComPort, "Parity", "None");
-  ini.WriteString(IniSection::ComPort, "FlowControl", "XOnXOff");
+  FSettings.ResetComPort();
   FTerminal.ApplyComPortSettings();
   ShowComPortSelection();
   {
@@ -519,28 +506,13 @@ void TOptionsForm::OKBtnClick() {
       return;
     }
 
-  TIniFile& ini = FSettings.Ini();
-  for (const TFamilyPage& page : FamilyPages) {
-    const TFamilyKeys& keys = *page.Keys;
-    ini.WriteString(IniSection::Assembler, keys.AssemblerKey, page.AssemblerPath->text());
-    ini.WriteString(IniSection::Assembler, keys.HelpKey, page.HelpFilePath->text());
-    ini.WriteString(IniSection::CommandLine, keys.TemplateKey, page.CommandLine->text());
-    ini.WriteString(IniSection::CommandLine, keys.BatchKey, page.BatchFile->text());
-  }
-  if (FSettings.TerminalEnabled()) {
-    const TComPortSettings& port = FTerminal.ComSettings();
-    ini.WriteString(IniSection::ComPort, "Baud Rate", BaudRateText(port.BaudRate));
-    ini.WriteInteger(IniSection::ComPort, "COM Number", FTerminal.ComNumber());
-    ini.WriteInteger(IniSection::ComPort, "Databits", port.DataBits);
-    ini.WriteString(IniSection::ComPort, "Stopbits", StopBitsText(port.StopBits));
-    ini.WriteString(IniSection::ComPort, "Parity", ParityText(port.Parity));
-    ini.WriteString(IniSection::ComPort, "FlowControl", FlowControlText(port.FlowControl));
-  }
-  if (const int index = rgSelectedFamilyItems->checkedId(); index >= 0) {
-    const QString family = QString::fromLatin1(FamilyPages[index].Keys->Family);
-    ini.WriteString(IniSection::Assembler, "SelectedFamily", family);
-    FSettings.SetSelectedFamily(family);
-  }
+  for (const TFamilyPage& page : FamilyPages)
+    FSettings.SetFamily(*page.Keys, {page.AssemblerPath->text(), page.HelpFilePath->text(),
+                                     page.CommandLine->text(), page.BatchFile->text()});
+  if (FSettings.TerminalEnabled())
+    FSettings.SaveComPort(FTerminal.ComNumber(), FTerminal.ComSettings());
+  if (const int index = rgSelectedFamilyItems->checkedId(); index >= 0)
+    FSettings.SetSelectedFamily(QString::fromLatin1(FamilyPages[index].Keys->Family));
   TWytecSettings wytec;
   wytec.Enabled = cbWytecEnabled->isChecked();
   wytec.ComPort = cboWytecCOMPort->currentText();
@@ -548,14 +520,8 @@ void TOptionsForm::OKBtnClick() {
   wytec.ProgrammerPath = edtWytecProgrammer->text();
   wytec.Board = cboWytecBoard->currentText();
   wytec.MPU = cboMPUtype->currentText();
-  ini.WriteBool(IniSection::Wytec, "Enabled", wytec.Enabled);
-  ini.WriteString(IniSection::Wytec, "COM Port", wytec.ComPort);
-  ini.WriteString(IniSection::Wytec, "DebuggerPath", wytec.DebuggerPath);
-  ini.WriteString(IniSection::Wytec, "ProgrammerPath", wytec.ProgrammerPath);
-  ini.WriteString(IniSection::Wytec, "Board", wytec.Board);
-  ini.WriteString(IniSection::Wytec, "MPU", wytec.MPU);
   FSettings.SetWytec(wytec);
-  ini.WriteString(kExtensionSection, "ext", edtExtension->text());
+  FSettings.SetExtension(edtExtension->text());
   // A port that went away (a hang-up, the board tools) opens again, as choosing it would.
   if (FSettings.TerminalEnabled() && !FTerminal.ComPortIsOpen()) {
     QString why;
@@ -577,7 +543,7 @@ bool TOptionsForm::ValidateExtension() {
     return false;
   }
   FExtension = extension;
-  FSettings.Ini().WriteString(kExtensionSection, "ext", edtExtension->text());
+  FSettings.SetExtension(edtExtension->text());
   return true;
 }
 

@@ -7,9 +7,8 @@
 #include <QTemporaryFile>
 #include <cstring>
 
-#include "IniFile.h"
 #include "Windows1252.h"
-#include "uIniSections.h"
+#include "uIdeSettings.h"
 
 namespace Norbex {
 
@@ -127,23 +126,16 @@ QString ResultLine(const TCapturedRun& run) {
   return "Exitcode = " + QString::number(unsigned(run.Result.ExitCode));
 }
 
-bool RunAssembler(TIniFile& ini, const TFamilyKeys* keys, const QString& assemblerPath,
+bool RunAssembler(TIdeSettings& settings, const TFamilyKeys* keys, const QString& assemblerPath,
                   const QString& sourceFile, IAssemblerOutput& output) {
   const QFileInfo source(sourceFile);
   const QString folder = source.absolutePath();
   const QString name = source.fileName();
-  const QString nameNoExt = NameWithoutExtension(name);
-  ini.WriteString(IniSection::CurrentFile, "CurrentFullPathName",
-                  (folder.endsWith('/') ? folder : folder + '/') + name);
-  ini.WriteString(IniSection::CurrentFile, "CurrentFilename", name);
-  ini.WriteString(IniSection::CurrentFile, "CurrentFilenameNoExt", nameNoExt);
-  ini.WriteString(IniSection::CurrentFile, "CurrentBuildDir", folder);
+  settings.SetCurrentFile(folder, name, NameWithoutExtension(name));
 
-  const QString commandTemplate =
-      keys ? ini.ReadString(IniSection::CommandLine, keys->TemplateKey, keys->DefaultTemplate)
-           : QString();
-  const QString batch =
-      keys ? ini.ReadString(IniSection::CommandLine, keys->BatchKey, QString()) : QString();
+  const TFamilySettings family = keys ? settings.Family(*keys) : TFamilySettings();
+  const QString& commandTemplate = family.CommandLine;
+  const QString& batch = family.BatchFile;
   const TCapturedRun run =
       RunCaptured(BuildAssemblerCommand(assemblerPath, commandTemplate, name), folder);
   for (const QString& line : run.Lines) output.AddMessage(line);

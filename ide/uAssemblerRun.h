@@ -6,9 +6,9 @@
 
 #include "ProcessRunner.h"
 
-class TIniFile;
-
 namespace Norbex {
+
+class TIdeSettings;
 
 // The ini keys of one processor family.
 struct TFamilyKeys {
@@ -81,9 +81,9 @@ class IAssemblerOutput {
 
 // Assembles `sourceFile` with the family's template (none: no arguments) and, after a run
 // that ended normally with 0, starts the family's batch file. The source's names go to the
-// ini file's current-file section first, for the batch file and the tools to read. True when
-// the assembler ran and answered 0.
-bool RunAssembler(TIniFile& ini, const TFamilyKeys* keys, const QString& assemblerPath,
+// settings' current file first, for the batch file and the tools to read. True when the
+// assembler ran and answered 0.
+bool RunAssembler(TIdeSettings& settings, const TFamilyKeys* keys, const QString& assemblerPath,
                   const QString& sourceFile, IAssemblerOutput& output);
 
 }  // namespace Norbex

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -27,7 +26,6 @@
 namespace Norbex {
 
 namespace {
-const QString kOptions = QStringLiteral("Options");
 // Far more than the S-records of a 64 KB address space.
 constexpr std::size_t kMaxSRecordFileSize = std::size_t(16) << 20;
 
@@ -218,16 +216,14 @@ void TTerminalPage::TerminalLogOnPopItemClick() {
   SystemDialogs::TFileRequest TerminalLogOpenDialog;
   TerminalLogOpenDialog.Save = true;
   TerminalLogOpenDialog.Caption = QStringLiteral("Log to File");
-  TerminalLogOpenDialog.Directory =
-      FSettings.Ini().ReadString(kOptions, "LogDir", QDir::homePath() + '/');
+  TerminalLogOpenDialog.Directory = FSettings.LogFolder();
   TerminalLogOpenDialog.Filter = QtFilterFromPipes("Log File|*.log|All Files|*.*");
   TerminalLogOpenDialog.DefaultSuffix = QStringLiteral("log");
   // The log is appended to: an existing file is not replaced, so there is nothing to confirm.
   TerminalLogOpenDialog.ConfirmOverwrite = false;
   const QString chosen = SystemDialogs::ChooseFile(&FWindow, TerminalLogOpenDialog);
   if (chosen.isEmpty()) return;
-  const QString folder = QFileInfo(chosen).absolutePath();
-  FSettings.Ini().WriteString(kOptions, "LogDir", folder.endsWith('/') ? folder : folder + '/');
+  FSettings.SetLogFolder(QFileInfo(chosen).absolutePath());
   TAfDataTerminal* terminal = AfDataTerminal1;
   terminal->SetLogFileName(chosen);
   terminal->SetLogFlushTime(3000);

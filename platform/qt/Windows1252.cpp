@@ -25,16 +25,19 @@ void AppendUtf8(QByteArray& out, char32_t c) {
 }
 
 // The character starting at `at`, which moves past it; U+FFFD for a sequence that is not
-// UTF-8.
+// UTF-8: an overlong form, a surrogate or a value beyond U+10FFFF included.
 char32_t NextCharacter(const QByteArray& utf8, qsizetype& at) {
   const auto lead = static_cast<unsigned char>(utf8[at++]);
   int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
   if (more < 0 || lead > 0xF4) return 0xFFFD;
+  constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+  const char32_t shortest = kShortest[more];
   char32_t c = lead & (0x3F >> more);
   for (; more > 0; --more) {
     if (at == utf8.size() || (static_cast<unsigned char>(utf8[at]) & 0xC0) != 0x80) return 0xFFFD;
     c = (c << 6) | (static_cast<unsigned char>(utf8[at++]) & 0x3F);
   }
+  if (c < shortest || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0xFFFD;
   return c;
 }
 

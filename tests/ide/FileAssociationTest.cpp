@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "ControlByName.h"
 #include "FileSizeLimit.h"
 #include "IdeFixture.h"
 #include "WithoutFileRights.h"
@@ -184,15 +185,15 @@ TEST_F(AssociationsPageTest, TheButtonsCheckTheExtensionFirst) {
   WriteSettledIni();
   Start();
   Norbex::TOptionsForm options(Form->Settings(), Form->TerminalPage(), Form.get());
-  options.edtExtension->setText(".abcd");
-  options.BtnMakeAssoc->click();
+  Control<QLineEdit>(options, "edtExtension")->setText(".abcd");
+  Control<QPushButton>(options, "BtnMakeAssoc")->click();
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Extension is too long"});
   EXPECT_EQ(home.Files(), QStringList{});
 
   Dialogs.Messages.clear();
   // Four letters fit as typed, though not once the dot is put in front.
-  options.edtExtension->setText("abcd");
-  options.BtnMakeAssoc->click();
+  Control<QLineEdit>(options, "edtExtension")->setText("abcd");
+  Control<QPushButton>(options, "BtnMakeAssoc")->click();
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Done"});
   EXPECT_EQ(options.Extension(), ".abcd");
   EXPECT_EQ(Ini("Assembler Extension", "ext"), "abcd");
@@ -201,7 +202,7 @@ TEST_F(AssociationsPageTest, TheButtonsCheckTheExtensionFirst) {
           .contains("Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\" %f"));
 
   Dialogs.Messages.clear();
-  options.BtnRemoveAssoc->click();
+  Control<QPushButton>(options, "BtnRemoveAssoc")->click();
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Done"});
   EXPECT_EQ(home.Files(), QStringList{});
 }

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "Beep.h"
+#include "IniFile.h"
 #include "ModalDialogs.h"
 #include "SystemDialogs.h"
 #include "dmCommands.h"

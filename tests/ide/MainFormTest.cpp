@@ -65,8 +65,8 @@ TEST_F(MainFormTest, AStartOnAFullDiskKeepsTheDefaultsInMemory) {
       Form->show();
       EXPECT_TRUE(Form->isVisible());
       EXPECT_EQ(Form->Settings().SelectedFamily(), "68hc11");
-      EXPECT_EQ(Form->Settings().Ini().ReadString("Main", "LastFolder", {}), Exe());
-      EXPECT_EQ(Form->Settings().Ini().ReadString("COM PORT", "EnableCOMPort", {}), "0");
+      EXPECT_EQ(Form->Settings().LastFolder(), Exe());
+      EXPECT_FALSE(Form->Settings().TerminalEnabled());
       Form.reset();
     }
     QStringList told;
@@ -78,6 +78,28 @@ TEST_F(MainFormTest, AStartOnAFullDiskKeepsTheDefaultsInMemory) {
     EXPECT_EQ(QFile::exists(IniPath), present);
     EXPECT_EQ(ReadFile(IniPath), "");
   }
+}
+
+// The settings that only the exit writes cannot be saved: Norbex says, as it ends, that they
+// were not, with the system's reason, and no longer that it goes on with them.
+TEST_F(MainFormTest, AnExitThatCannotSaveSaysTheSettingsWereNotSaved) {
+  QDir().mkpath(Path("ro"));
+  IniPath = Path("ro/norbex.ini");
+  WriteSettledIni("[Main]\nLeft=7\n");
+  const QByteArray before = ReadFile(IniPath);
+  Start();
+  Form->move(30, 40);
+  QFile::setPermissions(IniPath, QFile::ReadOwner);
+  QFile::setPermissions(Path("ro"), QFile::ReadOwner | QFile::ExeOwner);
+  {
+    TWithoutFileRights asAnotherUser;
+    Form.reset();
+  }
+  QFile::setPermissions(Path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_EQ(Dialogs.Texts(),
+            QStringList{"Norbex is ending without saving its settings. Unable to write to \"" +
+                        IniPath + "\": Permission denied"});
+  EXPECT_EQ(ReadFile(IniPath), before);
 }
 
 TEST_F(MainFormTest, FirstRunFindsTheAssemblersBesideTheProgram) {

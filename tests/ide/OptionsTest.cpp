@@ -1,7 +1,9 @@
 #include <QCoreApplication>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 
+#include "ControlByName.h"
 #include "IdeFixture.h"
 #include "PtyPair.h"
 #include "dlgComPortSettings.h"
@@ -31,9 +33,17 @@ class OptionsTest : public TIdeTest {
     Start();
     Options = std::make_unique<TOptionsForm>(Form->Settings(), Form->TerminalPage(), Form.get());
   }
+  template <class T>
+  T* Find(const QString& name) const {
+    return Control<T>(*Options, name);
+  }
+  QCheckBox* Box(const QString& name) const { return Find<QCheckBox>(name); }
+  QLineEdit* Edit(const QString& name) const { return Find<QLineEdit>(name); }
+  void Click(const QString& name) const { Find<QPushButton>(name)->click(); }
   void ChoosePort(int number) {
-    Options->AfPortComboBox1->setCurrentIndex(number - 1);
-    emit Options->AfPortComboBox1->activated(number - 1);
+    auto* box = Find<QComboBox>("AfPortComboBox1");
+    box->setCurrentIndex(number - 1);
+    emit box->activated(number - 1);
   }
   bool TerminalTabShown() const { return Part<QTabWidget>(*Form, "PageControl1")->isTabVisible(1); }
 
@@ -47,60 +57,60 @@ TEST_F(OptionsTest, OpeningShowsTheSettingsWithTheDialogsOwnDefaults) {
       "68hc11e0,e1,e9,e20\n"
       "[CommandLine]\nas11CommandLine=-x %\n");
   Start();
-  TOptionsForm options(Form->Settings(), Form->TerminalPage(), Form.get());
-  EXPECT_EQ(options.lblComOptions->text(), "com options");
-  EXPECT_EQ(options.PageControl1->currentWidget(), options.tsTerminal);
-  EXPECT_EQ(options.rgSelectedFamilyItems->checkedId(), 1);
-  EXPECT_EQ(options.AsmPageControl->currentIndex(), 1);
+  Options = std::make_unique<TOptionsForm>(Form->Settings(), Form->TerminalPage(), Form.get());
+  EXPECT_EQ(Find<QLabel>("lblComOptions")->text(), "com options");
+  EXPECT_EQ(Find<QTabWidget>("PageControl1")->currentWidget(), Find<QWidget>("tsTerminal"));
+  EXPECT_TRUE(Find<QRadioButton>("rgSelectedFamily1")->isChecked());
+  EXPECT_EQ(Find<QTabWidget>("AsmPageControl")->currentIndex(), 1);
   const QString exe = Form->Settings().ExeFolder();
-  EXPECT_EQ(options.FamilyPages[0].AssemblerPath->text(), exe + "as9");
-  EXPECT_EQ(options.FamilyPages[2].HelpFilePath->text(), exe + "as12.htm");
-  EXPECT_EQ(options.FamilyPages[1].CommandLine->text(), "-x %");
-  EXPECT_EQ(options.FamilyPages[2].CommandLine->text(), "% -o@.s19 -L@.lst");
-  EXPECT_EQ(options.cboWytecCOMPort->currentText(), "COM 2");
-  EXPECT_EQ(options.cboMPUtype->currentIndex(), 1);
-  EXPECT_EQ(options.cboWytecBoard->currentText(), "");
+  EXPECT_EQ(Edit("edt6809AssemblerPath")->text(), exe + "as9");
+  EXPECT_EQ(Edit("edthc12HelpFilePath")->text(), exe + "as12.htm");
+  EXPECT_EQ(Edit("edtas11CommandLine")->text(), "-x %");
+  EXPECT_EQ(Edit("edtas12CommandLine")->text(), "% -o@.s19 -L@.lst");
+  EXPECT_EQ(Find<QComboBox>("cboWytecCOMPort")->currentText(), "COM 2");
+  EXPECT_EQ(Find<QComboBox>("cboMPUtype")->currentIndex(), 1);
+  EXPECT_EQ(Find<QComboBox>("cboWytecBoard")->currentText(), "");
   // The debugger script is missing: the box is off, the main window's flag only changes by OK.
-  EXPECT_FALSE(options.cbWytecEnabled->isChecked());
-  EXPECT_EQ(options.edtExtension->text(), ".asm");
-  EXPECT_EQ(options.AfPortComboBox1->currentIndex(), -1);
+  EXPECT_FALSE(Box("cbWytecEnabled")->isChecked());
+  EXPECT_EQ(Edit("edtExtension")->text(), ".asm");
+  EXPECT_EQ(Find<QComboBox>("AfPortComboBox1")->currentIndex(), -1);
   EXPECT_TRUE(Dialogs.Messages.empty());
 }
 
 TEST_F(OptionsTest, EnablingTheTerminalNeedsAPortThatOpens) {
   StartWith(false, "EnableCOMPort=0\n");
   // No port chosen yet.
-  Options->cbEnableCOMPort->setChecked(true);
+  Box("cbEnableCOMPort")->setChecked(true);
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Please select a COM port"});
-  EXPECT_FALSE(Options->cbEnableCOMPort->isChecked());
+  EXPECT_FALSE(Box("cbEnableCOMPort")->isChecked());
   EXPECT_FALSE(Form->Settings().TerminalEnabled());
   EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "0");
 
   // A port that fails leaves the setting off.
   Dialogs.Messages.clear();
   ChoosePort(3);
-  Options->cbEnableCOMPort->setChecked(true);
+  Box("cbEnableCOMPort")->setChecked(true);
   ASSERT_EQ(Dialogs.Texts().size(), 1);
   EXPECT_TRUE(Dialogs.Texts()[0].startsWith("Can not open COM port\r\n"))
       << Dialogs.Texts()[0].toStdString();
-  EXPECT_FALSE(Options->cbEnableCOMPort->isChecked());
+  EXPECT_FALSE(Box("cbEnableCOMPort")->isChecked());
   EXPECT_FALSE(Form->Settings().TerminalEnabled());
   EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "0");
   EXPECT_FALSE(TerminalTabShown());
 
   Dialogs.Messages.clear();
   ChoosePort(1);
-  Options->cbEnableCOMPort->setChecked(true);
+  Box("cbEnableCOMPort")->setChecked(true);
   EXPECT_TRUE(Dialogs.Messages.empty());
   EXPECT_TRUE(Form->Settings().TerminalEnabled());
   EXPECT_TRUE(Form->TerminalPage().ComPortIsOpen());
   EXPECT_TRUE(TerminalTabShown());
   EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "1");
   EXPECT_EQ(Ini("COM PORT", "COM Number"), "1");
-  EXPECT_EQ(Options->lblComOptions->text(), "COM1: 9600,N,8,1");
+  EXPECT_EQ(Find<QLabel>("lblComOptions")->text(), "COM1: 9600,N,8,1");
 
   // Cancel undoes none of the immediate steps.
-  Options->cbEnableCOMPort->setChecked(false);
+  Box("cbEnableCOMPort")->setChecked(false);
   Options->reject();
   EXPECT_FALSE(Form->Settings().TerminalEnabled());
   EXPECT_FALSE(Form->TerminalPage().ComPortIsOpen());
@@ -111,18 +121,18 @@ TEST_F(OptionsTest, EnablingTheTerminalNeedsAPortThatOpens) {
 TEST_F(OptionsTest, TerminalAndBoardToolsDoNotShareAPort) {
   StartWith(true, "EnableCOMPort=0\n");
   ChoosePort(1);
-  Options->cbEnableCOMPort->setChecked(true);
+  Box("cbEnableCOMPort")->setChecked(true);
   EXPECT_EQ(Dialogs.Texts(),
             QStringList{"Disabling Wytec tools to allow Terminal Window to use COM port"});
-  EXPECT_FALSE(Options->cbWytecEnabled->isChecked());
+  EXPECT_FALSE(Box("cbWytecEnabled")->isChecked());
   EXPECT_FALSE(Form->Settings().Wytec().Enabled);
   EXPECT_EQ(Ini("Wytec", "Enabled"), "0");
   EXPECT_TRUE(Form->Settings().TerminalEnabled());
 
   Dialogs.Messages.clear();
-  Options->cbWytecEnabled->setChecked(true);
+  Box("cbWytecEnabled")->setChecked(true);
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Disabling terminal window to allow Wytec tools to work"});
-  EXPECT_FALSE(Options->cbEnableCOMPort->isChecked());
+  EXPECT_FALSE(Box("cbEnableCOMPort")->isChecked());
   EXPECT_FALSE(Form->Settings().TerminalEnabled());
   EXPECT_FALSE(Form->TerminalPage().ComPortIsOpen());
   EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), "0");
@@ -130,11 +140,11 @@ TEST_F(OptionsTest, TerminalAndBoardToolsDoNotShareAPort) {
   EXPECT_EQ(Ini("Wytec", "Enabled"), "1");
 
   // Moving the board tools onto the terminal's port turns the terminal off as well.
-  Options->cboWytecCOMPort->setCurrentIndex(1);
-  Options->cbEnableCOMPort->setChecked(true);
+  Find<QComboBox>("cboWytecCOMPort")->setCurrentIndex(1);
+  Box("cbEnableCOMPort")->setChecked(true);
   EXPECT_TRUE(Form->Settings().TerminalEnabled());
   Dialogs.Messages.clear();
-  Options->cboWytecCOMPort->setCurrentIndex(0);
+  Find<QComboBox>("cboWytecCOMPort")->setCurrentIndex(0);
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Disabling terminal window to allow Wytec tools to work"});
   EXPECT_FALSE(Form->Settings().TerminalEnabled());
   EXPECT_EQ(Ini("Wytec", "COM Port"), "COM 1");
@@ -162,13 +172,13 @@ TEST_F(OptionsTest, OkStoresThePortSettingsAndOtherRatesComeBackAs9600) {
           settings.cboFlowControl->findData(int(TComPortSettings::TFlowControl::RtsCts)));
       return int(QDialog::Accepted);
     }};
-    Options->BtnCOMClick();
-    EXPECT_EQ(Options->lblComOptions->text(), QStringLiteral("COM1: %1,E,7,2").arg(c.rate));
+    Click("BtnCOM");
+    EXPECT_EQ(Find<QLabel>("lblComOptions")->text(), QStringLiteral("COM1: %1,E,7,2").arg(c.rate));
     // OK writes the port's number, not the one the file had.
-    Form->Settings().Ini().WriteInteger("COM PORT", "COM Number", 7);
+    Form->Settings().SetComNumber(7);
     const termios line = Pty.Settings();
     EXPECT_EQ(cfgetospeed(&line), c.speed);
-    Options->OKBtnClick();
+    Click("OKBtn");
     EXPECT_EQ(Options->result(), QDialog::Accepted);
     EXPECT_EQ(Ini("COM PORT", "Baud Rate"), c.stored);
     EXPECT_EQ(Ini("COM PORT", "Parity"), "Even");
@@ -186,27 +196,27 @@ TEST_F(OptionsTest, OkStoresThePortSettingsAndOtherRatesComeBackAs9600) {
 
 TEST_F(OptionsTest, OkWritesTheFieldsAndCancelDoesNot) {
   StartWith(false, "EnableCOMPort=0\n");
-  Options->FamilyPages[0].AssemblerPath->setText("/opt/as9");
-  Options->FamilyPages[2].BatchFile->setText("/opt/after.sh");
-  Options->rgSelectedFamilyItems->button(2)->click();
-  Options->edtWytecProgrammer->setText("/opt/prog.sh");
-  Options->edtExtension->setText("s");
+  Edit("edt6809AssemblerPath")->setText("/opt/as9");
+  Edit("edtas12BatchFile")->setText("/opt/after.sh");
+  Find<QRadioButton>("rgSelectedFamily2")->click();
+  Edit("edtWytecProgrammer")->setText("/opt/prog.sh");
+  Edit("edtExtension")->setText("s");
   Options->reject();
   EXPECT_EQ(Ini("Assembler", "6809AssemblerPath"), "<missing>");
   EXPECT_EQ(Ini("Assembler", "SelectedFamily"), "68hc11");
-  EXPECT_EQ(Options->AsmPageControl->currentIndex(), 2);
+  EXPECT_EQ(Find<QTabWidget>("AsmPageControl")->currentIndex(), 2);
 
   // A line break would split an ini line: nothing is written, the dialog stays.
-  Options->edtWytecDebugger->setText("/opt/my\ndebug.sh");
-  Options->OKBtnClick();
+  Edit("edtWytecDebugger")->setText("/opt/my\ndebug.sh");
+  Click("OKBtn");
   EXPECT_EQ(Dialogs.Texts().size(), 1);
   EXPECT_TRUE(Dialogs.Texts().value(0).startsWith("A setting can not hold a line break"));
   EXPECT_EQ(Ini("Assembler", "6809AssemblerPath"), "<missing>");
   EXPECT_NE(Options->result(), QDialog::Accepted);
 
-  Options->edtWytecDebugger->setText(Path("mydebug.sh"));
-  Options->cbWytecEnabled->setChecked(true);
-  Options->OKBtnClick();
+  Edit("edtWytecDebugger")->setText(Path("mydebug.sh"));
+  Box("cbWytecEnabled")->setChecked(true);
+  Click("OKBtn");
   EXPECT_EQ(Options->result(), QDialog::Accepted);
   EXPECT_EQ(Ini("Assembler", "6809AssemblerPath"), "/opt/as9");
   EXPECT_EQ(Ini("CommandLine", "as12BatchFile"), "/opt/after.sh");
@@ -224,15 +234,15 @@ TEST_F(OptionsTest, OkWritesTheFieldsAndCancelDoesNot) {
 
 TEST_F(OptionsTest, ResetRestoresThePortAndTurnsTheBoardToolsOff) {
   StartWith(true, "EnableCOMPort=0\nCOM Number=4\nBaud Rate=300\nParity=Odd\nFlowControl=None\n");
-  ASSERT_TRUE(Options->cbWytecEnabled->isChecked());
-  Options->BtnResetCOMPortClick();
+  ASSERT_TRUE(Box("cbWytecEnabled")->isChecked());
+  Click("BtnResetCOMPort");
   EXPECT_EQ(Ini("COM PORT", "COM Number"), "1");
   EXPECT_EQ(Ini("COM PORT", "Baud Rate"), "9600");
   EXPECT_EQ(Ini("COM PORT", "Parity"), "None");
   EXPECT_EQ(Ini("COM PORT", "FlowControl"), "XOnXOff");
   EXPECT_EQ(Part<TAfComPort>(*Form, "AfComPort1")->GetSettings().BaudRate, 9600);
-  EXPECT_EQ(Options->lblComOptions->text(), "COM1: 9600,N,8,1");
-  EXPECT_FALSE(Options->cbWytecEnabled->isChecked());
+  EXPECT_EQ(Find<QLabel>("lblComOptions")->text(), "COM1: 9600,N,8,1");
+  EXPECT_FALSE(Box("cbWytecEnabled")->isChecked());
   EXPECT_FALSE(Form->Settings().Wytec().Enabled);
   EXPECT_EQ(Ini("Wytec", "Enabled"), "0");
 }
@@ -241,7 +251,7 @@ TEST_F(OptionsTest, OkOpensAgainAPortThatWentAway) {
   StartWith(false, "EnableCOMPort=1\nCOM Number=1\n");
   ASSERT_TRUE(Form->TerminalPage().ComPortIsOpen());
   Form->TerminalPage().CloseComPort();  // as after a hang-up or a board tool's start
-  Options->OKBtnClick();
+  Click("OKBtn");
   EXPECT_TRUE(Dialogs.Messages.empty());
   EXPECT_TRUE(Form->TerminalPage().ComPortIsOpen());
   EXPECT_TRUE(Form->Settings().TerminalEnabled());
@@ -251,7 +261,7 @@ TEST_F(OptionsTest, OkOpensAgainAPortThatWentAway) {
   Form->TerminalPage().CloseComPort();
   Form->TerminalPage().SetComNumber(3);
   Options = std::make_unique<TOptionsForm>(Form->Settings(), Form->TerminalPage(), Form.get());
-  Options->OKBtnClick();
+  Click("OKBtn");
   ASSERT_EQ(Dialogs.Texts().size(), 1);
   EXPECT_TRUE(Dialogs.Texts()[0].startsWith("Can not open COM port\r\n"));
   EXPECT_FALSE(Form->TerminalPage().ComPortIsOpen());
@@ -262,37 +272,47 @@ TEST_F(OptionsTest, OkOpensAgainAPortThatWentAway) {
 TEST_F(OptionsTest, AnEnabledTerminalWithoutAPortShowsNotSet) {
   StartWith(false, "EnableCOMPort=1\nCOM Number=0\n");
   EXPECT_TRUE(Form->Settings().TerminalEnabled());
-  EXPECT_EQ(Options->AfPortComboBox1->currentIndex(), -1);
-  EXPECT_EQ(Options->lblComOptions->text(), "<not set>");
+  EXPECT_EQ(Find<QComboBox>("AfPortComboBox1")->currentIndex(), -1);
+  EXPECT_EQ(Find<QLabel>("lblComOptions")->text(), "<not set>");
 }
 
-TEST_F(OptionsTest, ThePortsConflictOnlyOnTheSameNumber) {
+TEST_F(OptionsTest, ThePortsConflictOnlyOnTheSameNumberOfATerminalInUse) {
+  enum TTerminal { Off, On, OffForThisRun };
   const struct {
-    const char* enabled;
+    TTerminal terminal;
     int number;
     const char* wytecPort;
     bool conflict;
-  } cases[] = {{"1", 1, "COM 1", true},  {"1", 2, "COM 2", true},  {"1", 2, "COM 1", false},
-               {"1", 1, "COM 2", false}, {"1", 1, "com 1", false}, {"0", 2, "COM 2", false}};
+  } cases[] = {{On, 1, "COM 1", true},  {On, 2, "COM 2", true},
+               {On, 2, "COM 1", false}, {On, 1, "COM 2", false},
+               {On, 1, "com 1", false}, {Off, 2, "COM 2", false},
+               {On, 0, "COM 1", false}, {OffForThisRun, 1, "COM 1", false}};
   StartWith(false, "EnableCOMPort=0\n");
+  TIdeSettings& settings = Form->Settings();
   for (const auto& c : cases) {
-    Form->Settings().Ini().WriteString("COM PORT", "EnableCOMPort", c.enabled);
-    Form->Settings().Ini().WriteInteger("COM PORT", "COM Number", c.number);
-    Form->Settings().SetWytecComPort(c.wytecPort);
-    EXPECT_EQ(Form->Settings().WytecPortConflict(), c.conflict)
-        << c.wytecPort << " on " << c.number;
+    settings.SetTerminalEnabled(c.terminal != Off);
+    if (c.terminal == OffForThisRun) settings.TerminalOffForThisRun();
+    settings.SetComNumber(c.number);
+    settings.SetWytecComPort(c.wytecPort);
+    EXPECT_EQ(settings.WytecPortConflict(), c.conflict)
+        << c.terminal << ", " << c.wytecPort << " on " << c.number;
   }
 }
 
 TEST_F(OptionsTest, BrowseFillsTheFieldWithTheFullName) {
   StartWith(false, "EnableCOMPort=0\n");
   const char* const patterns[] = {"*", "*", "*.sh"};
-  for (const TOptionsForm::TFamilyPage& page : Options->FamilyPages) {
-    QLineEdit* const edits[] = {page.AssemblerPath, page.HelpFilePath, page.BatchFile};
+  for (const TFamilyKeys& keys : AllFamilies()) {
+    const QString choice = keys.Choice;
+    QLineEdit* const edits[] = {
+        Edit(QStringLiteral("edt") + keys.AssemblerKey),
+        Edit(QString("edt%1").arg(keys.HelpKey).replace("HelpPath", "HelpFilePath")),
+        Edit(QStringLiteral("edt") + keys.BatchKey)};
     for (int i = 0; i < 3; ++i) {
+      auto* browse = Find<QPushButton>(QStringLiteral("Btn%1Browse%2").arg(choice).arg(i + 1));
       Dialogs.Files.clear();
       Dialogs.Choices = {"tools/as"};
-      page.Browse[i]->click();
+      browse->click();
       ASSERT_EQ(Dialogs.Files.size(), 1u);
       EXPECT_EQ(Dialogs.Files[0].Directory, QDir::currentPath());
       EXPECT_TRUE(Dialogs.Files[0].Filter.contains(patterns[i]))
@@ -300,7 +320,7 @@ TEST_F(OptionsTest, BrowseFillsTheFieldWithTheFullName) {
       EXPECT_EQ(edits[i]->text(), QDir::current().absoluteFilePath("tools/as"));
       // Cancel keeps the field.
       edits[i]->setText("kept");
-      page.Browse[i]->click();
+      browse->click();
       EXPECT_EQ(edits[i]->text(), "kept");
     }
   }
@@ -314,7 +334,7 @@ TEST_F(OptionsTest, TheViewCommandShowsTheDialogAndUpdatesTheCommands) {
   modal.Steps = {[](QDialog& dialog) {
     auto& options = dynamic_cast<TOptionsForm&>(dialog);
     EXPECT_EQ(options.windowTitle(), "Norbex Options");
-    options.cbWytecEnabled->setChecked(true);
+    Control<QCheckBox>(options, "cbWytecEnabled")->setChecked(true);
     return int(QDialog::Rejected);
   }};
   Part<QAction>(*Form, "actViewOptions")->trigger();
@@ -337,10 +357,11 @@ TEST_F(OptionsTest, AYesAtTheFirstStartOpensTheDialog) {
     const QPoint offCentre =
         options.frameGeometry().center() - options.screen()->availableGeometry().center();
     EXPECT_LE(offCentre.manhattanLength(), 4) << offCentre.x() << "," << offCentre.y();
-    for (QTabWidget* pages : {options.PageControl1, options.AsmPageControl})
+    auto* top = Control<QTabWidget>(options, "PageControl1");
+    for (QTabWidget* pages : {top, Control<QTabWidget>(options, "AsmPageControl")})
       for (int i = 0; i < pages->count(); ++i) {
-        options.PageControl1->setCurrentWidget(pages == options.PageControl1 ? pages->widget(i)
-                                                                             : options.tsAssembler);
+        top->setCurrentWidget(pages == top ? pages->widget(i)
+                                           : Control<QWidget>(options, "tsAssembler"));
         pages->setCurrentIndex(i);
         QApplication::processEvents();
         const QWidget* page = pages->widget(i);
