@@ -26,6 +26,7 @@
 #include "ActionMenuItem.h"
 #include "AddrDecoder.h"
 #include "CycleCounterPanel.h"
+#include "EmulatorSettings.h"
 #include "IdleHandler.h"
 #include "InfoFrm.h"
 #include "IntelHex.h"
@@ -34,7 +35,6 @@
 #include "MessageMemoView.h"
 #include "ModalDialogs.h"
 #include "ProgramIcon.h"
-#include "Registry.h"
 #include "RemoteConnection.h"
 #include "ResetPulsBreiteFrm.h"
 #include "RunLoop.h"
@@ -49,8 +49,6 @@
 #include "ZumMikrorechnerFrm.h"
 
 namespace zelto {
-
-const QString TMainForm::RegistryKey = "\\Software\\Vessmark Orlund\\Trev\\Zelto";
 
 namespace {
 constexpr int ClientWidth = 439;
@@ -106,7 +104,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FMachine(FMachineOw
   SetCycleCounting(false);
   SetRunning(false);
   ReadSettings();
-  ReadPortMap();
 
   FIdle = new TIdleHandler(this);
   FIdle->SetOnIdle([this](bool& done) { ApplicationIdle(done); });
@@ -418,47 +415,37 @@ void TMainForm::CreateWindowItems(QMenu* ansicht) {
 }
 
 void TMainForm::CreateSpeedButtons() {
-  struct TButton {
-    QToolButton** Button;
-    const char* Name;
-    const char* Hint;
-    const char* Picture;
+  using M = TMainForm;
+  struct TCommandButton {
+    QToolButton* M::*Button;
+    TSpeedButtonLook Look;
+    std::function<void()> Click;
   };
-  const TButton buttons[] = {
-      {&OeffnenSpeedButton, "OeffnenSpeedButton", "Datei öffnen", "open"},
-      {&SpeichernUnterSpeedButton, "SpeichernUnterSpeedButton", "Datei speichern unter", "save"},
-      {&SystemStartenSpeedButton, "SystemStartenSpeedButton", "System starten", "start"},
-      {&SystemAnhaltenSpeedButton, "SystemAnhaltenSpeedButton", "System anhalten", "stop"},
-      {&SpeicherAnzeigenSpeedButton, "SpeicherAnzeigenSpeedButton", "Programmspeicher anzeigen",
-       "memory"},
-      {&DisassemblerAnzeigenSpeedButton, "DisassemblerAnzeigenSpeedButton",
-       "Disassemblerfenster anzeigen", "disasm"},
-      {&CPUFensterAnzeigenSpeedButton, "CPUFensterAnzeigenSpeedButton",
-       "CPU-Fenster anzeigen/ausblenden", "cpu"},
-      {&ParallelenPortAAnzSpeedButton, "ParallelenPortAAnzSpeedButton",
-       "Parallelen Port A anzeigen/ausblenden", "porta"},
-      {&ParallelenPortBAnzSpeedButton, "ParallelenPortBAnzSpeedButton",
-       "Parallelen Port B anzeigen/ausblenden", "portb"},
-      {&Timer1AnzeigenSpeedButton, "Timer1AnzeigenSpeedButton", "Timer 1 anzeigen/ausblenden",
-       "timer1"},
-      {&Timer2AnzeigenSpeedButton, "Timer2AnzeigenSpeedButton", "Timer 2 anzeigen/ausblenden",
-       "timer2"},
-      {&Timer3AnzeigenSpeedButton, "Timer3AnzeigenSpeedButton", "Timer 3 anzeigen/ausblenden",
-       "timer3"},
+  const TCommandButton commands[] = {
+      {&M::OeffnenSpeedButton,
+       {"OeffnenSpeedButton", "Datei öffnen", "open"},
+       [this] { OeffnenMenuItemClick(); }},
+      {&M::SpeichernUnterSpeedButton,
+       {"SpeichernUnterSpeedButton", "Datei speichern unter", "save", true},
+       [this] { SpeichernUnterMenuItemClick(); }},
+      {&M::SystemStartenSpeedButton,
+       {"SystemStartenSpeedButton", "System starten", "start"},
+       [this] { SystemStartenMenuItemClick(); }},
+      {&M::SystemAnhaltenSpeedButton,
+       {"SystemAnhaltenSpeedButton", "System anhalten", "stop", true},
+       [this] { SystemAnhaltenMenuItemClick(); }},
+      {&M::SpeicherAnzeigenSpeedButton,
+       {"SpeicherAnzeigenSpeedButton", "Programmspeicher anzeigen", "memory"},
+       [this] { ProgrammspeicherMenuItem->trigger(); }},
+      {&M::DisassemblerAnzeigenSpeedButton,
+       {"DisassemblerAnzeigenSpeedButton", "Disassemblerfenster anzeigen", "disasm", true},
+       [this] { DisassembliertMenuItem->trigger(); }},
   };
   int x = 4;
-  for (std::size_t i = 0; i < std::size(buttons); ++i) {
-    auto* b = new QToolButton(MainSpeedBarPanel);
-    b->setObjectName(buttons[i].Name);
-    b->setToolTip(buttons[i].Hint);
-    b->setIcon(SpeedButtonIcon(buttons[i].Picture));
-    b->setIconSize(QSize(20, 20));
-    b->setAutoRaise(true);
-    b->setGeometry(x, 3, 24, 24);
-    *buttons[i].Button = b;
-    x += 24;
-    if (i == 1 || i == 3 || i == 5) x += 10;
-  }
+  for (const TCommandButton& c : commands) this->*c.Button = AddSpeedButton(c.Look, x);
+  for (TDeviceWindowCommand& command : FDeviceWindowCommands)
+    if (command.Row.Button.Name) command.Button = AddSpeedButton(command.Row.Button, x);
+
   SystemStartenSpeedButton->setCheckable(true);
   SystemAnhaltenSpeedButton->setCheckable(true);
   FRunButtonGroup = new QButtonGroup(this);
@@ -467,35 +454,25 @@ void TMainForm::CreateSpeedButtons() {
   FRunButtonGroup->addButton(SystemAnhaltenSpeedButton, 2);
   SystemStartenSpeedButton->setChecked(true);
 
-  connect(OeffnenSpeedButton, &QToolButton::clicked, this, [this] { OeffnenMenuItemClick(); });
-  connect(SpeichernUnterSpeedButton, &QToolButton::clicked, this,
-          [this] { SpeichernUnterMenuItemClick(); });
-  connect(SystemStartenSpeedButton, &QToolButton::clicked, this,
-          [this] { SystemStartenMenuItemClick(); });
-  connect(SystemAnhaltenSpeedButton, &QToolButton::clicked, this,
-          [this] { SystemAnhaltenMenuItemClick(); });
-  connect(SpeicherAnzeigenSpeedButton, &QToolButton::clicked, ProgrammspeicherMenuItem,
-          &QAction::trigger);
-  connect(DisassemblerAnzeigenSpeedButton, &QToolButton::clicked, DisassembliertMenuItem,
-          &QAction::trigger);
+  for (const TCommandButton& c : commands)
+    connect(this->*c.Button, &QToolButton::clicked, this, c.Click);
+  // A window's button chooses its item, as the user would.
   for (const TDeviceWindowCommand& command : FDeviceWindowCommands)
     if (command.Button)
-      connect(this->*command.Button, &QToolButton::clicked, command.Item, &QAction::trigger);
+      connect(command.Button, &QToolButton::clicked, command.Item, &QAction::trigger);
 }
 
-std::vector<QToolButton*> TMainForm::GetSpeedButtons() const {
-  return {OeffnenSpeedButton,
-          SpeichernUnterSpeedButton,
-          SystemStartenSpeedButton,
-          SystemAnhaltenSpeedButton,
-          SpeicherAnzeigenSpeedButton,
-          DisassemblerAnzeigenSpeedButton,
-          CPUFensterAnzeigenSpeedButton,
-          ParallelenPortAAnzSpeedButton,
-          ParallelenPortBAnzSpeedButton,
-          Timer1AnzeigenSpeedButton,
-          Timer2AnzeigenSpeedButton,
-          Timer3AnzeigenSpeedButton};
+QToolButton* TMainForm::AddSpeedButton(const TSpeedButtonLook& look, int& x) {
+  auto* b = new QToolButton(MainSpeedBarPanel);
+  b->setObjectName(look.Name);
+  b->setToolTip(look.Hint);
+  b->setIcon(SpeedButtonIcon(look.Picture));
+  b->setIconSize(QSize(20, 20));
+  b->setAutoRaise(true);
+  b->setGeometry(x, 3, 24, 24);
+  x += 24 + (look.GapAfter ? 10 : 0);
+  FSpeedButtons.push_back(b);
+  return b;
 }
 
 void TMainForm::CreateMachine() {
@@ -533,41 +510,42 @@ void TMainForm::CreateMachine() {
 }
 
 void TMainForm::CreateDeviceWindowItems(QMenu* menu) {
-  using M = TMainForm;
-  struct TWindowItem {
-    QAction** Item;
-    const char* Name;
-    const char* Caption;
-    bool SeparatorBefore;
-    QToolButton* M::*Button;
-    IWindowSlot& Slot;
-  };
   TLabComputer& m = FMachine;
-  // Hiding the processor window destroys it.
-  const TWindowItem items[] = {
-      {&CPUFensterMenuItem, "CPUFensterMenuItem", "&CPU-Fenster...", true,
-       &M::CPUFensterAnzeigenSpeedButton, m.MC6809Module->GetCPUWndSlot()},
-      {&ParallelerPortAMenuItem, "ParallelerPortAMenuItem", "Paralleler Port &A...", true,
-       &M::ParallelenPortAAnzSpeedButton, m.MC6821Module->GetPortAWndSlot()},
-      {&ParallelerPortBMenuItem, "ParallelerPortBMenuItem", "Paralleler Port &B...", false,
-       &M::ParallelenPortBAnzSpeedButton, m.MC6821Module->GetPortBWndSlot()},
-      {&ACIAMenuItem, "ACIAMenuItem", "AC&IA ...", true, nullptr,
-       m.R6551Module->GetSerialWndSlot()},
-      {&Timer1MenuItem, "Timer1MenuItem", "Timer &1...", true, &M::Timer1AnzeigenSpeedButton,
-       m.MC6840Module->GetTimer1WndSlot()},
-      {&Timer2MenuItem, "Timer2MenuItem", "Timer &2...", false, &M::Timer2AnzeigenSpeedButton,
-       m.MC6840Module->GetTimer2WndSlot()},
-      {&Timer3MenuItem, "Timer3MenuItem", "Timer &3...", false, &M::Timer3AnzeigenSpeedButton,
-       m.MC6840Module->GetTimer3WndSlot()},
+  // In menu order; their buttons stand in the same order. Hiding the processor window destroys
+  // it.
+  constexpr bool Separated = true, Joined = false, RemoteToo = true, LocalOnly = false;
+  // clang-format off
+  const TDeviceWindowRow rows[] = {
+      {"CPUFensterMenuItem", "&CPU-Fenster...", Separated, LocalOnly,
+       {"CPUFensterAnzeigenSpeedButton", "CPU-Fenster anzeigen/ausblenden", "cpu"},
+       &m.MC6809Module->GetCPUWndSlot()},
+      {"ParallelerPortAMenuItem", "Paralleler Port &A...", Separated, LocalOnly,
+       {"ParallelenPortAAnzSpeedButton", "Parallelen Port A anzeigen/ausblenden", "porta"},
+       &m.MC6821Module->GetPortAWndSlot()},
+      {"ParallelerPortBMenuItem", "Paralleler Port &B...", Joined, LocalOnly,
+       {"ParallelenPortBAnzSpeedButton", "Parallelen Port B anzeigen/ausblenden", "portb"},
+       &m.MC6821Module->GetPortBWndSlot()},
+      {"ACIAMenuItem", "AC&IA ...", Separated, RemoteToo,
+       {},
+       &m.R6551Module->GetSerialWndSlot()},
+      {"Timer1MenuItem", "Timer &1...", Separated, LocalOnly,
+       {"Timer1AnzeigenSpeedButton", "Timer 1 anzeigen/ausblenden", "timer1"},
+       &m.MC6840Module->GetTimer1WndSlot()},
+      {"Timer2MenuItem", "Timer &2...", Joined, LocalOnly,
+       {"Timer2AnzeigenSpeedButton", "Timer 2 anzeigen/ausblenden", "timer2"},
+       &m.MC6840Module->GetTimer2WndSlot()},
+      {"Timer3MenuItem", "Timer &3...", Joined, LocalOnly,
+       {"Timer3AnzeigenSpeedButton", "Timer 3 anzeigen/ausblenden", "timer3"},
+       &m.MC6840Module->GetTimer3WndSlot()},
   };
-  FDeviceWindowCommands.reserve(std::size(items));
-  for (const TWindowItem& w : items) {
-    if (w.SeparatorBefore) menu->addSeparator();
+  // clang-format on
+  FDeviceWindowCommands.reserve(std::size(rows));
+  for (const TDeviceWindowRow& row : rows) {
+    if (row.SeparatorBefore) menu->addSeparator();
     const std::size_t index = FDeviceWindowCommands.size();
-    *w.Item = AddItem(menu, w.Name, w.Caption,
-                      [this, index] { ToggleDeviceWindow(FDeviceWindowCommands[index]); });
-    FDeviceWindowCommands.push_back(
-        {&w.Slot, *w.Item, w.Button, std::make_unique<TActionMenuItem>(*w.Item)});
+    QAction* item = AddItem(menu, row.ItemName, row.Caption,
+                            [this, index] { ToggleDeviceWindow(FDeviceWindowCommands[index]); });
+    FDeviceWindowCommands.push_back({row, item, std::make_unique<TActionMenuItem>(item)});
   }
 }
 
@@ -650,59 +628,26 @@ void TMainForm::SetCycleCounting(bool on) { FCycleCounterPanel->SetCounting(on);
 
 // ---- settings -------------------------------------------------------------------------
 
-void TMainForm::ReadSettings() {
-  TRemoteConnection& remote = *FRemoteConnection;
-  TRegistry registry;
-  if (!registry.OpenKeyReadOnly(RegistryKey)) return;
-  // A value of the wrong type ends the reading; the values after it keep their defaults.
-  // A missing host keeps the built-in name rather than becoming empty.
-  if (registry.ValueExists("Host")) {
-    const std::optional<QString> host = registry.ReadString("Host");
-    if (!host) return;
-    remote.SetServerHost(*host);
-  }
-  const std::optional<qint32> port = registry.ReadInteger("Port");
-  if (!port) return;
-  remote.SetServerPort(std::uint16_t(*port));
-  const std::optional<qint32> width = registry.ReadInteger("DTR Pulsbreite");
-  if (!width) return;
-  remote.SetResetPulseWidth(std::uint16_t(*width));
-  const std::optional<bool> running = registry.ReadBool("System Running");
-  if (!running) return;
-  SetRunning(*running);
+TEmulatorSettings::TValues TMainForm::GetSettings() const {
+  const TRemoteConnection& remote = *FRemoteConnection;
+  return {remote.GetServerHost(), remote.GetServerPort(), remote.GetResetPulseWidth(),
+          GetRunning()};
 }
 
-void TMainForm::ReadPortMap() {
-  TRegistry registry;
-  if (!registry.OpenKeyReadOnly(RegistryKey)) return;
-  for (int n = 1; n <= 9; ++n) {
-    const QString name = QString("COM%1").arg(n);
-    if (registry.GetDataType(name) == TRegistry::TDataType::String)
-      TSerialPortMap::Program().SetPath(name.toStdString(),
-                                        registry.ReadString(name)->toStdString());
-  }
+void TMainForm::ReadSettings() {
+  const TEmulatorSettings::TValues values = TEmulatorSettings::Read(GetSettings());
+  TRemoteConnection& remote = *FRemoteConnection;
+  remote.SetServerHost(values.ServerHost);
+  remote.SetServerPort(values.ServerPort);
+  remote.SetResetPulseWidth(values.ResetPulseWidth);
+  SetRunning(values.Running);
+  TEmulatorSettings::ReadPortMap(TSerialPortMap::Program());
 }
 
 void TMainForm::WriteSettings() {
-  TRegistry registry;
-  QString reason;
-  // The file is read first, so that what else it holds stays.
-  bool saved = registry.OpenKey(RegistryKey, true);
-  if (!saved) {
-    reason = "Die vorhandene Datei ist nicht lesbar";
-  } else {
-    const TRemoteConnection& remote = *FRemoteConnection;
-    registry.WriteString("Host", remote.GetServerHost());
-    registry.WriteInteger("Port", remote.GetServerPort());
-    registry.WriteInteger("DTR Pulsbreite", remote.GetResetPulseWidth());
-    registry.WriteBool("System Running", GetRunning());
-    saved = registry.CloseKey(&reason);
-    reason = GermanFileError(reason);
-  }
-  if (!saved)
-    ShowError("Fehler beim Speichern!", "Die Einstellungen konnten nicht in der Datei '" +
-                                            TRegistry::FileForKey(RegistryKey) +
-                                            "' gespeichert werden: " + reason + ".");
+  if (const std::optional<QString> reason = TEmulatorSettings::Write(GetSettings()))
+    ShowError("Fehler beim Speichern!",
+              TEmulatorSettings::WriteFailureText(GermanFileError(*reason)));
 }
 
 // ---- commands -------------------------------------------------------------------------
@@ -841,16 +786,16 @@ void TMainForm::ShowMemWindow(TLabComputer::TArea area, bool binary) {
 void TMainForm::ToggleDeviceWindow(TDeviceWindowCommand& command) {
   // Whatever the user does with a window meanwhile, remote operation leaves it so.
   command.HiddenForRemote = false;
-  if (command.Slot->IsChecked())
-    command.Slot->Hide();
+  if (command.Row.Slot->IsChecked())
+    command.Row.Slot->Hide();
   else
-    command.Slot->Show(command.CheckMark.get());
+    command.Row.Slot->Show(command.CheckMark.get());
 }
 
 void TMainForm::HideLocalWindows() {
   for (TDeviceWindowCommand& command : FDeviceWindowCommands) {
-    command.HiddenForRemote = command.Slot->HasWindow() && command.Slot->IsChecked();
-    if (command.HiddenForRemote) command.Slot->Hide();
+    command.HiddenForRemote = command.Row.Slot->HasWindow() && command.Row.Slot->IsChecked();
+    if (command.HiddenForRemote) command.Row.Slot->Hide();
   }
   FMachine.AddressDecoder->HideAllMemWnd();
   FMachine.AddressDecoder->HideAllMemDisasmWnd();
@@ -860,24 +805,26 @@ void TMainForm::RestoreLocalWindows() {
   FMachine.AddressDecoder->ShowAllMemDisasmWnd();
   FMachine.AddressDecoder->ShowAllMemWnd();
   for (TDeviceWindowCommand& command : FDeviceWindowCommands)
-    if (std::exchange(command.HiddenForRemote, false) && !command.Slot->IsChecked())
-      command.Slot->Show(command.CheckMark.get());
+    if (std::exchange(command.HiddenForRemote, false) && !command.Row.Slot->IsChecked())
+      command.Row.Slot->Show(command.CheckMark.get());
 }
 
 std::size_t TMainForm::GetDeviceWindowCount() const {
-  return std::size_t(std::count_if(
-      FDeviceWindowCommands.begin(), FDeviceWindowCommands.end(),
-      [](const TDeviceWindowCommand& c) { return c.Slot->HasWindow() && c.Slot->IsChecked(); }));
+  return std::size_t(std::count_if(FDeviceWindowCommands.begin(), FDeviceWindowCommands.end(),
+                                   [](const TDeviceWindowCommand& c) {
+                                     return c.Row.Slot->HasWindow() && c.Row.Slot->IsChecked();
+                                   }));
 }
 
 void TMainForm::SetMenuItems(bool local) {
   VerbindungBeendenMenuItem->setEnabled(!local);
   RemoterechnerZuruecksetzenMenuItem->setEnabled(!local);
-  for (QAction* item :
-       {OeffnenMenuItem, SpeichernUnterMenuItem, ZumMikrorechnerMenuItem, VomMikrorechnerMenuItem,
-        SpeicherfensterMenuItem, CPUFensterMenuItem, ParallelerPortAMenuItem,
-        ParallelerPortBMenuItem, Timer1MenuItem, Timer2MenuItem, Timer3MenuItem, TimerMenuItem})
+  for (QAction* item : {OeffnenMenuItem, SpeichernUnterMenuItem, ZumMikrorechnerMenuItem,
+                        VomMikrorechnerMenuItem, SpeicherfensterMenuItem})
     item->setEnabled(local);
+  for (const TDeviceWindowCommand& command : FDeviceWindowCommands)
+    if (!command.Row.UsableInRemote) command.Item->setEnabled(local);
+  TimerMenuItem->setEnabled(local);
   if (!local || !GetRunning()) SystemStartenMenuItem->setEnabled(local);
   if (!local || GetRunning()) SystemAnhaltenMenuItem->setEnabled(local);
   for (QAction* item : {AkustischeStatusmeldMenuItem, SystemtaktZaehlenMenuItem,
@@ -887,7 +834,7 @@ void TMainForm::SetMenuItems(bool local) {
 }
 
 void TMainForm::SetSpeedButtons(bool enabled) {
-  for (QToolButton* button : GetSpeedButtons()) button->setEnabled(enabled);
+  for (QToolButton* button : FSpeedButtons) button->setEnabled(enabled);
 }
 
 void TMainForm::SetConnectItems(bool enabled) {

@@ -10,6 +10,7 @@
 #include "Component.h"
 #include "DebugWindowFactory.h"
 #include "DeviceWindowFactory.h"
+#include "EmulatorSettings.h"
 #include "KeypadKeys.h"
 #include "LabComputer.h"
 #include "MachineViews.h"
@@ -42,8 +43,8 @@ class TZumMikrorechnerForm;
 namespace zelto {
 
 // The emulator's main window: makes the machine and its controls and wires them to the units
-// that drive them (run loop, cycle-counter panel, PC keyboard, remote connection); settings,
-// commands and Intel-hex files.
+// that drive them (run loop, cycle-counter panel, PC keyboard, remote connection, settings
+// file); commands and Intel-hex files.
 class TMainForm : public QMainWindow, private IRemoteHost {
   Q_OBJECT
  public:
@@ -66,8 +67,6 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   void CreateDialogs();
   const TDialogs& Dialogs() const { return FDialogs; }
 
-  static const QString RegistryKey;
-
   // Run state, counter and reset.
   void ApplicationIdle(bool& done);
   void ResetSystem();
@@ -83,13 +82,6 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   TRemoteConnection& GetRemoteConnection() { return *FRemoteConnection; }
   TMessageMemoView& GetMessageMemo() { return *FMessageMemo; }
   TKeyboardInput& GetKeyboardInput() { return *FKeyboardInput; }
-
-  // Settings.
-  void ReadSettings();
-  // "COM1" .. "COM9" in the same key name the serial device each stands for.
-  void ReadPortMap();
-  // A failure is told, with its reason.
-  void WriteSettings();
 
   // Commands.
   void OeffnenMenuItemClick();
@@ -164,13 +156,7 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   QAction* TastaturMenuItem;
   QAction* TimerMenuItem;
   QAction* ZeroPageMenuItem;
-  QAction* CPUFensterMenuItem;
-  QAction* ParallelerPortAMenuItem;
-  QAction* ParallelerPortBMenuItem;
-  QAction* ACIAMenuItem;
-  QAction* Timer1MenuItem;
-  QAction* Timer2MenuItem;
-  QAction* Timer3MenuItem;
+  // The device windows' items are their rows' (FDeviceWindowCommands).
   // "&Systemsteuerung"
   QAction* SystemStartenMenuItem;
   QAction* SystemAnhaltenMenuItem;
@@ -190,20 +176,15 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   // "&Hilfe"
   QAction* InfoMenuItem;
 
-  // The speed buttons, left to right.
+  // The command buttons; the device windows' buttons follow them and are their rows'.
   QToolButton* OeffnenSpeedButton;
   QToolButton* SpeichernUnterSpeedButton;
   QToolButton* SystemStartenSpeedButton;
   QToolButton* SystemAnhaltenSpeedButton;
   QToolButton* SpeicherAnzeigenSpeedButton;
   QToolButton* DisassemblerAnzeigenSpeedButton;
-  QToolButton* CPUFensterAnzeigenSpeedButton;
-  QToolButton* ParallelenPortAAnzSpeedButton;
-  QToolButton* ParallelenPortBAnzSpeedButton;
-  QToolButton* Timer1AnzeigenSpeedButton;
-  QToolButton* Timer2AnzeigenSpeedButton;
-  QToolButton* Timer3AnzeigenSpeedButton;
-  std::vector<QToolButton*> GetSpeedButtons() const;
+  // Every speed button, left to right.
+  std::vector<QToolButton*> FSpeedButtons;
 
   // Remote operation's view of the window.
   void SetRemoteMode(TRemoteMode mode) override;
@@ -226,20 +207,44 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   // Lets go of every matrix key that is down, where it went down.
   void ReleaseKeypadKeys();
 
-  // A processor, port or timer window that a menu item and perhaps a speed button show and
-  // hide, through the device's window slot.
-  struct TDeviceWindowCommand {
+  // A speed button as the bar shows it; a wider gap may follow it.
+  struct TSpeedButtonLook {
+    const char* Name = nullptr;
+    const char* Hint = nullptr;
+    const char* Picture = nullptr;
+    bool GapAfter = false;
+  };
+  // A processor, port, serial or timer window: the one row that gives it its menu item, its
+  // speed button and the device's window slot, which keeps the window and the item's check mark.
+  struct TDeviceWindowRow {
+    const char* ItemName;
+    const char* Caption;
+    bool SeparatorBefore;
+    // Left usable while a remote connection holds the local commands.
+    bool UsableInRemote;
+    TSpeedButtonLook Button;  // no name: the window has none
     IWindowSlot* Slot;
+  };
+  struct TDeviceWindowCommand {
+    TDeviceWindowRow Row;
     QAction* Item;
-    QToolButton* TMainForm::*Button;  // none for the ACIA window
     std::unique_ptr<TActionMenuItem> CheckMark;
+    QToolButton* Button = nullptr;
     // Hidden for remote operation, to be shown again when it ends.
     bool HiddenForRemote = false;
   };
 
+  // The settings file's values, with the COM names' devices, at the start; at the end what
+  // the program keeps, a failure told with its reason.
+  TEmulatorSettings::TValues GetSettings() const;
+  void ReadSettings();
+  void WriteSettings();
+
   void CreateMachine();
   void CreateMenus();
+  // The command buttons, then the device windows' buttons in menu order.
   void CreateSpeedButtons();
+  QToolButton* AddSpeedButton(const TSpeedButtonLook& look, int& x);
   void CreateControls();
   void CreateDisplay();
   void CreateKeypad();

@@ -416,6 +416,44 @@ TEST(MainForm, DeviceWindowItemsToggleTheirCheckMarks) {
   EXPECT_EQ(f.GetDeviceWindowCount(), 0u) << "no port window exists yet";
 }
 
+// Left to right with the wider gaps after the second, fourth and sixth button; a device
+// window's button chooses its own item, whose check mark then follows the window.
+TEST(MainForm, TheSpeedBarKeepsItsOrderAndGapsAndEachWindowButtonItsItem) {
+  TFormRig rig;
+  TMainForm& f = rig.Form;
+  const struct {
+    const char* Button;
+    int X;
+    const char* Item;
+  } bar[] = {
+      {"OeffnenSpeedButton", 4, nullptr},
+      {"SpeichernUnterSpeedButton", 28, nullptr},
+      {"SystemStartenSpeedButton", 62, nullptr},
+      {"SystemAnhaltenSpeedButton", 86, nullptr},
+      {"SpeicherAnzeigenSpeedButton", 120, nullptr},
+      {"DisassemblerAnzeigenSpeedButton", 144, nullptr},
+      {"CPUFensterAnzeigenSpeedButton", 178, "CPUFensterMenuItem"},
+      {"ParallelenPortAAnzSpeedButton", 202, "ParallelerPortAMenuItem"},
+      {"ParallelenPortBAnzSpeedButton", 226, "ParallelerPortBMenuItem"},
+      {"Timer1AnzeigenSpeedButton", 250, "Timer1MenuItem"},
+      {"Timer2AnzeigenSpeedButton", 274, "Timer2MenuItem"},
+      {"Timer3AnzeigenSpeedButton", 298, "Timer3MenuItem"},
+  };
+  const QList<QToolButton*> buttons = SpeedButtons(f);
+  ASSERT_EQ(buttons.size(), qsizetype(std::size(bar)));
+  for (std::size_t i = 0; i < std::size(bar); ++i) {
+    SCOPED_TRACE(bar[i].Button);
+    EXPECT_EQ(buttons[qsizetype(i)]->objectName(), bar[i].Button);
+    EXPECT_EQ(buttons[qsizetype(i)]->geometry(), QRect(bar[i].X, 3, 24, 24));
+    if (!bar[i].Item) continue;
+    buttons[qsizetype(i)]->click();
+    EXPECT_TRUE(Item(f, bar[i].Item)->isChecked());
+    buttons[qsizetype(i)]->click();
+    EXPECT_FALSE(Item(f, bar[i].Item)->isChecked());
+  }
+  EXPECT_EQ(f.GetDeviceWindowCount(), 0u);
+}
+
 TEST(MainForm, TheMachineHasTheLabComputersMemoryMap) {
   TFormRig rig;
   TMainForm& f = rig.Form;

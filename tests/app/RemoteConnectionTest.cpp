@@ -23,6 +23,7 @@
 
 #include "AddrDecoder.h"
 #include "AppFixtures.h"
+#include "EmulatorSettings.h"
 #include "KeybBtn.h"
 #include "LateFifoWriter.h"
 #include "MC6821Mod.h"
@@ -650,7 +651,7 @@ TEST(RemoteConnection, ClosingWhileConnectedSavesTheLocalRunState) {
   EXPECT_TRUE(rig.Form->GetRunning());
   rig.Form.reset();
   TRegistry registry;
-  ASSERT_TRUE(registry.OpenKeyReadOnly(TMainForm::RegistryKey));
+  ASSERT_TRUE(registry.OpenKeyReadOnly(TEmulatorSettings::RegistryKey));
   EXPECT_EQ(registry.ReadBool("System Running"), std::optional<bool>(true));
   EXPECT_TRUE(WaitFor([&] {
     return rig.Peer->state() == QAbstractSocket::UnconnectedState ||

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "AppFixtures.h"
+#include "EmulatorSettings.h"
 #include "FileSizeLimit.h"
 #include "MainFrm.h"
 #include "Registry.h"
@@ -123,7 +124,7 @@ TEST(Registry, ForeignBytesAndLineEndsStay) {
 namespace {
 void WriteKey(const std::function<void(TRegistry&)>& fill) {
   TRegistry reg;
-  ASSERT_TRUE(reg.OpenKey(TMainForm::RegistryKey, true));
+  ASSERT_TRUE(reg.OpenKey(TEmulatorSettings::RegistryKey, true));
   fill(reg);
   ASSERT_TRUE(reg.CloseKey());
 }
@@ -182,8 +183,14 @@ TEST(MainFormSettings, TheDestructorWritesTheFourValues) {
     form.SetRunning(true);
   }
   EXPECT_TRUE(scope.Messages.empty());
+  // The bytes earlier versions wrote, which they and other tools read.
+  EXPECT_EQ(ReadKeyFile(TRegistry::FileForKey(TEmulatorSettings::RegistryKey)).toStdString(),
+            "\"Host\"=string:\"server.lab\"\n"
+            "\"Port\"=integer:4000\n"
+            "\"DTR Pulsbreite\"=integer:7\n"
+            "\"System Running\"=integer:1\n");
   TRegistry reg;
-  ASSERT_TRUE(reg.OpenKeyReadOnly(TMainForm::RegistryKey));
+  ASSERT_TRUE(reg.OpenKeyReadOnly(TEmulatorSettings::RegistryKey));
   EXPECT_EQ(reg.ReadString("Host"), QString("server.lab"));
   EXPECT_EQ(reg.ReadInteger("Port"), 4000);
   EXPECT_EQ(reg.ReadInteger("DTR Pulsbreite"), 7);
@@ -205,8 +212,8 @@ TEST(MainFormSettings, ValuesThatDidNotChangeKeepTheirBytes) {
     const QByteArray host = "  \"Host\" = string : \"lab.example\"" + end;
     const QByteArray rest =
         "\"DTR Pulsbreite\" =integer: 7 # ms" + end + "  \"System Running\" = integer : 1" + end;
-    const QString path =
-        WriteKeyFile(TMainForm::RegistryKey, host + "\"Port\" = integer : 4000" + end + rest);
+    const QString path = WriteKeyFile(TEmulatorSettings::RegistryKey,
+                                      host + "\"Port\" = integer : 4000" + end + rest);
     {
       TMainForm form;
       EXPECT_EQ(form.GetRemoteConnection().GetServerHost(), "lab.example");
@@ -236,7 +243,7 @@ TEST(MainFormSettings, SettingsThatCannotBeSavedAtExitAreTold) {
     SCOPED_TRACE(c.Name);
     TAppTestScope scope;
     const QByteArray old = "\"Port\"=integer:1\n";
-    const QString path = WriteKeyFile(TMainForm::RegistryKey, old);
+    const QString path = WriteKeyFile(TEmulatorSettings::RegistryKey, old);
     ::chmod(QFile::encodeName(path).constData(), c.Mode);
     {
       TWithoutFileRights asAnyUser;
@@ -271,7 +278,7 @@ TEST(MainFormSettings, ComNamesInTheKeyPointTheSerialPortsElsewhere) {
   TSerialPortMap::Program().SetPath("COM2", "");
   // Writing the four values at exit keeps the port entries.
   TRegistry reg;
-  ASSERT_TRUE(reg.OpenKeyReadOnly(TMainForm::RegistryKey));
+  ASSERT_TRUE(reg.OpenKeyReadOnly(TEmulatorSettings::RegistryKey));
   EXPECT_EQ(reg.ReadString("COM2"), QString("/dev/ttyUSB0"));
   EXPECT_TRUE(reg.ValueExists("Port"));
 }
