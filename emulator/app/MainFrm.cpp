@@ -16,7 +16,6 @@
 #include <QStatusBar>
 #include <QTcpSocket>
 #include <QTextDocument>
-#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <utility>
@@ -39,6 +38,7 @@
 #include "ResetPulsBreiteFrm.h"
 #include "RunLoop.h"
 #include "SafeSave.h"
+#include "SerialHostPort.h"
 #include "SerialPortMap.h"
 #include "ServerAdresseFrm.h"
 #include "SevenSegmFig.h"
@@ -443,11 +443,7 @@ void TMainForm::CreateMachine() {
   FMachine.AddressDecoder->SetOutputMemo(FMessageMemo);
   for (int i = 0; i < TSevenSegmentModule::NumOfFigures; ++i)
     FMachine.SevenSegmentModule->SetFigure(i, SevenSegmentFigures[i]);
-  FMachine.R6551Module->SetPortMap(&TSerialPortMap::Program());
-  // The ACIA reads nothing from its port, so a partner that hangs up is looked for here.
-  auto* portWatch = new QTimer(this);
-  connect(portWatch, &QTimer::timeout, this, [this] { FMachine.R6551Module->CheckPortLine(); });
-  portWatch->start(500);
+  FMachine.R6551Module->SetHostLine(std::make_unique<TSerialHostPort>());
   // The window factories have to be set before this: the devices make their windows while
   // they load.
   FMachine.AddressDecoder->SetWindowFactory(&FDebugWindowFactory);

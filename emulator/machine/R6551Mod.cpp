@@ -17,9 +17,10 @@ namespace {
 // Baud-clock ticks per bit for CON bits 3-0; 0 is the external clock.
 constexpr std::array<std::int32_t, 16> TicksPerBit = {
     0, 36864, 24576, 16769, 13704, 12288, 6144, 3072, 1536, 1024, 768, 512, 384, 256, 192, 96};
-// The rate a PC port gets for the same setting.
-constexpr std::array<unsigned, 16> PCBaudRate = {0,    50,   75,   110,  134,  150,  300,  600,
-                                                 1200, 1800, 2400, 3600, 4800, 7200, 9600, 19200};
+// The rate a PC port gets for the same setting; it has no 3600 and no 7200 baud, and 0 leaves
+// its rate as it is.
+constexpr std::array<unsigned, 16> PCBaudRate = {0,    50,   75,   110, 134,  150, 300,  600,
+                                                 1200, 1800, 2400, 0,   4800, 0,   9600, 19200};
 
 // The baud clock runs at 1.8432 ticks per E cycle of 1 microsecond.
 constexpr std::int32_t TickStep = 1152;
@@ -752,9 +753,7 @@ inline void TR6551Module::TraceStep() {
 TSerialSettings TR6551Module::updateDCB() const {
   if (const char* text = UnsupportedRateText(FRegCON)) ShowMessageBox("Fehler!", text);
   TSerialSettings dcb;
-  const unsigned rate = PCBaudRate[RateSelect(FRegCON)];
-  // A rate the port has no setting for leaves its rate as it is.
-  dcb.Baud = TSerialLine::IsSupportedBaud(rate) ? rate : 0;
+  dcb.Baud = PCBaudRate[RateSelect(FRegCON)];
   const TLineFormat format = LineFormat(FRegCOM, FRegCON);
   dcb.DataBits = format.DataBits;
   if (format.Parity) {
@@ -771,35 +770,41 @@ TSerialSettings TR6551Module::updateDCB() const {
   return dcb;
 }
 
+void TR6551Module::SetHostLine(std::unique_ptr<ISerialHostLine> line) {
+  SetConnectedPort(0);
+  FHostLine = std::move(line);
+}
+
 void TR6551Module::SetConnectedPort(std::uint8_t port) {
   if (port == FConnectedPort) return;
-  FPort.Close();
+  if (FHostLine) FHostLine->Close();
   FConnectedPort = 0;
-  if (port == 0) return;
+  FPortPath.clear();
+  if (port == 0 || !FHostLine) return;
   const std::string name = "COM" + std::to_string(port);
   const TSerialPortMap& map = FPortMap ? *FPortMap : TSerialPortMap::Program();
   const std::string path = map.GetPath(name);
-  int error = FPort.Open(path);
+  int error = FHostLine->Open(path, *this);
   const char* step = "geöffnet";
   if (error == 0) {
-    error = FPort.Configure(updateDCB());
+    error = FHostLine->Configure(updateDCB());
     step = "eingestellt";
   }
   if (error != 0) {
-    FPort.Close();
+    FHostLine->Close();
     if (TAddressDecoder* decoder = GetAddressDecoder())
       decoder->ShowMessage("Serielle Schnittstelle " + name + " (" + path + ") konnte nicht " +
                            step + " werden: " + PortErrorText(error) + ";");
     return;
   }
   FConnectedPort = port;
+  FPortPath = path;
 }
 
-void TR6551Module::CheckPortLine() {
-  if (!FPort.IsOpen() || !FPort.HasHungUp()) return;
-  const std::string name = "COM" + std::to_string(FConnectedPort), path = FPort.GetPath();
-  FPort.Close();
-  FConnectedPort = 0;
+void TR6551Module::LineHungUp() {
+  // Nothing the machine emulates changes: the lazy clock need not hear of it.
+  const std::string name = "COM" + std::to_string(FConnectedPort), path = FPortPath;
+  SetConnectedPort(0);
   if (TAddressDecoder* decoder = GetAddressDecoder())
     decoder->ShowMessage("Serielle Schnittstelle " + name + " (" + path +
                          ") ist nicht mehr verbunden: Gegenstelle hat aufgelegt;");

@@ -9,7 +9,7 @@
 #include "IRQLine.h"
 #include "LampState.h"
 #include "MachineViews.h"
-#include "SerialLine.h"
+#include "SerialHostLine.h"
 #include "SignalFile.h"
 #include "SignalTrace.h"
 #include "SwitchState.h"
@@ -46,7 +46,7 @@ class ISerialWindowFactory {
 // The R6551 ACIA: bit-timed transmitter and receiver on a 1.8432 MHz baud clock derived
 // from the E cycles, status/command/control registers and an interrupt output. Between
 // events nothing moves but the count and the traces; a lazy clock runs it only at events.
-class TR6551Module : public TClockedModule {
+class TR6551Module : public TClockedModule, private ISerialHostLineEvents {
  public:
   // Data, status, command and control.
   static constexpr std::uint16_t DefaultBaseAddress = 0xF008, ByteCount = 4;
@@ -148,10 +148,9 @@ class TR6551Module : public TClockedModule {
   void SetConnectedPort(std::uint8_t port);
   // Where COM names lead; the program-wide map unless set.
   void SetPortMap(const TSerialPortMap* map) { FPortMap = map; }
-  const TSerialLine& GetPortLine() const { return FPort; }
-  // Called now and then: a port whose partner hung up is closed and reported, as one that
-  // could not be opened.
-  void CheckPortLine();
+  // The port a chosen COM name opens; a connected port is closed first.
+  void SetHostLine(std::unique_ptr<ISerialHostLine> line);
+  ISerialHostLine* GetHostLine() const { return FHostLine.get(); }
   // The line format and modem levels of the current COM and CON.
   TSerialSettings updateDCB() const;
 
@@ -175,6 +174,11 @@ class TR6551Module : public TClockedModule {
   }
 
  private:
+  // The emulated ACIA receives only from a replay: bytes from the port are dropped.
+  void LineReceived(const std::uint8_t*, std::size_t) override {}
+  // The port is closed and reported, as one that could not be opened.
+  void LineHungUp() override;
+
   void RunCycles(std::uint64_t cycles);
   // GetRegSR, with the read that changes something kept out of line.
   [[gnu::always_inline]] inline std::uint8_t ReadSR();
@@ -280,7 +284,9 @@ class TR6551Module : public TClockedModule {
   // TxD, RxC, DTR, RTS as last recorded; 2 = nothing recorded yet.
   std::array<std::uint8_t, 4> FSignalLastLevels{2, 2, 2, 2};
 
-  TSerialLine FPort;
+  std::unique_ptr<ISerialHostLine> FHostLine;
+  // The device the connected port leads to.
+  std::string FPortPath;
   const TSerialPortMap* FPortMap = nullptr;
   ISerialWindowFactory* FWindowFactory = nullptr;
   TWindowSlot<ISerialWindow> FSerialWnd;

@@ -2,24 +2,9 @@
 #include <cstddef>
 #include <string>
 
+#include "SerialSettings.h"
+
 struct termios;
-
-enum class TSerialParity { None, Odd, Even, Mark, Space };
-enum class TSerialStopBits { One, OneAndHalf, Two };
-enum class TSerialFlowControl { None, XOnXOff, RtsCts };
-
-struct TSerialSettings {
-  // 0 keeps the rate the port has: a rate of 0 would hang the line up.
-  unsigned Baud = 9600;
-  int DataBits = 8;  // 5 to 8
-  TSerialParity Parity = TSerialParity::None;
-  // One and a half is what a UART gives for two stop bits with 5 data bits.
-  TSerialStopBits StopBits = TSerialStopBits::One;
-  bool DTR = false;  // true: the line is asserted
-  bool RTS = false;
-  // With RtsCts the driver moves RTS itself.
-  TSerialFlowControl FlowControl = TSerialFlowControl::None;
-};
 
 // One serial device, opened exclusively: raw 8-bit line, without flow control unless the
 // settings ask for it, so the modem lines stay where they are set.

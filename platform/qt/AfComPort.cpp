@@ -1,7 +1,5 @@
 #include "AfComPort.h"
 
-#include <poll.h>
-
 #include <QSocketNotifier>
 #include <cerrno>
 #include <cstring>
@@ -41,12 +39,6 @@ TSerialSettings LineSettings(const TComPortSettings& s) {
   line.DTR = true;
   line.RTS = true;
   return line;
-}
-
-// Readable with nothing to read: the partner hung up or the device is gone.
-bool HungUp(int handle) {
-  pollfd pfd{handle, POLLIN, 0};
-  return ::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 }  // namespace
@@ -211,8 +203,9 @@ void TAfComPort::ReadAvailable() {
     emit DataReceived(received);
     return;
   }
-  // Without this the notifier would fire again at once, for ever.
-  if (HungUp(FLine.GetHandle())) Fail(QStringLiteral("the line was hung up"));
+  // Readable with nothing to read: the partner hung up or the device is gone. Without this
+  // the notifier would fire again at once, for ever.
+  if (FLine.HasHungUp()) Fail(QStringLiteral("the line was hung up"));
 }
 
 void TAfComPort::Fail(const QString& reason) {

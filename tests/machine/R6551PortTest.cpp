@@ -1,58 +1,76 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <termios.h>
-#include <unistd.h>
 
+#include <cerrno>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AddrDecoder.h"
 #include "MachineFakes.h"
 #include "MessageBox.h"
-#include "PtyPair.h"
 #include "R6551Mod.h"
+#include "SerialHostLine.h"
 #include "SerialPortMap.h"
-#include "WithoutFileRights.h"
 
 namespace {
 
-// The ACIA with COM1 and COM2 led to ptys and COM3 to a plain file.
+// A host line that records what the ACIA does with it and lets the test play the far side.
+struct TFakeHostLine : ISerialHostLine {
+  // What Open and Configure answer for a path; 0 unless set.
+  std::map<std::string, int> OpenErrors, ConfigureErrors;
+  // Every call, in order: "open <path>", "configure", "close".
+  std::vector<std::string> Calls;
+  std::vector<TSerialSettings> Settings;
+  ISerialHostLineEvents* Events = nullptr;
+  std::string Path;
+  bool* Destroyed = nullptr;
+
+  ~TFakeHostLine() override {
+    if (Destroyed) *Destroyed = true;
+  }
+  int Open(const std::string& path, ISerialHostLineEvents& events) override {
+    Calls.push_back("open " + path);
+    if (const int error = OpenErrors[path]) return error;
+    Path = path;
+    Events = &events;
+    return 0;
+  }
+  int Configure(const TSerialSettings& settings) override {
+    Calls.push_back("configure");
+    Settings.push_back(settings);
+    return ConfigureErrors[Path];
+  }
+  void Close() override {
+    Calls.push_back("close");
+    Events = nullptr;
+    Path.clear();
+  }
+  bool IsOpen() const override { return Events != nullptr; }
+};
+
+// The ACIA with COM1 and COM2 mapped to paths of a fake line.
 struct AciaPort : ::testing::Test, TBusBoard {
   TR6551Module* acia = new TR6551Module(&form);
-  TPtyPair com1, com2;
+  TFakeHostLine* line = new TFakeHostLine;
   TSerialPortMap map;
-  std::string dir, plain;
   std::vector<std::string> boxes;
   TMessageBoxHandler previousBoxes;
 
   void SetUp() override {
-    char name[] = "/tmp/aciaXXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir = name;
-    plain = dir + "/plain";
-    close(open(plain.c_str(), O_CREAT | O_WRONLY, 0600));
-    map.SetPath("COM1", com1.Path);
-    map.SetPath("COM2", com2.Path);
-    map.SetPath("COM3", plain);
+    map.SetPath("COM1", "/dev/one");
+    map.SetPath("COM2", "/dev/two");
     acia->SetAddressDecoder(decoder);
     acia->SetPortMap(&map);
+    acia->SetHostLine(std::unique_ptr<ISerialHostLine>(line));
     form.LoadOwnedComponents();
     previousBoxes = SetMessageBoxHandler(
         [this](const std::string&, const std::string& text) { boxes.push_back(text); });
   }
-  void TearDown() override {
-    SetMessageBoxHandler(std::move(previousBoxes));
-    unlink(plain.c_str());
-    rmdir(dir.c_str());
-  }
-  static speed_t Speed(const TPtyPair& pty) {
-    const termios t = pty.Settings();
-    return cfgetospeed(&t);
-  }
-  // Whether someone else could take the device now.
-  static bool Free(const std::string& path) {
-    TSerialLine probe;
-    return probe.Open(path) == 0;
+  void TearDown() override { SetMessageBoxHandler(std::move(previousBoxes)); }
+  // The registers as a window sees them.
+  std::vector<int> Registers() const {
+    return {acia->PeekTDR(), acia->PeekRDR(), acia->PeekSR(), acia->PeekCOM(), acia->PeekCON()};
   }
 };
 
@@ -61,18 +79,19 @@ TEST_F(AciaPort, ChosenPortGetsTheLineFormatOnce) {
   acia->SetValue(0xF00A, 0x6B);  // even parity, DTR, /RTS low
   acia->SetConnectedPort(1);
   EXPECT_EQ(acia->GetConnectedPort(), 1);
-  EXPECT_TRUE(acia->GetPortLine().IsOpen());
-  EXPECT_EQ(Speed(com1), B9600);
-  EXPECT_EQ(com1.Settings().c_cflag & (CSTOPB | CRTSCTS | PARODD), 0u);
+  EXPECT_EQ(line->Calls, (std::vector<std::string>{"close", "open /dev/one", "configure"}));
+  ASSERT_EQ(line->Settings.size(), 1u);
+  EXPECT_EQ(line->Settings[0].Baud, 9600u);
+  EXPECT_EQ(line->Settings[0].Parity, TSerialParity::Even);
+  EXPECT_EQ(line->Settings[0].StopBits, TSerialStopBits::One);
+  EXPECT_TRUE(line->Settings[0].DTR);
+  EXPECT_TRUE(line->Settings[0].RTS);
   EXPECT_TRUE(boxes.empty());
   EXPECT_TRUE(memo->Lines.empty());
-  EXPECT_FALSE(Free(com1.Path)) << "held exclusively";
-  // Later register writes stay away from the port.
+  // Later register writes stay away from the port, and the same choice again changes nothing.
   acia->SetValue(0xF00B, 0x1F);
-  EXPECT_EQ(Speed(com1), B9600);
-  // The same choice again changes nothing.
   acia->SetConnectedPort(1);
-  EXPECT_EQ(Speed(com1), B9600);
+  EXPECT_EQ(line->Calls.size(), 3u);
 }
 
 TEST_F(AciaPort, UnsupportedRateShowsTheBoxAndStillConfigures) {
@@ -82,81 +101,92 @@ TEST_F(AciaPort, UnsupportedRateShowsTheBoxAndStillConfigures) {
   EXPECT_EQ(boxes, std::vector<std::string>{
                        "7200 Baud nicht unterstützt bei Ausgabe über ser. Schnittstelle"});
   EXPECT_EQ(acia->GetConnectedPort(), 2);
-  EXPECT_NE(com2.Settings().c_cflag & CSTOPB, 0u);
+  ASSERT_EQ(line->Settings.size(), 1u);
+  EXPECT_EQ(line->Settings[0].Baud, 0u) << "the port keeps its rate";
+  EXPECT_EQ(line->Settings[0].StopBits, TSerialStopBits::Two);
 }
 
 TEST_F(AciaPort, AnotherChoiceClosesTheFirstPort) {
   acia->SetConnectedPort(1);
+  line->Calls.clear();
   acia->SetConnectedPort(2);
   EXPECT_EQ(acia->GetConnectedPort(), 2);
-  EXPECT_TRUE(Free(com1.Path));
-  EXPECT_FALSE(Free(com2.Path));
+  EXPECT_EQ(line->Calls, (std::vector<std::string>{"close", "open /dev/two", "configure"}));
   acia->SetConnectedPort(0);
   EXPECT_EQ(acia->GetConnectedPort(), 0);
-  EXPECT_FALSE(acia->GetPortLine().IsOpen());
-  EXPECT_TRUE(Free(com2.Path));
-  acia->SetConnectedPort(1);
+  EXPECT_FALSE(line->IsOpen());
+  bool destroyed = false;
+  line->Destroyed = &destroyed;
   delete acia;
-  EXPECT_TRUE(Free(com1.Path)) << "closed with the ACIA";
+  EXPECT_TRUE(destroyed) << "the ACIA owns its line";
 }
 
-TEST_F(AciaPort, PortThatCannotBeOpenedLeavesTheACIAUnconnected) {
-  acia->SetConnectedPort(1);
-  boxes.clear();
-  acia->SetConnectedPort(3);
-  EXPECT_EQ(acia->GetConnectedPort(), 0);
-  EXPECT_FALSE(acia->GetPortLine().IsOpen());
-  ASSERT_EQ(memo->Lines.size(), 1u);
-  EXPECT_EQ(memo->Lines[0], "Serielle Schnittstelle COM3 (" + plain +
-                                ") konnte nicht geöffnet werden: kein serielles Gerät;");
-  EXPECT_TRUE(boxes.empty());
-  EXPECT_TRUE(Free(com1.Path));
-
-  TSerialLine other;
-  ASSERT_EQ(other.Open(com2.Path), 0);
-  acia->SetConnectedPort(2);
-  EXPECT_EQ(acia->GetConnectedPort(), 0);
-  ASSERT_EQ(memo->Lines.size(), 2u);
-  EXPECT_EQ(memo->Lines[1], "Serielle Schnittstelle COM2 (" + com2.Path +
-                                ") konnte nicht geöffnet werden: wird bereits benutzt;");
-}
-
-TEST_F(AciaPort, APartnerThatHangsUpLeavesTheACIAUnconnected) {
-  acia->SetConnectedPort(1);
-  ASSERT_EQ(acia->GetConnectedPort(), 1);
-  acia->CheckPortLine();
-  EXPECT_EQ(acia->GetConnectedPort(), 1) << "nothing happened yet";
-  EXPECT_TRUE(memo->Lines.empty());
-  close(com1.Master);
-  com1.Master = -1;
-  acia->CheckPortLine();
-  EXPECT_EQ(acia->GetConnectedPort(), 0);
-  EXPECT_FALSE(acia->GetPortLine().IsOpen());
-  ASSERT_EQ(memo->Lines.size(), 1u);
-  EXPECT_EQ(memo->Lines[0], "Serielle Schnittstelle COM1 (" + com1.Path +
-                                ") ist nicht mehr verbunden: Gegenstelle hat aufgelegt;");
-}
-
-TEST_F(AciaPort, CommonReasonsAreToldInGerman) {
-  const std::string locked = dir + "/locked";
-  close(open(locked.c_str(), O_CREAT | O_WRONLY, 0000));
+TEST_F(AciaPort, APortThatCannotBeOpenedOrSetLeavesTheACIAUnconnectedAndIsToldInGerman) {
   const struct {
-    std::string Path;
-    const char* Reason;
-  } cases[] = {{dir + "/missing", "nicht vorhanden"}, {locked, "keine Zugriffsberechtigung"}};
+    int OpenError, ConfigureError;
+    const char* Text;
+  } cases[] = {
+      {ENOTTY, 0, "konnte nicht geöffnet werden: kein serielles Gerät;"},
+      {EBUSY, 0, "konnte nicht geöffnet werden: wird bereits benutzt;"},
+      {ENOENT, 0, "konnte nicht geöffnet werden: nicht vorhanden;"},
+      {EACCES, 0, "konnte nicht geöffnet werden: keine Zugriffsberechtigung;"},
+      {EPERM, 0, "konnte nicht geöffnet werden: keine Zugriffsberechtigung;"},
+      {0, EINVAL, "konnte nicht eingestellt werden: Invalid argument;"},
+  };
+  acia->SetValue(0xF00B, 0x1E);
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    acia->SetConnectedPort(1);
     memo->Lines.clear();
-    map.SetPath("COM4", c.Path);
-    {
-      TWithoutFileRights asAnyUser;
-      acia->SetConnectedPort(4);
-    }
-    acia->SetConnectedPort(0);
-    ASSERT_EQ(memo->Lines.size(), 1u) << c.Path;
-    EXPECT_EQ(memo->Lines[0], "Serielle Schnittstelle COM4 (" + c.Path +
-                                  ") konnte nicht geöffnet werden: " + c.Reason + ";");
+    line->OpenErrors["/dev/two"] = c.OpenError;
+    line->ConfigureErrors["/dev/two"] = c.ConfigureError;
+    acia->SetConnectedPort(2);
+    EXPECT_EQ(acia->GetConnectedPort(), 0);
+    EXPECT_FALSE(line->IsOpen());
+    EXPECT_EQ(memo->Lines, std::vector<std::string>{"Serielle Schnittstelle COM2 (/dev/two) " +
+                                                    std::string(c.Text)});
   }
-  unlink(locked.c_str());
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(AciaPort, WithoutALineNoPortIsChosen) {
+  acia->SetHostLine(nullptr);
+  acia->SetConnectedPort(1);
+  EXPECT_EQ(acia->GetConnectedPort(), 0);
+  EXPECT_TRUE(memo->Lines.empty());
+}
+
+// Bytes from the line change nothing the machine shows; a hang-up disconnects the port.
+TEST_F(AciaPort, BytesAndAHangUpFromTheLine) {
+  acia->SetValue(0xF00B, 0x1F);  // 19200 baud
+  acia->SetValue(0xF00A, 0x0B);
+  acia->SetConnectedPort(1);
+  ASSERT_NE(line->Events, nullptr);
+  acia->SetValue(0xF008, 0x41);
+  acia->Run(200);
+  const std::vector<int> before = Registers();
+  const std::uint64_t cycles = acia->GetCycleCount();
+  const std::uint8_t bytes[] = {0x55, 0x0D, 0xFF};
+  line->Events->LineReceived(bytes, sizeof bytes);
+  EXPECT_EQ(Registers(), before);
+  EXPECT_FALSE(acia->GetReceiving());
+  EXPECT_EQ(acia->GetCycleCount(), cycles);
+  EXPECT_EQ(acia->GetConnectedPort(), 1);
+  EXPECT_TRUE(memo->Lines.empty());
+
+  line->Calls.clear();
+  line->Events->LineHungUp();
+  EXPECT_EQ(acia->GetConnectedPort(), 0);
+  EXPECT_EQ(line->Calls, std::vector<std::string>{"close"});
+  EXPECT_EQ(memo->Lines,
+            std::vector<std::string>{"Serielle Schnittstelle COM1 (/dev/one) ist "
+                                     "nicht mehr verbunden: Gegenstelle hat aufgelegt;"});
+  EXPECT_EQ(Registers(), before) << "the ACIA works on without its port";
+  EXPECT_TRUE(acia->GetTransmitting());
+  // The same port may be chosen again.
+  acia->SetConnectedPort(1);
+  EXPECT_EQ(acia->GetConnectedPort(), 1);
+  EXPECT_TRUE(line->IsOpen());
 }
 
 }  // namespace

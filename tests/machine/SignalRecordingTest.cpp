@@ -73,6 +73,26 @@ TEST(PiaSignals, RecordingWritesTheStateBeforeEachStoreAndAtTheStop) {
             (std::vector<std::string>{"#Px7-Px0  Cx1 Cx2     Zeit", "10000001   -   -         7"}));
 }
 
+// In set/reset mode a data read goes through the control register as it clears the flags,
+// and so records a line even when they are clear already.
+TEST(PiaSignals, DataReadsInSetResetModeRecordALineEachWithTheFlagsClear) {
+  TScratchFolder scratch;
+  TSignalBoard m;
+  m.Pia(1, 0x3C);  // CA2 high, DRA selected
+  ASSERT_TRUE(m.pia->StartRecording(scratch.Path("a.pia"), 1));
+  for (int cycles : {5, 6, 7}) {
+    m.Run(std::uint64_t(cycles));
+    ASSERT_EQ(m.pia->GetRegCRA() & (PIAControl::IRQ1Flag | PIAControl::IRQ2Flag), 0);
+    m.decoder->GetValue(0xF000, false);
+  }
+  m.Run(8);
+  EXPECT_TRUE(m.pia->StopReadingAndRecording(1));
+  EXPECT_EQ(FileLines(scratch.Read("a.pia")),
+            (std::vector<std::string>{"#Px7-Px0  Cx1 Cx2     Zeit", "--------   -   1         5",
+                                      "--------   -   1         6", "--------   -   1         7",
+                                      "--------   -   1         8"}));
+}
+
 TEST(PiaSignals, ReplayDrivesTheSwitchesLineByLine) {
   TScratchFolder scratch;
   TSignalBoard m;

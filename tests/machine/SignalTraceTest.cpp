@@ -35,9 +35,16 @@ TEST(SignalTrace, FullRingDropsTheOldestRun) {
   EXPECT_EQ(trace.GetOldestIndex(), 0u);
   EXPECT_EQ(trace.GetSavedCycles(), 7u + 2u * (TSignalTrace::RingSize - 1));
   EXPECT_TRUE(trace.AllValuesDrawn(TSignalTrace::RingSize - 1));
+  // The ring's last slot holds a run of its own like every other.
+  EXPECT_EQ(trace.GetCurrentIndex(), TSignalTrace::RingSize - 1);
+  EXPECT_EQ(trace.GetRunValue(TSignalTrace::RingSize - 1), 1);
+  EXPECT_EQ(trace.GetRunDuration(TSignalTrace::RingSize - 1), 2u);
   trace.SetValue(0);
   trace.Sample(4);
   EXPECT_EQ(trace.GetCurrentIndex(), 0u);
+  EXPECT_EQ(trace.GetRunValue(0), 0);
+  EXPECT_EQ(trace.GetRunDuration(0), 4u);
+  EXPECT_EQ(trace.GetRunValue(TSignalTrace::RingSize - 1), 1);
   EXPECT_EQ(trace.GetOldestIndex(), 1u);
   EXPECT_EQ(trace.GetSavedCycles(), 4u + 2u * (TSignalTrace::RingSize - 1));
   EXPECT_TRUE(trace.AllValuesDrawn(0));
