@@ -142,9 +142,21 @@ int Assemble(TOptions options) {
   return 0;
 }
 
+// Out of memory, neither the stack nor the first throw may need any more: a stack that cannot
+// grow, or the unwinder's lazily bound symbols, would end the program with a crash instead of
+// its message.
+[[gnu::noinline]] void ReadyForOutOfMemory() {
+  volatile char stack[256 * 1024];
+  for (std::size_t i = 0; i < sizeof stack; i += 4096) stack[i] = 0;
+  try {
+    throw std::bad_alloc();
+  } catch (const std::bad_alloc&) {}
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  ReadyForOutOfMemory();
   TOptions options;
   if (!ParseArguments(argc, argv, options)) return Usage();
   // The assembler's memory is freed by the time the message is written, so it gets out.
