@@ -1,6 +1,5 @@
 #include "dlgSearchText.h"
 
-#include <QCompleter>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -42,9 +41,9 @@ QComboBox* NewHistoryCombo() {
   box->setEditable(true);
   // The list is kept by the close handler, not by Enter.
   box->setInsertPolicy(QComboBox::NoInsert);
-  // The text is used as typed: a listed text in another letter case must not take its
-  // place when Enter is pressed.
-  box->completer()->setCaseSensitivity(Qt::CaseSensitive);
+  // The text is used as typed: no listed text completes it, whatever its letter case, and
+  // Enter closes the dialog at once.
+  box->setCompleter(nullptr);
   box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   return box;
 }

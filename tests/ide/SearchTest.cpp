@@ -222,6 +222,25 @@ TEST_F(SearchTest, ASearchTypedAfterAnotherReplacesItsText) {
   EXPECT_TRUE(Beeps.Types.empty());
 }
 
+// A listed text that begins with what is typed must neither take its place nor swallow the
+// Enter that closes the dialog.
+TEST_F(SearchTest, ATypedTextThatBeginsAListedOneIsUsedAsTyped) {
+  SetText("\tldaa #1\n\tldaa #2\n");
+  Module->SearchState.SearchHistory = "ldaa #2";
+  Module->SearchState.ReplaceHistory = "ldab #2";
+  Modal.Steps.push_back(Typed("ldaa\r"));
+  Impl().PerformFind();
+  EXPECT_EQ(Module->SearchState.SearchText, "ldaa");
+  EXPECT_EQ(Selection(), std::make_pair(QPoint(2, 1), QPoint(6, 1)));
+
+  Control()->SetCaretXY({1, 1});
+  Modal.Steps.push_back(Typed("ldaa\tldab\r"));
+  Confirm({&D::btnReplaceAll});
+  Impl().PerformReplace();
+  EXPECT_EQ(Module->SearchState.ReplaceText, "ldab");
+  EXPECT_EQ(Control()->text(), "\tldab #1\n\tldab #2\n");
+}
+
 struct TFindCase {
   const char* name;
   TEntry entry;
