@@ -165,9 +165,9 @@ TIdeSettings::TIdeSettings(const QString& iniPath, QWidget* messageParent)
   // A full disk must not keep the student from the editor.
   FIniFile->SetWriteFailureHandler([this](const QString& message) {
     Ask(FMessageParent,
-        FEnding ? "Norbex is ending without saving its settings. " + message
+        FEnding ? "Norbex is ending without saving its settings. " + message + "."
                 : "Norbex cannot save its settings. " + message +
-                      "\r\nIt goes on with them in memory; changes made now are lost when it "
+                      ".\r\nIt goes on with them in memory; changes made now are lost when it "
                       "ends.",
         TIcon::Warning, TButtons::Ok);
   });

@@ -98,7 +98,7 @@ TEST_F(MainFormTest, AnExitThatCannotSaveSaysTheSettingsWereNotSaved) {
   QFile::setPermissions(Path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   EXPECT_EQ(Dialogs.Texts(),
             QStringList{"Norbex is ending without saving its settings. Unable to write to \"" +
-                        IniPath + "\": Permission denied"});
+                        IniPath + "\": Permission denied."});
   EXPECT_EQ(ReadFile(IniPath), before);
 }
 
