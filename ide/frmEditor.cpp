@@ -183,12 +183,22 @@ bool TEditorForm::DoSaveAs(QString& name) {
     name.clear();
     return false;
   }
-  editor->SetFileName(chosen);
+  // The save and its questions go by the chosen name, but the editor takes it (and gives its
+  // untitled number back) only once the file is written: a failed save leaves it as it was.
+  const QString previous = std::exchange(editor->FFileName, chosen);
   UpdateCaption();
   UpdateHighlighter();
   const bool saved = DoSaveFile();
+  editor->FFileName = previous;
+  if (!saved) {
+    UpdateCaption();
+    UpdateHighlighter();
+    name.clear();
+    return false;
+  }
+  editor->SetFileName(chosen);
   name = chosen;
-  return saved;
+  return true;
 }
 
 void TEditorForm::UpdateCaption() {

@@ -237,7 +237,13 @@ TEST_F(DownloadTest, ACancelledOrFailedSaveAsEndsTheDownload) {
     EXPECT_EQ(Receive(12, 200), QByteArray());
     EXPECT_FALSE(Form->TerminalPage().Downloading());
     EXPECT_EQ(ReadFile(Source), "        ORG     $C000\n");
+    // The editor keeps the file it had, and only that file is remembered at exit.
+    EXPECT_EQ(Form->GetEditor()->FilePath(), Source);
+    EXPECT_TRUE(Form->GetEditor()->IsModified());
+    EXPECT_EQ(Form->windowTitle(), "Norbex - " + Source);
+    Dialogs.Answers = {TResult::No};
     Form.reset();
+    EXPECT_EQ(Ini("MRUFiles", "MRUFile1"), Source);
   }
 }
 

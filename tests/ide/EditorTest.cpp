@@ -214,6 +214,62 @@ TEST_F(EditorTest, AFailedWriteIsReportedAndKeepsTheOldFile) {
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.asm"});
 }
 
+struct TFailedSaveAsCase {
+  const char* name;
+  const char* loaded;  // empty = unnamed
+  const char* target;  // a place no one can write, root included
+  bool save;           // Save of the unnamed editor rather than Save As
+};
+
+class FailedSaveAsTest : public EditorTest,
+                         public ::testing::WithParamInterface<TFailedSaveAsCase> {};
+
+// A file never written leaves the editor as it was: its name, title, untitled number and
+// highlighter, and nothing new for the recent-file list.
+TEST_P(FailedSaveAsTest, LeavesTheEditorAsItWas) {
+  const TFailedSaveAsCase& c = GetParam();
+  WriteFile(Path("plain"), "");
+  QDir().mkdir(Path("folder.c"));
+  const QString loaded = *c.loaded ? Path(c.loaded) : QString();
+  if (!loaded.isEmpty()) Editor->LoadFile(loaded);
+  const QString title = Editor->DisplayTitle();
+  QsciLexer* const lexer = Control()->lexer();
+  Control()->setText("changed\n");
+  Dialogs.Choices.push_back(Path(c.target));
+  Window.CurrentFile = "before";
+  QString name = "before";
+  if (c.save)
+    Impl().PerformSave();
+  else
+    Impl().PerformSaveAs(name);
+
+  EXPECT_EQ(Dialogs.Messages.size(), 1u) << "the write error";
+  if (c.save) {
+    EXPECT_EQ(Window.CurrentFile, "");
+  } else {
+    EXPECT_EQ(name, loaded.isEmpty() ? QString("before") : loaded);
+  }
+  EXPECT_EQ(Editor->FilePath(), loaded);
+  EXPECT_EQ(Editor->DisplayTitle(), title);
+  EXPECT_EQ(Control()->lexer(), lexer);
+  EXPECT_TRUE(Editor->IsModified());
+  EXPECT_EQ(Module->AllocUntitledNumber(), loaded.isEmpty() ? 2 : 1);
+  Dialogs.Answers.push_back(R::No);
+  Editor->CloseEditor();
+  EXPECT_EQ(Module->MRUCount(), loaded.isEmpty() ? 0 : 1);
+  if (!loaded.isEmpty()) {
+    EXPECT_EQ(Module->MRUFile(0), loaded);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedSaveAsTest,
+    ::testing::Values(TFailedSaveAsCase{"UnnamedUnderAFile", "", "plain/new.c", false},
+                      TFailedSaveAsCase{"UnnamedSaveOntoAFolder", "", "folder.c", true},
+                      TFailedSaveAsCase{"NamedUnderAFile", "old.asm", "plain/new.c", false},
+                      TFailedSaveAsCase{"NamedOntoAFolder", "old.asm", "folder.c", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A character the Windows file's code page lacks: nothing is written unless the user agrees
 // to UTF-8, and the text waits in the editor until then.
 TEST_F(EditorTest, ACharacterTheCodePageLacksIsSavedOnlyAsUtf8AfterYes) {
