@@ -18,6 +18,7 @@
 #include "DesktopDocuments.h"
 #include "ErrorHandler.h"
 #include "FileFilter.h"
+#include "MenuMnemonics.h"
 #include "ModalDialogs.h"
 #include "SerialPortMap.h"
 #include "SystemDialogs.h"
@@ -91,6 +92,8 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
   ClearPopItem = PopupMenu->addAction(QStringLiteral("&Clear"));
   PopupMenu->addSeparator();
   CopyPopItem = PopupMenu->addAction(QStringLiteral("Co&py"));
+  // Edit's R (Redo, Replace) and P (Paste, Find Previous) reach each item.
+  TMenuMnemonics::Install(*this);
 
   FIdleTimer = new QTimer(this);
   FIdleTimer->setInterval(100);

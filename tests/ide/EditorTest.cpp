@@ -13,6 +13,7 @@
 #include "IdeFixture.h"
 #include "LateFifoWriter.h"
 #include "TypeCharacters.h"
+#include "dlgReplaceText.h"
 #include "dlgSearchText.h"
 
 using namespace Norbex;
@@ -387,6 +388,24 @@ TEST_F(EditorInMainWindowTest, AfterAMenuAndASearchTheKeyboardIsTheEditorsAgain)
 
 // Save As onto the file itself, with the file dialog and its overwrite question really shown:
 // afterwards the main window is the active one and the keyboard the editor's.
+TEST_F(EditorInMainWindowTest, AltEThenRAndEnterReplacesWhileRedoIsDisabled) {
+  Form->UpdateActions();
+  ASSERT_FALSE(Form->Commands()->actEditRedo->isEnabled());
+  bool replaceShown = false;
+  Modal.Steps.push_back([&](QDialog& dialog) {
+    replaceShown = dynamic_cast<TTextReplaceDialog*>(&dialog) != nullptr;
+    return int(QDialog::Rejected);
+  });
+  QTest::keyClick(Control(), Qt::Key_E, Qt::AltModifier);
+  QApplication::processEvents();
+  QWidget* menu = QApplication::activePopupWidget();
+  ASSERT_NE(menu, nullptr);
+  QTest::keyClick(menu, Qt::Key_R);
+  QTest::keyClick(menu, Qt::Key_Return);
+  EXPECT_EQ(Modal.Shown, 1);
+  EXPECT_TRUE(replaceShown);
+}
+
 TEST_F(EditorInMainWindowTest, AfterSaveAsAndItsOverwriteQuestionTheMainWindowIsActive) {
   QTest::keyClicks(Control(), "x");
   SystemDialogs::SetFileAnswer({});
