@@ -6,6 +6,7 @@
 #include <QMargins>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace Norbex {
 
@@ -47,26 +48,49 @@ void TConfirmReplaceDialog::PrepareShow(const QRect& editorRect, int X, int Y1, 
                                         const QString& searchText) {
   lblConfirmation->setText(QStringLiteral("Replace this occurence of \"%1\"?").arg(searchText));
   // Before its first showing the layout has not yet grown the dialog to fit, and no frame
-  // has been put around it: both are settled here, so the first prompt is placed as well
-  // as the later ones.
+  // has been put around it: the size is settled here, the frame borrowed until it has its own.
   ensurePolished();
   if (layout()) layout()->activate();
   resize(size().expandedTo(minimumSizeHint()));
+  FEditorRect = editorRect;
+  FX = X;
+  FY1 = Y1;
+  FY2 = Y2;
+  Place();
+}
+
+void TConfirmReplaceDialog::Place() {
   const QMargins frame = FrameMargins();
+  FPlacedFrame = frame;
   const QSize outer = size().grownBy(frame);
   const int W = outer.width(), H = outer.height();
-  const int w = editorRect.width(), h = editorRect.height();
-  const int right = editorRect.x() + w;  // the first pixel beyond the rectangle
+  const int w = FEditorRect.width(), h = FEditorRect.height();
+  const int right = FEditorRect.x() + w;  // the first pixel beyond the rectangle
   int left;
   if (w <= W)
-    left = editorRect.x() - (W - w) / 2;
+    left = FEditorRect.x() - (W - w) / 2;
   else
-    left = X + W > right ? right - W : X;
+    left = FX + W > right ? right - W : FX;
   // Two thirds of the height, rounded to the nearest pixel.
-  const int lowerThird = editorRect.y() + (2 * h + 1) / 3;
-  const int top = Y2 > lowerThird ? Y1 - H - 4 : Y2 + 4;
+  const int lowerThird = FEditorRect.y() + (2 * h + 1) / 3;
+  const int top = FY2 > lowerThird ? FY1 - H - 4 : FY2 + 4;
   // The bounds are the frame's; the geometry set is the client area inside it.
   setGeometry(QRect(left, top, W, H).marginsRemoved(frame));
+}
+
+void TConfirmReplaceDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (QWindow* window = windowHandle()) window->installEventFilter(this);
+}
+
+bool TConfirmReplaceDialog::eventFilter(QObject* watched, QEvent* event) {
+  // The frame borrowed for the first placement can be wrong (a window mapped before the window
+  // manager ran reports none), which would leave the title bar over the line: once the window
+  // manager has framed the shown dialog, its own frame decides.
+  if (event->type() == QEvent::Expose && watched == windowHandle() && isVisible() &&
+      !FEditorRect.isNull() && FrameMargins() != FPlacedFrame)
+    Place();
+  return QDialog::eventFilter(watched, event);
 }
 
 void TConfirmReplaceDialog::keyPressEvent(QKeyEvent* event) {

@@ -524,6 +524,35 @@ TEST(ConfirmReplaceDialogTest, AFreshDialogIsPlacedAtTheSizeItShowsWith) {
   EXPECT_LT(frame.bottom(), 500) << frame.height();
 }
 
+// A window mapped before the window manager ran reports no frame, and the first placement
+// borrows it: once the shown dialog has a frame of its own, that one must decide, or the title
+// bar covers the line asked about.
+TEST(ConfirmReplaceDialogTest, PlacedAgainWithItsOwnFrameOnceShown) {
+  QWidget owner(nullptr, Qt::FramelessWindowHint);  // no frame, as such a window reports
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  ASSERT_EQ(owner.frameGeometry(), owner.geometry());
+  const QRect editor(0, 0, 800, 600);
+  struct {
+    int y1, y2;
+    bool above;
+  } const cases[] = {{200, 216, false}, {430, 446, true}};
+  for (const auto& c : cases) {
+    TConfirmReplaceDialog dialog(&owner);
+    dialog.PrepareShow(editor, 120, c.y1, c.y2, "ldaa");
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::processEvents();
+    const QRect frame = dialog.frameGeometry();
+    ASSERT_NE(frame, dialog.geometry());  // the platform has framed it
+    EXPECT_EQ(frame.left(), 120);
+    if (c.above)
+      EXPECT_EQ(frame.bottom(), c.y1 - 5) << frame.height();
+    else
+      EXPECT_EQ(frame.top(), c.y2 + 4);
+  }
+}
+
 TEST(ConfirmReplaceDialogTest, ButtonsAndIcon) {
   TConfirmReplaceDialog dialog(nullptr);
   EXPECT_EQ(dialog.windowTitle(), "Confirm replace");
