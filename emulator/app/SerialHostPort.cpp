@@ -34,7 +34,7 @@ void TSerialHostPort::ReadArrivals() {
   // One read each time: the notifier comes again while more waits, and the loop stays free.
   std::uint8_t buffer[4096];
   const long count = FLine.Read(buffer, sizeof buffer);
-  // Readable with nothing to read is a hang-up too.
+  // Nothing to read is a hang-up only when the line says so; else the wake-up was for nothing.
   if (count == 0 && !FLine.HasHungUp()) return;
   FTelling = true;
   if (count > 0) {
