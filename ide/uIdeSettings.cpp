@@ -200,19 +200,21 @@ void TIdeSettings::Load() {
 }
 
 void TIdeSettings::WriteFirstRunDefaults() {
-  for (const TFamilyKeys& keys : AllFamilies()) {
-    Write(*FIniFile, AssemblerPathKey(keys), FirstRunPath(FExeFolder, keys.AssemblerFile));
-    Write(*FIniFile, HelpPathKey(keys), FirstRunPath(FExeFolder, keys.HelpFile));
-  }
-  const QString debugger = WytecFolder() + "mydebug.sh";
-  if (QFileInfo(debugger).isFile())
-    FWytec = {
-        true, "COM 1", debugger, WytecFolder() + "myprgm.sh", "EVBplus", "1 = 68HC11A0,A1,A8"};
-  else
-    FWytec = {};
-  WriteWytec();
-  Write(*FIniFile, kLastFolder, FExeFolder);
-  SetSelectedFamily("68hc11");
+  WriteTogether([&] {
+    for (const TFamilyKeys& keys : AllFamilies()) {
+      Write(*FIniFile, AssemblerPathKey(keys), FirstRunPath(FExeFolder, keys.AssemblerFile));
+      Write(*FIniFile, HelpPathKey(keys), FirstRunPath(FExeFolder, keys.HelpFile));
+    }
+    const QString debugger = WytecFolder() + "mydebug.sh";
+    if (QFileInfo(debugger).isFile())
+      FWytec = {
+          true, "COM 1", debugger, WytecFolder() + "myprgm.sh", "EVBplus", "1 = 68HC11A0,A1,A8"};
+    else
+      FWytec = {};
+    WriteWytec();
+    Write(*FIniFile, kLastFolder, FExeFolder);
+    SetSelectedFamily("68hc11");
+  });
 }
 
 TWindowSettings TIdeSettings::Window() const {
@@ -233,22 +235,26 @@ QStringList TIdeSettings::RecentFiles() const {
 void TIdeSettings::SaveAtExit(const TWindowSettings& window, const QString& lastFolder,
                               const QStringList& recentFiles) {
   FEnding = true;
-  TIniFile& ini = *FIniFile;
-  Write(ini, kLeft, window.Restored.left());
-  Write(ini, kTop, window.Restored.top());
-  Write(ini, kWidth, window.Restored.width());
-  Write(ini, kHeight, window.Restored.height());
-  Write(ini, kPageControlHeight, window.PageControlHeight);
-  Write(ini, kMaximized, window.Maximized ? 1 : 0);
-  Write(ini, kLastFolder, lastFolder);
-  for (int n = 1; n <= kRecentFileCount; ++n) {
-    const TKey<QString> key = RecentFileKey(n);
-    if (n <= recentFiles.size())
-      Write(ini, key, recentFiles[n - 1]);
-    else
-      ini.DeleteKey(key.Section, key.Name);
-  }
+  WriteTogether([&] {
+    TIniFile& ini = *FIniFile;
+    Write(ini, kLeft, window.Restored.left());
+    Write(ini, kTop, window.Restored.top());
+    Write(ini, kWidth, window.Restored.width());
+    Write(ini, kHeight, window.Restored.height());
+    Write(ini, kPageControlHeight, window.PageControlHeight);
+    Write(ini, kMaximized, window.Maximized ? 1 : 0);
+    Write(ini, kLastFolder, lastFolder);
+    for (int n = 1; n <= kRecentFileCount; ++n) {
+      const TKey<QString> key = RecentFileKey(n);
+      if (n <= recentFiles.size())
+        Write(ini, key, recentFiles[n - 1]);
+      else
+        ini.DeleteKey(key.Section, key.Name);
+    }
+  });
 }
+
+void TIdeSettings::WriteTogether(const std::function<void()>& writes) { FIniFile->Update(writes); }
 
 void TIdeSettings::SetSelectedFamily(const QString& family) {
   Write(*FIniFile, kSelectedFamily, family);
@@ -272,28 +278,34 @@ TFamilySettings TIdeSettings::FamilyWithUsualPaths(const TFamilyKeys& keys) cons
 }
 
 void TIdeSettings::SetFamily(const TFamilyKeys& keys, const TFamilySettings& settings) {
-  Write(*FIniFile, AssemblerPathKey(keys), settings.AssemblerPath);
-  Write(*FIniFile, HelpPathKey(keys), settings.HelpPath);
-  Write(*FIniFile, CommandLineKey(keys), settings.CommandLine);
-  Write(*FIniFile, BatchFileKey(keys), settings.BatchFile);
+  WriteTogether([&] {
+    Write(*FIniFile, AssemblerPathKey(keys), settings.AssemblerPath);
+    Write(*FIniFile, HelpPathKey(keys), settings.HelpPath);
+    Write(*FIniFile, CommandLineKey(keys), settings.CommandLine);
+    Write(*FIniFile, BatchFileKey(keys), settings.BatchFile);
+  });
 }
 
 void TIdeSettings::SetCurrentFile(const QString& folder, const QString& name,
                                   const QString& nameNoExt) {
-  Write(*FIniFile, kCurrentFullPathName, (folder.endsWith('/') ? folder : folder + '/') + name);
-  Write(*FIniFile, kCurrentFilename, name);
-  Write(*FIniFile, kCurrentFilenameNoExt, nameNoExt);
-  Write(*FIniFile, kCurrentBuildDir, folder);
+  WriteTogether([&] {
+    Write(*FIniFile, kCurrentFullPathName, (folder.endsWith('/') ? folder : folder + '/') + name);
+    Write(*FIniFile, kCurrentFilename, name);
+    Write(*FIniFile, kCurrentFilenameNoExt, nameNoExt);
+    Write(*FIniFile, kCurrentBuildDir, folder);
+  });
 }
 
 void TIdeSettings::WriteWytec() {
-  TIniFile& ini = *FIniFile;
-  Write(ini, kWytecEnabled, FWytec.Enabled);
-  Write(ini, kWytecComPort, FWytec.ComPort);
-  Write(ini, kWytecDebugger, FWytec.DebuggerPath);
-  Write(ini, kWytecProgrammer, FWytec.ProgrammerPath);
-  Write(ini, kWytecBoard, FWytec.Board);
-  Write(ini, kWytecMPU, FWytec.MPU);
+  WriteTogether([&] {
+    TIniFile& ini = *FIniFile;
+    Write(ini, kWytecEnabled, FWytec.Enabled);
+    Write(ini, kWytecComPort, FWytec.ComPort);
+    Write(ini, kWytecDebugger, FWytec.DebuggerPath);
+    Write(ini, kWytecProgrammer, FWytec.ProgrammerPath);
+    Write(ini, kWytecBoard, FWytec.Board);
+    Write(ini, kWytecMPU, FWytec.MPU);
+  });
 }
 
 void TIdeSettings::SetWytec(const TWytecSettings& settings) {
@@ -337,23 +349,27 @@ void TIdeSettings::ReadComPortSettings(TComPortSettings& port) const {
 }
 
 void TIdeSettings::SaveComPort(int number, const TComPortSettings& port) {
-  TIniFile& ini = *FIniFile;
-  Write(ini, kBaudRate, kBaudRates.Text(port.BaudRate));
-  Write(ini, kComNumber, number);
-  Write(ini, kDatabits, port.DataBits);
-  Write(ini, kStopbits, kStopBits.Text(port.StopBits));
-  Write(ini, kParity, kParities.Text(port.Parity));
-  Write(ini, kFlowControl, kFlowControls.Text(port.FlowControl));
+  WriteTogether([&] {
+    TIniFile& ini = *FIniFile;
+    Write(ini, kBaudRate, kBaudRates.Text(port.BaudRate));
+    Write(ini, kComNumber, number);
+    Write(ini, kDatabits, port.DataBits);
+    Write(ini, kStopbits, kStopBits.Text(port.StopBits));
+    Write(ini, kParity, kParities.Text(port.Parity));
+    Write(ini, kFlowControl, kFlowControls.Text(port.FlowControl));
+  });
 }
 
 void TIdeSettings::ResetComPort() {
-  TIniFile& ini = *FIniFile;
-  Write(ini, kComNumber, kComNumber.Default);
-  Write(ini, kBaudRate, kBaudRate.Default);
-  Write(ini, kDatabits, kDatabits.Default);
-  Write(ini, kStopbits, kStopbits.Default);
-  Write(ini, kParity, kParity.Default);
-  Write(ini, kFlowControl, kFlowControl.Default);
+  WriteTogether([&] {
+    TIniFile& ini = *FIniFile;
+    Write(ini, kComNumber, kComNumber.Default);
+    Write(ini, kBaudRate, kBaudRate.Default);
+    Write(ini, kDatabits, kDatabits.Default);
+    Write(ini, kStopbits, kStopbits.Default);
+    Write(ini, kParity, kParity.Default);
+    Write(ini, kFlowControl, kFlowControl.Default);
+  });
 }
 
 QString TIdeSettings::PortPath(int number) const { return Read(*FIniFile, PortPathKey(number)); }
