@@ -20,6 +20,7 @@
 #include "uFileAssociation.h"
 #include "uIdeSettings.h"
 #include "uMessages.h"
+#include "uPartNames.h"
 #include "uTerminalPage.h"
 
 namespace Norbex {
@@ -306,7 +307,7 @@ QWidget* TOptionsForm::CreateAssociationsPage() {
 }
 
 void TOptionsForm::NameControls() {
-  const std::pair<QObject*, const char*> controls[] = {
+  NameParts({
       {PageControl1, "PageControl1"},
       {OKBtn, "OKBtn"},
       {CancelBtn, "CancelBtn"},
@@ -330,8 +331,7 @@ void TOptionsForm::NameControls() {
       {edtExtension, "edtExtension"},
       {BtnMakeAssoc, "BtnMakeAssoc"},
       {BtnRemoveAssoc, "BtnRemoveAssoc"},
-  };
-  for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
+  });
   for (QAbstractButton* item : rgSelectedFamilyItems->buttons())
     item->setObjectName(QStringLiteral("rgSelectedFamily%1").arg(rgSelectedFamilyItems->id(item)));
 }
