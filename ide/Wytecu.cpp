@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include "FileFilter.h"
 #include "ProcessRunner.h"
@@ -15,6 +18,7 @@
 #include "uAssemblerRun.h"
 #include "uIdeSettings.h"
 #include "uMessages.h"
+#include "uPartNames.h"
 #include "uTerminalPage.h"
 
 namespace Norbex {
@@ -61,6 +65,13 @@ TfrmWytec::TfrmWytec(TIdeSettings& settings, TTerminalPage& terminal, QWidget* p
     buttons->addWidget(button);
   layout->addLayout(buttons, 2, 0, 1, 2);
   resize(475, 116);
+  NameParts({{Label1, "Label1"},
+             {edtDownload, "edtDownload"},
+             {BtnBrowse, "BtnBrowse"},
+             {BtnSelectFile, "BtnSelectFile"},
+             {BtnDebug, "BtnDebug"},
+             {BtnProgrammer, "BtnProgrammer"},
+             {BtnClose, "BtnClose"}});
 
   connect(BtnBrowse, &QPushButton::clicked, this, &TfrmWytec::BtnBrowseClick);
   connect(BtnSelectFile, &QPushButton::clicked, this, &TfrmWytec::BtnSelectFileClick);

@@ -1,8 +1,9 @@
 #pragma once
 #include <QDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace Norbex {
 
@@ -16,19 +17,16 @@ class TfrmWytec : public QDialog {
  public:
   TfrmWytec(TIdeSettings& settings, TTerminalPage& terminal, QWidget* parent);
 
-  QLabel* Label1;
-  QLineEdit* edtDownload;
-  QPushButton* BtnBrowse;
-  QPushButton* BtnSelectFile;
-  QPushButton* BtnDebug;
-  QPushButton* BtnProgrammer;
-  QPushButton* BtnClose;
-
-  // The S-record file the dialog works with.
-  QString FS19File;
-
+  // The S-record file to show when the dialog opens; empty: the one an earlier hand-off file
+  // names.
+  void SetS19File(const QString& fileName) { FS19File = fileName; }
   // Each time the dialog becomes active: the file to show.
   void FormActivate();
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
   void BtnBrowseClick();
   void BtnSelectFileClick();
   void BtnDebugClick();
@@ -41,17 +39,22 @@ class TfrmWytec : public QDialog {
   bool WriteHandOffFile();
   // The S-record file an earlier hand-off file names, when it still exists; else empty.
   QString ReadHandOffFile() const;
-
- protected:
-  bool event(QEvent* event) override;
-
- private:
   // Checks, hand-off file, port closed, then the script; false when something stopped it.
   bool StartTool(const QString& script, const QString& missingText);
   void ShowError(const QString& text);
 
+  QLabel* Label1;
+  QLineEdit* edtDownload;
+  QPushButton* BtnBrowse;
+  QPushButton* BtnSelectFile;
+  QPushButton* BtnDebug;
+  QPushButton* BtnProgrammer;
+  QPushButton* BtnClose;
+
   TIdeSettings& FSettings;
   TTerminalPage& FTerminal;
+  // The S-record file the dialog works with.
+  QString FS19File;
 };
 
 }  // namespace Norbex

@@ -1,17 +1,35 @@
 #include "dlgComPortSettings.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QVBoxLayout>
+#include <algorithm>
+
+#include "uComPortWords.h"
+#include "uPartNames.h"
 
 namespace Norbex {
 
 namespace {
 using C = TComPortSettings;
 
+// The rates a Linux serial port can be set to.
+constexpr int kBaudRates[] = {110,  300,   600,   1200,  2400,   4800,
+                              9600, 19200, 38400, 57600, 115200, 230400};
+
 template <class E>
 void AddChoices(QComboBox* box, std::initializer_list<std::pair<const char*, E>> choices) {
   for (const auto& [text, value] : choices) box->addItem(QString::fromLatin1(text), int(value));
+}
+
+// The words the settings file keeps, but for the values `skip` names.
+template <class E, std::size_t N>
+void AddWords(QComboBox* box, const TComPortWords<E, N>& words,
+              std::initializer_list<E> skip = {}) {
+  for (const auto& [text, value] : words.Items)
+    if (std::find(skip.begin(), skip.end(), value) == skip.end())
+      box->addItem(QString::fromLatin1(text), int(value));
 }
 
 // A value the list lacks (a rate Linux cannot set, DTR/DSR handshake) selects nothing, so OK keeps
@@ -24,12 +42,6 @@ E Chosen(const QComboBox* box, E given) {
 }
 }  // namespace
 
-const QList<int>& TComPortSettingsDlg::BaudRates() {
-  static const QList<int> rates = {110,  300,   600,   1200,  2400,   4800,
-                                   9600, 19200, 38400, 57600, 115200, 230400};
-  return rates;
-}
-
 TComPortSettingsDlg::TComPortSettingsDlg(QWidget* owner, const TComPortSettings& settings,
                                          int portNumber)
     : QDialog(owner), FSettings(settings) {
@@ -37,17 +49,13 @@ TComPortSettingsDlg::TComPortSettingsDlg(QWidget* owner, const TComPortSettings&
                                 : QStringLiteral("COM Port Properties"));
   const TComPortSettings& config = settings;
   cboBaudRate = new QComboBox;
-  for (const int rate : BaudRates()) cboBaudRate->addItem(QString::number(rate), rate);
+  for (const int rate : kBaudRates) cboBaudRate->addItem(QString::number(rate), rate);
   cboDataBits = new QComboBox;
   for (int bits = 5; bits <= 8; ++bits) cboDataBits->addItem(QString::number(bits), bits);
   cboParity = new QComboBox;
-  AddChoices(cboParity, {std::pair{"None", C::TParity::None},
-                         {"Odd", C::TParity::Odd},
-                         {"Even", C::TParity::Even},
-                         {"Mark", C::TParity::Mark},
-                         {"Space", C::TParity::Space}});
+  AddWords(cboParity, kParityWords);
   cboStopBits = new QComboBox;
-  AddChoices(cboStopBits, {std::pair{"1", C::TStopBits::One}, {"2", C::TStopBits::Two}});
+  AddWords(cboStopBits, kStopBitWords, {C::TStopBits::OneAndHalf});
   cboFlowControl = new QComboBox;
   AddChoices(cboFlowControl, {std::pair{"None", C::TFlowControl::None},
                               {"Xon / Xoff", C::TFlowControl::XOnXOff},
@@ -63,6 +71,12 @@ TComPortSettingsDlg::TComPortSettingsDlg(QWidget* owner, const TComPortSettings&
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(buttons);
+
+  NameParts({{cboBaudRate, "cboBaudRate"},
+             {cboDataBits, "cboDataBits"},
+             {cboParity, "cboParity"},
+             {cboStopBits, "cboStopBits"},
+             {cboFlowControl, "cboFlowControl"}});
 
   Select(cboBaudRate, config.BaudRate);
   Select(cboDataBits, config.DataBits);

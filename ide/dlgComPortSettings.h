@@ -1,8 +1,9 @@
 #pragma once
-#include <QComboBox>
 #include <QDialog>
 
 #include "AfComPort.h"
+
+class QComboBox;
 
 namespace Norbex {
 
@@ -17,15 +18,13 @@ class TComPortSettingsDlg : public QDialog {
   // The shown settings; anything the lists cannot show stays as given.
   TComPortSettings Settings() const;
 
-  static const QList<int>& BaudRates();
-
+ private:
   QComboBox* cboBaudRate;
   QComboBox* cboDataBits;
   QComboBox* cboParity;
   QComboBox* cboStopBits;
   QComboBox* cboFlowControl;
 
- private:
   TComPortSettings FSettings;
 };
 

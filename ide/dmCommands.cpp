@@ -171,11 +171,12 @@ bool AskYes(const QString& caption, const QString& text) {
 TCommandsDataModule::TSaveFirst TCommandsDataModule::AskSaveFirst(
     const std::shared_ptr<IEditor>& editor) {
   const auto commands = std::dynamic_pointer_cast<IFileCommands>(editor);
-  if (!commands || !commands->CanSave()) return TSaveFirst::NotAsked;
+  // An untitled text can always be saved, but a new, unchanged one has nothing to lose.
+  if (!commands || !commands->CanSave() || !editor->IsModified()) return TSaveFirst::NotAsked;
   if (!AskYes("Save Changes", "Do you want to save your changes first?")) return TSaveFirst::No;
   SaveAs(*commands);
-  return editor->IsModified() || editor->FilePath().isEmpty() ? TSaveFirst::NotSaved
-                                                              : TSaveFirst::Saved;
+  // A Save As that was cancelled or failed leaves the changes unsaved.
+  return editor->IsModified() ? TSaveFirst::NotSaved : TSaveFirst::Saved;
 }
 
 bool TCommandsDataModule::SaveAndAssemble(const std::shared_ptr<IEditor>& editor,

@@ -82,8 +82,8 @@ class TCommandsDataModule : public QObject {
   // holds them from before any question it asked, which took the focus and the slots along.
   void SaveAs(IFileCommands& commands);
   // The save question of Assemble and Download, asked about `editor` whatever has the
-  // focus: a file assembled or sent that is not the editor's text would be a wrong result.
-  // Yes is Save As, pre-set to the editor's file.
+  // focus, when it has unsaved changes: a file assembled or sent that is not the editor's
+  // text would be a wrong result. Yes is Save As, pre-set to the editor's file.
   enum class TSaveFirst { NotAsked, No, Saved, NotSaved };
   TSaveFirst AskSaveFirst(const std::shared_ptr<IEditor>& editor);
   // Download's questions about `editor`: save its changes and then assemble them with

@@ -1,8 +1,13 @@
 #include "frmAbout.h"
 
+#include <QFrame>
+#include <QLabel>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 #include "LabelEffect.h"
+#include "uPartNames.h"
 
 namespace Norbex {
 
@@ -61,6 +66,11 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
   OKButton = new QPushButton(QStringLiteral("OK"), this);
   OKButton->setDefault(true);
   OKButton->setGeometry((430 - 75) / 2, 397, 75, 25);
+  NameParts({{Panel1, "Panel1"},
+             {ProgramIcon, "ProgramIcon"},
+             {Version, "Version"},
+             {Memo1, "Memo1"},
+             {OKButton, "OKButton"}});
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
   FormCreate();
 }

@@ -1,10 +1,11 @@
 #pragma once
 #include <QDialog>
-#include <QFrame>
-#include <QLabel>
 #include <QPixmap>
-#include <QPlainTextEdit>
-#include <QPushButton>
+
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
 
 namespace Norbex {
 
@@ -17,14 +18,14 @@ class TAboutBox : public QDialog {
  public:
   explicit TAboutBox(QWidget* owner);
 
+ private:
+  void FormCreate();
+
   QFrame* Panel1;
   QLabel* ProgramIcon;
   QLabel* Version;
   QPlainTextEdit* Memo1;
   QPushButton* OKButton;
-
- private:
-  void FormCreate();
 };
 
 }  // namespace Norbex

@@ -1,7 +1,12 @@
 #include "frmHelp6812.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+#include "uPartNames.h"
 
 namespace Norbex {
 
@@ -257,6 +262,7 @@ THelp6812::THelp6812(QWidget* owner)
   // A dialog without a parent is centred on the screen when first shown.
   resize(316, 426);
 
+  NameParts({{Memo1, "Memo1"}, {cbStayOnTop, "cbStayOnTop"}, {BtnHide, "BtnHide"}});
   connect(BtnHide, &QPushButton::clicked, this, &THelp6812::BtnHideClick);
   connect(cbStayOnTop, &QCheckBox::clicked, this, &THelp6812::cbStayOnTopClick);
 }

@@ -1,9 +1,10 @@
 #pragma once
-#include <QCheckBox>
 #include <QDialog>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QStringList>
+
+class QCheckBox;
+class QPlainTextEdit;
+class QPushButton;
 
 namespace Norbex {
 
@@ -13,15 +14,16 @@ class THelp6812 : public QDialog {
  public:
   explicit THelp6812(QWidget* owner = nullptr);
 
-  QPlainTextEdit* Memo1;
-  QCheckBox* cbStayOnTop;
-  QPushButton* BtnHide;
+  // The list's lines: two heading lines, an empty one, then one line per instruction.
+  static QStringList InstructionLines();
 
+ private:
   void BtnHideClick();
   void cbStayOnTopClick();
 
-  // The list's lines: two heading lines, an empty one, then one line per instruction.
-  static QStringList InstructionLines();
+  QPlainTextEdit* Memo1;
+  QCheckBox* cbStayOnTop;
+  QPushButton* BtnHide;
 };
 
 }  // namespace Norbex

@@ -634,7 +634,7 @@ void TMainForm::actWytecToolsExecute() {
         TIcon::Warning, TButtons::Ok);
     return;
   }
-  frmWytec->FS19File = FCurrentFile.isEmpty() ? QString() : ChangeFileExt(FCurrentFile, ".s19");
+  frmWytec->SetS19File(FCurrentFile.isEmpty() ? QString() : ChangeFileExt(FCurrentFile, ".s19"));
   ModalDialogs::Execute(*frmWytec);
 }
 

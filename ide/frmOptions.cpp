@@ -20,6 +20,7 @@
 #include "uFileAssociation.h"
 #include "uIdeSettings.h"
 #include "uMessages.h"
+#include "uPartNames.h"
 #include "uTerminalPage.h"
 
 namespace Norbex {
@@ -306,7 +307,7 @@ QWidget* TOptionsForm::CreateAssociationsPage() {
 }
 
 void TOptionsForm::NameControls() {
-  const std::pair<QObject*, const char*> controls[] = {
+  NameParts({
       {PageControl1, "PageControl1"},
       {OKBtn, "OKBtn"},
       {CancelBtn, "CancelBtn"},
@@ -330,8 +331,7 @@ void TOptionsForm::NameControls() {
       {edtExtension, "edtExtension"},
       {BtnMakeAssoc, "BtnMakeAssoc"},
       {BtnRemoveAssoc, "BtnRemoveAssoc"},
-  };
-  for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
+  });
   for (QAbstractButton* item : rgSelectedFamilyItems->buttons())
     item->setObjectName(QStringLiteral("rgSelectedFamily%1").arg(rgSelectedFamilyItems->id(item)));
 }
@@ -506,22 +506,24 @@ void TOptionsForm::OKBtnClick() {
       return;
     }
 
-  for (const TFamilyPage& page : FamilyPages)
-    FSettings.SetFamily(*page.Keys, {page.AssemblerPath->text(), page.HelpFilePath->text(),
-                                     page.CommandLine->text(), page.BatchFile->text()});
-  if (FSettings.TerminalEnabled())
-    FSettings.SaveComPort(FTerminal.ComNumber(), FTerminal.ComSettings());
-  if (const int index = rgSelectedFamilyItems->checkedId(); index >= 0)
-    FSettings.SetSelectedFamily(QString::fromLatin1(FamilyPages[index].Keys->Family));
-  TWytecSettings wytec;
-  wytec.Enabled = cbWytecEnabled->isChecked();
-  wytec.ComPort = cboWytecCOMPort->currentText();
-  wytec.DebuggerPath = edtWytecDebugger->text();
-  wytec.ProgrammerPath = edtWytecProgrammer->text();
-  wytec.Board = cboWytecBoard->currentText();
-  wytec.MPU = cboMPUtype->currentText();
-  FSettings.SetWytec(wytec);
-  FSettings.SetExtension(edtExtension->text());
+  FSettings.WriteTogether([&] {
+    for (const TFamilyPage& page : FamilyPages)
+      FSettings.SetFamily(*page.Keys, {page.AssemblerPath->text(), page.HelpFilePath->text(),
+                                       page.CommandLine->text(), page.BatchFile->text()});
+    if (FSettings.TerminalEnabled())
+      FSettings.SaveComPort(FTerminal.ComNumber(), FTerminal.ComSettings());
+    if (const int index = rgSelectedFamilyItems->checkedId(); index >= 0)
+      FSettings.SetSelectedFamily(QString::fromLatin1(FamilyPages[index].Keys->Family));
+    TWytecSettings wytec;
+    wytec.Enabled = cbWytecEnabled->isChecked();
+    wytec.ComPort = cboWytecCOMPort->currentText();
+    wytec.DebuggerPath = edtWytecDebugger->text();
+    wytec.ProgrammerPath = edtWytecProgrammer->text();
+    wytec.Board = cboWytecBoard->currentText();
+    wytec.MPU = cboMPUtype->currentText();
+    FSettings.SetWytec(wytec);
+    FSettings.SetExtension(edtExtension->text());
+  });
   // A port that went away (a hang-up, the board tools) opens again, as choosing it would.
   if (FSettings.TerminalEnabled() && !FTerminal.ComPortIsOpen()) {
     QString why;

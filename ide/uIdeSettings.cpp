@@ -3,10 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <array>
-#include <utility>
 
 #include "IniFile.h"
+#include "uComPortWords.h"
 #include "uMessages.h"
 
 namespace Norbex {
@@ -14,7 +13,6 @@ namespace Norbex {
 namespace {
 using SystemDialogs::TButtons;
 using SystemDialogs::TIcon;
-using C = TComPortSettings;
 
 // A key of norbex.ini, its type and what it reads as when it is missing.
 template <class T>
@@ -92,55 +90,6 @@ const TKey<QString> kCurrentBuildDir{kCurrentFile, "CurrentBuildDir", {}};
 TKey<QString> LogDirKey() { return {"Options", "LogDir", QDir::homePath() + '/'}; }
 const TKey<QString> kExtension{"Assembler Extension", "ext", ".asm"};
 
-// One word list of [COM PORT]: the word each value is written as, and the value a word reads
-// as. `Folded` lists compare the text upper-cased.
-template <class T, std::size_t N>
-struct TWords {
-  std::array<std::pair<const char*, T>, N> Items;
-  bool Folded;
-
-  QString Text(T value) const {
-    for (const auto& [word, item] : Items)
-      if (item == value) return QString::fromLatin1(word);
-    return {};
-  }
-  // Sets `value` from the word `text` spells; another text leaves it as it was.
-  bool Find(const QString& text, T& value) const {
-    const QString key = Folded ? text.toUpper() : text;
-    for (const auto& [word, item] : Items)
-      if (key == (Folded ? QString::fromLatin1(word).toUpper() : QString::fromLatin1(word))) {
-        value = item;
-        return true;
-      }
-    return false;
-  }
-};
-
-constexpr TWords<int, 9> kBaudRates{{{{"300", 300},
-                                      {"1200", 1200},
-                                      {"2400", 2400},
-                                      {"4800", 4800},
-                                      {"9600", 9600},
-                                      {"19200", 19200},
-                                      {"38400", 38400},
-                                      {"57600", 57600},
-                                      {"115200", 115200}}},
-                                    false};
-constexpr TWords<C::TStopBits, 3> kStopBits{
-    {{{"1", C::TStopBits::One}, {"1.5", C::TStopBits::OneAndHalf}, {"2", C::TStopBits::Two}}},
-    false};
-constexpr TWords<C::TParity, 5> kParities{{{{"None", C::TParity::None},
-                                            {"Odd", C::TParity::Odd},
-                                            {"Even", C::TParity::Even},
-                                            {"Mark", C::TParity::Mark},
-                                            {"Space", C::TParity::Space}}},
-                                          true};
-constexpr TWords<C::TFlowControl, 4> kFlowControls{{{{"None", C::TFlowControl::None},
-                                                     {"XOnXOff", C::TFlowControl::XOnXOff},
-                                                     {"RtsCts", C::TFlowControl::RtsCts},
-                                                     {"DtrDsr", C::TFlowControl::DtrDsr}}},
-                                                   true};
-
 QString FirstRunPath(const QString& exeFolder, const QString& fileName) {
   return QFileInfo(exeFolder + fileName).isFile() ? exeFolder + fileName : fileName;
 }
@@ -200,19 +149,21 @@ void TIdeSettings::Load() {
 }
 
 void TIdeSettings::WriteFirstRunDefaults() {
-  for (const TFamilyKeys& keys : AllFamilies()) {
-    Write(*FIniFile, AssemblerPathKey(keys), FirstRunPath(FExeFolder, keys.AssemblerFile));
-    Write(*FIniFile, HelpPathKey(keys), FirstRunPath(FExeFolder, keys.HelpFile));
-  }
-  const QString debugger = WytecFolder() + "mydebug.sh";
-  if (QFileInfo(debugger).isFile())
-    FWytec = {
-        true, "COM 1", debugger, WytecFolder() + "myprgm.sh", "EVBplus", "1 = 68HC11A0,A1,A8"};
-  else
-    FWytec = {};
-  WriteWytec();
-  Write(*FIniFile, kLastFolder, FExeFolder);
-  SetSelectedFamily("68hc11");
+  WriteTogether([&] {
+    for (const TFamilyKeys& keys : AllFamilies()) {
+      Write(*FIniFile, AssemblerPathKey(keys), FirstRunPath(FExeFolder, keys.AssemblerFile));
+      Write(*FIniFile, HelpPathKey(keys), FirstRunPath(FExeFolder, keys.HelpFile));
+    }
+    const QString debugger = WytecFolder() + "mydebug.sh";
+    if (QFileInfo(debugger).isFile())
+      FWytec = {
+          true, "COM 1", debugger, WytecFolder() + "myprgm.sh", "EVBplus", "1 = 68HC11A0,A1,A8"};
+    else
+      FWytec = {};
+    WriteWytec();
+    Write(*FIniFile, kLastFolder, FExeFolder);
+    SetSelectedFamily("68hc11");
+  });
 }
 
 TWindowSettings TIdeSettings::Window() const {
@@ -233,22 +184,26 @@ QStringList TIdeSettings::RecentFiles() const {
 void TIdeSettings::SaveAtExit(const TWindowSettings& window, const QString& lastFolder,
                               const QStringList& recentFiles) {
   FEnding = true;
-  TIniFile& ini = *FIniFile;
-  Write(ini, kLeft, window.Restored.left());
-  Write(ini, kTop, window.Restored.top());
-  Write(ini, kWidth, window.Restored.width());
-  Write(ini, kHeight, window.Restored.height());
-  Write(ini, kPageControlHeight, window.PageControlHeight);
-  Write(ini, kMaximized, window.Maximized ? 1 : 0);
-  Write(ini, kLastFolder, lastFolder);
-  for (int n = 1; n <= kRecentFileCount; ++n) {
-    const TKey<QString> key = RecentFileKey(n);
-    if (n <= recentFiles.size())
-      Write(ini, key, recentFiles[n - 1]);
-    else
-      ini.DeleteKey(key.Section, key.Name);
-  }
+  WriteTogether([&] {
+    TIniFile& ini = *FIniFile;
+    Write(ini, kLeft, window.Restored.left());
+    Write(ini, kTop, window.Restored.top());
+    Write(ini, kWidth, window.Restored.width());
+    Write(ini, kHeight, window.Restored.height());
+    Write(ini, kPageControlHeight, window.PageControlHeight);
+    Write(ini, kMaximized, window.Maximized ? 1 : 0);
+    Write(ini, kLastFolder, lastFolder);
+    for (int n = 1; n <= kRecentFileCount; ++n) {
+      const TKey<QString> key = RecentFileKey(n);
+      if (n <= recentFiles.size())
+        Write(ini, key, recentFiles[n - 1]);
+      else
+        ini.DeleteKey(key.Section, key.Name);
+    }
+  });
 }
+
+void TIdeSettings::WriteTogether(const std::function<void()>& writes) { FIniFile->Update(writes); }
 
 void TIdeSettings::SetSelectedFamily(const QString& family) {
   Write(*FIniFile, kSelectedFamily, family);
@@ -272,28 +227,34 @@ TFamilySettings TIdeSettings::FamilyWithUsualPaths(const TFamilyKeys& keys) cons
 }
 
 void TIdeSettings::SetFamily(const TFamilyKeys& keys, const TFamilySettings& settings) {
-  Write(*FIniFile, AssemblerPathKey(keys), settings.AssemblerPath);
-  Write(*FIniFile, HelpPathKey(keys), settings.HelpPath);
-  Write(*FIniFile, CommandLineKey(keys), settings.CommandLine);
-  Write(*FIniFile, BatchFileKey(keys), settings.BatchFile);
+  WriteTogether([&] {
+    Write(*FIniFile, AssemblerPathKey(keys), settings.AssemblerPath);
+    Write(*FIniFile, HelpPathKey(keys), settings.HelpPath);
+    Write(*FIniFile, CommandLineKey(keys), settings.CommandLine);
+    Write(*FIniFile, BatchFileKey(keys), settings.BatchFile);
+  });
 }
 
 void TIdeSettings::SetCurrentFile(const QString& folder, const QString& name,
                                   const QString& nameNoExt) {
-  Write(*FIniFile, kCurrentFullPathName, (folder.endsWith('/') ? folder : folder + '/') + name);
-  Write(*FIniFile, kCurrentFilename, name);
-  Write(*FIniFile, kCurrentFilenameNoExt, nameNoExt);
-  Write(*FIniFile, kCurrentBuildDir, folder);
+  WriteTogether([&] {
+    Write(*FIniFile, kCurrentFullPathName, (folder.endsWith('/') ? folder : folder + '/') + name);
+    Write(*FIniFile, kCurrentFilename, name);
+    Write(*FIniFile, kCurrentFilenameNoExt, nameNoExt);
+    Write(*FIniFile, kCurrentBuildDir, folder);
+  });
 }
 
 void TIdeSettings::WriteWytec() {
-  TIniFile& ini = *FIniFile;
-  Write(ini, kWytecEnabled, FWytec.Enabled);
-  Write(ini, kWytecComPort, FWytec.ComPort);
-  Write(ini, kWytecDebugger, FWytec.DebuggerPath);
-  Write(ini, kWytecProgrammer, FWytec.ProgrammerPath);
-  Write(ini, kWytecBoard, FWytec.Board);
-  Write(ini, kWytecMPU, FWytec.MPU);
+  WriteTogether([&] {
+    TIniFile& ini = *FIniFile;
+    Write(ini, kWytecEnabled, FWytec.Enabled);
+    Write(ini, kWytecComPort, FWytec.ComPort);
+    Write(ini, kWytecDebugger, FWytec.DebuggerPath);
+    Write(ini, kWytecProgrammer, FWytec.ProgrammerPath);
+    Write(ini, kWytecBoard, FWytec.Board);
+    Write(ini, kWytecMPU, FWytec.MPU);
+  });
 }
 
 void TIdeSettings::SetWytec(const TWytecSettings& settings) {
@@ -329,31 +290,35 @@ void TIdeSettings::SetComNumber(int number) { Write(*FIniFile, kComNumber, numbe
 void TIdeSettings::ReadComPortSettings(TComPortSettings& port) const {
   const TIniFile& ini = *FIniFile;
   port.BaudRate = 9600;
-  kBaudRates.Find(Read(ini, kBaudRate), port.BaudRate);
+  kBaudRateWords.Find(Read(ini, kBaudRate), port.BaudRate);
   if (const int bits = Read(ini, kDatabits); bits >= 4 && bits <= 8) port.DataBits = bits;
-  kStopBits.Find(Read(ini, kStopbits), port.StopBits);
-  kParities.Find(Read(ini, kParity), port.Parity);
-  kFlowControls.Find(Read(ini, kFlowControl), port.FlowControl);
+  kStopBitWords.Find(Read(ini, kStopbits), port.StopBits);
+  kParityWords.Find(Read(ini, kParity), port.Parity);
+  kFlowControlWords.Find(Read(ini, kFlowControl), port.FlowControl);
 }
 
 void TIdeSettings::SaveComPort(int number, const TComPortSettings& port) {
-  TIniFile& ini = *FIniFile;
-  Write(ini, kBaudRate, kBaudRates.Text(port.BaudRate));
-  Write(ini, kComNumber, number);
-  Write(ini, kDatabits, port.DataBits);
-  Write(ini, kStopbits, kStopBits.Text(port.StopBits));
-  Write(ini, kParity, kParities.Text(port.Parity));
-  Write(ini, kFlowControl, kFlowControls.Text(port.FlowControl));
+  WriteTogether([&] {
+    TIniFile& ini = *FIniFile;
+    Write(ini, kBaudRate, kBaudRateWords.Text(port.BaudRate));
+    Write(ini, kComNumber, number);
+    Write(ini, kDatabits, port.DataBits);
+    Write(ini, kStopbits, kStopBitWords.Text(port.StopBits));
+    Write(ini, kParity, kParityWords.Text(port.Parity));
+    Write(ini, kFlowControl, kFlowControlWords.Text(port.FlowControl));
+  });
 }
 
 void TIdeSettings::ResetComPort() {
-  TIniFile& ini = *FIniFile;
-  Write(ini, kComNumber, kComNumber.Default);
-  Write(ini, kBaudRate, kBaudRate.Default);
-  Write(ini, kDatabits, kDatabits.Default);
-  Write(ini, kStopbits, kStopbits.Default);
-  Write(ini, kParity, kParity.Default);
-  Write(ini, kFlowControl, kFlowControl.Default);
+  WriteTogether([&] {
+    TIniFile& ini = *FIniFile;
+    Write(ini, kComNumber, kComNumber.Default);
+    Write(ini, kBaudRate, kBaudRate.Default);
+    Write(ini, kDatabits, kDatabits.Default);
+    Write(ini, kStopbits, kStopbits.Default);
+    Write(ini, kParity, kParity.Default);
+    Write(ini, kFlowControl, kFlowControl.Default);
+  });
 }
 
 QString TIdeSettings::PortPath(int number) const { return Read(*FIniFile, PortPathKey(number)); }

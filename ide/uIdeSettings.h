@@ -2,6 +2,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "AfComPort.h"
@@ -69,6 +70,10 @@ class TIdeSettings {
   TWindowSettings Window() const;
   QString LastFolder() const;
   QStringList RecentFiles() const;
+  // The writes `writes` makes through these calls reach the file as one replacement of it, as
+  // every call here that writes several keys does.
+  void WriteTogether(const std::function<void()>& writes);
+
   // What the main window keeps from one run to the next, written as Norbex ends.
   void SaveAtExit(const TWindowSettings& window, const QString& lastFolder,
                   const QStringList& recentFiles);

@@ -22,6 +22,7 @@
 #include "Windows1252.h"
 #include "uAssemblerRun.h"
 #include "uIdeSettings.h"
+#include "uPartNames.h"
 
 namespace Norbex {
 
@@ -68,7 +69,7 @@ TTerminalPage::TTerminalPage(QWidget& window, QTabWidget& pages, TIdeSettings& s
   TerminalPastePopItem = TerminalPopup->addAction(QStringLiteral("Paste"));
   TerminalLogOnPopItem = TerminalPopup->addAction(QStringLiteral("Log to File"));
   TerminalLogOffPopItem = TerminalPopup->addAction(QStringLiteral("Stop Logging"));
-  const std::pair<QObject*, const char*> parts[] = {
+  NameParts({
       {tsTerminal, "tsTerminal"},
       {AfComPort1, "AfComPort1"},
       {AfDataDispatcher1, "AfDataDispatcher1"},
@@ -79,8 +80,7 @@ TTerminalPage::TTerminalPage(QWidget& window, QTabWidget& pages, TIdeSettings& s
       {TerminalPastePopItem, "TerminalPastePopItem"},
       {TerminalLogOnPopItem, "TerminalLogOnPopItem"},
       {TerminalLogOffPopItem, "TerminalLogOffPopItem"},
-  };
-  for (const auto& [part, name] : parts) part->setObjectName(QLatin1String(name));
+  });
 
   auto on = [this](QAction* item, void (TTerminalPage::*handler)()) {
     connect(item, &QAction::triggered, this,

@@ -49,7 +49,7 @@ void TIniFile::SetWriteFailureHandler(std::function<void(const QString& message)
 }
 
 void TIniFile::Refresh() const {
-  if (FFileName.isEmpty() || FInMemory) return;
+  if (FFileName.isEmpty() || FInMemory || FUpdating) return;
   const QFileInfo info(FFileName);
   if (!info.exists()) {
     FLines = {};
@@ -192,7 +192,40 @@ void TIniFile::DeleteKey(const QString& section, const QString& key) {
   Store(lines);
 }
 
+void TIniFile::Update(const std::function<void()>& writes) {
+  if (FUpdating) {
+    writes();
+    return;
+  }
+  Refresh();
+  const TTextLines before = FLines;
+  FUpdating = true;
+  FUpdated = false;
+  try {
+    writes();
+  } catch (...) {
+    FUpdating = false;
+    FLines = before;
+    throw;
+  }
+  FUpdating = false;
+  if (!FUpdated) return;
+  const TTextLines lines = FLines;
+  // A commit that throws leaves the reads at what the file still holds.
+  FLines = before;
+  Commit(lines);
+}
+
 void TIniFile::Store(const TTextLines& lines) {
+  if (FUpdating) {
+    FLines = lines;
+    FUpdated = true;
+    return;
+  }
+  Commit(lines);
+}
+
+void TIniFile::Commit(const TTextLines& lines) {
   if (FFileName.isEmpty() || FInMemory) {
     FLines = lines;
     return;

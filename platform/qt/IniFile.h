@@ -16,7 +16,8 @@ class EIniFileException : public std::runtime_error {
 // The profile format of the class library's ini files: "[Section]" lines followed by
 // "Key=Value" lines. Section and key names are kept as first written and looked up
 // ignoring case; integers are decimal (a "0x" or "$" prefix reads as hexadecimal) and
-// booleans "1"/"0". Every write goes straight to the file, replacing it atomically; lines
+// booleans "1"/"0". Every write goes straight to the file, replacing it atomically (the
+// writes of one Update together); lines
 // the write does not change stay byte for byte, in the file's code page and line ends
 // (TTextLines). With an empty file name the profile lives in memory only.
 class TIniFile {
@@ -47,6 +48,11 @@ class TIniFile {
   void WriteInteger(const QString& section, const QString& key, int value);
   void WriteBool(const QString& section, const QString& key, bool value);
   void DeleteKey(const QString& section, const QString& key);
+  // The writes `writes` makes replace the file once, as one: a program killed meanwhile leaves
+  // none of them, and a failure is told (or thrown) once. Until then reads see them and the
+  // file is not read again. When `writes` throws, none of them is kept. An Update inside
+  // another joins it.
+  void Update(const std::function<void()>& writes);
 
   // The class library's integer reading: decimal, or hexadecimal after "0x" or "$".
   static bool ParseInteger(const QString& text, int& value);
@@ -54,6 +60,7 @@ class TIniFile {
  private:
   void Refresh() const;
   void Store(const TTextLines& lines);
+  void Commit(const TTextLines& lines);
   int FindSection(const QString& section) const;
   int FindKey(int sectionLine, const QString& key) const;
   int SectionEnd(int sectionLine) const;
@@ -64,6 +71,8 @@ class TIniFile {
   mutable qint64 FSize = -1;
   mutable bool FUnreadable = false;
   bool FInMemory = false;
+  bool FUpdating = false;
+  bool FUpdated = false;
   std::function<void(const QString& message)> FWriteFailed;
 };
 

@@ -236,5 +236,13 @@ TEST_F(AssembleTest, UntitledSourceAssemblesTheChosenFile) {
   EXPECT_EQ(Form->CurrentFile(), Source);
   EXPECT_EQ(Form->windowTitle(), "Norbex - <no filename>");
   EXPECT_TRUE(Messages().contains("file=prog.asm"));
+  // The new text is still unchanged: the next run asks nothing and takes the same file.
+  Dialogs.Messages.clear();
+  Dialogs.Files.clear();
+  Part<QPlainTextEdit>(*Form, "RichEdit1")->clear();
+  Part<QAction>(*Form, "actAssemble")->trigger();
+  EXPECT_EQ(Dialogs.Texts(), QStringList{});
+  EXPECT_TRUE(Dialogs.Files.empty());
+  EXPECT_TRUE(Messages().contains("file=prog.asm"));
 }
 }  // namespace

@@ -51,10 +51,11 @@ class DownloadTest : public TIdeTest {
     QApplication::setActiveWindow(Form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
   }
-  // The source in the focused editor, changed, and the dialogs' records emptied.
-  void StartWithAChangedSource(const char* exitCode = "0") {
+  // The source (or a new text) in the focused editor, changed, and the dialogs' records
+  // emptied.
+  void StartWithAChangedSource(const char* exitCode = "0", bool untitled = false) {
     Configure({}, {}, exitCode);
-    StartShown({Source});
+    StartShown(untitled ? QStringList() : QStringList{Source});
     Control()->setFocus(Qt::MouseFocusReason);
     Control()->setText("        ORG     $C100\n");
     QApplication::processEvents();
@@ -124,10 +125,9 @@ TEST_F(DownloadTest, AFileArrivesWholeWhileTheCommandIsAway) {
 TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
   Configure();
   StartShown();
-  // An untitled text can be saved: every Download asks first, and No goes on.
-  const QString saveFirst = "Do you want to save your changes first?";
+  // A new, unchanged untitled text has nothing to save: nothing is asked.
   Part<QAction>(*Form, "actDownload")->trigger();  // Cancel
-  EXPECT_EQ(Dialogs.Texts(), QStringList{saveFirst});
+  EXPECT_EQ(Dialogs.Texts(), QStringList{});
   ASSERT_EQ(Dialogs.Files.size(), 1u);
   EXPECT_EQ(Dialogs.Files[0].Directory, ".s19") << "no current file";
   EXPECT_FALSE(Form->TerminalPage().Downloading());
@@ -136,9 +136,9 @@ TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
   Dialogs.Messages.clear();
   Dialogs.Choices.push_back(Path("missing.s19"));
   Part<QAction>(*Form, "actDownload")->trigger();
-  ASSERT_EQ(Dialogs.Messages.size(), 2u) << Dialogs.Texts().join('|').toStdString();
+  ASSERT_EQ(Dialogs.Messages.size(), 1u) << Dialogs.Texts().join('|').toStdString();
   EXPECT_TRUE(
-      Dialogs.Messages[1].Text.startsWith("Cannot open file \"" + Path("missing.s19") + "\"."));
+      Dialogs.Messages[0].Text.startsWith("Cannot open file \"" + Path("missing.s19") + "\"."));
   EXPECT_FALSE(Form->TerminalPage().Downloading());
   EXPECT_EQ(Receive(1, 100), QByteArray());
 
@@ -151,9 +151,8 @@ TEST_F(DownloadTest, ProposalCancelAndFilesThatCannotBeSent) {
   Dialogs.Choices.push_back(fifo);
   Part<QAction>(*Form, "actDownload")->trigger();
   EXPECT_FALSE(writer.WaitIsOver()) << "the open waited for a writer";
-  EXPECT_EQ(Dialogs.Texts(),
-            (QStringList{saveFirst, "Cannot open file \"" + fifo +
-                                        "\". It is not a regular file, or it cannot be read."}));
+  EXPECT_EQ(Dialogs.Texts(), QStringList{"Cannot open file \"" + fifo +
+                                         "\". It is not a regular file, or it cannot be read."});
   EXPECT_FALSE(Form->TerminalPage().Downloading());
 
   Part<TAfComPort>(*Form, "AfComPort1")->Close();
@@ -219,14 +218,18 @@ TEST_F(DownloadTest, ACancelledOrFailedSaveAsEndsTheDownload) {
   const struct {
     const char* name;
     QString saveAs;  // the Save As dialog's answer
+    bool untitled;
   } cases[] = {
-      {"cancelled", QString()},
-      {"failed", Path("no-such-folder/prog.asm")},
+      {"cancelled", QString(), false},
+      {"failed", Path("no-such-folder/prog.asm"), false},
+      {"untitled, cancelled", QString(), true},
+      {"untitled, failed", Path("no-such-folder/prog.asm"), true},
   };
   Dialogs.TakeFocus = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    StartWithAChangedSource();
+    const QString file = c.untitled ? QString() : Source;
+    StartWithAChangedSource("0", c.untitled);
     Dialogs.Answers = {TResult::Yes, TResult::Yes};
     Dialogs.Choices = {c.saveAs, Path("prog.s19")};
     Part<QAction>(*Form, "actDownload")->trigger();
@@ -238,12 +241,12 @@ TEST_F(DownloadTest, ACancelledOrFailedSaveAsEndsTheDownload) {
     EXPECT_FALSE(Form->TerminalPage().Downloading());
     EXPECT_EQ(ReadFile(Source), "        ORG     $C000\n");
     // The editor keeps the file it had, and only that file is remembered at exit.
-    EXPECT_EQ(Form->GetEditor()->FilePath(), Source);
+    EXPECT_EQ(Form->GetEditor()->FilePath(), file);
     EXPECT_TRUE(Form->GetEditor()->IsModified());
-    EXPECT_EQ(Form->windowTitle(), "Norbex - " + Source);
+    EXPECT_EQ(Form->windowTitle(), "Norbex - " + (c.untitled ? "<no filename>" : Source));
     Dialogs.Answers = {TResult::No};
     Form.reset();
-    EXPECT_EQ(Ini("MRUFiles", "MRUFile1"), Source);
+    EXPECT_EQ(Ini("MRUFiles", "MRUFile1"), c.untitled ? "<missing>" : Source);
   }
 }
 

@@ -1,6 +1,12 @@
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <set>
 
+#include "ControlByName.h"
 #include "DesktopDocuments.h"
 #include "IdeFixture.h"
 #include "LabelEffect.h"
@@ -77,29 +83,31 @@ TEST_F(HelpTest, TheInstructionWindowShowsAndKeepsItsStayOnTopChoice) {
   THelp6812 window;
   form.SetHelp6812(&window);
   EXPECT_EQ(window.windowTitle(), "6811/6812 Instructions");
-  EXPECT_TRUE(window.cbStayOnTop->isChecked());
+  EXPECT_TRUE(Control<QCheckBox>(window, "cbStayOnTop")->isChecked());
   EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
   Part<QAction>(form, "actHelp6812")->trigger();
   EXPECT_TRUE(window.isVisible());
-  window.cbStayOnTop->click();
+  Control<QCheckBox>(window, "cbStayOnTop")->click();
   EXPECT_TRUE(window.isVisible());
   EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
-  window.BtnHide->click();
+  Control<QPushButton>(window, "BtnHide")->click();
   EXPECT_FALSE(window.isVisible());
   Part<QAction>(form, "actHelp6812")->trigger();
   EXPECT_TRUE(window.isVisible());
   EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_EQ(window.Memo1->toPlainText().split('\n'), THelp6812::InstructionLines());
-  EXPECT_TRUE(window.Memo1->isReadOnly());
+  EXPECT_EQ(Control<QPlainTextEdit>(window, "Memo1")->toPlainText().split('\n'),
+            THelp6812::InstructionLines());
+  EXPECT_TRUE(Control<QPlainTextEdit>(window, "Memo1")->isReadOnly());
 }
 
 TEST(InstructionListTest, LongDescriptionsWrapInsteadOfScrollingSideways) {
   THelp6812 window;
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  EXPECT_EQ(window.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  EXPECT_EQ(window.Memo1->horizontalScrollBar()->maximum(), 0);
-  EXPECT_TRUE(window.Memo1->verticalScrollBar()->isVisible());
+  EXPECT_EQ(Control<QPlainTextEdit>(window, "Memo1")->horizontalScrollBarPolicy(),
+            Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(Control<QPlainTextEdit>(window, "Memo1")->horizontalScrollBar()->maximum(), 0);
+  EXPECT_TRUE(Control<QPlainTextEdit>(window, "Memo1")->verticalScrollBar()->isVisible());
 }
 
 TEST(InstructionListTest, OneLinePerMnemonicWithTheNewOnesMarked) {
@@ -145,11 +153,11 @@ TEST_F(HelpTest, TheAboutBoxIsShownModallyAndFreedAfter) {
     auto& about = dynamic_cast<TAboutBox&>(dialog);
     EXPECT_EQ(about.windowTitle(), "About");
     EXPECT_EQ(about.size(), QSize(430, 433));
-    EXPECT_TRUE(about.OKButton->isDefault());
-    EXPECT_EQ(about.OKButton->text(), "OK");
-    EXPECT_FALSE(about.ProgramIcon->pixmap().isNull());
-    EXPECT_TRUE(about.Memo1->isReadOnly());
-    auto* title = about.Panel1->findChild<TLabelEffect*>();
+    EXPECT_TRUE(Control<QPushButton>(about, "OKButton")->isDefault());
+    EXPECT_EQ(Control<QPushButton>(about, "OKButton")->text(), "OK");
+    EXPECT_FALSE(Control<QLabel>(about, "ProgramIcon")->pixmap().isNull());
+    EXPECT_TRUE(Control<QPlainTextEdit>(about, "Memo1")->isReadOnly());
+    auto* title = Control<QFrame>(about, "Panel1")->findChild<TLabelEffect*>();
     EXPECT_NE(title, nullptr);
     if (title) {
       EXPECT_EQ(title->text(), "Norbex");
@@ -158,7 +166,7 @@ TEST_F(HelpTest, TheAboutBoxIsShownModallyAndFreedAfter) {
       EXPECT_TRUE(title->font().bold());
       EXPECT_EQ(title->GetFontColour(), QColor(0x80, 0x80, 0x80));
     }
-    about.OKButton->click();
+    Control<QPushButton>(about, "OKButton")->click();
     return about.result();
   });
   Part<QAction>(form, "actHelpAbout")->trigger();

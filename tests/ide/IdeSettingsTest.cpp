@@ -5,6 +5,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <string_view>
+
+#include "AtomicFile.h"
 #include "ControlByName.h"
 #include "IdeFixture.h"
 #include "PtyPair.h"
@@ -145,6 +148,43 @@ CurrentBuildDir=<dir>
 [Options]
 LogDir=<dir>/logs/
 )"));
+}
+
+// Counts the replacements of norbex.ini while it lives, by the rename that puts each in place.
+class TIniReplacements {
+ public:
+  TIniReplacements() {
+    Count = 0;
+    SaveCalls().Rename = [](const char* from, const char* to) {
+      if (std::string_view(to).ends_with("/norbex.ini")) ++Count;
+      return ::rename(from, to);
+    };
+  }
+  ~TIniReplacements() { SaveCalls() = {}; }
+  TIniReplacements(const TIniReplacements&) = delete;
+  TIniReplacements& operator=(const TIniReplacements&) = delete;
+  static inline int Count = 0;
+};
+
+// A step that writes several keys replaces the file once, so that a program killed part-way
+// keeps all of that step's changes or none.
+TEST_F(IdeSettingsTest, AStepReplacesTheFileOnce) {
+  WriteFile(Path("a.asm"), "  NOP\n");
+  WriteSettledIni("[MRUFiles]\nMRUFile1=/r/old.asm\n");
+  Start({Path("a.asm")});
+  TIniReplacements replaced;
+  TModalScript modal;
+  modal.Steps.push_back([](QDialog& options) {
+    Control<QPushButton>(options, "OKBtn")->click();
+    return options.result();
+  });
+  Part<QAction>(*Form, "actViewOptions")->trigger();
+  EXPECT_EQ(replaced.Count, 1) << "the options' OK";
+  Form.reset();
+  EXPECT_EQ(replaced.Count, 2) << "the exit";
+  EXPECT_EQ(Ini("MRUFiles", "MRUFile1"), Path("a.asm"));
+  EXPECT_EQ(Ini("MRUFiles", "MRUFile2"), "/r/old.asm");
+  EXPECT_EQ(Ini("Main", "Width"), "760");
 }
 
 TEST_F(IdeSettingsTest, AFirstRunWritesItsDefaultsInTheirOrder) {

@@ -10,6 +10,7 @@
 #include "Assertion.h"
 #include "FileSizeLimit.h"
 #include "IdeFixture.h"
+#include "PtyPair.h"
 #include "ToolBarImages.h"
 #include "WithoutFileRights.h"
 
@@ -218,16 +219,29 @@ TEST_F(MainFormTest, PortSettingsReadAsTheyWereWritten) {
 
 TEST_F(MainFormTest, BoardToolsOnTheTerminalPortTurnTheTerminalOff) {
   WriteFile(Path("mydebug.sh"), "");
-  for (const char* number : {"1", "3"}) {
+  TPtyPair pty;
+  const QByteArray device(pty.Path.c_str());
+  const struct {
+    const char* number;
+    bool conflict;
+  } cases[] = {
+      {"COM Number=1\n", true},
+      {"COM Number=3\n", false},
+      // A missing number is no port for the conflict, though the terminal then opens COM1.
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
     Dialogs.Messages.clear();
     WriteSettledIni(QByteArray("[Wytec]\nEnabled=1\nCOM Port=COM 1\nDebuggerPath=") +
-                    Path("mydebug.sh").toUtf8() +
-                    "\n[COM PORT]\nEnableCOMPort=1\nCOM Number=" + number + "\n");
+                    Path("mydebug.sh").toUtf8() + "\n[COM PORT]\nEnableCOMPort=1\n" + c.number +
+                    "[Ports]\nCOM1=" + device + "\nCOM3=" + device + "\n");
     Start();
     const bool warned =
         Dialogs.Texts().contains("Disabling Terminal Window to allow Wytec tools to work");
-    EXPECT_EQ(warned, QString(number) == "1");
-    EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), QString(number) == "1" ? "0" : "1");
+    EXPECT_EQ(warned, c.conflict);
+    EXPECT_EQ(Form->Settings().TerminalEnabled(), !c.conflict);
+    EXPECT_EQ(Ini("COM PORT", "EnableCOMPort"), c.conflict ? "0" : "1");
     EXPECT_TRUE(Form->Settings().Wytec().Enabled);
     Form.reset();
   }

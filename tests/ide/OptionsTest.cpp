@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QRadioButton>
 #include <QScreen>
@@ -162,14 +163,16 @@ TEST_F(OptionsTest, OkStoresThePortSettingsAndOtherRatesComeBackAs9600) {
     ASSERT_TRUE(Form->TerminalPage().ComPortIsOpen());
     TModalScript modal;
     modal.Steps = {[&](QDialog& dialog) {
-      auto& settings = dynamic_cast<TComPortSettingsDlg&>(dialog);
-      settings.cboBaudRate->setCurrentIndex(settings.cboBaudRate->findData(c.rate));
-      settings.cboParity->setCurrentIndex(2);
-      settings.cboDataBits->setCurrentIndex(2);
-      settings.cboStopBits->setCurrentIndex(
-          settings.cboStopBits->findData(int(TComPortSettings::TStopBits::Two)));
-      settings.cboFlowControl->setCurrentIndex(
-          settings.cboFlowControl->findData(int(TComPortSettings::TFlowControl::RtsCts)));
+      EXPECT_NE(dynamic_cast<TComPortSettingsDlg*>(&dialog), nullptr);
+      const auto choose = [&](const char* name, const QString& text) {
+        auto* box = Control<QComboBox>(dialog, name);
+        box->setCurrentIndex(box->findText(text));
+      };
+      choose("cboBaudRate", QString::number(c.rate));
+      choose("cboParity", "Even");
+      choose("cboDataBits", "7");
+      choose("cboStopBits", "2");
+      choose("cboFlowControl", "Hardware (RTS/CTS)");
       return int(QDialog::Accepted);
     }};
     Click("BtnCOM");
@@ -192,6 +195,29 @@ TEST_F(OptionsTest, OkStoresThePortSettingsAndOtherRatesComeBackAs9600) {
     EXPECT_EQ(Part<TAfComPort>(*Form, "AfComPort1")->GetSettings().BaudRate, c.readBack);
     Form.reset();
   }
+}
+
+// The port dialog offers what a Linux port can be set to, parity and stop bits in the
+// settings file's words; a setting it cannot show comes back as it was given.
+TEST(ComPortSettingsDlgTest, OffersWhatLinuxCanSetAndKeepsTheRest) {
+  using C = TComPortSettings;
+  const C given{600, 6, C::TStopBits::OneAndHalf, C::TParity::Mark, C::TFlowControl::DtrDsr};
+  TComPortSettingsDlg dialog(nullptr, given, 3);
+  EXPECT_EQ(dialog.windowTitle(), "COM3 Properties");
+  const auto items = [&](const char* name) {
+    QStringList texts;
+    const auto* box = Control<QComboBox>(dialog, name);
+    for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+    return texts;
+  };
+  EXPECT_EQ(items("cboParity"), (QStringList{"None", "Odd", "Even", "Mark", "Space"}));
+  EXPECT_EQ(items("cboStopBits"), (QStringList{"1", "2"}));
+  EXPECT_EQ(items("cboFlowControl"), (QStringList{"None", "Xon / Xoff", "Hardware (RTS/CTS)"}));
+  EXPECT_EQ(Control<QComboBox>(dialog, "cboParity")->currentText(), "Mark");
+  EXPECT_EQ(Control<QComboBox>(dialog, "cboBaudRate")->currentText(), "600");
+  EXPECT_EQ(dialog.Settings(), given);
+  Control<QComboBox>(dialog, "cboStopBits")->setCurrentIndex(1);
+  EXPECT_EQ(dialog.Settings().StopBits, C::TStopBits::Two);
 }
 
 TEST_F(OptionsTest, OkWritesTheFieldsAndCancelDoesNot) {

@@ -1,5 +1,8 @@
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
+#include "ControlByName.h"
 #include "FileSizeLimit.h"
 #include "IdeFixture.h"
 #include "LateFifoWriter.h"
@@ -51,6 +54,7 @@ class WytecTest : public TIdeTest {
     Part<QAction>(*Form, "actWytecTools")->trigger();
     EXPECT_EQ(modal.Shown, 1);
   }
+  static QLineEdit* Field(TfrmWytec& tools) { return Control<QLineEdit>(tools, "edtDownload"); }
   bool Started(int waitMs) {
     return QTest::qWaitFor([&] { return QFile::exists(Path("started")); }, waitMs);
   }
@@ -77,9 +81,9 @@ TEST_F(WytecTest, DebuggerWritesTheHandOffFileClosesThePortAndStartsTheScript) {
   WriteFile(S19, "S9030000FC\n");
   bool open = false;
   OpenTools([&](TfrmWytec& tools) {
-    EXPECT_EQ(tools.edtDownload->text(), S19);
+    EXPECT_EQ(Field(tools)->text(), S19);
     tools.show();
-    tools.BtnDebug->click();
+    Control<QPushButton>(tools, "BtnDebug")->click();
     open = tools.isVisible();
     tools.hide();
   });
@@ -97,16 +101,16 @@ TEST_F(WytecTest, WithoutASourceTheLastHandOffFileIsProposed) {
   WriteFile(S19, "");
   StartWith("<select one>");
   OpenTools([&](TfrmWytec& tools) {
-    EXPECT_EQ(tools.edtDownload->text(), "");
-    tools.edtDownload->setText(S19);
-    tools.BtnSelectFile->click();
+    EXPECT_EQ(Field(tools)->text(), "");
+    Field(tools)->setText(S19);
+    Control<QPushButton>(tools, "BtnSelectFile")->click();
   });
   // A port text other than "COM 1" or "COM 2" gives an empty third line.
   EXPECT_EQ(ReadFile(HandOff),
             (Path("work") + "/\r\nblink\r\n\r\n1 = 68HC11A0,A1,A8\r\nEVBplus\r\n").toUtf8());
-  OpenTools([&](TfrmWytec& tools) { EXPECT_EQ(tools.edtDownload->text(), S19); });
+  OpenTools([&](TfrmWytec& tools) { EXPECT_EQ(Field(tools)->text(), S19); });
   QFile::remove(S19);
-  OpenTools([&](TfrmWytec& tools) { EXPECT_EQ(tools.edtDownload->text(), ""); });
+  OpenTools([&](TfrmWytec& tools) { EXPECT_EQ(Field(tools)->text(), ""); });
 }
 
 TEST_F(WytecTest, AHandOffFileThatIsAFifoIsNotWaitedFor) {
@@ -114,13 +118,13 @@ TEST_F(WytecTest, AHandOffFileThatIsAFifoIsNotWaitedFor) {
   StartWith();
   TLateFifoWriter fifo(HandOff.toStdString(), (Path("work") + "/\r\nblink\r\n").toStdString());
   ASSERT_TRUE(fifo.Made);
-  OpenTools([&](TfrmWytec& tools) { EXPECT_EQ(tools.edtDownload->text(), ""); });
+  OpenTools([&](TfrmWytec& tools) { EXPECT_EQ(Field(tools)->text(), ""); });
   EXPECT_FALSE(fifo.WaitIsOver()) << "the open waited for a writer";
 }
 
 TEST_F(WytecTest, MissingFilesStartNothing) {
   StartWith("COM 1", {Source});
-  OpenTools([&](TfrmWytec& tools) { tools.BtnDebug->click(); });
+  OpenTools([&](TfrmWytec& tools) { Control<QPushButton>(tools, "BtnDebug")->click(); });
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Can not find file: " + S19});
   EXPECT_FALSE(QFile::exists(HandOff));
   EXPECT_TRUE(Form->TerminalPage().ComPortIsOpen());
@@ -131,7 +135,7 @@ TEST_F(WytecTest, MissingFilesStartNothing) {
   bool closed = false;
   OpenTools([&](TfrmWytec& tools) {
     tools.show();
-    tools.BtnProgrammer->click();
+    Control<QPushButton>(tools, "BtnProgrammer")->click();
     closed = !tools.isVisible();
   });
   EXPECT_EQ(Dialogs.Texts(), QStringList{"Can not find programmer file: " + Programmer +
@@ -174,7 +178,7 @@ TEST_F(WytecTest, AHandOffFileThatCanNotBeWrittenStopsTheTool) {
     Dialogs.Messages.clear();
     OpenTools([&](TfrmWytec& tools) {
       TFileSizeLimit full(c.room);
-      tools.BtnDebug->click();
+      Control<QPushButton>(tools, "BtnDebug")->click();
     });
     ASSERT_EQ(Dialogs.Texts().size(), 1);
     EXPECT_TRUE(Dialogs.Texts()[0].startsWith("Can not write " + HandOff))
@@ -190,8 +194,8 @@ TEST_F(WytecTest, ANameWithALineBreakNeverReachesTheHandOffFile) {
   const QString odd = Path("work/two\nlines.s19");
   WriteFile(odd, "");
   OpenTools([&](TfrmWytec& tools) {
-    tools.edtDownload->setText(odd);
-    tools.BtnDebug->click();
+    Field(tools)->setText(odd);
+    Control<QPushButton>(tools, "BtnDebug")->click();
   });
   ASSERT_EQ(Dialogs.Texts().size(), 1);
   EXPECT_TRUE(Dialogs.Texts()[0].startsWith("A line break can not be passed to the Wytec tools"));

@@ -171,6 +171,40 @@ TEST(IniFileTest, AFullDiskGivesItsReasonOrGoesOnInMemory) {
   EXPECT_EQ(ReadBytes(path), "[Main]\nLeft=1\n");
 }
 
+// The writes of one Update replace the file once, and reads see them at once; when the
+// writes throw or the file cannot take them, none of them is kept.
+TEST(IniFileTest, AnUpdateLandsWholeOrNotAtAll) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("n.ini");
+  Write(path, "[Main]\nLeft=1\n");
+  TIniFile ini(path);
+  ini.Update([&] {
+    ini.WriteString("Main", "Top", "3");
+    ini.Update([&] { ini.DeleteKey("Main", "Left"); });
+    EXPECT_EQ(ini.ReadInteger("Main", "Top", 0), 3);
+    EXPECT_FALSE(ini.ValueExists("Main", "Left"));
+    EXPECT_EQ(ReadBytes(path), "[Main]\nLeft=1\n");
+  });
+  EXPECT_EQ(ReadBytes(path), "[Main]\nTop=3\n");
+
+  const auto twoWrites = [&] {
+    ini.WriteString("Main", "Left", "4");
+    ini.WriteString("Other", "Width", "5");
+  };
+  EXPECT_THROW(ini.Update([&] {
+    twoWrites();
+    throw std::runtime_error("stopped");
+  }),
+               std::runtime_error);
+  {
+    TFileSizeLimit full(4);
+    EXPECT_THROW(ini.Update(twoWrites), EIniFileException);
+  }
+  EXPECT_FALSE(ini.ValueExists("Main", "Left"));
+  EXPECT_FALSE(ini.SectionExists("Other"));
+  EXPECT_EQ(ReadBytes(path), "[Main]\nTop=3\n");
+}
+
 TEST(IniFileTest, SeesChangesMadeByOthers) {
   QTemporaryDir dir;
   const QString path = dir.filePath("n.ini");
