@@ -28,9 +28,11 @@ struct TEntry {
   bool Backwards = false;
 };
 
-// Keys as the user types them, to whatever has the keyboard.
+// Keys as the user types them, to whatever has the keyboard: a capital letter with Shift.
 void Type(const QString& keys) {
-  for (const QChar key : keys) QTest::keyClicks(QApplication::focusWidget(), QString(key));
+  for (const QChar key : keys)
+    QTest::keyClick(QApplication::focusWidget(), key.toLatin1(),
+                    key.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
 }
 
 // Shows the dialog for real and types `keys` once it has the keyboard; a dialog the keys
@@ -302,6 +304,25 @@ TEST_F(SearchTest, FindNextGoesForwardAndFindPreviousBackwardFromTheCaret) {
   EXPECT_TRUE(Beeps.Types.empty());
 }
 
+// Each repeat steps on from the occurrence selected, whichever way the last one went.
+TEST_F(SearchTest, FindNextAndFindPreviousStepFromTheSelectedOccurrence) {
+  SetText("ab ab ab ab");
+  Find({.Search = "ab"});
+  const struct {
+    bool backwards;
+    int column;  // where the occurrence found begins
+  } steps[] = {{false, 4}, {false, 7}, {true, 4}, {true, 1}, {false, 4}, {true, 1}};
+  for (const auto& step : steps) {
+    if (step.backwards)
+      Impl().PerformFindPrev();
+    else
+      Impl().PerformFindNext();
+    EXPECT_EQ(Selection(), std::make_pair(QPoint(step.column, 1), QPoint(step.column + 2, 1)))
+        << (step.backwards ? "previous to " : "next to ") << step.column;
+  }
+  EXPECT_TRUE(Beeps.Types.empty());
+}
+
 TEST_F(SearchTest, NothingFoundBeepsAndCollapsesTheSelection) {
   SetText("ab cd ab");
   Find({.Search = "cd"});
@@ -362,6 +383,7 @@ TEST_F(SearchTest, TheConfirmationAnswersPlainLettersAndEscape) {
   } cases[] = {
       {"yna", "aa1 a2 aa3 aa4"},
       {"nY\x1b", "a1 aa2 a3 a4"},
+      {"NA", "a1 aa2 aa3 aa4"},
   };
   for (const auto& c : cases) {
     SetText("a1 a2 a3 a4");
