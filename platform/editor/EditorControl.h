@@ -51,9 +51,9 @@ class ECodePageLacks : public EFileError {
 // "U+20AC": a character's code as people look it up.
 QString CharacterCode(char32_t character);
 
-// How a file's characters are stored. Sources are Windows-1252, as the board's terminal and the
-// lab's Windows editors speak; only a file read in UTF-8 (one that holds UTF-8 sequences) stays
-// UTF-8.
+// How a file's characters are stored. Sources are Windows-1252, which the board's terminal and
+// the lab's Windows editors speak; only a file read as UTF-8 (one that holds UTF-8 sequences)
+// stays UTF-8.
 enum class TFileEncoding { Utf8, Windows1252 };
 
 // The source editor control: Scintilla with the behaviour the IDE relies on of its
