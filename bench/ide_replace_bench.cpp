@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   const auto editor = EditorSlots().EditorFactory->NewEmbedded(host);
   window.show();
   auto* form = host->findChild<TEditorForm*>();
-  auto* control = form->SynEditor;
+  auto* control = form->findChild<TEditorControl*>(QStringLiteral("SynEditor"));
 
   QString text;
   const int every = lines / occurrences;

@@ -42,6 +42,15 @@ TConfirmReplaceDialog::TConfirmReplaceDialog(QWidget* owner) : QDialog(owner) {
       {btnReplace, mrYes}, {btnSkip, mrNo}, {btnCancel, mrCancel}, {btnReplaceAll, mrYesToAll}};
   for (const auto& [button, result] : results)
     connect(button, &QPushButton::clicked, this, [this, result = result] { done(result); });
+  const std::pair<QObject*, const char*> controls[] = {
+      {lblConfirmation, "lblConfirmation"},
+      {Image1, "Image1"},
+      {btnReplace, "btnReplace"},
+      {btnSkip, "btnSkip"},
+      {btnCancel, "btnCancel"},
+      {btnReplaceAll, "btnReplaceAll"},
+  };
+  for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
 }
 
 void TConfirmReplaceDialog::PrepareShow(const QRect& editorRect, int X, int Y1, int Y2,

@@ -5,7 +5,8 @@
 
 namespace Norbex {
 
-// "Confirm replace": asks about one occurrence during a replace run.
+// "Confirm replace": asks about one occurrence during a replace run. Its controls are named
+// after their members.
 class TConfirmReplaceDialog : public QDialog {
   Q_OBJECT
  public:
@@ -13,13 +14,6 @@ class TConfirmReplaceDialog : public QDialog {
   enum TResult { mrCancel = 2, mrYes = 6, mrNo = 7, mrYesToAll = 10 };
 
   explicit TConfirmReplaceDialog(QWidget* owner);
-
-  QLabel* lblConfirmation;
-  QLabel* Image1;
-  QPushButton* btnReplace;
-  QPushButton* btnSkip;
-  QPushButton* btnCancel;
-  QPushButton* btnReplaceAll;
 
   // Places the dialog beside the occurrence at (X, Y1..Y2) within `editorRect`, all in
   // screen coordinates, clear of the occurrence's line.
@@ -36,6 +30,13 @@ class TConfirmReplaceDialog : public QDialog {
   QMargins FrameMargins() const;
   // Sets the bounds for the last occurrence asked about, with the frame now believed.
   void Place();
+
+  QLabel* lblConfirmation;
+  QLabel* Image1;
+  QPushButton* btnReplace;
+  QPushButton* btnSkip;
+  QPushButton* btnCancel;
+  QPushButton* btnReplaceAll;
 
   QRect FEditorRect;
   int FX = 0, FY1 = 0, FY2 = 0;

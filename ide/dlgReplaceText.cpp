@@ -7,11 +7,9 @@ TTextReplaceDialog::TTextReplaceDialog(QWidget* owner) : TTextSearchDialog(owner
   lblReplaceText = new QLabel(QStringLiteral("&Replace with:"));
   cbReplaceText = NewHistoryCombo();
   lblReplaceText->setBuddy(cbReplaceText);
-  FTextRows->addWidget(lblReplaceText, 1, 0);
-  FTextRows->addWidget(cbReplaceText, 1, 1);
-  // The tab order follows the rows.
-  setTabOrder(cbSearchText, cbReplaceText);
-  setTabOrder(cbReplaceText, cbSearchCaseSensitive);
+  lblReplaceText->setObjectName(QStringLiteral("lblReplaceText"));
+  cbReplaceText->setObjectName(QStringLiteral("cbReplaceText"));
+  AddTextRow(lblReplaceText, cbReplaceText);
   resize(332, 210);
 }
 

@@ -4,13 +4,11 @@
 namespace Norbex {
 
 // "Replace text": the search dialog with the replacement below the search text.
+// Its own controls are named after their members too.
 class TTextReplaceDialog : public TTextSearchDialog {
   Q_OBJECT
  public:
   explicit TTextReplaceDialog(QWidget* owner);
-
-  QLabel* lblReplaceText;
-  QComboBox* cbReplaceText;
 
   QString GetReplaceText() const { return cbReplaceText->currentText(); }
   void SetReplaceText(const QString& value) { cbReplaceText->setEditText(value); }
@@ -19,6 +17,10 @@ class TTextReplaceDialog : public TTextSearchDialog {
 
  protected:
   void FormCloseQuery() override;
+
+ private:
+  QLabel* lblReplaceText;
+  QComboBox* cbReplaceText;
 };
 
 }  // namespace Norbex

@@ -100,6 +100,36 @@ TTextSearchDialog::TTextSearchDialog(QWidget* owner) : QDialog(owner) {
 
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  NameControls();
+}
+
+void TTextSearchDialog::NameControls() {
+  const std::pair<QObject*, const char*> controls[] = {
+      {lblSearchText, "lblSearchText"},
+      {cbSearchText, "cbSearchText"},
+      {gbSearchOptions, "gbSearchOptions"},
+      {cbSearchCaseSensitive, "cbSearchCaseSensitive"},
+      {cbSearchWholeWords, "cbSearchWholeWords"},
+      {cbSearchFromCursor, "cbSearchFromCursor"},
+      {cbSearchSelectedOnly, "cbSearchSelectedOnly"},
+      {rgSearchDirection, "rgSearchDirection"},
+      {btnOK, "btnOK"},
+      {btnCancel, "btnCancel"},
+  };
+  for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
+  for (QAbstractButton* item : rgSearchDirectionItems->buttons())
+    item->setObjectName(
+        QStringLiteral("rgSearchDirection%1").arg(rgSearchDirectionItems->id(item)));
+}
+
+void TTextSearchDialog::AddTextRow(QLabel* label, QComboBox* box) {
+  const int row = FTextRows->rowCount();
+  FTextRows->addWidget(label, row, 0);
+  FTextRows->addWidget(box, row, 1);
+  // The tab order follows the rows.
+  QWidget* above = FTextRows->itemAtPosition(row - 1, 1)->widget();
+  setTabOrder(above, box);
+  setTabOrder(box, cbSearchCaseSensitive);
 }
 
 bool TTextSearchDialog::GetSearchBackwards() const {

@@ -21,22 +21,12 @@ void MoveTextToTop(QComboBox& box);
 QComboBox* NewHistoryCombo();
 
 // "Search Text": what to find, the options and the direction.
+// Its controls are named after their members (the direction's items "rgSearchDirection0" and
+// "rgSearchDirection1").
 class TTextSearchDialog : public QDialog {
   Q_OBJECT
  public:
   explicit TTextSearchDialog(QWidget* owner);
-
-  QLabel* lblSearchText;
-  QComboBox* cbSearchText;
-  QGroupBox* gbSearchOptions;
-  QCheckBox* cbSearchCaseSensitive;
-  QCheckBox* cbSearchWholeWords;
-  QCheckBox* cbSearchFromCursor;
-  QCheckBox* cbSearchSelectedOnly;
-  QGroupBox* rgSearchDirection;
-  QButtonGroup* rgSearchDirectionItems;  // item 0 "&Forward", item 1 "&Backward"
-  QPushButton* btnOK;
-  QPushButton* btnCancel;
 
   bool GetSearchBackwards() const;
   void SetSearchBackwards(bool value);
@@ -62,7 +52,24 @@ class TTextSearchDialog : public QDialog {
   void showEvent(QShowEvent* event) override;
   // Runs as the dialog closes; after OK it puts the entered texts at the top of their lists.
   virtual void FormCloseQuery();
-  // The rows of texts above the options; the replace dialog adds its own.
+  // Another row of text below the search text, next in the tab order.
+  void AddTextRow(QLabel* label, QComboBox* box);
+
+ private:
+  void NameControls();
+
+  QLabel* lblSearchText;
+  QComboBox* cbSearchText;
+  QGroupBox* gbSearchOptions;
+  QCheckBox* cbSearchCaseSensitive;
+  QCheckBox* cbSearchWholeWords;
+  QCheckBox* cbSearchFromCursor;
+  QCheckBox* cbSearchSelectedOnly;
+  QGroupBox* rgSearchDirection;
+  QButtonGroup* rgSearchDirectionItems;  // item 0 "&Forward", item 1 "&Backward"
+  QPushButton* btnOK;
+  QPushButton* btnCancel;
+  // The rows of texts above the options.
   QGridLayout* FTextRows;
 };
 

@@ -50,6 +50,7 @@ std::shared_ptr<IEditorFactory> NewEditorFactory() { return std::make_shared<TEd
 TEditorForm::TEditorForm(QWidget* owner) : QWidget(owner), FCommands(CommandsOf(owner)) {
   setWindowTitle(QStringLiteral("Editor"));
   SynEditor = new TEditorControl(this);
+  SynEditor->setObjectName(QStringLiteral("SynEditor"));
   SynEditor->SetTrimTrailingSpaces(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -57,6 +58,7 @@ TEditorForm::TEditorForm(QWidget* owner) : QWidget(owner), FCommands(CommandsOf(
   setFocusProxy(SynEditor);
 
   pmnuEditor = new QMenu(this);
+  pmnuEditor->setObjectName(QStringLiteral("pmnuEditor"));
   if (TCommandsDataModule* m = FCommands) {
     pmnuEditor->addActions({m->actEditUndo, m->actEditRedo});
     pmnuEditor->addSeparator();

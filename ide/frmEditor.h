@@ -27,9 +27,6 @@ class TEditorForm : public QWidget {
   explicit TEditorForm(QWidget* owner);
   ~TEditorForm() override;
 
-  TEditorControl* SynEditor;
-  QMenu* pmnuEditor;
-
   void BringEditorToFront();
   bool AskSaveChanges();
   // Saves a named editor under its name, an unnamed one through the dialog; true when saved.
@@ -59,6 +56,9 @@ class TEditorForm : public QWidget {
                                       int column);
   std::shared_ptr<TEditor> Editor() const;
 
+  // Named after their members.
+  TEditorControl* SynEditor;
+  QMenu* pmnuEditor;
   std::weak_ptr<TEditor> FEditor;
   EditorKind FKind = EditorKind::Borderless;
   bool FSearchFromCaret = false;

@@ -40,6 +40,17 @@ QsciScintilla::EolMode LineEndOf(const QByteArray& data) {
                                                       : QsciScintilla::EolMac;
 }
 
+// Bytes above $7F that are all UTF-8 sequences: a file of plain ASCII is no UTF-8 text, it
+// takes the code page of everything else.
+bool IsUtf8Text(const QByteArray& data) {
+  if (std::all_of(data.begin(), data.end(), [](char c) { return uchar(c) < 0x80; })) return false;
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  // Decoded only to learn whether the file is UTF-8: its own bytes go in, a byte order mark
+  // included.
+  const QString decoded = utf8.decode(data);
+  return !utf8.hasError();
+}
+
 // An invisible marker on each line the user changed since the file was loaded.
 constexpr int kEditedMarker = 24;
 constexpr int kEditedMask = 1 << kEditedMarker;
@@ -71,14 +82,24 @@ TEditorControl::TEditorControl(QWidget* parent) : QsciScintilla(parent) {
   // The caret may stand beyond the end of a line, as in the original control.
   SendScintilla(SCI_SETVIRTUALSPACEOPTIONS, SCVS_USERACCESSIBLE | SCVS_RECTANGULARSELECTION);
   SendScintilla(SCI_SETSCROLLWIDTH, 256 * 8);
-  // These keys belong to the window (F1 is help) or would insert odd characters.
-  for (int key : {(Qt::SHIFT | Qt::Key_Backspace).toCombined(),
-                  (Qt::SHIFT | Qt::Key_Return).toCombined(), int(Qt::Key_F1)}) {
+  const int home = int(Qt::Key_Home), shiftHome = (Qt::SHIFT | Qt::Key_Home).toCombined(),
+            altShiftHome = (Qt::ALT | Qt::SHIFT | Qt::Key_Home).toCombined();
+  // These keys belong to the window (F1 is help) or would insert odd characters; the Home keys
+  // are bound again below.
+  for (int key :
+       {(Qt::SHIFT | Qt::Key_Backspace).toCombined(), (Qt::SHIFT | Qt::Key_Return).toCombined(),
+        int(Qt::Key_F1), home, shiftHome, altShiftHome}) {
     for (QsciCommand* command : standardCommands()->commands()) {
       if (command->key() == key) command->setKey(0);
       if (command->alternateKey() == key) command->setAlternateKey(0);
     }
   }
+  // Home goes to column 1, not to the first non-blank character.
+  const std::pair<QsciCommand::Command, int> homeKeys[] = {
+      {QsciCommand::Home, home},
+      {QsciCommand::HomeExtend, shiftHome},
+      {QsciCommand::HomeRectExtend, altShiftHome}};
+  for (const auto& [command, key] : homeKeys) standardCommands()->find(command)->setKey(key);
   connect(this, &QsciScintilla::textChanged, this, [this] {
     emit Changed();
     // Typing over a selection takes it away without a selection notice of its own.
@@ -213,8 +234,8 @@ bool TEditorControl::AllLinesEmpty() const {
 
 void TEditorControl::ClearLines() {
   clear();
-  // A new text is no Windows file.
-  FEncoding = TFileEncoding::Utf8;
+  FEncoding = TFileEncoding::Windows1252;
+  ForgetGoalColumn();
   SendScintilla(SCI_MARKERDELETEALL, kEditedMarker);
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   setModified(false);
@@ -231,11 +252,7 @@ void TEditorControl::LoadFromFile(const QString& fileName) {
     throw EFileError("Cannot open file \"" + fileName.toStdString() + "\". " +
                      FileReadFailureText(read, error, MaxFileSize) + ".");
   const QByteArray data = QByteArray::fromStdString(bytes);
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  // Decoded only to learn whether the file is UTF-8: its own bytes go in, a byte order mark
-  // included.
-  const QString decoded = utf8.decode(data);
-  FEncoding = utf8.hasError() ? TFileEncoding::Windows1252 : TFileEncoding::Utf8;
+  FEncoding = IsUtf8Text(data) ? TFileEncoding::Utf8 : TFileEncoding::Windows1252;
   const QByteArray text =
       FEncoding == TFileEncoding::Windows1252 ? Windows1252::ToUtf8(data) : data;
   setEolMode(LineEndOf(data));
@@ -247,6 +264,7 @@ void TEditorControl::LoadFromFile(const QString& fileName) {
   SendScintilla(SCI_APPENDTEXT, text.size(), text.constData());
   FLoading = false;
   SendScintilla(SCI_MARKERDELETEALL, kEditedMarker);
+  ForgetGoalColumn();
   if (readOnly) setReadOnly(true);
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   setModified(false);
@@ -273,6 +291,12 @@ void TEditorControl::SaveToFile(const QString& fileName, TFileEncoding encoding)
                       "\". " + reason + ".")
                          .toStdString());
   FEncoding = encoding;
+}
+
+void TEditorControl::ForgetGoalColumn() {
+  // Up and Down keep to the column remembered from the old text unless told otherwise.
+  SendScintilla(SCI_GOTOPOS, 0);
+  SendScintilla(SCI_CHOOSECARETX);
 }
 
 void TEditorControl::SetReadOnly(bool value) {
@@ -363,8 +387,14 @@ int TEditorControl::SearchReplace(const QString& search, const QString& replace,
     scopeStart = SendScintilla(SCI_GETSELECTIONSTART);
     scopeEnd = SendScintilla(SCI_GETSELECTIONEND);
   } else if (!(options & ssoEntireScope)) {
-    const long caret = SendScintilla(SCI_GETCURRENTPOS);
-    (backwards ? scopeEnd : scopeStart) = caret;
+    // A search goes on past the selected occurrence, whichever end of it the caret is at, so
+    // that Find Next and Find Previous never find the same one again; a replace run starts at
+    // the caret.
+    const bool pastSelection = !(options & ssoReplace);
+    if (backwards)
+      scopeEnd = SendScintilla(pastSelection ? SCI_GETSELECTIONSTART : SCI_GETCURRENTPOS);
+    else
+      scopeStart = SendScintilla(pastSelection ? SCI_GETSELECTIONEND : SCI_GETCURRENTPOS);
   }
   const bool replacing = options & ssoReplace;
   bool all = options & ssoReplaceAll;

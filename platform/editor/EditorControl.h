@@ -51,7 +51,9 @@ class ECodePageLacks : public EFileError {
 // "U+20AC": a character's code as people look it up.
 QString CharacterCode(char32_t character);
 
-// How a file's characters are stored: a file that is not UTF-8 is taken for Windows-1252.
+// How a file's characters are stored. Sources are Windows-1252, which the board's terminal and
+// the lab's Windows editors speak; only a file read as UTF-8 (one that holds UTF-8 sequences)
+// stays UTF-8.
 enum class TFileEncoding { Utf8, Windows1252 };
 
 // The source editor control: Scintilla with the behaviour the IDE relies on of its
@@ -137,6 +139,8 @@ class TEditorControl : public QsciScintilla {
   QByteArray DocumentBytes() const;
   QByteArray SavedBytes() const;
   void NoteEdit(int position, int type, int length);
+  // A new text starts at 1:1 with no column remembered from the old one.
+  void ForgetGoalColumn();
   long PositionOf(QPoint caret) const;
   QPoint CaretOf(long position) const;
   // Replaces every further occurrence from `pos` to `limit` without asking; answers how
@@ -152,7 +156,7 @@ class TEditorControl : public QsciScintilla {
   void NoteSelection();
   void LeaveFocus();
 
-  TFileEncoding FEncoding = TFileEncoding::Utf8;
+  TFileEncoding FEncoding = TFileEncoding::Windows1252;
   bool FTrimTrailingSpaces = false;
   // A file is being loaded: its lines are no edits.
   bool FLoading = false;

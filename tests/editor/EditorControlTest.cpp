@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Asm6809.h"
 #include "EditorControl.h"
 #include "FileSizeLimit.h"
 #include "LateFifoWriter.h"
@@ -124,11 +125,54 @@ TEST(EditorControlTest, AWindowsFileIsReadAndWrittenInItsCodePage) {
     edited.SaveToFile(path);
     EXPECT_EQ(ReadAll(path).toHex(' '), c.saved.toHex(' '));
   }
-  // The text that replaces it is new, and new texts are UTF-8.
-  control.ClearLines();
-  TypeCharacters(&control, "ä");
-  control.SaveToFile(path);
-  EXPECT_EQ(ReadAll(path), "\xC3\xA4\n");
+}
+
+// The board's terminal and the lab's Windows editors speak Windows-1252: a file of plain ASCII
+// and a new text are saved in it too, and only a file read as UTF-8 stays UTF-8. The assembler
+// puts the bytes of a string into the program as they are.
+TEST(EditorControlTest, ASourceIsSavedInWindows1252UnlessItWasReadAsUtf8) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("f.asm");
+  const QByteArray ascii = "\tORG $1000\n";
+  const QByteArray utf8 = "* M\xC3\xBCller\n" + ascii;
+  const struct {
+    const char* name;
+    const QByteArray* loaded;  // none: the control's first text
+    bool cleared;              // the loaded text replaced by a new one
+    QByteArray umlaut;         // what a typed `ä` is saved as
+  } cases[] = {
+      {"PureAscii", &ascii, false, "\xE4"},
+      {"Utf8", &utf8, false, "\xC3\xA4"},
+      {"FirstText", nullptr, false, "\xE4"},
+      {"NewAfterUtf8", &utf8, true, "\xE4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditorControl control;
+    QByteArray kept;
+    if (c.loaded) {
+      ASSERT_TRUE(WriteAll(path, *c.loaded));
+      control.LoadFromFile(path);
+      kept = *c.loaded;
+    }
+    if (c.cleared) control.ClearLines();
+    if (!c.loaded || c.cleared) {
+      control.SetSelText(ascii);
+      kept = ascii;
+    }
+    control.SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    TypeCharacters(&control, " FCC \"Zähler\"");
+    control.SaveToFile(path);
+    const QByteArray program = "Z" + c.umlaut + "hler";
+    EXPECT_EQ(ReadAll(path).toHex(' ').toStdString(),
+              (kept + " FCC \"" + program + "\"\n").toHex(' ').toStdString());
+
+    TAsm6809 assembler;
+    ASSERT_TRUE(assembler.AssembleFile(path.toStdString())) << assembler.ErrorText();
+    const std::vector<std::uint8_t> bytes =
+        assembler.Image(0x1000, std::uint16_t(0x1000 + program.size() - 1), 0xFF);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), program.toStdString());
+  }
 }
 
 // A character that Windows-1252 lacks is never replaced: nothing is written until the file
@@ -311,6 +355,41 @@ TEST(EditorControlTest, TheLineNumberMarginFitsTheLargestNumber) {
   control.SetHighlighter(nullptr);
   control.setText("short");
   EXPECT_EQ(marginWidth(), threeDigits);
+}
+
+// Home goes to column 1 of an indented line, not to its first non-blank character.
+TEST(EditorControlTest, HomeGoesToColumnOne) {
+  TEditorControl control;
+  for (const char* line : {"      ORG $1000", "\tORG $1000"}) {
+    SCOPED_TRACE(line);
+    control.setText(line);
+    control.SetCaretXY({int(strlen(line)) - 3, 1});
+    QTest::keyClick(&control, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(control.BlockBegin(), QPoint(1, 1));
+    EXPECT_EQ(control.BlockEnd(), QPoint(int(strlen(line)) - 3, 1));
+    QTest::keyClick(&control, Qt::Key_End);
+    QTest::keyClick(&control, Qt::Key_Home);
+    QTest::keyClicks(&control, "Z");
+    EXPECT_EQ(control.text(), QString("Z") + line);
+  }
+}
+
+// A loaded text starts at 1:1, and Up and Down keep to column 1, not to the column the caret
+// had in the text before.
+TEST(EditorControlTest, LoadingForgetsTheOldGoalColumn) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("f.asm");
+  ASSERT_TRUE(WriteAll(path, "* one\n* two\n"));
+  TEditorControl control;
+  control.setText("abc\nlonger line\n");
+  control.SetCaretXY({1, 1});
+  QTest::keyClick(&control, Qt::Key_End);
+  QTest::keyClick(&control, Qt::Key_Down);
+  ASSERT_EQ(control.CaretXY(), QPoint(4, 2));
+  control.LoadFromFile(path);
+  EXPECT_EQ(control.CaretXY(), QPoint(1, 1));
+  QTest::keyClick(&control, Qt::Key_Down);
+  EXPECT_EQ(control.CaretXY(), QPoint(1, 2));
 }
 
 TEST(EditorControlTest, KeysLeftToTheWindowDoNothing) {

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "Assertion.h"
+#include "ControlByName.h"
 #include "IdeFixture.h"
 #include "LateFifoWriter.h"
 #include "TypeCharacters.h"
@@ -362,7 +363,7 @@ TEST_F(EditorInMainWindowTest, AfterAMenuAndASearchTheKeyboardIsTheEditorsAgain)
     auto& search = dynamic_cast<TTextSearchDialog&>(dialog);
     search.show();
     QApplication::setActiveWindow(&search);
-    QLineEdit* edit = search.cbSearchText->lineEdit();
+    QLineEdit* edit = ::Control<QComboBox>(search, "cbSearchText")->lineEdit();
     edit->setFocus();
     QTest::keyClicks(edit, "ldaa");
     QTest::keyClick(edit, Qt::Key_Return);

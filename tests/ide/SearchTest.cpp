@@ -2,6 +2,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "ControlByName.h"
 #include "IdeFixture.h"
 #include "dlgConfirmReplace.h"
 #include "dlgReplaceText.h"
@@ -9,12 +10,15 @@
 using namespace Norbex;
 
 namespace {
-using D = TConfirmReplaceDialog;
-
-QStringList Items(const QComboBox& box) {
+QStringList Items(const QDialog& dialog, const char* box) {
+  const auto* combo = ::Control<QComboBox>(dialog, box);
   QStringList items;
-  for (int i = 0; i < box.count(); ++i) items << box.itemText(i);
+  for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
   return items;
+}
+
+void Click(const QDialog& dialog, const char* button) {
+  ::Control<QPushButton>(dialog, button)->click();
 }
 
 // What one search or replace dialog is given; untouched fields keep what the dialog showed.
@@ -28,9 +32,11 @@ struct TEntry {
   bool Backwards = false;
 };
 
-// Keys as the user types them, to whatever has the keyboard.
+// Keys as the user types them, to whatever has the keyboard: a capital letter with Shift.
 void Type(const QString& keys) {
-  for (const QChar key : keys) QTest::keyClicks(QApplication::focusWidget(), QString(key));
+  for (const QChar key : keys)
+    QTest::keyClick(QApplication::focusWidget(), key.toLatin1(),
+                    key.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
 }
 
 // Shows the dialog for real and types `keys` once it has the keyboard; a dialog the keys
@@ -67,21 +73,21 @@ class SearchTest : public TEmbeddedEditorTest {
       search.SetSearchBackwards(entry.Backwards);
       if (auto* replace = dynamic_cast<TTextReplaceDialog*>(&dialog))
         replace->SetReplaceText(entry.Replace);
-      search.btnOK->click();
+      Click(search, "btnOK");
       return search.result();
     });
   }
-  // Answers the next confirmations by clicking these buttons (null closes the window).
-  void Confirm(std::initializer_list<QPushButton * TConfirmReplaceDialog::*> buttons) {
-    for (auto button : buttons)
+  // Answers the next confirmations by clicking the buttons of these names (null closes the
+  // window).
+  void Confirm(std::initializer_list<const char*> buttons) {
+    for (const char* button : buttons)
       Modal.Steps.push_back([this, button](QDialog& dialog) {
         auto& confirm = dynamic_cast<TConfirmReplaceDialog&>(dialog);
-        Questions << confirm.lblConfirmation->text();
-        if (!button) {
+        Questions << ::Control<QLabel>(confirm, "lblConfirmation")->text();
+        if (!button)
           confirm.reject();
-          return confirm.result();
-        }
-        (confirm.*button)->click();
+        else
+          Click(confirm, button);
         return confirm.result();
       });
   }
@@ -113,16 +119,16 @@ TEST_F(SearchTest, TheDialogShowsTheStateAndStoresItOnOK) {
     EXPECT_EQ(search.windowTitle(), "Search Text");
     // The history is filled after the text and must not replace it.
     EXPECT_EQ(search.GetSearchText(), "old");
-    EXPECT_EQ(Items(*search.cbSearchText), (QStringList{"old", "older"}));
+    EXPECT_EQ(Items(search, "cbSearchText"), (QStringList{"old", "older"}));
     EXPECT_TRUE(search.GetSearchBackwards());
-    EXPECT_TRUE(search.rgSearchDirectionItems->button(1)->isChecked());
+    EXPECT_TRUE(::Control<QRadioButton>(search, "rgSearchDirection1")->isChecked());
     EXPECT_TRUE(search.GetSearchWholeWords());
     EXPECT_FALSE(search.GetSearchCaseSensitive() || search.GetSearchFromCaret() ||
                  search.GetSearchSelectedOnly());
     search.SetSearchText("two");
     search.SetSearchBackwards(false);
     search.SetSearchCaseSensitive(true);
-    search.btnOK->click();
+    Click(search, "btnOK");
     return search.result();
   });
   Impl().PerformFind();
@@ -143,7 +149,7 @@ TEST_F(SearchTest, CancelStoresAndSearchesNothing) {
     auto& search = dynamic_cast<TTextSearchDialog&>(dialog);
     search.SetSearchText("two");
     search.SetSearchCaseSensitive(true);
-    search.btnCancel->click();
+    Click(search, "btnCancel");
     return search.result();
   });
   Impl().PerformFind();
@@ -184,7 +190,7 @@ TEST_F(SearchTest, ATypedTextInAnotherLetterCaseIsSearchedAsTyped) {
     auto& search = dynamic_cast<TTextSearchDialog&>(dialog);
     search.SetSearchCaseSensitive(true);
     search.show();
-    QLineEdit* edit = search.cbSearchText->lineEdit();
+    QLineEdit* edit = ::Control<QComboBox>(search, "cbSearchText")->lineEdit();
     edit->setFocus();
     edit->clear();
     QTest::keyClicks(edit, "LOOP");
@@ -213,7 +219,7 @@ TEST_F(SearchTest, ASearchTypedAfterAnotherReplacesItsText) {
   for (const char* keys : {"ldaa\tlda\r", "staa\tsta\r"}) {
     Control()->SetCaretXY({1, 1});
     Modal.Steps.push_back(Typed(keys));
-    Confirm({&D::btnReplaceAll});
+    Confirm({"btnReplaceAll"});
     Impl().PerformReplace();
   }
   EXPECT_EQ(Module->SearchState.SearchText, "staa");
@@ -235,7 +241,7 @@ TEST_F(SearchTest, ATypedTextThatBeginsAListedOneIsUsedAsTyped) {
 
   Control()->SetCaretXY({1, 1});
   Modal.Steps.push_back(Typed("ldaa\tldab\r"));
-  Confirm({&D::btnReplaceAll});
+  Confirm({"btnReplaceAll"});
   Impl().PerformReplace();
   EXPECT_EQ(Module->SearchState.ReplaceText, "ldab");
   EXPECT_EQ(Control()->text(), "\tldab #1\n\tldab #2\n");
@@ -302,6 +308,25 @@ TEST_F(SearchTest, FindNextGoesForwardAndFindPreviousBackwardFromTheCaret) {
   EXPECT_TRUE(Beeps.Types.empty());
 }
 
+// Each repeat steps on from the occurrence selected, whichever way the last one went.
+TEST_F(SearchTest, FindNextAndFindPreviousStepFromTheSelectedOccurrence) {
+  SetText("ab ab ab ab");
+  Find({.Search = "ab"});
+  const struct {
+    bool backwards;
+    int column;  // where the occurrence found begins
+  } steps[] = {{false, 4}, {false, 7}, {true, 4}, {true, 1}, {false, 4}, {true, 1}};
+  for (const auto& step : steps) {
+    if (step.backwards)
+      Impl().PerformFindPrev();
+    else
+      Impl().PerformFindNext();
+    EXPECT_EQ(Selection(), std::make_pair(QPoint(step.column, 1), QPoint(step.column + 2, 1)))
+        << (step.backwards ? "previous to " : "next to ") << step.column;
+  }
+  EXPECT_TRUE(Beeps.Types.empty());
+}
+
 TEST_F(SearchTest, NothingFoundBeepsAndCollapsesTheSelection) {
   SetText("ab cd ab");
   Find({.Search = "cd"});
@@ -322,7 +347,7 @@ TEST_F(SearchTest, NothingFoundBeepsAndCollapsesTheSelection) {
 
 struct TReplaceCase {
   const char* name;
-  std::vector<QPushButton * TConfirmReplaceDialog::*> answers;
+  std::vector<const char*> answers;  // the buttons clicked; null closes the window
   const char* result;
 };
 
@@ -331,7 +356,7 @@ class ReplaceAnswersTest : public SearchTest, public ::testing::WithParamInterfa
 TEST_P(ReplaceAnswersTest, EachAnswerActsOnItsOccurrence) {
   const TReplaceCase& c = GetParam();
   SetText("a1 a2 a3 a4");
-  for (auto answer : c.answers) Confirm({answer});
+  for (const char* answer : c.answers) Confirm({answer});
   // The replacement holds the search text: a run must not find its own replacements.
   Replace({.Search = "a", .Replace = "aa"});
   EXPECT_EQ(Control()->text(), c.result);
@@ -345,13 +370,12 @@ TEST_P(ReplaceAnswersTest, EachAnswerActsOnItsOccurrence) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplaceAnswersTest,
     ::testing::Values(
-        TReplaceCase{"YesNoYesNo",
-                     {&D::btnReplace, &D::btnSkip, &D::btnReplace, &D::btnSkip},
-                     "aa1 a2 aa3 a4"},
-        TReplaceCase{"YesToAllAtOnce", {&D::btnReplaceAll}, "aa1 aa2 aa3 aa4"},
-        TReplaceCase{"NoThenYesToAll", {&D::btnSkip, &D::btnReplaceAll}, "a1 aa2 aa3 aa4"},
-        TReplaceCase{"CancelKeepsWhatWasDone", {&D::btnReplace, &D::btnCancel}, "aa1 a2 a3 a4"},
-        TReplaceCase{"ClosingCancels", {&D::btnReplace, nullptr}, "aa1 a2 a3 a4"}),
+        TReplaceCase{
+            "YesNoYesNo", {"btnReplace", "btnSkip", "btnReplace", "btnSkip"}, "aa1 a2 aa3 a4"},
+        TReplaceCase{"YesToAllAtOnce", {"btnReplaceAll"}, "aa1 aa2 aa3 aa4"},
+        TReplaceCase{"NoThenYesToAll", {"btnSkip", "btnReplaceAll"}, "a1 aa2 aa3 aa4"},
+        TReplaceCase{"CancelKeepsWhatWasDone", {"btnReplace", "btnCancel"}, "aa1 a2 a3 a4"},
+        TReplaceCase{"ClosingCancels", {"btnReplace", nullptr}, "aa1 a2 a3 a4"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The shown confirmation takes its buttons' letters without Alt; Escape cancels the run.
@@ -362,6 +386,7 @@ TEST_F(SearchTest, TheConfirmationAnswersPlainLettersAndEscape) {
   } cases[] = {
       {"yna", "aa1 a2 aa3 aa4"},
       {"nY\x1b", "a1 aa2 a3 a4"},
+      {"NA", "a1 aa2 aa3 aa4"},
   };
   for (const auto& c : cases) {
     SetText("a1 a2 a3 a4");
@@ -380,7 +405,7 @@ TEST_F(SearchTest, ReplaceAllAndItsUndoDoNoWholeTextWorkPerOccurrence) {
   for (int line = 0; line < 20000; ++line) text += line % 4 == 0 ? "\tldaa #1\n" : "\tnop\n";
   SetText(text);
   const long before = Control()->WholeTextPasses();
-  Confirm({&D::btnReplaceAll});
+  Confirm({"btnReplaceAll"});
   Replace({.Search = "ldaa", .Replace = "ldab"});
   EXPECT_EQ(Questions.size(), 1);
   EXPECT_EQ(Control()->text().count("ldab"), 5000);
@@ -428,13 +453,13 @@ TEST_F(SearchTest, TheReplaceDialogKeepsItsOwnHistory) {
     auto& replace = dynamic_cast<TTextReplaceDialog&>(dialog);
     EXPECT_EQ(replace.windowTitle(), "Replace text");
     EXPECT_EQ(replace.GetReplaceText(), "old");
-    EXPECT_EQ(Items(*replace.cbReplaceText), (QStringList{"old", "Other"}));
+    EXPECT_EQ(Items(replace, "cbReplaceText"), (QStringList{"old", "Other"}));
     replace.SetSearchText("ab");
     replace.SetReplaceText("other");
-    replace.btnOK->click();
+    Click(replace, "btnOK");
     return replace.result();
   });
-  Confirm({&D::btnReplace});
+  Confirm({"btnReplace"});
   Impl().PerformReplace();
   EXPECT_EQ(Module->SearchState.ReplaceText, "other");
   EXPECT_EQ(Module->SearchState.ReplaceHistory, "other\r\nold");
@@ -459,7 +484,7 @@ TEST_F(SearchTest, ReplacingATextByItselfAsksNothingAndChangesNothing) {
   for (const auto& c : cases) {
     SetText(c.text);
     Questions.clear();
-    Confirm({&D::btnSkip});
+    Confirm({"btnSkip"});
     Replace(c.entry);
     Modal.Steps.clear();
     EXPECT_EQ(Questions.size(), c.questions) << c.text;
@@ -489,7 +514,8 @@ TEST_P(ConfirmPlacementTest, StaysInTheEditorAndClearOfTheLine) {
   dialog.PrepareShow(c.editor, c.x, c.y1, c.y2, "x");
   ASSERT_EQ(dialog.frameGeometry().size(), QSize(400, 120));
   EXPECT_EQ(dialog.frameGeometry().topLeft(), c.topLeft);
-  EXPECT_EQ(dialog.lblConfirmation->text(), "Replace this occurence of \"x\"?");
+  EXPECT_EQ(::Control<QLabel>(dialog, "lblConfirmation")->text(),
+            "Replace this occurence of \"x\"?");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -556,8 +582,8 @@ TEST(ConfirmReplaceDialogTest, PlacedAgainWithItsOwnFrameOnceShown) {
 TEST(ConfirmReplaceDialogTest, ButtonsAndIcon) {
   TConfirmReplaceDialog dialog(nullptr);
   EXPECT_EQ(dialog.windowTitle(), "Confirm replace");
-  EXPECT_FALSE(dialog.Image1->pixmap().isNull());
-  EXPECT_TRUE(dialog.btnReplace->isDefault());
+  EXPECT_FALSE(::Control<QLabel>(dialog, "Image1")->pixmap().isNull());
+  EXPECT_TRUE(::Control<QPushButton>(dialog, "btnReplace")->isDefault());
   QStringList texts;
   for (QPushButton* b : dialog.findChildren<QPushButton*>()) texts << b->text();
   EXPECT_EQ(texts, (QStringList{"&Yes", "&No", "Cancel", "Yes to &all"}));
