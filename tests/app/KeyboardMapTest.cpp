@@ -123,3 +123,36 @@ TEST(KeyboardMap, ADigitKeyIsItsDigitWithShiftAndOnEveryLayout) {
     EXPECT_EQ(Released(c.Key, c.Mods, c.Scan), c.Released) << c.What;
   }
 }
+
+// Shift plays no part for plus and minus either: with Ctrl each key that carries them steps,
+// whatever Shift makes of it on US and German keyboards (key codes as the X server gives them).
+TEST(KeyboardMap, PlusAndMinusKeysStepWithAndWithoutShiftOnUsAndGermanKeyboards) {
+  const struct {
+    const char* What;
+    int Key;
+    Qt::KeyboardModifiers Mods;
+    quint32 Scan;
+    Keys Pressed;
+  } cases[] = {
+      {"US =", Qt::Key_Equal, Ctrl, 21, {K::FuncPlus}},
+      {"US Shift+=", Qt::Key_Plus, Ctrl | Shift, 21, {K::FuncPlus}},
+      {"US -", Qt::Key_Minus, Ctrl, 20, {K::FuncMinus}},
+      {"US Shift+-", Qt::Key_Underscore, Ctrl | Shift, 20, {K::FuncMinus}},
+      {"German +", Qt::Key_Plus, Ctrl, 35, {K::FuncPlus}},
+      {"German Shift++", Qt::Key_Asterisk, Ctrl | Shift, 35, {K::FuncPlus}},
+      {"German -", Qt::Key_Minus, Ctrl, 61, {K::FuncMinus}},
+      {"German Shift+-", Qt::Key_Underscore, Ctrl | Shift, 61, {K::FuncMinus}},
+      {"number block +", Qt::Key_Plus, Ctrl | Shift | Pad, 86, {K::FuncPlus}},
+      {"number block -", Qt::Key_Minus, Ctrl | Shift | Pad, 82, {K::FuncMinus}},
+      {"US ] where the German plus key is", Qt::Key_BracketRight, Ctrl, 35, {}},
+      {"number block *", Qt::Key_Asterisk, Ctrl | Pad, 63, {}},
+      {"US Shift+8", Qt::Key_Asterisk, Ctrl | Shift, 17, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Pressed(c.Key, c.Mods, c.Scan), c.Pressed) << c.What;
+    // The key goes up as it went down, with or without Shift still held.
+    if (c.Pressed.empty()) continue;
+    EXPECT_EQ(Released(c.Key, c.Mods, c.Scan), c.Pressed) << c.What;
+    EXPECT_EQ(Released(c.Key, Qt::NoModifier, c.Scan), c.Pressed) << c.What;
+  }
+}
