@@ -52,6 +52,8 @@ class TMemForm : public QWidget, public IMemoryWindow {
 
  private:
   void Init(const QString& caption, std::uint16_t first, std::uint16_t last, bool binaryAllowed);
+  // The address column sets itself apart by its width; the byte columns are alike.
+  int AddressColWidth() const { return 3 * (FColWidth / 2); }
   int CellToAddress(int col, int row) const;
   int AddressToCol(int address) const;
   int AddressToRow(int address) const;

@@ -4,7 +4,9 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QLabel>
+#include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -252,6 +254,22 @@ TEST_F(MemWindow, CellsAndStatusPanelsFitTheirWidestTexts) {
   const QImage withText = corner->grab().toImage();
   g->SetCell(0, 0, "");
   EXPECT_NE(corner->grab().toImage(), withText);
+}
+
+// The address column is wider; the eight byte (or bit) columns are alike, and all fit.
+TEST_F(MemWindow, EveryByteColumnHasOneWidthInBothModes) {
+  TMemForm* w = Open(0x0400, 0x1FFF);
+  w->show();
+  TStringGrid* g = w->MemStringGrid;
+  for (const bool hex : {true, false}) {
+    SCOPED_TRACE(hex ? "hexadecimal" : "binary");
+    w->SetHexMode(hex);
+    QApplication::processEvents();
+    for (int col = 2; col <= 8; ++col)
+      EXPECT_EQ(g->columnWidth(col - 1), g->columnWidth(0)) << "column " << col;
+    EXPECT_GT(g->verticalHeader()->width(), g->columnWidth(0));
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+  }
 }
 
 TEST_F(MemWindow, BreakpointsReachTheDecoderAndShowInEveryWindowAndMode) {
