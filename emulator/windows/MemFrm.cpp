@@ -152,8 +152,7 @@ void TMemForm::Init(const QString& caption, std::uint16_t first, std::uint16_t l
   FillGrid();
   ShowStatus(FirstAddress);
   // Wide enough for eight bytes a row without a horizontal scroll bar.
-  const int gridWidth = AddressColWidth() + 8 * FColWidth +
-                        2 * MemStringGrid->frameWidth() +
+  const int gridWidth = AddressColWidth() + 8 * FColWidth + 2 * MemStringGrid->frameWidth() +
                         MemStringGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   resize(std::max(width(), gridWidth), height());
 }

@@ -747,11 +747,10 @@ TEST(MainForm, EveryMenuHasItsItemsAndSeparatorsInOrder) {
        "Timer &3..."},
       {"&Systemsteuerung", "System &starten", "System &anhalten", "-",
        "A&kustische Statusmeldungen", "Systemtakt &zählen", "-", "Ausgabefeld &leeren...",
-       "&Breakpoints löschen...", "&Programmspeicherinhalt löschen...",
-       "&Taktzähler zurücksetzen", "-", "ACIA mit ser. Schnittstelle verbinden ..."},
-      {"&Remotesteuerung", "&Serveradresse ...", "-", "Verbindung &aufbauen",
-       "Verbindung &beenden", "-", "&Pulsbreite für Reset setzen ...",
-       "Remoterechner zu&rücksetzen"},
+       "&Breakpoints löschen...", "&Programmspeicherinhalt löschen...", "&Taktzähler zurücksetzen",
+       "-", "ACIA mit ser. Schnittstelle verbinden ..."},
+      {"&Remotesteuerung", "&Serveradresse ...", "-", "Verbindung &aufbauen", "Verbindung &beenden",
+       "-", "&Pulsbreite für Reset setzen ...", "Remoterechner zu&rücksetzen"},
       {"&Hilfe", "-", "Inf&o..."},
   };
   const QList<QAction*> menus = rig.Form.menuBar()->actions();
