@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "AddrDecoder.h"
 #include "Beep.h"
@@ -120,6 +121,7 @@ void TMemForm::Init(const QString& caption, std::uint16_t first, std::uint16_t l
   }
   layout->addWidget(MemStringGrid);
   layout->addWidget(status);
+  NameControls();
 
   FirstAddress = first;
   LastAddress = last;
@@ -155,6 +157,21 @@ void TMemForm::Init(const QString& caption, std::uint16_t first, std::uint16_t l
   const int gridWidth = AddressColWidth() + 8 * FColWidth + 2 * MemStringGrid->frameWidth() +
                         MemStringGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   resize(std::max(width(), gridWidth), height());
+}
+
+void TMemForm::NameControls() {
+  const std::pair<QObject*, const char*> controls[] = {
+      {SpeedBarPanel, "SpeedBarPanel"},
+      {BinaerSpeedButton, "BinaerSpeedButton"},
+      {HexadezimalSpeedButton, "HexadezimalSpeedButton"},
+      {BreakpointSpeedButton, "BreakpointSpeedButton"},
+      {GeheZuLabel, "GeheZuLabel"},
+      {GeheZuMaskEdit, "GeheZuMaskEdit"},
+      {MemStringGrid, "MemStringGrid"},
+  };
+  for (const auto& [control, name] : controls) control->setObjectName(name);
+  for (std::size_t i = 0; i < MemStatusBar.size(); ++i)
+    MemStatusBar[i]->setObjectName(QString("MemStatusBar%1").arg(i));
 }
 
 int TMemForm::CellToAddress(int col, int row) const {
