@@ -25,6 +25,10 @@ int DigitAtScanCode(quint32 scanCode) {
   }
 }
 
+// The XKB key code of the key right of "Ü" on a German keyboard: its plus key, which gives "*"
+// with Shift. US keyboards have "]" there.
+constexpr quint32 GermanPlusKey = 35;
+
 // The X and Wayland platforms give XKB key codes; the offscreen one gives what its events were
 // made with. Other platforms' codes mean other keys.
 bool ScanCodesAreXkb() {
@@ -41,6 +45,8 @@ std::string PcKeyOf(const QKeyEvent& event) {
       digit >= 0)
     return std::string(1, char('0' + digit));
   const int qtKey = event.key();
+  if (qtKey == Qt::Key_Asterisk && ScanCodesAreXkb() && event.nativeScanCode() == GermanPlusKey)
+    return "+";
   // Without a scan code (a test's or another platform's event) the number block still gives
   // its digits here.
   if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
@@ -49,10 +55,11 @@ std::string PcKeyOf(const QKeyEvent& event) {
     return "F" + std::to_string(qtKey - Qt::Key_F1 + 1);
   switch (qtKey) {
     case Qt::Key_Plus:
-    case Qt::Key_Equal:  // US plus key
+    case Qt::Key_Equal:  // the US plus key without Shift
       return "+";
     case Qt::Key_Minus:
-    case Qt::Key_Underscore: return "-";
+    case Qt::Key_Underscore:  // the minus key with Shift, on US and German keyboards alike
+      return "-";
     default: return {};
   }
 }

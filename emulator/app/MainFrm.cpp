@@ -221,193 +221,178 @@ QAction* TMainForm::AddItem(QMenu* menu, const char* name, const QString& captio
   return item;
 }
 
-namespace {
-enum class TItemState { Enabled, Disabled, Checked };
-}  // namespace
-
 void TMainForm::CreateMenus() {
   using M = TMainForm;
   using R = TRemoteConnection;
+  using L = TLabComputer;
   const auto local = [this](void (M::*click)()) {
     return std::function<void()>([this, click] { (this->*click)(); });
   };
   const auto remote = [this](void (R::*click)()) {
     return std::function<void()>([this, click] { (FRemoteConnection.get()->*click)(); });
   };
-  constexpr TItemState Off = TItemState::Disabled, Checked = TItemState::Checked;
-  // An item without a member is a separator; one without a handler a heading.
-  struct TItem {
-    QAction* M::*Item = nullptr;
-    const char* Name = nullptr;
-    const char* Caption = nullptr;
-    std::function<void()> Click;
-    TItemState State = TItemState::Enabled;
+  const auto memWindow = [this](L::TArea area, bool binary) {
+    return std::function<void()>([this, area, binary] { ShowMemWindow(area, binary); });
   };
+  constexpr TItemState Off = TItemState::Disabled, Checked = TItemState::Checked;
+  constexpr TRemoteRule Kept = TRemoteRule::Kept, LocalOnly = TRemoteRule::LocalOnly;
+  constexpr bool GapAfter = true, RunsHandler = true;
+  const TCommandRow separator;
   struct TMenu {
     const char* Caption;
-    std::vector<TItem> Items;
-    // Items of its own after the table's.
+    std::vector<TCommandRow> Rows;
+    // Items of its own after the rows.
     void (M::*CreateItems)(QMenu*) = nullptr;
   };
+  // clang-format off
   const TMenu menus[] = {
-      {"&Datei",
-       {
-           {&M::SpeicherbereichMenuItem,
-            "SpeicherbereichMenuItem",
-            "-- Speicherbereich --",
-            {},
-            Off},
-           {&M::OeffnenMenuItem, "OeffnenMenuItem", "Ö&ffnen...", local(&M::OeffnenMenuItemClick)},
-           {&M::SpeichernUnterMenuItem, "SpeichernUnterMenuItem", "Speichern &unter...",
-            local(&M::SpeichernUnterMenuItemClick)},
-           {},
-           {&M::UebertragungMenuItem, "UebertragungMenuItem", "-- Übertragung --", {}, Off},
-           {&M::ZumMikrorechnerMenuItem, "ZumMikrorechnerMenuItem", "&zum Mikrorechner...",
-            local(&M::ZumMikrorechnerMenuItemClick)},
-           {&M::VomMikrorechnerMenuItem, "VomMikrorechnerMenuItem", "&vom Mikrorechner...",
-            local(&M::VomMikrorechnerMenuItemClick)},
-           {},
-           {&M::BeendenMenuItem, "BeendenMenuItem", "&Beenden...", local(&M::BeendenMenuItemClick)},
-       }},
-      {"&Ansicht", {}, &M::CreateWindowItems},
-      {"&Systemsteuerung",
-       {
-           {&M::SystemStartenMenuItem, "SystemStartenMenuItem", "System &starten",
-            local(&M::SystemStartenMenuItemClick), Off},
-           {&M::SystemAnhaltenMenuItem, "SystemAnhaltenMenuItem", "System &anhalten",
-            local(&M::SystemAnhaltenMenuItemClick)},
-           {},
-           {&M::AkustischeStatusmeldMenuItem, "AkustischeStatusmeldMenuItem",
-            "A&kustische Statusmeldungen", local(&M::AkustischeStatusmeldMenuItemClick), Checked},
-           {&M::SystemtaktZaehlenMenuItem, "SystemtaktZaehlenMenuItem", "Systemtakt &zählen",
-            local(&M::SystemtaktZaehlenMenuItemClick)},
-           {},
-           {&M::AusgabefeldLeerenMenuItem, "AusgabefeldLeerenMenuItem", "Ausgabefeld &leeren...",
-            local(&M::AusgabefeldLeerenMenuItemClick)},
-           {&M::BreakpointsLoeschenMenuItem, "BreakpointsLoeschenMenuItem",
-            "&Breakpoints löschen...", local(&M::BreakpointsLoeschenMenuItemClick)},
-           {&M::ProgrammspeicherLoeschenMenuItem, "ProgrammspeicherLoeschenMenuItem",
-            "&Programmspeicherinhalt löschen...", local(&M::ProgrammspeicherLoeschenMenuItemClick)},
-           {&M::TaktzaehlerZuruecksetzenMenuItem, "TaktzaehlerZuruecksetzenMenuItem",
-            "&Taktzähler zurücksetzen", local(&M::TaktzaehlerZuruecksetzenMenuItemClick)},
-           {},
-           {&M::ACIAAnschlussMenuItem, "ACIAAnschlussMenuItem",
-            "ACIA mit ser. Schnittstelle verbinden ...", local(&M::ACIAAnschlussMenuItemClick)},
-       }},
-      {"&Remotesteuerung",
-       {
-           {&M::ServeradresseMenuItem, "ServeradresseMenuItem", "&Serveradresse ...",
-            remote(&R::ServeradresseMenuItemClick)},
-           {},
-           {&M::VerbindungAufbauenMenuItem, "VerbindungAufbauenMenuItem", "Verbindung &aufbauen",
-            remote(&R::VerbindungAufbauenMenuItemClick)},
-           {&M::VerbindungBeendenMenuItem, "VerbindungBeendenMenuItem", "Verbindung &beenden",
-            remote(&R::VerbindungBeendenMenuItemClick), Off},
-           {},
-           {&M::PulsbreiteMenuItem, "PulsbreiteMenuItem", "&Pulsbreite für Reset setzen ...",
-            remote(&R::PulsbreiteMenuItemClick)},
-           {&M::RemoterechnerZuruecksetzenMenuItem, "RemoterechnerZuruecksetzenMenuItem",
-            "Remoterechner zu&rücksetzen", remote(&R::RemoterechnerZuruecksetzenMenuItemClick),
-            Off},
-       }},
-      {"&Hilfe",
-       {
-           {},
-           {&M::InfoMenuItem, "InfoMenuItem", "Inf&o...", local(&M::InfoMenuItemClick)},
-       }},
+      {"&Datei", {
+          {"SpeicherbereichMenuItem", "-- Speicherbereich --", {}, Off},
+          {"OeffnenMenuItem", "Ö&ffnen...", local(&M::OeffnenMenuItemClick), {}, LocalOnly,
+           {"OeffnenSpeedButton", "Datei öffnen", "open", 0, false, RunsHandler}},
+          {"SpeichernUnterMenuItem", "Speichern &unter...", local(&M::SpeichernUnterMenuItemClick),
+           {}, LocalOnly,
+           {"SpeichernUnterSpeedButton", "Datei speichern unter", "save", 1, GapAfter,
+            RunsHandler}},
+          separator,
+          {"UebertragungMenuItem", "-- Übertragung --", {}, Off},
+          {"ZumMikrorechnerMenuItem", "&zum Mikrorechner...",
+           local(&M::ZumMikrorechnerMenuItemClick), {}, LocalOnly},
+          {"VomMikrorechnerMenuItem", "&vom Mikrorechner...",
+           local(&M::VomMikrorechnerMenuItemClick), {}, LocalOnly},
+          separator,
+          {"BeendenMenuItem", "&Beenden...", local(&M::BeendenMenuItemClick)},
+      }},
+      {"&Ansicht", {
+          {"SpeicherfensterMenuItem", "&Speicherfenster", {}, {}, LocalOnly, {}, nullptr, {
+              {"DisassembliertMenuItem", "&disassembliert...",
+               [this] {
+                 FMachine.AddressDecoder->ShowMemDisasmWindow(L::Area(L::ProgramMemory).Base);
+               }, {}, Kept,
+               {"DisassemblerAnzeigenSpeedButton", "Disassemblerfenster anzeigen", "disasm", 5,
+                GapAfter}},
+              {"GesamterSpeicherMenuItem", "&gesamter Speicher...",
+               memWindow(L::WholeMemory, false)},
+              separator,
+              {"AnzeigeMenuItem", "&Anzeige...", memWindow(L::Display, true)},
+              {"ParalleleSchnittstelleMenuItem", "paral. &Schnittstelle...",
+               memWindow(L::Pia, true)},
+              {"SerielleSchnittstelleMenuItem", "ser. S&chnittstelle...",
+               memWindow(L::Acia, true)},
+              {"ProgrammspeicherMenuItem", "&Programmspeicher...",
+               memWindow(L::ProgramMemory, true), {}, Kept,
+               {"SpeicherAnzeigenSpeedButton", "Programmspeicher anzeigen", "memory", 4}},
+              {"ROMMenuItem", "&ROM...", memWindow(L::Rom, true)},
+              {"TastaturMenuItem", "&Tastatur...", memWindow(L::Keypad, true)},
+              {"TimerMenuItem", "T&imer...", memWindow(L::Timer, true), {}, LocalOnly},
+              {"ZeroPageMenuItem", "&Zero Page...", memWindow(L::ZeroPage, true)},
+           }},
+      }, &M::CreateDeviceWindowItems},
+      {"&Systemsteuerung", {
+          {"SystemStartenMenuItem", "System &starten", local(&M::SystemStartenMenuItemClick), Off,
+           TRemoteRule::LocalWhileStopped,
+           {"SystemStartenSpeedButton", "System starten", "start", 2, false, RunsHandler},
+           &M::SystemStartenMenuItem},
+          {"SystemAnhaltenMenuItem", "System &anhalten", local(&M::SystemAnhaltenMenuItemClick),
+           {}, TRemoteRule::LocalWhileRunning,
+           {"SystemAnhaltenSpeedButton", "System anhalten", "stop", 3, GapAfter, RunsHandler},
+           &M::SystemAnhaltenMenuItem},
+          separator,
+          {"AkustischeStatusmeldMenuItem", "A&kustische Statusmeldungen",
+           local(&M::AkustischeStatusmeldMenuItemClick), Checked, LocalOnly, {},
+           &M::AkustischeStatusmeldMenuItem},
+          {"SystemtaktZaehlenMenuItem", "Systemtakt &zählen",
+           local(&M::SystemtaktZaehlenMenuItemClick), {}, LocalOnly, {},
+           &M::SystemtaktZaehlenMenuItem},
+          separator,
+          {"AusgabefeldLeerenMenuItem", "Ausgabefeld &leeren...",
+           local(&M::AusgabefeldLeerenMenuItemClick), {}, LocalOnly},
+          {"BreakpointsLoeschenMenuItem", "&Breakpoints löschen...",
+           local(&M::BreakpointsLoeschenMenuItemClick), {}, LocalOnly},
+          {"ProgrammspeicherLoeschenMenuItem", "&Programmspeicherinhalt löschen...",
+           local(&M::ProgrammspeicherLoeschenMenuItemClick), {}, LocalOnly},
+          {"TaktzaehlerZuruecksetzenMenuItem", "&Taktzähler zurücksetzen",
+           local(&M::TaktzaehlerZuruecksetzenMenuItemClick), {}, LocalOnly},
+          separator,
+          {"ACIAAnschlussMenuItem", "ACIA mit ser. Schnittstelle verbinden ...",
+           local(&M::ACIAAnschlussMenuItemClick)},
+      }},
+      {"&Remotesteuerung", {
+          {"ServeradresseMenuItem", "&Serveradresse ...", remote(&R::ServeradresseMenuItemClick),
+           {}, TRemoteRule::WhileUnconnected},
+          separator,
+          {"VerbindungAufbauenMenuItem", "Verbindung &aufbauen",
+           remote(&R::VerbindungAufbauenMenuItemClick), {}, TRemoteRule::WhileUnconnected},
+          {"VerbindungBeendenMenuItem", "Verbindung &beenden",
+           remote(&R::VerbindungBeendenMenuItemClick), Off, TRemoteRule::RemoteOnly},
+          separator,
+          {"PulsbreiteMenuItem", "&Pulsbreite für Reset setzen ...",
+           remote(&R::PulsbreiteMenuItemClick)},
+          {"RemoterechnerZuruecksetzenMenuItem", "Remoterechner zu&rücksetzen",
+           remote(&R::RemoterechnerZuruecksetzenMenuItemClick), Off, TRemoteRule::RemoteOnly},
+      }},
+      {"&Hilfe", {
+          separator,
+          {"InfoMenuItem", "Inf&o...", local(&M::InfoMenuItemClick)},
+      }},
   };
+  // clang-format on
   for (const TMenu& m : menus) {
     QMenu* menu = menuBar()->addMenu(m.Caption);
-    if (!m.Items.empty() && !m.Items.front().Item) {
+    if (!m.Rows.empty() && !m.Rows.front().Name) {
       menu->setSeparatorsCollapsible(false);
       // The style draws a first separator on the menu's frame, where it is lost: a margin
       // above moves it into sight.
       menu->setContentsMargins(0, 3, 0, 0);
     }
-    for (const TItem& i : m.Items) {
-      if (!i.Item) {
-        menu->addSeparator();
-        continue;
-      }
-      QAction* item = this->*i.Item = AddItem(menu, i.Name, i.Caption, i.Click);
-      if (i.State == Off) item->setEnabled(false);
-      if (i.State == Checked) SetMenuItemChecked(item, true);
-    }
+    AddRows(menu, m.Rows);
     if (m.CreateItems) (this->*m.CreateItems)(menu);
   }
 }
 
-void TMainForm::CreateWindowItems(QMenu* ansicht) {
-  SpeicherfensterMenu = ansicht->addMenu("&Speicherfenster");
-  SpeicherfensterMenuItem = SpeicherfensterMenu->menuAction();
-  SpeicherfensterMenuItem->setObjectName("SpeicherfensterMenuItem");
-  QMenu* mem = SpeicherfensterMenu;
-  DisassembliertMenuItem = AddItem(mem, "DisassembliertMenuItem", "&disassembliert...", [this] {
-    FMachine.AddressDecoder->ShowMemDisasmWindow(
-        TLabComputer::Area(TLabComputer::ProgramMemory).Base);
-  });
-  struct TMemItem {
-    QAction** Item;
-    const char* Name;
-    const char* Caption;
-    TLabComputer::TArea Area;
-    bool Binary;
-  };
-  using L = TLabComputer;
-  const TMemItem memItems[] = {
-      {&GesamterSpeicherMenuItem, "GesamterSpeicherMenuItem", "&gesamter Speicher...",
-       L::WholeMemory, false},
-      {&AnzeigeMenuItem, "AnzeigeMenuItem", "&Anzeige...", L::Display, true},
-      {&ParalleleSchnittstelleMenuItem, "ParalleleSchnittstelleMenuItem",
-       "paral. &Schnittstelle...", L::Pia, true},
-      {&SerielleSchnittstelleMenuItem, "SerielleSchnittstelleMenuItem", "ser. S&chnittstelle...",
-       L::Acia, true},
-      {&ProgrammspeicherMenuItem, "ProgrammspeicherMenuItem", "&Programmspeicher...",
-       L::ProgramMemory, true},
-      {&ROMMenuItem, "ROMMenuItem", "&ROM...", L::Rom, true},
-      {&TastaturMenuItem, "TastaturMenuItem", "&Tastatur...", L::Keypad, true},
-      {&TimerMenuItem, "TimerMenuItem", "T&imer...", L::Timer, true},
-      {&ZeroPageMenuItem, "ZeroPageMenuItem", "&Zero Page...", L::ZeroPage, true},
-  };
-  for (const TMemItem& m : memItems) {
-    *m.Item = AddItem(mem, m.Name, m.Caption, [this, m] { ShowMemWindow(m.Area, m.Binary); });
-    if (m.Item == &GesamterSpeicherMenuItem) mem->addSeparator();
+void TMainForm::AddRows(QMenu* menu, const std::vector<TCommandRow>& rows) {
+  for (const TCommandRow& row : rows) {
+    if (!row.Name) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* item = nullptr;
+    if (row.Submenu.empty()) {
+      item = AddItem(menu, row.Name, row.Caption, row.Click);
+    } else {
+      QMenu* submenu = menu->addMenu(row.Caption);
+      item = submenu->menuAction();
+      item->setObjectName(row.Name);
+      AddRows(submenu, row.Submenu);
+    }
+    if (row.State == TItemState::Disabled) item->setEnabled(false);
+    if (row.State == TItemState::Checked) SetMenuItemChecked(item, true);
+    if (row.Member) this->*row.Member = item;
+    AddCommand(item, row.Remote, row.Button, row.Click);
   }
-  CreateDeviceWindowItems(ansicht);
+}
+
+void TMainForm::AddCommand(QAction* item, TRemoteRule remote, const TSpeedButtonLook& look,
+                           std::function<void()> click) {
+  FCommands.push_back({item, remote, look, std::move(click)});
 }
 
 void TMainForm::CreateSpeedButtons() {
-  using M = TMainForm;
-  struct TCommandButton {
-    QToolButton* M::*Button;
-    TSpeedButtonLook Look;
-    std::function<void()> Click;
-  };
-  const TCommandButton commands[] = {
-      {&M::OeffnenSpeedButton,
-       {"OeffnenSpeedButton", "Datei öffnen", "open"},
-       [this] { OeffnenMenuItemClick(); }},
-      {&M::SpeichernUnterSpeedButton,
-       {"SpeichernUnterSpeedButton", "Datei speichern unter", "save", true},
-       [this] { SpeichernUnterMenuItemClick(); }},
-      {&M::SystemStartenSpeedButton,
-       {"SystemStartenSpeedButton", "System starten", "start"},
-       [this] { SystemStartenMenuItemClick(); }},
-      {&M::SystemAnhaltenSpeedButton,
-       {"SystemAnhaltenSpeedButton", "System anhalten", "stop", true},
-       [this] { SystemAnhaltenMenuItemClick(); }},
-      {&M::SpeicherAnzeigenSpeedButton,
-       {"SpeicherAnzeigenSpeedButton", "Programmspeicher anzeigen", "memory"},
-       [this] { ProgrammspeicherMenuItem->trigger(); }},
-      {&M::DisassemblerAnzeigenSpeedButton,
-       {"DisassemblerAnzeigenSpeedButton", "Disassemblerfenster anzeigen", "disasm", true},
-       [this] { DisassembliertMenuItem->trigger(); }},
-  };
+  std::vector<TCommand*> withButtons;
+  for (TCommand& command : FCommands)
+    if (command.Look.Name) withButtons.push_back(&command);
+  std::sort(withButtons.begin(), withButtons.end(),
+            [](const TCommand* a, const TCommand* b) { return a->Look.Place < b->Look.Place; });
   int x = 4;
-  for (const TCommandButton& c : commands) this->*c.Button = AddSpeedButton(c.Look, x);
-  for (TDeviceWindowCommand& command : FDeviceWindowCommands)
-    if (command.Row.Button.Name) command.Button = AddSpeedButton(command.Row.Button, x);
-
+  for (TCommand* command : withButtons) {
+    command->Button = AddSpeedButton(command->Look, x);
+    if (command->Look.RunsHandler)
+      connect(command->Button, &QToolButton::clicked, this, command->Click);
+    else
+      connect(command->Button, &QToolButton::clicked, command->Item, &QAction::trigger);
+  }
+  SystemStartenSpeedButton = ButtonOf(SystemStartenMenuItem);
+  SystemAnhaltenSpeedButton = ButtonOf(SystemAnhaltenMenuItem);
   SystemStartenSpeedButton->setCheckable(true);
   SystemAnhaltenSpeedButton->setCheckable(true);
   FRunButtonGroup = new QButtonGroup(this);
@@ -415,13 +400,12 @@ void TMainForm::CreateSpeedButtons() {
   FRunButtonGroup->addButton(SystemStartenSpeedButton, 1);
   FRunButtonGroup->addButton(SystemAnhaltenSpeedButton, 2);
   SystemStartenSpeedButton->setChecked(true);
+}
 
-  for (const TCommandButton& c : commands)
-    connect(this->*c.Button, &QToolButton::clicked, this, c.Click);
-  // A window's button chooses its item, as the user would.
-  for (const TDeviceWindowCommand& command : FDeviceWindowCommands)
-    if (command.Button)
-      connect(command.Button, &QToolButton::clicked, command.Item, &QAction::trigger);
+QToolButton* TMainForm::ButtonOf(const QAction* item) const {
+  const auto command = std::find_if(FCommands.begin(), FCommands.end(),
+                                    [item](const TCommand& c) { return c.Item == item; });
+  return command == FCommands.end() ? nullptr : command->Button;
 }
 
 QToolButton* TMainForm::AddSpeedButton(const TSpeedButtonLook& look, int& x) {
@@ -473,31 +457,31 @@ void TMainForm::CreateMachine() {
 
 void TMainForm::CreateDeviceWindowItems(QMenu* menu) {
   TLabComputer& m = FMachine;
-  // In menu order; their buttons stand in the same order. Hiding the processor window destroys
-  // it.
-  constexpr bool Separated = true, Joined = false, RemoteToo = true, LocalOnly = false;
+  // In menu order. Hiding the processor window destroys it.
+  constexpr bool Separated = true, Joined = false;
+  constexpr TRemoteRule Kept = TRemoteRule::Kept, LocalOnly = TRemoteRule::LocalOnly;
   // clang-format off
   const TDeviceWindowRow rows[] = {
       {"CPUFensterMenuItem", "&CPU-Fenster...", Separated, LocalOnly,
-       {"CPUFensterAnzeigenSpeedButton", "CPU-Fenster anzeigen/ausblenden", "cpu"},
+       {"CPUFensterAnzeigenSpeedButton", "CPU-Fenster anzeigen/ausblenden", "cpu", 6},
        &m.MC6809Module->GetCPUWndSlot()},
       {"ParallelerPortAMenuItem", "Paralleler Port &A...", Separated, LocalOnly,
-       {"ParallelenPortAAnzSpeedButton", "Parallelen Port A anzeigen/ausblenden", "porta"},
+       {"ParallelenPortAAnzSpeedButton", "Parallelen Port A anzeigen/ausblenden", "porta", 7},
        &m.MC6821Module->GetPortAWndSlot()},
       {"ParallelerPortBMenuItem", "Paralleler Port &B...", Joined, LocalOnly,
-       {"ParallelenPortBAnzSpeedButton", "Parallelen Port B anzeigen/ausblenden", "portb"},
+       {"ParallelenPortBAnzSpeedButton", "Parallelen Port B anzeigen/ausblenden", "portb", 8},
        &m.MC6821Module->GetPortBWndSlot()},
-      {"ACIAMenuItem", "AC&IA ...", Separated, RemoteToo,
+      {"ACIAMenuItem", "AC&IA ...", Separated, Kept,
        {},
        &m.R6551Module->GetSerialWndSlot()},
       {"Timer1MenuItem", "Timer &1...", Separated, LocalOnly,
-       {"Timer1AnzeigenSpeedButton", "Timer 1 anzeigen/ausblenden", "timer1"},
+       {"Timer1AnzeigenSpeedButton", "Timer 1 anzeigen/ausblenden", "timer1", 9},
        &m.MC6840Module->GetTimer1WndSlot()},
       {"Timer2MenuItem", "Timer &2...", Joined, LocalOnly,
-       {"Timer2AnzeigenSpeedButton", "Timer 2 anzeigen/ausblenden", "timer2"},
+       {"Timer2AnzeigenSpeedButton", "Timer 2 anzeigen/ausblenden", "timer2", 10},
        &m.MC6840Module->GetTimer2WndSlot()},
       {"Timer3MenuItem", "Timer &3...", Joined, LocalOnly,
-       {"Timer3AnzeigenSpeedButton", "Timer 3 anzeigen/ausblenden", "timer3"},
+       {"Timer3AnzeigenSpeedButton", "Timer 3 anzeigen/ausblenden", "timer3", 11},
        &m.MC6840Module->GetTimer3WndSlot()},
   };
   // clang-format on
@@ -505,9 +489,10 @@ void TMainForm::CreateDeviceWindowItems(QMenu* menu) {
   for (const TDeviceWindowRow& row : rows) {
     if (row.SeparatorBefore) menu->addSeparator();
     const std::size_t index = FDeviceWindowCommands.size();
-    QAction* item = AddItem(menu, row.ItemName, row.Caption,
-                            [this, index] { ToggleDeviceWindow(FDeviceWindowCommands[index]); });
+    const auto toggle = [this, index] { ToggleDeviceWindow(FDeviceWindowCommands[index]); };
+    QAction* item = AddItem(menu, row.ItemName, row.Caption, toggle);
     FDeviceWindowCommands.push_back({row, item, std::make_unique<TActionMenuItem>(item)});
+    AddCommand(item, row.Remote, row.Button, toggle);
   }
 }
 
@@ -774,20 +759,22 @@ std::size_t TMainForm::GetDeviceWindowCount() const {
 }
 
 void TMainForm::SetMenuItems(bool local) {
-  VerbindungBeendenMenuItem->setEnabled(!local);
-  RemoterechnerZuruecksetzenMenuItem->setEnabled(!local);
-  for (QAction* item : {OeffnenMenuItem, SpeichernUnterMenuItem, ZumMikrorechnerMenuItem,
-                        VomMikrorechnerMenuItem, SpeicherfensterMenuItem})
-    item->setEnabled(local);
-  for (const TDeviceWindowCommand& command : FDeviceWindowCommands)
-    if (!command.Row.UsableInRemote) command.Item->setEnabled(local);
-  TimerMenuItem->setEnabled(local);
-  if (!local || !GetRunning()) SystemStartenMenuItem->setEnabled(local);
-  if (!local || GetRunning()) SystemAnhaltenMenuItem->setEnabled(local);
-  for (QAction* item : {AkustischeStatusmeldMenuItem, SystemtaktZaehlenMenuItem,
-                        AusgabefeldLeerenMenuItem, BreakpointsLoeschenMenuItem,
-                        ProgrammspeicherLoeschenMenuItem, TaktzaehlerZuruecksetzenMenuItem})
-    item->setEnabled(local);
+  const bool running = GetRunning();
+  for (const TCommand& command : FCommands) {
+    switch (command.Remote) {
+      case TRemoteRule::LocalOnly: command.Item->setEnabled(local); break;
+      case TRemoteRule::RemoteOnly: command.Item->setEnabled(!local); break;
+      // Given back only where it fits the run state; otherwise it keeps its state.
+      case TRemoteRule::LocalWhileStopped:
+        if (!local || !running) command.Item->setEnabled(local);
+        break;
+      case TRemoteRule::LocalWhileRunning:
+        if (!local || running) command.Item->setEnabled(local);
+        break;
+      case TRemoteRule::Kept:
+      case TRemoteRule::WhileUnconnected: break;
+    }
+  }
 }
 
 void TMainForm::SetSpeedButtons(bool enabled) {
@@ -795,8 +782,8 @@ void TMainForm::SetSpeedButtons(bool enabled) {
 }
 
 void TMainForm::SetConnectItems(bool enabled) {
-  ServeradresseMenuItem->setEnabled(enabled);
-  VerbindungAufbauenMenuItem->setEnabled(enabled);
+  for (const TCommand& command : FCommands)
+    if (command.Remote == TRemoteRule::WhileUnconnected) command.Item->setEnabled(enabled);
 }
 
 QString TMainForm::GetStatusText(int panel) const { return StatusPanels[panel]->text(); }

@@ -136,54 +136,14 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   SystemDialogs::TFileRequest MainOpenDialog;
   SystemDialogs::TFileRequest MainSaveDialog;
 
-  // "&Datei"
-  QAction* SpeicherbereichMenuItem;
-  QAction* OeffnenMenuItem;
-  QAction* SpeichernUnterMenuItem;
-  QAction* UebertragungMenuItem;
-  QAction* ZumMikrorechnerMenuItem;
-  QAction* VomMikrorechnerMenuItem;
-  QAction* BeendenMenuItem;
-  // "&Ansicht"
-  QMenu* SpeicherfensterMenu;
-  QAction* SpeicherfensterMenuItem;
-  QAction* DisassembliertMenuItem;
-  QAction* GesamterSpeicherMenuItem;
-  QAction* AnzeigeMenuItem;
-  QAction* ParalleleSchnittstelleMenuItem;
-  QAction* SerielleSchnittstelleMenuItem;
-  QAction* ProgrammspeicherMenuItem;
-  QAction* ROMMenuItem;
-  QAction* TastaturMenuItem;
-  QAction* TimerMenuItem;
-  QAction* ZeroPageMenuItem;
-  // The device windows' items are their rows' (FDeviceWindowCommands).
-  // "&Systemsteuerung"
+  // The items and buttons that code beyond their rows reaches; every other one is only its
+  // row's (CreateMenus, CreateDeviceWindowItems).
   QAction* SystemStartenMenuItem;
   QAction* SystemAnhaltenMenuItem;
   QAction* AkustischeStatusmeldMenuItem;
   QAction* SystemtaktZaehlenMenuItem;
-  QAction* AusgabefeldLeerenMenuItem;
-  QAction* BreakpointsLoeschenMenuItem;
-  QAction* ProgrammspeicherLoeschenMenuItem;
-  QAction* TaktzaehlerZuruecksetzenMenuItem;
-  QAction* ACIAAnschlussMenuItem;
-  // "&Remotesteuerung"
-  QAction* ServeradresseMenuItem;
-  QAction* VerbindungAufbauenMenuItem;
-  QAction* VerbindungBeendenMenuItem;
-  QAction* PulsbreiteMenuItem;
-  QAction* RemoterechnerZuruecksetzenMenuItem;
-  // "&Hilfe"
-  QAction* InfoMenuItem;
-
-  // The command buttons; the device windows' buttons follow them and are their rows'.
-  QToolButton* OeffnenSpeedButton;
-  QToolButton* SpeichernUnterSpeedButton;
   QToolButton* SystemStartenSpeedButton;
   QToolButton* SystemAnhaltenSpeedButton;
-  QToolButton* SpeicherAnzeigenSpeedButton;
-  QToolButton* DisassemblerAnzeigenSpeedButton;
   // Every speed button, left to right.
   std::vector<QToolButton*> FSpeedButtons;
 
@@ -210,21 +170,61 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   // Sends on the key that went down or up.
   void KeypadStateChanged();
 
+  // What remote operation does with a command's item (SetMenuItems, SetConnectItems).
+  enum class TRemoteRule {
+    Kept,
+    // Off while a remote connection holds the local commands.
+    LocalOnly,
+    // On only while it does.
+    RemoteOnly,
+    // Local only, and given back only while the machine is stopped, or running.
+    LocalWhileStopped,
+    LocalWhileRunning,
+    // The server-address and connect items: off from the connect to the end of the connection.
+    WhileUnconnected,
+  };
   // A speed button as the bar shows it; a wider gap may follow it.
   struct TSpeedButtonLook {
     const char* Name = nullptr;
     const char* Hint = nullptr;
     const char* Picture = nullptr;
+    // Its place in the bar, from the left.
+    int Place = 0;
     bool GapAfter = false;
+    // Runs the command's handler itself; otherwise it chooses the item, as the user would.
+    bool RunsHandler = false;
+  };
+  enum class TItemState { Enabled, Disabled, Checked };
+  // One command: its menu item (no name: a separator; no handler: a heading), the item's state
+  // in the form description, its remote rule and its speed button, if any. A row with
+  // subrows is a submenu.
+  struct TCommandRow {
+    const char* Name = nullptr;
+    const char* Caption = nullptr;
+    std::function<void()> Click = {};
+    TItemState State = TItemState::Enabled;
+    TRemoteRule Remote = TRemoteRule::Kept;
+    TSpeedButtonLook Button = {};  // no name: the command has none
+    // The member that keeps the item, for code beyond the row.
+    QAction* TMainForm::*Member = nullptr;
+    std::vector<TCommandRow> Submenu = {};
+  };
+  // A command as its row made it.
+  struct TCommand {
+    QAction* Item;
+    TRemoteRule Remote;
+    TSpeedButtonLook Look;
+    std::function<void()> Click;
+    QToolButton* Button = nullptr;
   };
   // A processor, port, serial or timer window: the one row that gives it its menu item, its
-  // speed button and the device's window slot, which keeps the window and the item's check mark.
+  // remote rule, its speed button and the device's window slot, which keeps the window and the
+  // item's check mark.
   struct TDeviceWindowRow {
     const char* ItemName;
     const char* Caption;
     bool SeparatorBefore;
-    // Left usable while a remote connection holds the local commands.
-    bool UsableInRemote;
+    TRemoteRule Remote;
     TSpeedButtonLook Button;  // no name: the window has none
     IWindowSlot* Slot;
   };
@@ -232,7 +232,6 @@ class TMainForm : public QMainWindow, private IRemoteHost {
     TDeviceWindowRow Row;
     QAction* Item;
     std::unique_ptr<TActionMenuItem> CheckMark;
-    QToolButton* Button = nullptr;
     // Hidden for remote operation, to be shown again when it ends.
     bool HiddenForRemote = false;
   };
@@ -245,17 +244,21 @@ class TMainForm : public QMainWindow, private IRemoteHost {
 
   void CreateMachine();
   void CreateMenus();
-  // The command buttons, then the device windows' buttons in menu order.
+  // The commands' buttons in the order of their places.
   void CreateSpeedButtons();
   QToolButton* AddSpeedButton(const TSpeedButtonLook& look, int& x);
   void CreateControls();
   void CreateDisplay();
   void CreateKeypad();
-  // "&Ansicht": the memory-window submenu and the device-window items.
-  void CreateWindowItems(QMenu* menu);
+  void AddRows(QMenu* menu, const std::vector<TCommandRow>& rows);
+  // "&Ansicht"'s device-window items, after its memory-window submenu.
   void CreateDeviceWindowItems(QMenu* menu);
   QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
                    std::function<void()> handler = {});
+  QToolButton* ButtonOf(const QAction* item) const;
+  // Adds the item's command, in menu order.
+  void AddCommand(QAction* item, TRemoteRule remote, const TSpeedButtonLook& look,
+                  std::function<void()> click);
   // A new memory window over an area of the address map.
   void ShowMemWindow(TLabComputer::TArea area, bool binary);
   void ToggleDeviceWindow(TDeviceWindowCommand& command);
@@ -280,6 +283,7 @@ class TMainForm : public QMainWindow, private IRemoteHost {
 
   std::unique_ptr<TCycleCounterPanel> FCycleCounterPanel;
   // In menu order.
+  std::vector<TCommand> FCommands;
   std::vector<TDeviceWindowCommand> FDeviceWindowCommands;
   std::unique_ptr<TRemoteConnection> FRemoteConnection;
   TRemoteMode FRemoteMode = TRemoteMode::Local;

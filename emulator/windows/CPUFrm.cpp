@@ -16,9 +16,10 @@ constexpr unsigned FlagsBit = 1u << 11;
 // Trace image: the address of each row's (high) byte; D is A:B.
 constexpr int TraceAddress[11] = {0, 0xF5, 0xF6, 0xF5, 0xFE, 0xF8, 0xFA, 0xFC, 0xF2, 0xF7, 0xF4};
 
-TStringGrid* NewGrid(QTabWidget* pages, const char* title, int cols, int rows, int fixedCols,
-                     int fixedRows, int width, bool editing) {
+TStringGrid* NewGrid(QTabWidget* pages, const char* name, const char* title, int cols, int rows,
+                     int fixedCols, int fixedRows, int width, bool editing) {
   auto* grid = new TStringGrid(pages);
+  grid->setObjectName(name);
   grid->SetColCount(cols);
   grid->SetRowCount(rows);
   grid->SetFixedCols(fixedCols);
@@ -37,16 +38,20 @@ TCPUForm::TCPUForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   CPUWndPageControl = new QTabWidget(this);
+  CPUWndPageControl->setObjectName("CPUWndPageControl");
   CPUWndPageControl->setFocusPolicy(Qt::NoFocus);
   // Every page's tab stays in sight: the window grows to the whole row of tabs.
   CPUWndPageControl->setUsesScrollButtons(false);
   CPUWndPageControl->setElideMode(Qt::ElideNone);
   layout->addWidget(CPUWndPageControl);
-  RegStringGrid = NewGrid(CPUWndPageControl, "CPU-Register", 4, 11, 2, 1, 32, true);
-  FlagsStringGrid = NewGrid(CPUWndPageControl, "Statusregister-Flags", 8, 3, 0, 2, 26, true);
-  InterruptsStringGrid = NewGrid(CPUWndPageControl, "Interrupt-Eingänge", 3, 4, 1, 1, 56, false);
-  TraceStringGrid = NewGrid(CPUWndPageControl, "Trace", 4, 11, 2, 1, 32, true);
+  QTabWidget* pages = CPUWndPageControl;
+  RegStringGrid = NewGrid(pages, "RegStringGrid", "CPU-Register", 4, 11, 2, 1, 32, true);
+  FlagsStringGrid = NewGrid(pages, "FlagsStringGrid", "Statusregister-Flags", 8, 3, 0, 2, 26, true);
+  InterruptsStringGrid =
+      NewGrid(pages, "InterruptsStringGrid", "Interrupt-Eingänge", 3, 4, 1, 1, 56, false);
+  TraceStringGrid = NewGrid(pages, "TraceStringGrid", "Trace", 4, 11, 2, 1, 32, true);
   TraceTimer = new QTimer(this);
+  TraceTimer->setObjectName("TraceTimer");
   TraceTimer->setInterval(500);
   FRefresh.setSingleShot(true);
   FRefresh.setInterval(0);

@@ -39,6 +39,12 @@ class TCPUForm : public QWidget, public ICPUWindow {
   void Flush();
   void UpdateTrace();
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // Each control is named after its member, as the form description names it.
   QTabWidget* CPUWndPageControl;
   TStringGrid* RegStringGrid;
   TStringGrid* FlagsStringGrid;
@@ -46,11 +52,6 @@ class TCPUForm : public QWidget, public ICPUWindow {
   TStringGrid* TraceStringGrid;
   QTimer* TraceTimer;
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-
- private:
   void InitGrids();
   void Note(int row, std::uint16_t value);
   void NoteInput(int input, std::uint8_t level);

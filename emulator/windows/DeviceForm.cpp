@@ -95,8 +95,9 @@ void TDeviceForm::AddSignalButtons(const TSpeedBar& bar, const QString& filter,
                                    const QString& suffix) {
   FSignalFilter = filter;
   FSignalSuffix = suffix;
-  const auto add = [&](QStyle::StandardPixmap icon, const char* hint) {
+  const auto add = [&](const char* name, QStyle::StandardPixmap icon, const char* hint) {
     auto* b = new QToolButton(bar.Panel);
+    b->setObjectName(name);
     b->setIcon(style()->standardIcon(icon));
     b->setIconSize(QSize(22, 22));
     b->setAutoRaise(true);
@@ -105,10 +106,12 @@ void TDeviceForm::AddSignalButtons(const TSpeedBar& bar, const QString& filter,
     bar.Bar->addWidget(b);
     return b;
   };
-  SignaleEinlesenSpeedButton = add(QStyle::SP_DialogOpenButton, "Signale aus Datei einspielen");
-  SignaleAbspeichernSpeedButton = add(QStyle::SP_DialogSaveButton, "Signale in Datei abspeichern");
-  SignaleAbbrechenSpeedButton =
-      add(QStyle::SP_MediaStop, "Signalaufzeichnung/-einspielung anhalten");
+  SignaleEinlesenSpeedButton = add("SignaleEinlesenSpeedButton", QStyle::SP_DialogOpenButton,
+                                   "Signale aus Datei einspielen");
+  SignaleAbspeichernSpeedButton = add("SignaleAbspeichernSpeedButton", QStyle::SP_DialogSaveButton,
+                                      "Signale in Datei abspeichern");
+  SignaleAbbrechenSpeedButton = add("SignaleAbbrechenSpeedButton", QStyle::SP_MediaStop,
+                                    "Signalaufzeichnung/-einspielung anhalten");
   bar.Bar->addStretch();
   connect(SignaleEinlesenSpeedButton, &QToolButton::clicked, this,
           [this] { SignaleEinlesenSpeedButtonClick(); });
@@ -142,8 +145,9 @@ void TDeviceForm::ResetSignalButtons() {
   StatusBar->clearMessage();
 }
 
-QStatusBar* TDeviceForm::NewStatusBar() {
+QStatusBar* TDeviceForm::NewStatusBar(const char* name) {
   StatusBar = new QStatusBar(this);
+  StatusBar->setObjectName(name);
   StatusBar->setSizeGripEnabled(false);
   StatusBar->setToolTip("Statuszeile");
   return StatusBar;

@@ -40,11 +40,6 @@ class TDeviceForm : public QWidget {
   // Whether a rewrite is waiting.
   bool GetRefreshPending() const { return FRefresh.isActive(); }
 
-  QToolButton* SignaleEinlesenSpeedButton = nullptr;
-  QToolButton* SignaleAbspeichernSpeedButton = nullptr;
-  QToolButton* SignaleAbbrechenSpeedButton = nullptr;
-  QStatusBar* StatusBar = nullptr;
-
  protected:
   // Marks parts (bits of the window's own choosing) for the next rewrite.
   void Note(unsigned parts) {
@@ -73,7 +68,8 @@ class TDeviceForm : public QWidget {
   virtual bool StartSignalReading(const std::string&) { return false; }
   virtual bool StartSignalRecording(const std::string&) { return false; }
   virtual void StopSignals() {}
-  QStatusBar* NewStatusBar();
+  // The window's status bar, which tells of a running replay or recording.
+  QStatusBar* NewStatusBar(const char* name);
   // A label in the fixed-pitch font of the register panels.
   QLabel* NewCourierLabel(const QString& text, QWidget* parent);
 
@@ -81,6 +77,12 @@ class TDeviceForm : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Named after their members.
+  QToolButton* SignaleEinlesenSpeedButton = nullptr;
+  QToolButton* SignaleAbspeichernSpeedButton = nullptr;
+  QToolButton* SignaleAbbrechenSpeedButton = nullptr;
+  QStatusBar* StatusBar = nullptr;
+
   void SignaleEinlesenSpeedButtonClick() { StartSignals(false); }
   void SignaleAbspeichernSpeedButtonClick() { StartSignals(true); }
   void SignaleAbbrechenSpeedButtonClick() { StopSignals(); }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "AddrDecoder.h"
 #include "HexAddressEdit.h"
@@ -41,6 +42,14 @@ TMemDisasmForm::TMemDisasmForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   DisassembliertMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   DisassembliertMemo->setToolTip("Ausgabefeld für den disassemblierten Speicherinhalt");
   layout->addWidget(DisassembliertMemo);
+  const std::pair<QObject*, const char*> controls[] = {
+      {SpeedBarPanel, "SpeedBarPanel"},
+      {DisassembliereAbLabel, "DisassembliereAbLabel"},
+      {DisassembliereAbMaskEdit, "DisassembliereAbMaskEdit"},
+      {AktualisierenButton, "AktualisierenButton"},
+      {DisassembliertMemo, "DisassembliertMemo"},
+  };
+  for (const auto& [control, name] : controls) control->setObjectName(name);
 
   connect(AktualisierenButton, &QPushButton::clicked, this, [this] { AktualisierenButtonClick(); });
   DisassembliereAbMaskEdit->OnAddress = [this](std::uint16_t a, const QString&) {

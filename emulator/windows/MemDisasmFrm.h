@@ -25,16 +25,17 @@ class TMemDisasmForm : public QWidget, public IDisasmWindow {
   void ShowWindow() override { show(); }
   void HideWindow() override { hide(); }
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // Each control is named after its member, as the form description names it.
   QWidget* SpeedBarPanel;
   QLabel* DisassembliereAbLabel;
   THexAddressEdit* DisassembliereAbMaskEdit;
   QPushButton* AktualisierenButton;
   QPlainTextEdit* DisassembliertMemo;
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
- private:
   void DisassembliereAbMaskEditChange(std::uint16_t address);
 
   std::uint16_t StartAddress = 0;

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "AddrDecoder.h"
 #include "Beep.h"
@@ -120,6 +121,7 @@ void TMemForm::Init(const QString& caption, std::uint16_t first, std::uint16_t l
   }
   layout->addWidget(MemStringGrid);
   layout->addWidget(status);
+  NameControls();
 
   FirstAddress = first;
   LastAddress = last;
@@ -152,10 +154,24 @@ void TMemForm::Init(const QString& caption, std::uint16_t first, std::uint16_t l
   FillGrid();
   ShowStatus(FirstAddress);
   // Wide enough for eight bytes a row without a horizontal scroll bar.
-  const int gridWidth = 2 * (3 * (FColWidth / 2)) + 7 * FColWidth +
-                        2 * MemStringGrid->frameWidth() +
+  const int gridWidth = AddressColWidth() + 8 * FColWidth + 2 * MemStringGrid->frameWidth() +
                         MemStringGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   resize(std::max(width(), gridWidth), height());
+}
+
+void TMemForm::NameControls() {
+  const std::pair<QObject*, const char*> controls[] = {
+      {SpeedBarPanel, "SpeedBarPanel"},
+      {BinaerSpeedButton, "BinaerSpeedButton"},
+      {HexadezimalSpeedButton, "HexadezimalSpeedButton"},
+      {BreakpointSpeedButton, "BreakpointSpeedButton"},
+      {GeheZuLabel, "GeheZuLabel"},
+      {GeheZuMaskEdit, "GeheZuMaskEdit"},
+      {MemStringGrid, "MemStringGrid"},
+  };
+  for (const auto& [control, name] : controls) control->setObjectName(name);
+  for (std::size_t i = 0; i < MemStatusBar.size(); ++i)
+    MemStatusBar[i]->setObjectName(QString("MemStatusBar%1").arg(i));
 }
 
 int TMemForm::CellToAddress(int col, int row) const {
@@ -193,8 +209,7 @@ void TMemForm::FillGrid() {
   const int oldCol = MemStringGrid->GetCol(), oldRow = MemStringGrid->GetRow();
   TStringGrid* g = MemStringGrid;
   g->SetRowCount(HexMode ? (Count + 7) / 8 + 1 : Count + 1);
-  g->SetColWidth(0, 3 * (FColWidth / 2));
-  g->SetColWidth(4, 3 * (FColWidth / 2));
+  g->SetColWidth(0, AddressColWidth());
   g->SetCell(0, 0, HexMode ? "Byte" : "Bit");
   for (int col = 1; col <= 8; ++col)
     g->SetCell(col, 0, QString::number(HexMode ? col - 1 : 8 - col));

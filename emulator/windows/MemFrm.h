@@ -37,6 +37,13 @@ class TMemForm : public QWidget, public IMemoryWindow {
   void BreakpointSpeedButtonClick();
   QString GetStatusText(int panel) const;
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // Each control is named after its member, as the form description names it; the status
+  // bar's panels as MemStatusBar0 to MemStatusBar4.
   QWidget* SpeedBarPanel;
   QToolButton* BinaerSpeedButton;
   QToolButton* HexadezimalSpeedButton;
@@ -46,12 +53,10 @@ class TMemForm : public QWidget, public IMemoryWindow {
   TStringGrid* MemStringGrid;
   std::array<QLabel*, 5> MemStatusBar;
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-
- private:
+  void NameControls();
   void Init(const QString& caption, std::uint16_t first, std::uint16_t last, bool binaryAllowed);
+  // The address column sets itself apart by its width; the byte columns are alike.
+  int AddressColWidth() const { return 3 * (FColWidth / 2); }
   int CellToAddress(int col, int row) const;
   int AddressToCol(int address) const;
   int AddressToRow(int address) const;

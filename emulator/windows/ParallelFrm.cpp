@@ -103,8 +103,7 @@ void TParallelForm::Build() {
   ausgaenge->setText("Ausgänge:");
   bar.Column->addWidget(regPanel);
   bar.Column->addStretch();
-  bar.Column->addWidget(NewStatusBar());
-  StatusBar->setObjectName("ParallelStatusBar");
+  bar.Column->addWidget(NewStatusBar("ParallelStatusBar"));
   setFixedSize(QSize(345, 271).expandedTo(sizeHint()));
   NameControls();
 }

@@ -89,8 +89,7 @@ void TSeriellForm::Build() {
   PageControl1->addTab(BuildGraphPage(), "Oszilloskop");
   PageControl1->setCurrentIndex(1);
   bar.Column->addWidget(PageControl1);
-  bar.Column->addWidget(NewStatusBar());
-  StatusBar->setObjectName("SeriellStatusBar");
+  bar.Column->addWidget(NewStatusBar("SeriellStatusBar"));
   setFixedSize(QSize(543, 411).expandedTo(sizeHint()));
 
   FReceiveClockSync.setInterval(20);

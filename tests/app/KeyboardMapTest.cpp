@@ -90,17 +90,26 @@ TEST(KeyboardMap, NothingMovesWhileAltIsHeld) {
   }
 }
 
-// Shift plays no part: a digit key is the digit whatever symbol Shift and the layout make of
-// it (scan codes as the X server gives them: 10-19 the main row, 79-90 the number block).
+namespace {
+// A key as the X server reports it (scan codes: 10-19 the main row, 79-90 the number block),
+// and the keypad keys it presses and releases.
+struct TLayoutCase {
+  const char* What;
+  int Key;
+  Qt::KeyboardModifiers Mods;
+  quint32 Scan;
+  Keys Pressed;
+  Keys Released;
+};
+void ExpectKeys(const TLayoutCase& c) {
+  EXPECT_EQ(Pressed(c.Key, c.Mods, c.Scan), c.Pressed) << c.What;
+  EXPECT_EQ(Released(c.Key, c.Mods, c.Scan), c.Released) << c.What;
+}
+}  // namespace
+
+// Shift plays no part: a digit key is the digit whatever symbol Shift and the layout make of it.
 TEST(KeyboardMap, ADigitKeyIsItsDigitWithShiftAndOnEveryLayout) {
-  const struct {
-    const char* What;
-    int Key;
-    Qt::KeyboardModifiers Mods;
-    quint32 Scan;
-    Keys Pressed;
-    Keys Released;
-  } cases[] = {
+  const TLayoutCase cases[] = {
       {"US Shift+5", Qt::Key_Percent, Shift, 14, {K::Data5}, {K::Data5}},
       {"US Shift+1", Qt::Key_Exclam, Shift, 10, {K::Data1}, {K::Data1}},
       {"German Shift+0", Qt::Key_Equal, Shift, 19, {K::Data0}, {K::Data0}},
@@ -110,16 +119,33 @@ TEST(KeyboardMap, ADigitKeyIsItsDigitWithShiftAndOnEveryLayout) {
       {"number block 5", Qt::Key_5, Pad, 84, {K::Data5}, {K::Data5}},
       {"number block Shift+5", Qt::Key_Clear, Pad | Shift, 84, {K::Data5}, {K::Data5}},
       {"number block 0 without scan code", Qt::Key_0, Pad, 0, {K::Data0}, {K::Data0}},
-      {"US = is the plus key", Qt::Key_Equal, Ctrl, 21, {K::FuncPlus}, {K::FuncPlus}},
-      {"German + key", Qt::Key_Plus, Ctrl, 35, {K::FuncPlus}, {K::FuncPlus}},
-      {"number block +", Qt::Key_Plus, Ctrl | Pad, 86, {K::FuncPlus}, {K::FuncPlus}},
       {"Shift+A", Qt::Key_A, Shift, 38, {K::DataA}, {K::DataA, K::FuncA}},
       {"Ctrl+Shift+A", Qt::Key_A, Ctrl | Shift, 38, {K::FuncA}, {K::DataA, K::FuncA}},
       {"Shift+Alt+5", Qt::Key_Percent, Shift | Alt, 14, {}, {}},
       {"Shift alone", Qt::Key_Shift, Shift, 50, {}, {}},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Pressed(c.Key, c.Mods, c.Scan), c.Pressed) << c.What;
-    EXPECT_EQ(Released(c.Key, c.Mods, c.Scan), c.Released) << c.What;
-  }
+  for (const TLayoutCase& c : cases) ExpectKeys(c);
+}
+
+// Nor for plus and minus: with Ctrl each key that carries them steps, whatever Shift makes of
+// it on US and German keyboards, and it goes up as it went down.
+TEST(KeyboardMap, PlusAndMinusKeysStepWithAndWithoutShiftOnUsAndGermanKeyboards) {
+  const Keys plus{K::FuncPlus}, minus{K::FuncMinus};
+  const TLayoutCase cases[] = {
+      {"US =", Qt::Key_Equal, Ctrl, 21, plus, plus},
+      {"US Shift+=", Qt::Key_Plus, Ctrl | Shift, 21, plus, plus},
+      {"US -", Qt::Key_Minus, Ctrl, 20, minus, minus},
+      {"US Shift+-", Qt::Key_Underscore, Ctrl | Shift, 20, minus, minus},
+      {"German +", Qt::Key_Plus, Ctrl, 35, plus, plus},
+      {"German Shift++", Qt::Key_Asterisk, Ctrl | Shift, 35, plus, plus},
+      {"German Shift++ let go after Ctrl", Qt::Key_Asterisk, Shift, 35, {}, plus},
+      {"German -", Qt::Key_Minus, Ctrl, 61, minus, minus},
+      {"German Shift+-", Qt::Key_Underscore, Ctrl | Shift, 61, minus, minus},
+      {"number block +", Qt::Key_Plus, Ctrl | Shift | Pad, 86, plus, plus},
+      {"number block -", Qt::Key_Minus, Ctrl | Shift | Pad, 82, minus, minus},
+      {"US ] where the German plus key is", Qt::Key_BracketRight, Ctrl, 35, {}, {}},
+      {"number block *", Qt::Key_Asterisk, Ctrl | Pad, 63, {}, {}},
+      {"US Shift+8", Qt::Key_Asterisk, Ctrl | Shift, 17, {}, {K::Data8}},
+  };
+  for (const TLayoutCase& c : cases) ExpectKeys(c);
 }

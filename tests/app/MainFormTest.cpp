@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextBlock>
@@ -702,6 +703,64 @@ TEST(MainFormMachine, TheRunningCounterIsShownAtMostEvery50MsAndExactlyWhenStopp
   f.SetRunning(false);
   EXPECT_EQ(rig.Panel(1), "Taktzähler: " + QString::number(f.GetCycleCounter()));
   EXPECT_EQ(f.GetCycleCounter(), std::uint16_t(2000 * 100 / 2 * 5)) << "NOP 2 + BRA 3 cycles";
+}
+
+namespace {
+// A menu's captions in order, "-" for a separator, a submenu's items after it as
+// "submenu/item".
+void AddCaptions(const QMenu& menu, const QString& prefix, QStringList& out) {
+  for (const QAction* a : menu.actions()) {
+    out << prefix + (a->isSeparator() ? "-" : a->text());
+    if (a->menu()) AddCaptions(*a->menu(), prefix + a->text() + "/", out);
+  }
+}
+}  // namespace
+
+TEST(MainForm, EveryMenuHasItsItemsAndSeparatorsInOrder) {
+  TFormRig rig;
+  const QStringList expected[] = {
+      {"&Datei", "-- Speicherbereich --", "Ö&ffnen...", "Speichern &unter...", "-",
+       "-- Übertragung --", "&zum Mikrorechner...", "&vom Mikrorechner...", "-", "&Beenden..."},
+      {"&Ansicht",
+       "&Speicherfenster",
+       "&Speicherfenster/&disassembliert...",
+       "&Speicherfenster/&gesamter Speicher...",
+       "&Speicherfenster/-",
+       "&Speicherfenster/&Anzeige...",
+       "&Speicherfenster/paral. &Schnittstelle...",
+       "&Speicherfenster/ser. S&chnittstelle...",
+       "&Speicherfenster/&Programmspeicher...",
+       "&Speicherfenster/&ROM...",
+       "&Speicherfenster/&Tastatur...",
+       "&Speicherfenster/T&imer...",
+       "&Speicherfenster/&Zero Page...",
+       "-",
+       "&CPU-Fenster...",
+       "-",
+       "Paralleler Port &A...",
+       "Paralleler Port &B...",
+       "-",
+       "AC&IA ...",
+       "-",
+       "Timer &1...",
+       "Timer &2...",
+       "Timer &3..."},
+      {"&Systemsteuerung", "System &starten", "System &anhalten", "-",
+       "A&kustische Statusmeldungen", "Systemtakt &zählen", "-", "Ausgabefeld &leeren...",
+       "&Breakpoints löschen...", "&Programmspeicherinhalt löschen...", "&Taktzähler zurücksetzen",
+       "-", "ACIA mit ser. Schnittstelle verbinden ..."},
+      {"&Remotesteuerung", "&Serveradresse ...", "-", "Verbindung &aufbauen", "Verbindung &beenden",
+       "-", "&Pulsbreite für Reset setzen ...", "Remoterechner zu&rücksetzen"},
+      {"&Hilfe", "-", "Inf&o..."},
+  };
+  const QList<QAction*> menus = rig.Form.menuBar()->actions();
+  ASSERT_EQ(menus.size(), qsizetype(std::size(expected)));
+  for (qsizetype i = 0; i < menus.size(); ++i) {
+    ASSERT_NE(menus[i]->menu(), nullptr);
+    QStringList captions{menus[i]->text()};
+    AddCaptions(*menus[i]->menu(), "", captions);
+    EXPECT_EQ(captions.join('\n').toStdString(), expected[i].join('\n').toStdString());
+  }
 }
 
 TEST(MainForm, TheHelpMenuBeginsWithASeparatorThatIsDrawn) {

@@ -27,56 +27,60 @@ struct CPUWindow : ::testing::Test, TWindowedMachine {
     w = static_cast<TCPUForm*>(cpu->GetCPUWnd());
   }
   static QString Cell(TStringGrid* g, int col, int row) { return g->GetCell(col, row); }
+  TStringGrid* Grid(const char* name) const { return Control<TStringGrid>(*w, name); }
+  static QTabWidget* Pages(TCPUForm* form) {
+    return Control<QTabWidget>(*form, "CPUWndPageControl");
+  }
 };
 
 TEST_F(CPUWindow, ShowsRegistersFlagsAndInputsAsTheProcessorChangesThem) {
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(item.Checked);
-  EXPECT_EQ(Cell(w->RegStringGrid, 2, 4), "0000");  // an empty ROM: reset vector 0
-  EXPECT_EQ(Cell(w->RegStringGrid, 0, 4), "PC");
+  EXPECT_EQ(Cell(Grid("RegStringGrid"), 2, 4), "0000");  // an empty ROM: reset vector 0
+  EXPECT_EQ(Cell(Grid("RegStringGrid"), 0, 4), "PC");
   cpu->SetRegX(0x1234);
   cpu->SetRegCC(0x91);
   QApplication::processEvents();
-  EXPECT_EQ(Cell(w->RegStringGrid, 2, 5), "1234");
-  EXPECT_EQ(Cell(w->RegStringGrid, 3, 5), "4660");
-  EXPECT_EQ(Cell(w->RegStringGrid, 2, 10), "91");
-  EXPECT_EQ(Cell(w->FlagsStringGrid, 0, 2), "1");
-  EXPECT_EQ(Cell(w->FlagsStringGrid, 3, 2), "1");
-  EXPECT_EQ(Cell(w->FlagsStringGrid, 1, 2), "0");
+  EXPECT_EQ(Cell(Grid("RegStringGrid"), 2, 5), "1234");
+  EXPECT_EQ(Cell(Grid("RegStringGrid"), 3, 5), "4660");
+  EXPECT_EQ(Cell(Grid("RegStringGrid"), 2, 10), "91");
+  EXPECT_EQ(Cell(Grid("FlagsStringGrid"), 0, 2), "1");
+  EXPECT_EQ(Cell(Grid("FlagsStringGrid"), 3, 2), "1");
+  EXPECT_EQ(Cell(Grid("FlagsStringGrid"), 1, 2), "0");
   cpu->SetIRQInput(machine.MC6821Module, 0, iiIRQ, false);
   QApplication::processEvents();
-  EXPECT_EQ(Cell(w->InterruptsStringGrid, 1, 2), "low");
-  EXPECT_EQ(Cell(w->InterruptsStringGrid, 2, 2), "ja");
+  EXPECT_EQ(Cell(Grid("InterruptsStringGrid"), 1, 2), "low");
+  EXPECT_EQ(Cell(Grid("InterruptsStringGrid"), 2, 2), "ja");
 }
 
 TEST_F(CPUWindow, EditsGoThroughTheSetters) {
-  w->RegStringGrid->FocusCell(2, 1);
-  QTest::keyClicks(w->RegStringGrid, "Z");
+  Grid("RegStringGrid")->FocusCell(2, 1);
+  QTest::keyClicks(Grid("RegStringGrid"), "Z");
   EXPECT_EQ(beeps.Count, 0);
-  QTest::keyClick(w->RegStringGrid, Qt::Key_Backspace);
-  QTest::keyClicks(w->RegStringGrid, "12");
+  QTest::keyClick(Grid("RegStringGrid"), Qt::Key_Backspace);
+  QTest::keyClicks(Grid("RegStringGrid"), "12");
   EXPECT_EQ(cpu->GetRegA(), 0x12);
-  EXPECT_EQ(w->RegStringGrid->GetCol(), 3);
-  EXPECT_EQ(Cell(w->RegStringGrid, 3, 1), "18");
-  EXPECT_EQ(Cell(w->RegStringGrid, 2, 3).left(2), "12");
-  QTest::keyClicks(w->RegStringGrid, "300");
-  w->RegStringGrid->FocusCell(2, 2);
-  EXPECT_EQ(Cell(w->RegStringGrid, 3, 1), "18");
+  EXPECT_EQ(Grid("RegStringGrid")->GetCol(), 3);
+  EXPECT_EQ(Cell(Grid("RegStringGrid"), 3, 1), "18");
+  EXPECT_EQ(Cell(Grid("RegStringGrid"), 2, 3).left(2), "12");
+  QTest::keyClicks(Grid("RegStringGrid"), "300");
+  Grid("RegStringGrid")->FocusCell(2, 2);
+  EXPECT_EQ(Cell(Grid("RegStringGrid"), 3, 1), "18");
   EXPECT_EQ(cpu->GetRegA(), 0x12);
 
-  w->FlagsStringGrid->FocusCell(3, 2);
-  QTest::keyClicks(w->FlagsStringGrid, "2");
+  Grid("FlagsStringGrid")->FocusCell(3, 2);
+  QTest::keyClicks(Grid("FlagsStringGrid"), "2");
   EXPECT_EQ(beeps.Count, 1);
-  QTest::keyClick(w->FlagsStringGrid, Qt::Key_Backspace);
+  QTest::keyClick(Grid("FlagsStringGrid"), Qt::Key_Backspace);
   const std::uint8_t cc = cpu->RegCC;
-  QTest::keyClicks(w->FlagsStringGrid, "1");
+  QTest::keyClicks(Grid("FlagsStringGrid"), "1");
   EXPECT_EQ(cpu->RegCC, cc | TMC6809Module::FlagI);
-  EXPECT_EQ(w->FlagsStringGrid->GetCol(), 4);
+  EXPECT_EQ(Grid("FlagsStringGrid")->GetCol(), 4);
 }
 
 TEST_F(CPUWindow, NoKeyInAnEditedCellUpsetsTheGrids) {
-  w->RegStringGrid->FocusCell(2, 4);  // PC in hex
-  w->RegStringGrid->setFocus();
+  Grid("RegStringGrid")->FocusCell(2, 4);  // PC in hex
+  Grid("RegStringGrid")->setFocus();
   TypeAsUser(w, "1");
   PressKeysNoMaskTakes(w);
   TypeCapital(w, 'F');
@@ -84,8 +88,8 @@ TEST_F(CPUWindow, NoKeyInAnEditedCellUpsetsTheGrids) {
   TypeAsUser(w, "2e");
   EXPECT_EQ(cpu->RegPC, 0x1F2E);
 
-  w->RegStringGrid->FocusCell(3, 1);  // A in decimal
-  w->RegStringGrid->setFocus();
+  Grid("RegStringGrid")->FocusCell(3, 1);  // A in decimal
+  Grid("RegStringGrid")->setFocus();
   PressKeysNoMaskTakes(w);
   TypeAsUser(w, "1");
   PressKeysNoMaskTakes(w);
@@ -93,9 +97,9 @@ TEST_F(CPUWindow, NoKeyInAnEditedCellUpsetsTheGrids) {
   QTest::keyClick(KeyboardTarget(w), Qt::Key_Return);
   EXPECT_EQ(cpu->GetRegA(), 100);
 
-  w->CPUWndPageControl->setCurrentIndex(1);
-  w->FlagsStringGrid->FocusCell(3, 2);
-  w->FlagsStringGrid->setFocus();
+  Pages(w)->setCurrentIndex(1);
+  Grid("FlagsStringGrid")->FocusCell(3, 2);
+  Grid("FlagsStringGrid")->setFocus();
   PressKeysNoMaskTakes(w);
   TypeCapital(w, 'B');
   TypeAsUser(w, "1");
@@ -106,9 +110,9 @@ TEST_F(CPUWindow, NoKeyInAnEditedCellUpsetsTheGrids) {
 TEST_F(CPUWindow, TracePageReadsAndWritesTheMonitorImage) {
   machine.RamModule1->SetMemory(0xF5, 0xAB);
   w->UpdateTrace();
-  EXPECT_EQ(Cell(w->TraceStringGrid, 2, 1), "AB");
-  w->TraceStringGrid->FocusCell(2, 4);
-  QTest::keyClicks(w->TraceStringGrid, "1234");
+  EXPECT_EQ(Cell(Grid("TraceStringGrid"), 2, 1), "AB");
+  Grid("TraceStringGrid")->FocusCell(2, 4);
+  QTest::keyClicks(Grid("TraceStringGrid"), "1234");
   EXPECT_EQ(machine.RamModule1->GetMemory(0xFE), 0x12);
   EXPECT_EQ(machine.RamModule1->GetMemory(0xFF), 0x34);
 }
@@ -157,7 +161,7 @@ TEST_F(CPUWindow, ANewWindowKeepsTheSizeAndPageOfTheLastOne) {
   QApplication::processEvents();
   const QSize first = w->size(), bigger = first + QSize(175, 108);
   w->resize(bigger);
-  w->CPUWndPageControl->setCurrentIndex(3);
+  Pages(w)->setCurrentIndex(3);
   QApplication::processEvents();
   cpu->GetCPUWndSlot().Hide();
   cpu->GetCPUWndSlot().Show(&item);
@@ -166,10 +170,10 @@ TEST_F(CPUWindow, ANewWindowKeepsTheSizeAndPageOfTheLastOne) {
   ASSERT_NE(again, w);
   QApplication::processEvents();
   EXPECT_EQ(again->size(), bigger);
-  EXPECT_EQ(again->CPUWndPageControl->currentIndex(), 3);
+  EXPECT_EQ(Pages(again)->currentIndex(), 3);
 
   again->resize(first);
-  again->CPUWndPageControl->setCurrentIndex(1);
+  Pages(again)->setCurrentIndex(1);
   again->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   cpu->ShowStateWnd(&item);
@@ -177,19 +181,19 @@ TEST_F(CPUWindow, ANewWindowKeepsTheSizeAndPageOfTheLastOne) {
   ASSERT_NE(third, nullptr);
   QApplication::processEvents();
   EXPECT_EQ(third->size(), first);
-  EXPECT_EQ(third->CPUWndPageControl->currentIndex(), 1);
+  EXPECT_EQ(Pages(third)->currentIndex(), 1);
 }
 
 }  // namespace
 
 TEST_F(CPUWindow, ShowsEveryPagesTabAndTheInputGridsCornerHeader) {
   QApplication::processEvents();
-  QTabBar* tabs = w->CPUWndPageControl->tabBar();
+  QTabBar* tabs = Pages(w)->tabBar();
   ASSERT_EQ(tabs->count(), 4);
   for (int i = 0; i < tabs->count(); ++i) {
     EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << tabs->tabText(i).toStdString();
     EXPECT_EQ(tabs->tabText(i),
               tabs->fontMetrics().elidedText(tabs->tabText(i), Qt::ElideRight, 1000));
   }
-  EXPECT_EQ(Cell(w->InterruptsStringGrid, 0, 0), "Eingang");
+  EXPECT_EQ(Cell(Grid("InterruptsStringGrid"), 0, 0), "Eingang");
 }

@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -39,12 +41,16 @@ struct MemWindow : ::testing::Test, TWindowedMachine {
     decoder->ShowMemWindow("Test", first, last, binary);
     return static_cast<TMemForm*>(decoder->GetMemWindows().back());
   }
+  static TStringGrid* Grid(TMemForm* w) { return Control<TStringGrid>(*w, "MemStringGrid"); }
+  static THexAddressEdit* GoTo(TMemForm* w) {
+    return Control<THexAddressEdit>(*w, "GeheZuMaskEdit");
+  }
   // What the window shows once the event loop has passed.
   static QString Cell(TMemForm* w, int col, int row) {
     w->Flush();
-    return w->MemStringGrid->GetCell(col, row);
+    return Grid(w)->GetCell(col, row);
   }
-  static void Type(TMemForm* w, const char* keys) { QTest::keyClicks(w->MemStringGrid, keys); }
+  static void Type(TMemForm* w, const char* keys) { QTest::keyClicks(Grid(w), keys); }
 };
 
 TEST_F(MemWindow, ShowsBytesAndFollowsTheBusOnlyInItsRange) {
@@ -53,7 +59,7 @@ TEST_F(MemWindow, ShowsBytesAndFollowsTheBusOnlyInItsRange) {
   EXPECT_EQ(Cell(w, 0, 1), "0400");
   EXPECT_EQ(Cell(w, 2, 1), "A5");
   EXPECT_EQ(Cell(w, 1, 0), "0");
-  EXPECT_EQ(w->MemStringGrid->GetRowCount(), (0x1C00 + 7) / 8 + 1);
+  EXPECT_EQ(Grid(w)->GetRowCount(), (0x1C00 + 7) / 8 + 1);
   decoder->SetValue(0x0409, 0x3C);
   EXPECT_EQ(Cell(w, 2, 2), "3C");
   decoder->SetValue(0x03FF, 0x11);  // outside: nothing moves
@@ -75,9 +81,9 @@ TEST_F(MemWindow, AStoreLoopCostsOneCellWritePerPassOfTheEventLoop) {
   for (std::uint16_t a = 0; a < sizeof program; ++a) machine.RamModule1->SetMemory(a, program[a]);
   machine.MC6809Module->SetRegPC(0x0000);
   TMemForm* w = Open(0x0000, 0x001F);
-  w->MemStringGrid->FocusCell(1, 3);  // $0010
+  Grid(w)->FocusCell(1, 3);  // $0010
   int writes = 0;
-  QObject::connect(w->MemStringGrid->model(), &QAbstractItemModel::dataChanged, [&] { ++writes; });
+  QObject::connect(Grid(w)->model(), &QAbstractItemModel::dataChanged, [&] { ++writes; });
   const auto idleCall = [this] {
     for (int step = 0; step < 100; ++step) machine.MC6809Module->Run(0);
   };
@@ -89,15 +95,15 @@ TEST_F(MemWindow, AStoreLoopCostsOneCellWritePerPassOfTheEventLoop) {
     EXPECT_EQ(writes, pass);
     const std::uint8_t counter = machine.RamModule1->GetMemory(0x0010);
     EXPECT_EQ(counter, std::uint8_t(50 * pass));
-    EXPECT_EQ(w->MemStringGrid->GetCell(1, 3), QString::asprintf("%02X", counter));
+    EXPECT_EQ(Grid(w)->GetCell(1, 3), QString::asprintf("%02X", counter));
     EXPECT_EQ(w->GetStatusText(1), QString::asprintf("$%02X", counter));
   }
 
   Type(w, "7");
   idleCall();
   QApplication::processEvents();
-  EXPECT_TRUE(w->MemStringGrid->GetEditorMode());
-  EXPECT_EQ(w->MemStringGrid->GetCell(1, 3), "7 ");
+  EXPECT_TRUE(Grid(w)->GetEditorMode());
+  EXPECT_EQ(Grid(w)->GetCell(1, 3), "7 ");
 }
 
 // Behind a cell may sit an I/O register: a write to the ACIA's data register transmits.
@@ -105,14 +111,14 @@ TEST_F(MemWindow, AnEditorClosedUntouchedWritesNothing) {
   TR6551Module* acia = machine.R6551Module;
   TMemForm* w = Open(0xF008, 0xF00B);
   const std::uint8_t status = acia->PeekSR();
-  w->MemStringGrid->FocusCell(1, 1);
-  w->MemStringGrid->SetEditorMode(true);
-  w->MemStringGrid->SetEditorMode(false);  // opened and closed with Enter or F2
-  w->MemStringGrid->SetEditorMode(true);
-  w->MemStringGrid->FocusCell(2, 1);  // or left for another cell
-  w->MemStringGrid->FocusCell(1, 1);
+  Grid(w)->FocusCell(1, 1);
+  Grid(w)->SetEditorMode(true);
+  Grid(w)->SetEditorMode(false);  // opened and closed with Enter or F2
+  Grid(w)->SetEditorMode(true);
+  Grid(w)->FocusCell(2, 1);  // or left for another cell
+  Grid(w)->FocusCell(1, 1);
   Type(w, "5");
-  QTest::keyClick(w->MemStringGrid->GetInplaceEditor(), Qt::Key_Escape);  // typed, then dropped
+  QTest::keyClick(Grid(w)->GetInplaceEditor(), Qt::Key_Escape);  // typed, then dropped
   EXPECT_EQ(acia->PeekSR(), status);
   EXPECT_FALSE(acia->GetTransmitting());
   EXPECT_EQ(acia->PeekTDR(), 0x00);
@@ -125,35 +131,35 @@ TEST_F(MemWindow, TypingEditsThroughTheBusAndMovesOn) {
   TMemForm* w = Open(0xF000, 0xF003);  // one short row: PIA registers
   TMemForm* ram = Open(0x0000, 0x0010);
   EXPECT_EQ(Cell(w, 5, 1), "");
-  EXPECT_FALSE(w->MemStringGrid->OnSelectCell(5, 1));
+  EXPECT_FALSE(Grid(w)->OnSelectCell(5, 1));
 
-  ram->MemStringGrid->FocusCell(2, 1);
+  Grid(ram)->FocusCell(2, 1);
   Type(ram, "A5");
   EXPECT_EQ(machine.RamModule1->GetMemory(1), 0xA5);
   EXPECT_EQ(Cell(ram, 2, 1), "A5");
-  EXPECT_EQ(ram->MemStringGrid->GetCol(), 3);
+  EXPECT_EQ(Grid(ram)->GetCol(), 3);
   EXPECT_EQ(ram->GetStatusText(0), "$0002");
 
   Type(ram, "G5");
   EXPECT_EQ(beeps.Count, 1);
-  EXPECT_EQ(ram->MemStringGrid->GetCol(), 3);
-  ram->MemStringGrid->FocusCell(4, 1);  // leaving restores the byte, writes nothing
+  EXPECT_EQ(Grid(ram)->GetCol(), 3);
+  Grid(ram)->FocusCell(4, 1);  // leaving restores the byte, writes nothing
   EXPECT_EQ(Cell(ram, 3, 1), "00");
   Type(ram, "B");
-  ram->MemStringGrid->FocusCell(1, 2);
+  Grid(ram)->FocusCell(1, 2);
   EXPECT_EQ(Cell(ram, 4, 1), "00");
   EXPECT_EQ(machine.RamModule1->GetMemory(3), 0x00);
 
   // After the last column the focus goes to column 1 of the next row.
-  ram->MemStringGrid->FocusCell(8, 1);
+  Grid(ram)->FocusCell(8, 1);
   Type(ram, "12");
-  EXPECT_EQ(ram->MemStringGrid->GetRow(), 2);
-  EXPECT_EQ(ram->MemStringGrid->GetCol(), 1);
+  EXPECT_EQ(Grid(ram)->GetRow(), 2);
+  EXPECT_EQ(Grid(ram)->GetCol(), 1);
 
   // ROM refuses: its report shows the old byte again.
   TMemForm* rom = Open(0xE000, 0xE007);
   const QString old = Cell(rom, 1, 1);
-  rom->MemStringGrid->FocusCell(1, 1);
+  Grid(rom)->FocusCell(1, 1);
   Type(rom, "12");
   EXPECT_EQ(Cell(rom, 1, 1), old);
 }
@@ -161,20 +167,20 @@ TEST_F(MemWindow, TypingEditsThroughTheBusAndMovesOn) {
 // Alt with a letter is an accelerator: it neither opens a cell's editor nor types into one.
 TEST_F(MemWindow, AltLettersTypeNothingIntoACell) {
   TMemForm* ram = Open(0x0000, 0x0010);
-  ram->MemStringGrid->FocusCell(2, 1);
-  QTest::keyClick(ram->MemStringGrid, Qt::Key_A, Qt::AltModifier);
-  EXPECT_FALSE(ram->MemStringGrid->GetEditorMode());
-  QTest::keyClick(ram->MemStringGrid, Qt::Key_1);
-  QTest::keyClick(ram->MemStringGrid, Qt::Key_A, Qt::AltModifier);
-  QTest::keyClick(ram->MemStringGrid, Qt::Key_2);
+  Grid(ram)->FocusCell(2, 1);
+  QTest::keyClick(Grid(ram), Qt::Key_A, Qt::AltModifier);
+  EXPECT_FALSE(Grid(ram)->GetEditorMode());
+  QTest::keyClick(Grid(ram), Qt::Key_1);
+  QTest::keyClick(Grid(ram), Qt::Key_A, Qt::AltModifier);
+  QTest::keyClick(Grid(ram), Qt::Key_2);
   EXPECT_EQ(machine.RamModule1->GetMemory(1), 0x12);
   EXPECT_EQ(machine.RamModule1->GetMemory(2), 0x00);
 }
 
 TEST_F(MemWindow, EntriesTypedOneAfterAnotherLandOnConsecutiveCells) {
   TMemForm* ram = Open(0x0500, 0x05FF);
-  ram->MemStringGrid->FocusCell(1, 1);
-  ram->MemStringGrid->setFocus();
+  Grid(ram)->FocusCell(1, 1);
+  Grid(ram)->setFocus();
   TypeAsUser(ram, "4C12A5");
   EXPECT_EQ(machine.RamModule1->GetMemory(0x0500), 0x4C);
   EXPECT_EQ(machine.RamModule1->GetMemory(0x0501), 0x12);
@@ -182,17 +188,17 @@ TEST_F(MemWindow, EntriesTypedOneAfterAnotherLandOnConsecutiveCells) {
   EXPECT_EQ(ram->GetStatusText(0), "$0503");
 
   ram->SetHexMode(false);
-  ram->MemStringGrid->FocusCell(1, 1);
-  ram->MemStringGrid->setFocus();
+  Grid(ram)->FocusCell(1, 1);
+  Grid(ram)->setFocus();
   TypeAsUser(ram, "101");
   EXPECT_EQ(machine.RamModule1->GetMemory(0x0500), 0xAC) << "bits 7, 6, 5 typed as 1, 0, 1";
-  EXPECT_EQ(ram->MemStringGrid->GetCol(), 4);
+  EXPECT_EQ(Grid(ram)->GetCol(), 4);
 
   TMemForm* pia = Open(0xF000, 0xF003);  // one short row: the last entry wraps to its start
-  pia->MemStringGrid->FocusCell(4, 1);
-  pia->MemStringGrid->setFocus();
+  Grid(pia)->FocusCell(4, 1);
+  Grid(pia)->setFocus();
   TypeAsUser(pia, "00");
-  EXPECT_EQ(pia->MemStringGrid->GetCol(), 1);
+  EXPECT_EQ(Grid(pia)->GetCol(), 1);
   EXPECT_EQ(pia->GetStatusText(0), "$F000");
 }
 
@@ -200,25 +206,25 @@ TEST_F(MemWindow, EntriesTypedOneAfterAnotherLandOnConsecutiveCells) {
 TEST_F(MemWindow, NoKeyInAnEditedCellUpsetsTheGrid) {
   TMemForm* w = Open(0x0400, 0x1FFF);
   w->show();
-  w->MemStringGrid->FocusCell(1, 1);
-  w->MemStringGrid->setFocus();
+  Grid(w)->FocusCell(1, 1);
+  Grid(w)->setFocus();
   PressKeysNoMaskTakes(w);  // nothing open yet
   TypeAsUser(w, "1");
   PressKeysNoMaskTakes(w);
-  EXPECT_EQ(w->MemStringGrid->GetCell(1, 1), "1 ");
+  EXPECT_EQ(Grid(w)->GetCell(1, 1), "1 ");
   TypeCapital(w, 'A');
   EXPECT_EQ(machine.RamModule1->GetMemory(0x0400), 0x1A);
-  EXPECT_EQ(w->MemStringGrid->GetCol(), 2);
+  EXPECT_EQ(Grid(w)->GetCol(), 2);
   // Sent to the grid itself, as a key arrives before the editor has the keyboard.
   TypeAsUser(w, "2");
-  QTest::keyClick(w->MemStringGrid, Qt::Key_Shift, Qt::ShiftModifier);
-  QTest::keyClick(w->MemStringGrid, Qt::Key_F5);
+  QTest::keyClick(Grid(w), Qt::Key_Shift, Qt::ShiftModifier);
+  QTest::keyClick(Grid(w), Qt::Key_F5);
   TypeAsUser(w, "b");
   EXPECT_EQ(machine.RamModule1->GetMemory(0x0401), 0x2B);
 
   w->SetHexMode(false);
-  w->MemStringGrid->FocusCell(1, 1);
-  w->MemStringGrid->setFocus();
+  Grid(w)->FocusCell(1, 1);
+  Grid(w)->setFocus();
   PressKeysNoMaskTakes(w);
   TypeCapital(w, 'B');
   PressKeysNoMaskTakes(w);
@@ -232,7 +238,7 @@ TEST_F(MemWindow, CellsAndStatusPanelsFitTheirWidestTexts) {
   w->show();
   decoder->SetBreakpoint(0x0020, true);
   QApplication::processEvents();
-  TStringGrid* g = w->MemStringGrid;
+  TStringGrid* g = Grid(w);
   const QFontMetrics metrics(g->font());
   for (int col = 1; col <= 8; ++col)
     EXPECT_GE(g->columnWidth(col - 1), metrics.horizontalAdvance("DD*") + 4) << "column " << col;
@@ -240,8 +246,9 @@ TEST_F(MemWindow, CellsAndStatusPanelsFitTheirWidestTexts) {
   decoder->SetValue(0x0000, 0xA0);
   g->FocusCell(1, 1);
   ASSERT_EQ(w->GetStatusText(4), "-96 (2er-K.)");
-  for (QLabel* panel : w->MemStatusBar) {
-    panel->setText(panel == w->MemStatusBar[4] ? "-128 (2er-K.)" : panel->text());
+  for (int i = 0; i < 5; ++i) {
+    auto* panel = Control<QLabel>(*w, QString("MemStatusBar%1").arg(i));
+    panel->setText(i == 4 ? "-128 (2er-K.)" : panel->text());
     EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance(panel->text()))
         << panel->text().toStdString();
   }
@@ -254,24 +261,40 @@ TEST_F(MemWindow, CellsAndStatusPanelsFitTheirWidestTexts) {
   EXPECT_NE(corner->grab().toImage(), withText);
 }
 
+// The address column is wider; the eight byte (or bit) columns are alike, and all fit.
+TEST_F(MemWindow, EveryByteColumnHasOneWidthInBothModes) {
+  TMemForm* w = Open(0x0400, 0x1FFF);
+  w->show();
+  TStringGrid* g = Grid(w);
+  for (const bool hex : {true, false}) {
+    SCOPED_TRACE(hex ? "hexadecimal" : "binary");
+    w->SetHexMode(hex);
+    QApplication::processEvents();
+    for (int col = 2; col <= 8; ++col)
+      EXPECT_EQ(g->columnWidth(col - 1), g->columnWidth(0)) << "column " << col;
+    EXPECT_GT(g->verticalHeader()->width(), g->columnWidth(0));
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+  }
+}
+
 TEST_F(MemWindow, BreakpointsReachTheDecoderAndShowInEveryWindowAndMode) {
   TMemForm* a = Open(0x0000, 0x001F);
   TMemForm* b = Open(0x0008, 0x000F);
-  a->MemStringGrid->FocusCell(3, 2);  // $000A
+  Grid(a)->FocusCell(3, 2);  // $000A
   a->BreakpointSpeedButtonClick();
   EXPECT_TRUE(decoder->GetBreakpoint(0x000A));
   EXPECT_EQ(Cell(a, 3, 2), "00*");
   EXPECT_EQ(Cell(b, 3, 1), "00*");
   Type(a, "00");  // an unchanged byte keeps its mark
   EXPECT_EQ(Cell(a, 3, 2), "00*");
-  a->MemStringGrid->FocusCell(3, 2);
+  Grid(a)->FocusCell(3, 2);
   Type(a, "5A");
   EXPECT_EQ(Cell(a, 3, 2), "5A*");
 
-  a->MemStringGrid->FocusCell(3, 2);
+  Grid(a)->FocusCell(3, 2);
   a->SetHexMode(false);
-  EXPECT_EQ(a->MemStringGrid->GetRow(), 11);
-  EXPECT_EQ(a->MemStringGrid->GetCol(), 1);
+  EXPECT_EQ(Grid(a)->GetRow(), 11);
+  EXPECT_EQ(Grid(a)->GetCol(), 1);
   EXPECT_EQ(Cell(a, 0, 0), "Bit");
   EXPECT_EQ(Cell(a, 2, 11), "1*");  // $5A = 01011010
   EXPECT_EQ(Cell(a, 1, 11), "0*");
@@ -283,35 +306,35 @@ TEST_F(MemWindow, BreakpointsReachTheDecoderAndShowInEveryWindowAndMode) {
 
 TEST_F(MemWindow, BinaryModeEditsBitsAndSwitchingKeepsTheAddress) {
   TMemForm* w = Open(0x0000, 0x001F);
-  w->MemStringGrid->FocusCell(6, 2);  // offset 13
+  Grid(w)->FocusCell(6, 2);  // offset 13
   w->SetHexMode(false);
-  EXPECT_EQ(w->MemStringGrid->GetRow(), 14);
+  EXPECT_EQ(Grid(w)->GetRow(), 14);
   Type(w, "7");
   EXPECT_EQ(beeps.Count, 1);
-  QTest::keyClick(w->MemStringGrid, Qt::Key_Backspace);
+  QTest::keyClick(Grid(w), Qt::Key_Backspace);
   Type(w, "1");
   EXPECT_EQ(machine.RamModule1->GetMemory(13), 0x80);
-  EXPECT_EQ(w->MemStringGrid->GetCol(), 2);
-  w->MemStringGrid->FocusCell(8, 14);
+  EXPECT_EQ(Grid(w)->GetCol(), 2);
+  Grid(w)->FocusCell(8, 14);
   Type(w, "1");
   EXPECT_EQ(machine.RamModule1->GetMemory(13), 0x81);
-  EXPECT_EQ(w->MemStringGrid->GetRow(), 15);
-  EXPECT_EQ(w->MemStringGrid->GetCol(), 1);
-  w->MemStringGrid->FocusCell(1, 14);
+  EXPECT_EQ(Grid(w)->GetRow(), 15);
+  EXPECT_EQ(Grid(w)->GetCol(), 1);
+  Grid(w)->FocusCell(1, 14);
   w->SetHexMode(true);
-  EXPECT_EQ(w->MemStringGrid->GetRow(), 2);
-  EXPECT_EQ(w->MemStringGrid->GetCol(), 6);
+  EXPECT_EQ(Grid(w)->GetRow(), 2);
+  EXPECT_EQ(Grid(w)->GetCol(), 6);
   EXPECT_EQ(Cell(w, 6, 2), "81");
 
   TMemForm* hexOnly = Open(0xF000, 0xF003, false);
-  EXPECT_FALSE(hexOnly->BinaerSpeedButton->isEnabled());
+  EXPECT_FALSE(Control<QToolButton>(*hexOnly, "BinaerSpeedButton")->isEnabled());
 }
 
 TEST_F(MemWindow, StatusBarShowsTheFocusedByteInFiveNotations) {
   machine.RamModule1->SetMemory(0x0001, 0x80);
   TMemForm* w = Open(0x0000, 0x0007);
   EXPECT_EQ(w->GetStatusText(4), "+0 (2er-K.)");
-  w->MemStringGrid->FocusCell(2, 1);
+  Grid(w)->FocusCell(2, 1);
   EXPECT_EQ(w->GetStatusText(0), "$0001");
   EXPECT_EQ(w->GetStatusText(1), "$80");
   EXPECT_EQ(w->GetStatusText(2), "10000000b");
@@ -324,14 +347,14 @@ TEST_F(MemWindow, StatusBarShowsTheFocusedByteInFiveNotations) {
 
 TEST_F(MemWindow, GoToFieldChecksFormatAndRange) {
   TMemForm* w = Open(0x0400, 0x1FFF);
-  QTest::keyClicks(w->GeheZuMaskEdit, "1F0");
+  QTest::keyClicks(GoTo(w), "1F0");
   EXPECT_TRUE(messages.empty());
-  w->GeheZuMaskEdit->clear();
-  QTest::keyClicks(w->GeheZuMaskEdit, "XYZ1");
-  w->GeheZuMaskEdit->clear();
-  QTest::keyClicks(w->GeheZuMaskEdit, "E000");
-  w->GeheZuMaskEdit->clear();
-  QTest::keyClicks(w->GeheZuMaskEdit, "041b");
+  GoTo(w)->clear();
+  QTest::keyClicks(GoTo(w), "XYZ1");
+  GoTo(w)->clear();
+  QTest::keyClicks(GoTo(w), "E000");
+  GoTo(w)->clear();
+  QTest::keyClicks(GoTo(w), "041b");
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0].Caption, "Fehlerhafter Eingabewert!");
   EXPECT_EQ(messages[0].Text,
@@ -340,8 +363,8 @@ TEST_F(MemWindow, GoToFieldChecksFormatAndRange) {
   EXPECT_EQ(messages[1].Text,
             "Die von Ihnen eingegebene Adresse ($E000) liegt außerhalb des von "
             "diesem Speicherfenster dargestellten Speicherbereichs ($0400 - $1FFF)!");
-  EXPECT_EQ(w->MemStringGrid->GetRow(), 4);
-  EXPECT_EQ(w->MemStringGrid->GetCol(), 4);
+  EXPECT_EQ(Grid(w)->GetRow(), 4);
+  EXPECT_EQ(Grid(w)->GetCol(), 4);
   EXPECT_EQ(w->GetStatusText(0), "$041B");
 }
 
@@ -349,14 +372,14 @@ TEST_F(MemWindow, GoToFieldTakesTypingAfterAClickAnywhereInIt) {
   TMemForm* w = Open(0x0400, 0x1FFF);
   w->show();
   QApplication::processEvents();
-  THexAddressEdit* edit = w->GeheZuMaskEdit;
+  THexAddressEdit* edit = GoTo(w);
   for (int x : {edit->width() / 2, edit->width() - 3}) {
     edit->clear();
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
     QTest::keyClicks(edit, "041B");
     EXPECT_EQ(edit->GetText(), "041B") << "clicked at " << x;
     EXPECT_EQ(w->GetStatusText(0), "$041B");
-    w->MemStringGrid->FocusCell(1, 1);
+    Grid(w)->FocusCell(1, 1);
   }
   EXPECT_TRUE(messages.empty());
 }
@@ -411,20 +434,22 @@ TEST_F(MemWindow, DisassemblyWindowListsAndTakesANewStart) {
   machine.RamModule1->SetMemory(0x0401, 0x12);
   decoder->ShowMemDisasmWindow(0x0400);
   auto* d = static_cast<TMemDisasmForm*>(decoder->GetDisasmWindows()[0]);
-  EXPECT_EQ(d->DisassembliereAbMaskEdit->text(), "0400");
-  EXPECT_TRUE(d->DisassembliertMemo->toPlainText().startsWith("0400: 86 12          LDA   #$12\n"));
+  auto* start = Control<THexAddressEdit>(*d, "DisassembliereAbMaskEdit");
+  auto* listing = Control<QPlainTextEdit>(*d, "DisassembliertMemo");
+  EXPECT_EQ(start->text(), "0400");
+  EXPECT_TRUE(listing->toPlainText().startsWith("0400: 86 12          LDA   #$12\n"));
   machine.RamModule1->SetMemory(0x0400, 0x12);
-  EXPECT_TRUE(d->DisassembliertMemo->toPlainText().startsWith("0400: 86"));  // a snapshot
+  EXPECT_TRUE(listing->toPlainText().startsWith("0400: 86"));  // a snapshot
   d->AktualisierenButtonClick();
-  EXPECT_TRUE(d->DisassembliertMemo->toPlainText().startsWith("0400: 12             NOP"));
-  d->DisassembliereAbMaskEdit->clear();
-  QTest::keyClicks(d->DisassembliereAbMaskEdit, "ZZZZ");
+  EXPECT_TRUE(listing->toPlainText().startsWith("0400: 12             NOP"));
+  start->clear();
+  QTest::keyClicks(start, "ZZZZ");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(d->GetStartAddress(), 0x0400);
-  d->DisassembliereAbMaskEdit->clear();
-  QTest::keyClicks(d->DisassembliereAbMaskEdit, "1ff0");
+  start->clear();
+  QTest::keyClicks(start, "1ff0");
   EXPECT_EQ(d->GetStartAddress(), 0x1FF0);
-  EXPECT_TRUE(d->DisassembliertMemo->toPlainText().startsWith("1FF0: "));
+  EXPECT_TRUE(listing->toPlainText().startsWith("1FF0: "));
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ TEST_F(ParallelWindow, ClosingHidesAndUnchecksTheMenuItem) {
   EXPECT_EQ(pia->GetPortAWnd(), a);
   pia->ShowPortAWnd(&item);
   EXPECT_TRUE(a->isVisible());
-  EXPECT_FALSE(a->SignaleAbbrechenSpeedButton->isEnabled());
+  EXPECT_FALSE(Control<QToolButton>(*a, "SignaleAbbrechenSpeedButton")->isEnabled());
 }
 
 }  // namespace

@@ -52,12 +52,20 @@ struct SignalButtons : ::testing::Test, TWindowedMachine {
   TParallelForm* portA = static_cast<TParallelForm*>(machine.MC6821Module->GetPortAWnd());
   TSeriellForm* serial = static_cast<TSeriellForm*>(machine.R6551Module->GetSerialWnd());
 
-  // Replay, record, stop enabled; the status text.
+  static QToolButton* Replay(TDeviceForm* w) {
+    return Control<QToolButton>(*w, "SignaleEinlesenSpeedButton");
+  }
+  static QToolButton* Record(TDeviceForm* w) {
+    return Control<QToolButton>(*w, "SignaleAbspeichernSpeedButton");
+  }
+  static QToolButton* Stop(TDeviceForm* w) {
+    return Control<QToolButton>(*w, "SignaleAbbrechenSpeedButton");
+  }
+  // Replay, record, stop enabled; the status text (a window has one status bar).
   static std::string State(TDeviceForm* w) {
-    return std::string(w->SignaleEinlesenSpeedButton->isEnabled() ? "R" : "-") +
-           (w->SignaleAbspeichernSpeedButton->isEnabled() ? "S" : "-") +
-           (w->SignaleAbbrechenSpeedButton->isEnabled() ? "X" : "-") + " " +
-           w->StatusBar->currentMessage().toStdString();
+    return std::string(Replay(w)->isEnabled() ? "R" : "-") + (Record(w)->isEnabled() ? "S" : "-") +
+           (Stop(w)->isEnabled() ? "X" : "-") + " " +
+           w->findChild<QStatusBar*>()->currentMessage().toStdString();
   }
 };
 
@@ -65,7 +73,7 @@ TEST_F(SignalButtons, RecordThenReplayAPortFromTheWindow) {
   ASSERT_NE(portA, nullptr);
   EXPECT_EQ(State(portA), "RS- ");
   // A cancelled dialog changes nothing.
-  portA->SignaleAbspeichernSpeedButton->click();
+  Record(portA)->click();
   EXPECT_EQ(State(portA), "RS- ");
   ASSERT_EQ(dialogs.Asked.size(), 1u);
   EXPECT_TRUE(dialogs.Asked[0].Save);
@@ -76,12 +84,12 @@ TEST_F(SignalButtons, RecordThenReplayAPortFromTheWindow) {
   pia->SetValue(0xF000, 0xFF);
   pia->SetValue(0xF001, 0x04);
   dialogs.Names.push_back(QString::fromStdString(scratch.Path("port.pia")));
-  portA->SignaleAbspeichernSpeedButton->click();
+  Record(portA)->click();
   EXPECT_EQ(State(portA), "--X Signale werden in Datei abgespeichert...");
   pia->Run(9);
   pia->SetValue(0xF000, 0xA5);
   pia->Run(4);
-  portA->SignaleAbbrechenSpeedButton->click();
+  Stop(portA)->click();
   EXPECT_EQ(State(portA), "RS- ");
   EXPECT_EQ(
       scratch.Read("port.pia"),
@@ -90,7 +98,7 @@ TEST_F(SignalButtons, RecordThenReplayAPortFromTheWindow) {
   // Port B replays it into its switches, and ends by itself.
   auto* portB = static_cast<TParallelForm*>(pia->GetPortBWnd());
   dialogs.Names.push_back(QString::fromStdString(scratch.Path("port.pia")));
-  portB->SignaleEinlesenSpeedButton->click();
+  Replay(portB)->click();
   EXPECT_FALSE(dialogs.Asked.back().Save);
   EXPECT_EQ(State(portB), "--X Signale werden aus Datei eingespielt...");
   pia->Run(11);
@@ -107,7 +115,7 @@ TEST_F(SignalButtons, SerialWindowRecordsReplaysAndReportsABadFile) {
   EXPECT_EQ(State(serial), "RS- ");
   scratch.Write("bad.sia", "no signal file\r\n");
   dialogs.Names.push_back(QString::fromStdString(scratch.Path("bad.sia")));
-  serial->SignaleEinlesenSpeedButton->click();
+  Replay(serial)->click();
   EXPECT_EQ(dialogs.Asked.back().Filter, "Signaldatei serielle Schnittstelle (*.sia)");
   EXPECT_EQ(dialogs.Asked.back().DefaultSuffix, "sia");
   EXPECT_EQ(dialogs.Messages, std::vector<QString>{"Fehler beim Parsen des Dateiinhalts!"});
@@ -117,7 +125,7 @@ TEST_F(SignalButtons, SerialWindowRecordsReplaysAndReportsABadFile) {
   acia->SetValue(0xF00B, 0x1F);
   acia->SetValue(0xF00A, 0x0B);
   dialogs.Names.push_back(QString::fromStdString(scratch.Path("tx.sia")));
-  serial->SignaleAbspeichernSpeedButton->click();
+  Record(serial)->click();
   EXPECT_EQ(State(serial), "--X Signale werden in Datei abgespeichert...");
   acia->SetValue(0xF008, 0x55);
   for (int i = 0; i < 100; ++i) acia->Run(7);
@@ -127,9 +135,9 @@ TEST_F(SignalButtons, SerialWindowRecordsReplaysAndReportsABadFile) {
   EXPECT_GT(scratch.Read("tx.sia").size(), 1000u);
 
   dialogs.Names.push_back(QString::fromStdString(scratch.Path("tx.sia")));
-  serial->SignaleEinlesenSpeedButton->click();
+  Replay(serial)->click();
   EXPECT_EQ(State(serial), "--X Signale werden aus Datei eingespielt...");
-  serial->SignaleAbbrechenSpeedButton->click();
+  Stop(serial)->click();
   EXPECT_EQ(State(serial), "RS- ");
   EXPECT_FALSE(acia->GetReading());
 }
@@ -144,7 +152,7 @@ TEST_F(SignalButtons, ClosingAWindowEndsItsRecordingOrReplay) {
   pia->SetValue(0xF002, 0xFF);
   pia->SetValue(0xF003, 0x04);
   dialogs.Names.push_back(QString::fromStdString(scratch.Path("pb.pia")));
-  portB->SignaleAbspeichernSpeedButton->click();
+  Record(portB)->click();
   pia->Run(9);
   pia->SetValue(0xF002, 0x3C);
   pia->Run(4);
@@ -163,7 +171,7 @@ TEST_F(SignalButtons, ClosingAWindowEndsItsRecordingOrReplay) {
   acia->SetValue(0xF00A, 0x0B);
   acia->ShowSerialWnd(&item);
   dialogs.Names.push_back(QString::fromStdString(scratch.Path("tx.sia")));
-  serial->SignaleAbspeichernSpeedButton->click();
+  Record(serial)->click();
   acia->SetValue(0xF008, 0x55);
   for (int i = 0; i < 100; ++i) acia->Run(7);
   serial->close();
@@ -172,7 +180,7 @@ TEST_F(SignalButtons, ClosingAWindowEndsItsRecordingOrReplay) {
 
   acia->ShowSerialWnd(&item);
   dialogs.Names.push_back(QString::fromStdString(scratch.Path("tx.sia")));
-  serial->SignaleEinlesenSpeedButton->click();
+  Replay(serial)->click();
   ASSERT_TRUE(acia->GetReading());
   serial->close();
   EXPECT_FALSE(acia->GetReading());
