@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "DialogCommon.h"
 #include "DialogParts.h"
 #include "IntelHex.h"
 

@@ -31,6 +31,9 @@ class TMaskEdit : public QLineEdit {
   std::function<void()> OnUserChange;
 
  protected:
+  // Entered from another field by the keyboard, or by a click past its typed characters, the
+  // whole text is selected, so that typing replaces it as in an edit without a mask.
+  void focusInEvent(QFocusEvent* event) override;
   // A click past the typed characters puts the cursor after them, where typing goes on.
   void mousePressEvent(QMouseEvent* event) override;
   // An accelerator goes on to the window.
@@ -38,4 +41,5 @@ class TMaskEdit : public QLineEdit {
 
  private:
   QString FEditMask;
+  bool FEnteredByClick = false;  // the press under way gave the edit the keyboard
 };
