@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "DialogCommon.h"
-#include "DialogParts.h"
 #include "DialogPlacement.h"
 #include "ProgramIcon.h"
 

@@ -6,7 +6,6 @@
 #include <QPushButton>
 
 #include "DialogCommon.h"
-#include "DialogParts.h"
 #include "IntelHex.h"
 
 TVomMikrorechnerForm::TVomMikrorechnerForm(QWidget* parent, TAddressDecoder* decoder)
