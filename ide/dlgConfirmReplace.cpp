@@ -3,10 +3,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QMargins>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <QWindow>
+
+#include "DialogPlacement.h"
 
 namespace Norbex {
 
@@ -51,13 +51,17 @@ TConfirmReplaceDialog::TConfirmReplaceDialog(QWidget* owner) : QDialog(owner) {
       {btnReplaceAll, "btnReplaceAll"},
   };
   for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
+  FPlacement = new TFramePlacement(this, [this](const QSize& outer) -> std::optional<QPoint> {
+    if (FEditorRect.isNull()) return std::nullopt;
+    return PlaceFor(outer);
+  });
 }
 
 void TConfirmReplaceDialog::PrepareShow(const QRect& editorRect, int X, int Y1, int Y2,
                                         const QString& searchText) {
   lblConfirmation->setText(QStringLiteral("Replace this occurence of \"%1\"?").arg(searchText));
-  // Before its first showing the layout has not yet grown the dialog to fit, and no frame
-  // has been put around it: the size is settled here, the frame borrowed until it has its own.
+  // Before its first showing the layout has not yet grown the dialog to fit: the size is
+  // settled here.
   ensurePolished();
   if (layout()) layout()->activate();
   resize(size().expandedTo(minimumSizeHint()));
@@ -65,13 +69,10 @@ void TConfirmReplaceDialog::PrepareShow(const QRect& editorRect, int X, int Y1, 
   FX = X;
   FY1 = Y1;
   FY2 = Y2;
-  Place();
+  FPlacement->Place();
 }
 
-void TConfirmReplaceDialog::Place() {
-  const QMargins frame = FrameMargins();
-  FPlacedFrame = frame;
-  const QSize outer = size().grownBy(frame);
+QPoint TConfirmReplaceDialog::PlaceFor(const QSize& outer) const {
   const int W = outer.width(), H = outer.height();
   const int w = FEditorRect.width(), h = FEditorRect.height();
   const int right = FEditorRect.x() + w;  // the first pixel beyond the rectangle
@@ -83,23 +84,7 @@ void TConfirmReplaceDialog::Place() {
   // Two thirds of the height, rounded to the nearest pixel.
   const int lowerThird = FEditorRect.y() + (2 * h + 1) / 3;
   const int top = FY2 > lowerThird ? FY1 - H - 4 : FY2 + 4;
-  // The bounds are the frame's; the geometry set is the client area inside it.
-  setGeometry(QRect(left, top, W, H).marginsRemoved(frame));
-}
-
-void TConfirmReplaceDialog::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (QWindow* window = windowHandle()) window->installEventFilter(this);
-}
-
-bool TConfirmReplaceDialog::eventFilter(QObject* watched, QEvent* event) {
-  // The frame borrowed for the first placement can be wrong (a window mapped before the window
-  // manager ran reports none), which would leave the title bar over the line: once the window
-  // manager has framed the shown dialog, its own frame decides.
-  if (event->type() == QEvent::Expose && watched == windowHandle() && isVisible() &&
-      !FEditorRect.isNull() && FrameMargins() != FPlacedFrame)
-    Place();
-  return QDialog::eventFilter(watched, event);
+  return {left, top};
 }
 
 void TConfirmReplaceDialog::keyPressEvent(QKeyEvent* event) {
@@ -113,17 +98,6 @@ void TConfirmReplaceDialog::keyPressEvent(QKeyEvent* event) {
         return;
       }
   QDialog::keyPressEvent(event);
-}
-
-QMargins TConfirmReplaceDialog::FrameMargins() const {
-  const auto marginsOf = [](const QWidget* window) {
-    const QRect outer = window->frameGeometry(), inner = window->geometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
-  };
-  if (testAttribute(Qt::WA_WState_ExplicitShowHide) || !parentWidget()) return marginsOf(this);
-  // Not yet shown: the window manager will frame it like the window it belongs to.
-  return marginsOf(parentWidget()->window());
 }
 
 }  // namespace Norbex

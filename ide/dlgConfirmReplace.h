@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+class TFramePlacement;
+
 namespace Norbex {
 
 // "Confirm replace": asks about one occurrence during a replace run. Its controls are named
@@ -22,14 +24,10 @@ class TConfirmReplaceDialog : public QDialog {
  protected:
   // A button's letter works without Alt, as it does on the buttons of a Windows dialog.
   void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The window frame around the client area, or the owner window's while none is known yet.
-  QMargins FrameMargins() const;
-  // Sets the bounds for the last occurrence asked about, with the frame now believed.
-  void Place();
+  // The outer bounds' top left for the last occurrence asked about.
+  QPoint PlaceFor(const QSize& outer) const;
 
   QLabel* lblConfirmation;
   QLabel* Image1;
@@ -40,7 +38,7 @@ class TConfirmReplaceDialog : public QDialog {
 
   QRect FEditorRect;
   int FX = 0, FY1 = 0, FY2 = 0;
-  QMargins FPlacedFrame;  // the frame the bounds were set with
+  TFramePlacement* FPlacement;
 };
 
 }  // namespace Norbex

@@ -1,8 +1,9 @@
 #include "dlgSearchText.h"
 
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QVBoxLayout>
+
+#include "DialogCommon.h"
 
 namespace Norbex {
 
@@ -78,28 +79,20 @@ TTextSearchDialog::TTextSearchDialog(QWidget* owner) : QDialog(owner) {
   direction->addStretch();
   rgSearchDirectionItems->button(0)->setChecked(true);
 
-  btnOK = new QPushButton(QStringLiteral("OK"));
-  btnOK->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Cancel"));
-
   FTextRows = new QGridLayout;
   FTextRows->addWidget(lblSearchText, 0, 0);
   FTextRows->addWidget(cbSearchText, 0, 1);
   auto* groups = new QHBoxLayout;
   groups->addWidget(gbSearchOptions, 3);
   groups->addWidget(rgSearchDirection, 2);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(FTextRows);
   layout->addLayout(groups);
-  layout->addLayout(buttons);
+  AddOkCancelRow(this, layout, btnOK, btnCancel, QStringLiteral("OK"), QStringLiteral("Cancel"));
   resize(332, 180);
 
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  StartInFirstField(this, cbSearchText);
   NameControls();
 }
 
@@ -138,12 +131,6 @@ bool TTextSearchDialog::GetSearchBackwards() const {
 
 void TTextSearchDialog::SetSearchBackwards(bool value) {
   rgSearchDirectionItems->button(value ? 1 : 0)->setChecked(true);
-}
-
-void TTextSearchDialog::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  cbSearchText->setFocus(Qt::OtherFocusReason);
-  cbSearchText->lineEdit()->selectAll();
 }
 
 void TTextSearchDialog::done(int result) {

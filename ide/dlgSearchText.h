@@ -48,8 +48,6 @@ class TTextSearchDialog : public QDialog {
   static constexpr int kHistoryItems = 10;
 
  protected:
-  // The keyboard starts in the search text with all of it selected, so typing replaces it.
-  void showEvent(QShowEvent* event) override;
   // Runs as the dialog closes; after OK it puts the entered texts at the top of their lists.
   virtual void FormCloseQuery();
   // Another row of text below the search text, next in the tab order.

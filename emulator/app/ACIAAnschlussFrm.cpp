@@ -2,17 +2,19 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "DialogCommon.h"
 #include "DialogParts.h"
+#include "DialogPlacement.h"
 
 TACIAAnschlussForm::TACIAAnschlussForm(QWidget* parent) : QDialog(parent) {
   setObjectName("ACIAAnschlussForm");
   setWindowTitle("ACIA Anschluss festlegen");
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  CentreOnScreen(this);
 
   ACIAIsConnectedRadioButton = new QRadioButton("ACIA verbinden mit", this);
   ACIAIsConnectedRadioButton->setObjectName("ACIAIsConnectedRadioButton");
@@ -26,28 +28,17 @@ TACIAAnschlussForm::TACIAAnschlussForm(QWidget* parent) : QDialog(parent) {
   ACIANoConnectRadioButton->setObjectName("ACIANoConnectRadioButton");
   ACIANoConnectRadioButton->setChecked(true);
 
-  OKButton = new QPushButton("Ok", this);
-  OKButton->setObjectName("OKButton");
-  OKButton->setDefault(true);
-  CancelButton = new QPushButton("Abbrechen", this);
-  CancelButton->setObjectName("CancelButton");
-
   auto* grid = new QGridLayout;
   grid->addWidget(ACIAIsConnectedRadioButton, 0, 0);
   grid->addWidget(ACIAComPortComboBox, 0, 1);
   grid->addWidget(ACIANoConnectRadioButton, 1, 0, 1, 2);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OKButton);
-  buttons->addWidget(CancelButton);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addSpacing(8);
-  layout->addLayout(buttons);
+  AddOkCancelButtons(this, layout, OKButton, CancelButton, "Ok");
   FixSizeForCaption(this);
 
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(ACIAIsConnectedRadioButton, &QRadioButton::clicked, this,
           &TACIAAnschlussForm::ACIAIsConnectedRadioButtonClick);
   connect(ACIANoConnectRadioButton, &QRadioButton::clicked, this,

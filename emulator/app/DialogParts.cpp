@@ -2,71 +2,30 @@
 
 #include <algorithm>
 
-#include <QBoxLayout>
 #include <QDialog>
-#include <QEvent>
 #include <QFontMetrics>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QString>
-#include <QTimer>
 
-void AddOkCancelButtons(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok,
-                        QPushButton*& cancel) {
-  ok = new QPushButton("OK", dialog);
+#include "DialogCommon.h"
+#include "MaskEdit.h"
+
+void AddOkCancelButtons(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel,
+                        const QString& okCaption) {
+  AddOkCancelRow(dialog, layout, ok, cancel, okCaption, "Abbrechen");
   ok->setObjectName("OKButton");
-  ok->setDefault(true);
-  cancel = new QPushButton("Abbrechen", dialog);
   cancel->setObjectName("CancelButton");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
 }
 
-QLineEdit* MakeAddressEdit(QWidget* parent, const char* name, const char* value,
+TMaskEdit* MakeAddressEdit(QWidget* parent, const char* name, const char* value,
                            const QString& hint) {
-  auto* edit = new QLineEdit(parent);
+  auto* edit = new TMaskEdit(parent);
   edit->setObjectName(name);
-  edit->setInputMask(">NNNN");
+  edit->SetEditMask(">AAAA");
   edit->setText(value);
   edit->setToolTip(hint);
   edit->setMaximumWidth(80);
   return edit;
-}
-
-namespace {
-class TFirstField : public QObject {
- public:
-  TFirstField(QDialog* dialog, std::function<QWidget*()> first)
-      : QObject(dialog), FFirst(std::move(first)) {}
-
-  bool eventFilter(QObject*, QEvent* event) override {
-    // Before the dialog gives the keyboard to the control that had it last.
-    if (event->type() != QEvent::Show || event->spontaneous()) return false;
-    if (QWidget* field = FFirst()) {
-      field->setFocus(Qt::TabFocusReason);
-      // Once the dialog is up: the focus it gives a masked edit as it opens puts the cursor
-      // at the edit's first blank.
-      if (auto* edit = qobject_cast<QLineEdit*>(field))
-        QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
-    }
-    return false;
-  }
-
- private:
-  std::function<QWidget*()> FFirst;
-};
-}  // namespace
-
-void StartInFirstField(QDialog* dialog, std::function<QWidget*()> first) {
-  dialog->installEventFilter(new TFirstField(dialog, std::move(first)));
-}
-
-void StartInFirstField(QDialog* dialog, QWidget* first) {
-  StartInFirstField(dialog, [first] { return first; });
 }
 
 int CaptionWidth(const QDialog* dialog) {

@@ -6,13 +6,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "DialogParts.h"
+#include "DialogCommon.h"
+#include "DialogPlacement.h"
 #include "ProgramIcon.h"
 
 TInfoForm::TInfoForm(QWidget* parent) : QDialog(parent) {
   setObjectName("InfoForm");
   setWindowTitle("Info über Zelto");
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  CentreOnScreen(this);
 
   auto* panel = new QFrame(this);
   panel->setFrameShape(QFrame::StyledPanel);

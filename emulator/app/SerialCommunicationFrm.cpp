@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "DialogParts.h"
+#include "DialogPlacement.h"
 #include "SerialPortMap.h"
 
 namespace {
@@ -39,6 +40,7 @@ TSerialCommunicationForm::TSerialCommunicationForm(QWidget* parent, TAddressDeco
   setObjectName("SerialCommunicationForm");
   setWindowTitle("serielle Übertragung");
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  CentreOnScreen(this);
   for (std::size_t i = 0; i < FComPortAvailable.size(); ++i) {
     const std::string name = "COM" + std::to_string(i + 1);
     const TSerialLine::TPresence presence =

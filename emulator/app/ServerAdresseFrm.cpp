@@ -7,12 +7,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "DialogCommon.h"
 #include "DialogParts.h"
+#include "DialogPlacement.h"
 
 TServerAdresseForm::TServerAdresseForm(QWidget* parent) : QDialog(parent) {
   setObjectName("ServerAdresseForm");
   setWindowTitle("Serveradresse einstellen");
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  CentreOnScreen(this);
 
   auto* panel = new QFrame(this);
   panel->setFrameShape(QFrame::StyledPanel);

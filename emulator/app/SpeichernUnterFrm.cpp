@@ -3,17 +3,20 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cctype>
 
+#include "DialogCommon.h"
 #include "DialogParts.h"
+#include "DialogPlacement.h"
+#include "MaskEdit.h"
 
 TSpeichernUnterForm::TSpeichernUnterForm(QWidget* parent) : QDialog(parent) {
   setObjectName("SpeichernUnterForm");
   setWindowTitle("Speicherbereichsauswahl");
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  CentreOnScreen(this);
 
   auto* text = new QLabel(
       "Bitte geben Sie die Start- und Endadresse des zu speichernden "

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-class QLineEdit;
+class TMaskEdit;
 class QPushButton;
 
 // Asks for the memory range to save; kept for the whole run, so the edits keep the last input.
@@ -17,8 +17,8 @@ class TSpeichernUnterForm : public QDialog {
   QString GetEndText() const;
 
  private:
-  QLineEdit* StartadresseMaskEdit;
-  QLineEdit* EndadresseMaskEdit;
+  TMaskEdit* StartadresseMaskEdit;
+  TMaskEdit* EndadresseMaskEdit;
   QPushButton* OKButton;
   QPushButton* CancelButton;
 };

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "DialogParts.h"
+#include "DialogCommon.h"
 #include "IntelHex.h"
 
 TVomMikrorechnerForm::TVomMikrorechnerForm(QWidget* parent, TAddressDecoder* decoder)

@@ -3,12 +3,13 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
+#include "DialogCommon.h"
 #include "DialogParts.h"
 #include "IntelHex.h"
 #include "LabComputer.h"
+#include "MaskEdit.h"
 #include "SpeichernUnterFrm.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include "SerialCommunicationFrm.h"
 
-class QLineEdit;
+class TMaskEdit;
 
 // Sends a memory range as Intel-hex text to the lab computer, which takes it with its
 // Load key.
@@ -25,6 +25,6 @@ class TZumMikrorechnerForm : public TSerialCommunicationForm {
 
  private:
   QLabel* AnweisungLabel;
-  QLineEdit* StartadresseMaskEdit;
-  QLineEdit* EndadresseMaskEdit;
+  TMaskEdit* StartadresseMaskEdit;
+  TMaskEdit* EndadresseMaskEdit;
 };

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <limits>
+#include <utility>
 
 bool TryStrToInt(const QString& text, int& value) {
   int i = 0;
@@ -72,10 +73,29 @@ void TMaskEdit::SetEditMask(const QString& mask) {
 
 QString TMaskEdit::GetText() const { return FEditMask.isEmpty() ? text() : displayText(); }
 
+void TMaskEdit::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  // Qt puts the cursor of a masked edit entered by the keyboard at its start, where typing
+  // overwrites the old entry from the left and keeps the rest of it.
+  const Qt::FocusReason reason = event->reason();
+  if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+      reason == Qt::ShortcutFocusReason)
+    selectAll();
+  FEnteredByClick = reason == Qt::MouseFocusReason;
+}
+
 void TMaskEdit::mousePressEvent(QMouseEvent* event) {
   QLineEdit::mousePressEvent(event);
+  const bool entering = std::exchange(FEnteredByClick, false);
   if (FEditMask.isEmpty() || hasSelectedText()) return;
-  const int firstBlank = displayText().indexOf(' ');
+  const QString shown = displayText();
+  qsizetype typedEnd = shown.size();
+  while (typedEnd > 0 && shown[typedEnd - 1] == ' ') --typedEnd;
+  if (entering && cursorPosition() >= typedEnd) {
+    selectAll();
+    return;
+  }
+  const int firstBlank = shown.indexOf(' ');
   if (firstBlank >= 0 && cursorPosition() > firstBlank) setCursorPosition(firstBlank);
 }
 

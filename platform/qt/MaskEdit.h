@@ -31,11 +31,16 @@ class TMaskEdit : public QLineEdit {
   std::function<void()> OnUserChange;
 
  protected:
-  // A click past the typed characters puts the cursor after them, where typing goes on.
+  // Entered from another field by the keyboard, or by a click past its typed characters, the
+  // whole text is selected, so that typing replaces it as in an edit without a mask.
+  void focusInEvent(QFocusEvent* event) override;
+  // In the field being typed in, a click past the typed characters puts the cursor after
+  // them, where typing goes on.
   void mousePressEvent(QMouseEvent* event) override;
   // An accelerator goes on to the window.
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QString FEditMask;
+  bool FEnteredByClick = false;  // the press under way gave the edit the keyboard
 };

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -18,43 +22,69 @@
 #include "VomMikrorechnerFrm.h"
 
 namespace {
-struct TOpening {
-  std::string Focus, Text, Selected;
-};
-
-// Opens a dialog through its menu item, really shown and modal, notes where the keyboard is,
-// perhaps moves it on with Tab, and closes the dialog with Cancel.
-TOpening OpenAndLook(zelto::TMainForm& form, const char* item, bool tab) {
-  TOpening seen;
+// Opens a dialog through its menu item, really shown and modal, lets `act` work in it as the
+// user would once it is up, and cancels it if it is still open then.
+void OpenAnd(zelto::TMainForm& form, const char* item, const std::function<void(QDialog&)>& act) {
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!dialog) return;
     if (QTest::qWaitForWindowActive(dialog)) {
       QApplication::processEvents();  // the dialog is up as the user sees it
-      QWidget* focus = dialog->focusWidget();
-      seen.Focus = focus ? focus->objectName().toStdString() : "";
-      if (auto* edit = qobject_cast<QLineEdit*>(focus)) {
-        seen.Text = edit->text().toStdString();
-        seen.Selected = edit->selectedText().toStdString();
-      }
-      if (tab && focus) QTest::keyClick(focus, Qt::Key_Tab);
+      act(*dialog);
     }
-    dialog->reject();
+    if (dialog->isVisible()) dialog->reject();
   });
   Item(form, item)->trigger();
+}
+
+struct TOpening {
+  std::string Focus, Text, Selected;
+};
+
+// Notes where the keyboard is as the dialog opens, and perhaps moves it on with Tab.
+TOpening OpenAndLook(zelto::TMainForm& form, const char* item, bool tab) {
+  TOpening seen;
+  OpenAnd(form, item, [&](QDialog& dialog) {
+    QWidget* focus = dialog.focusWidget();
+    seen.Focus = focus ? focus->objectName().toStdString() : "";
+    if (auto* edit = qobject_cast<QLineEdit*>(focus)) {
+      seen.Text = edit->text().toStdString();
+      seen.Selected = edit->selectedText().toStdString();
+    }
+    if (tab && focus) QTest::keyClick(focus, Qt::Key_Tab);
+  });
   return seen;
 }
+
+// The main window shown, its dialogs really shown when opened, every message box answered.
+struct TShownDialogs {
+  TShownDialogs() {
+    Scope.ModalAnswer = nullptr;
+    ModalDialogs::SetAnswer({});
+    Form.CreateDialogs();
+    Form.show();
+  }
+  TAppTestScope Scope;
+  zelto::TMainForm Form;
+};
+
+// The menu items of every dialog.
+const char* const DialogItems[] = {
+    "SpeichernUnterMenuItem",
+    "ServeradresseMenuItem",
+    "PulsbreiteMenuItem",
+    "ZumMikrorechnerMenuItem",
+    "VomMikrorechnerMenuItem",
+    "ACIAAnschlussMenuItem",
+    "InfoMenuItem",
+};
 }  // namespace
 
 // A dialog is made once and kept: each opening starts in its first field with the text
 // selected, wherever the keyboard was when it last closed.
 TEST(Dialogs, EveryOpeningStartsInTheFirstFieldWithItsTextSelected) {
-  TAppTestScope scope;
-  scope.ModalAnswer = nullptr;
-  ModalDialogs::SetAnswer({});  // really shown
-  zelto::TMainForm form;
-  form.CreateDialogs();
-  form.show();
+  TShownDialogs shown;
+  zelto::TMainForm& form = shown.Form;
   const std::string receiveFirst =
       form.Dialogs().VomMikrorechnerForm->IsComPortFound() ? "OKButton" : "CancelButton";
   const struct {
@@ -81,6 +111,93 @@ TEST(Dialogs, EveryOpeningStartsInTheFirstFieldWithItsTextSelected) {
       }
     }
   }
+}
+
+// The window manager frames a dialog only once it is shown; the first opening must not be
+// placed without the frame, every opening is centred on the screen.
+TEST(Dialogs, EveryDialogOpensCentredOnTheScreenFromItsFirstOpening) {
+  TShownDialogs shown;
+  const QPoint centre = shown.Form.screen()->availableGeometry().center();
+  for (const char* item : DialogItems) {
+    SCOPED_TRACE(item);
+    QRect frames[2];
+    for (QRect& frame : frames)
+      OpenAnd(shown.Form, item, [&](QDialog& dialog) {
+        QApplication::processEvents();
+        ASSERT_NE(dialog.frameGeometry(), dialog.geometry());  // framed
+        frame = dialog.frameGeometry();
+      });
+    EXPECT_EQ(frames[0], frames[1]);
+    EXPECT_EQ(frames[0].center(), centre)
+        << frames[0].center().x() << "," << frames[0].center().y();
+  }
+}
+
+// Typing into an address field entered from another field replaces its whole entry, as in a
+// field without a mask: four digits there and three typed is an entry of three, which is
+// refused, never an address made of the new digits and the old.
+TEST(SpeichernUnterForm, AFieldEnteredFromAnotherTakesWhatIsTyped) {
+  TShownDialogs shown;
+  const struct {
+    const char* Way;
+    std::function<void(QDialog&, QLineEdit& end)> Enter;
+  } ways[] = {
+      {"Tab",
+       [](QDialog&, QLineEdit&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }},
+      {"Shift+Tab from OK",
+       [](QDialog& dialog, QLineEdit&) {
+         auto* ok = Control<QPushButton>(dialog, "OKButton");
+         ok->setFocus(Qt::OtherFocusReason);
+         QTest::keyClick(ok, Qt::Key_Backtab, Qt::ShiftModifier);
+       }},
+      {"a click right of the text",
+       [](QDialog&, QLineEdit& end) {
+         QTest::mouseClick(&end, Qt::LeftButton, {}, QPoint(end.width() - 4, end.height() / 2));
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.Way);
+    shown.Scope.Messages.clear();
+    shown.Scope.FileRequests.clear();
+    QString endTyped;
+    OpenAnd(shown.Form, "SpeichernUnterMenuItem", [&](QDialog& dialog) {
+      auto* end = Control<QLineEdit>(dialog, "EndadresseMaskEdit");
+      end->setText("FFFF");  // what the last save took
+      QTest::keyClicks(QApplication::focusWidget(), "0400");
+      way.Enter(dialog, *end);
+      ASSERT_EQ(QApplication::focusWidget(), end);
+      QTest::keyClicks(end, "7FF");
+      endTyped = end->text();
+      QTest::keyClick(end, Qt::Key_Return);
+    });
+    EXPECT_EQ(endTyped.toStdString(), "7FF");
+    EXPECT_EQ(shown.Scope.Messages.size(), 1u);
+    if (shown.Scope.Messages.size() != 1) continue;
+    EXPECT_EQ(shown.Scope.Messages[0].Caption, "Fehlerhafte Eingabewerte!");
+    EXPECT_TRUE(shown.Scope.Messages[0].Text.contains("(0x0400 und 0x7FF)"))
+        << shown.Scope.Messages[0].Text.toStdString();
+    EXPECT_TRUE(shown.Scope.FileRequests.empty());
+  }
+}
+
+// Back from the taskbar a dialog is where the user left it, not opened anew: what is typed
+// goes on into the field it went into.
+TEST(ServerAdresseForm, RestoredFromTheTaskbarItKeepsTheFieldBeingTypedIn) {
+  TShownDialogs shown;
+  QString nameBefore, name, port;
+  OpenAnd(shown.Form, "ServeradresseMenuItem", [&](QDialog& dialog) {
+    nameBefore = Control<QLineEdit>(dialog, "ServerNameEdit")->text();
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+    dialog.showMinimized();
+    dialog.showNormal();
+    QApplication::processEvents();
+    QTest::keyClicks(dialog.focusWidget(), "4711");
+    name = Control<QLineEdit>(dialog, "ServerNameEdit")->text();
+    port = Control<QLineEdit>(dialog, "PortNumberEdit")->text();
+  });
+  EXPECT_FALSE(nameBefore.isEmpty());
+  EXPECT_EQ(name, nameBefore);
+  EXPECT_EQ(port, "4711");
 }
 
 // A caption longer than the dialog's controls are wide is not cut short in the title bar.
