@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "DialogPlacement.h"
+#include "uPartNames.h"
 
 namespace Norbex {
 
@@ -42,15 +43,14 @@ TConfirmReplaceDialog::TConfirmReplaceDialog(QWidget* owner) : QDialog(owner) {
       {btnReplace, mrYes}, {btnSkip, mrNo}, {btnCancel, mrCancel}, {btnReplaceAll, mrYesToAll}};
   for (const auto& [button, result] : results)
     connect(button, &QPushButton::clicked, this, [this, result = result] { done(result); });
-  const std::pair<QObject*, const char*> controls[] = {
+  Norbex::NameParts({
       {lblConfirmation, "lblConfirmation"},
       {Image1, "Image1"},
       {btnReplace, "btnReplace"},
       {btnSkip, "btnSkip"},
       {btnCancel, "btnCancel"},
       {btnReplaceAll, "btnReplaceAll"},
-  };
-  for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
+  });
   FPlacement = new TFramePlacement(this, [this](const QSize& outer) -> std::optional<QPoint> {
     if (FEditorRect.isNull()) return std::nullopt;
     return PlaceFor(outer);

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "DialogCommon.h"
+#include "uPartNames.h"
 
 namespace Norbex {
 
@@ -97,7 +98,7 @@ TTextSearchDialog::TTextSearchDialog(QWidget* owner) : QDialog(owner) {
 }
 
 void TTextSearchDialog::NameControls() {
-  const std::pair<QObject*, const char*> controls[] = {
+  Norbex::NameParts({
       {lblSearchText, "lblSearchText"},
       {cbSearchText, "cbSearchText"},
       {gbSearchOptions, "gbSearchOptions"},
@@ -108,8 +109,7 @@ void TTextSearchDialog::NameControls() {
       {rgSearchDirection, "rgSearchDirection"},
       {btnOK, "btnOK"},
       {btnCancel, "btnCancel"},
-  };
-  for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
+  });
   for (QAbstractButton* item : rgSearchDirectionItems->buttons())
     item->setObjectName(
         QStringLiteral("rgSearchDirection%1").arg(rgSearchDirectionItems->id(item)));

@@ -30,6 +30,7 @@
 #include "frmHelp6812.h"
 #include "frmOptions.h"
 #include "uMessages.h"
+#include "uPartNames.h"
 #include "uTerminalPage.h"
 
 namespace Norbex {
@@ -241,7 +242,7 @@ void TMainForm::CreateToolBar() {
 }
 
 void TMainForm::NameParts() {
-  const std::pair<QObject*, const char*> parts[] = {
+  Norbex::NameParts({
       {ToolBar1, "ToolBar1"},
       {EditorHost, "EditorHost"},
       {Splitter1, "Splitter1"},
@@ -272,8 +273,7 @@ void TMainForm::NameParts() {
       {WytecSeparator1, "WytecSeparator1"},
       {tbWytecSeparator, "tbWytecSeparator"},
       {frmWytec, "frmWytec"},
-  };
-  for (const auto& [part, name] : parts) part->setObjectName(QLatin1String(name));
+  });
 }
 
 void TMainForm::FormCreate(const QStringList& arguments) {
