@@ -128,6 +128,11 @@ void TR6551Module::SetIRQOutput(bool level) {
   FIRQ.Send(level);
 }
 
+void TR6551Module::RaiseIRQ() {
+  FRegSR |= SRIrq;
+  if (FIRQ.GetDest()) SetIRQOutput(false);
+}
+
 void TR6551Module::SetRegTDR(std::uint8_t value) {
   CatchUp();
   SetRegSR(FRegSR & std::uint8_t(~SRTDRE));
@@ -186,14 +191,19 @@ void TR6551Module::SetRegSR(std::uint8_t value) {
   bool raise = false;
   const bool irqDisabled = ReceiverIRQDisabled(FRegCOM);
   // DSR and DCD: a change is taken at once, raises the interrupt while COM bit 1 is set,
-  // and waits for the next status read while an interrupt is still pending.
+  // and waits for the next status read while an interrupt is still pending. A level that
+  // stays as it is interrupts no more.
   auto takeInput = [&](std::uint8_t bit, const TSwitchState& input, bool& pending) {
     if (!(v & bit)) return;
     const std::uint8_t level = input.GetChecked() ? 0 : bit;
     if (!irqDisabled) {
       pending = false;
       v = std::uint8_t((v & ~bit) | level);
-    } else if (!(FRegSR & SRIrq)) {
+      return;
+    }
+    v = std::uint8_t((v & ~bit) | (FRegSR & bit));
+    if (level == (FRegSR & bit)) return;
+    if (!(FRegSR & SRIrq)) {
       v = std::uint8_t((v & ~bit) | level | SRIrq);
       raise = true;
     } else {
@@ -233,20 +243,25 @@ inline std::uint8_t TR6551Module::ReadSR() {
 std::uint8_t TR6551Module::ReadSRChanging() {
   CatchUp();
   const std::uint8_t result = FRegSR;
-  if (FRegSR & SRIrq) {
+  const bool released = FRegSR & SRIrq;
+  if (released) {
     SetIRQOutput(true);
     FRegSR &= std::uint8_t(~SRIrq);
   }
   const bool pending = FDSRChangePending || FDCDChangePending;
-  // A change that waited for this read is taken now; it raises no interrupt of its own.
-  if (FDSRChangePending) {
-    FRegSR = std::uint8_t((FRegSR & ~SRDSR) | (FDSRSwitch.GetChecked() ? 0 : SRDSR));
-    FDSRChangePending = false;
-  }
-  if (FDCDChangePending) {
-    FRegSR = std::uint8_t((FRegSR & ~SRDCD) | (FDCDSwitch.GetChecked() ? 0 : SRDCD));
-    FDCDChangePending = false;
-  }
+  // A change that waited for this read is taken now and interrupts in its turn.
+  bool raise = false;
+  auto takePending = [&](std::uint8_t bit, const TSwitchState& input, bool& waiting) {
+    if (!waiting) return;
+    waiting = false;
+    const std::uint8_t level = input.GetChecked() ? 0 : bit;
+    if (level == (FRegSR & bit)) return;
+    FRegSR = std::uint8_t((FRegSR & ~bit) | level);
+    raise |= ReceiverIRQDisabled(FRegCOM);
+  };
+  takePending(SRDSR, FDSRSwitch, FDSRChangePending);
+  takePending(SRDCD, FDCDSwitch, FDCDChangePending);
+  if (raise || (released && TransmitIRQLevel())) RaiseIRQ();
   if (FRegSR != result) Report(1, FRegSR);
   if (FSerialWnd) FSerialWnd->UpdateSR();
   // The idle event may have something to do again.
@@ -260,9 +275,15 @@ void TR6551Module::SetRegCOM(std::uint8_t value) {
   const bool breakAfter = BreakSelected(value);
   if (breakAfter && !breakBefore) FBreak.Requested = true;
   if (breakBefore && !breakAfter) FBreak.Stopping = true;
+  const bool transmitIRQBefore = TransmitIRQEnabled(FRegCOM);
   FRegCOM = value;
   calcPulseWidth();
   Report(2, value);
+  if (!transmitIRQBefore && TransmitIRQLevel()) {
+    RaiseIRQ();
+    Report(1, FRegSR);
+    if (FSerialWnd) FSerialWnd->UpdateSR();
+  }
   // The lamps show the levels of the active-low lines.
   FDTRLed.ChangeValue(!DTRActive(value));
   FRTSLed.ChangeValue(!RTSActive(value));
@@ -528,7 +549,8 @@ bool TR6551Module::IdleEventChangesNothing() const {
   const bool irqDisabled = ReceiverIRQDisabled(FRegCOM);
   auto unchanged = [&](std::uint8_t bit, const TSwitchState& input, bool pending) {
     if (!(FRegSR & bit)) return true;
-    return irqDisabled ? pending : !pending && !input.GetChecked();
+    const bool same = !input.GetChecked();
+    return irqDisabled ? same || pending : same && !pending;
   };
   return unchanged(SRDSR, FDSRSwitch, FDSRChangePending) &&
          unchanged(SRDCD, FDCDSwitch, FDCDChangePending);

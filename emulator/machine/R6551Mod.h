@@ -222,6 +222,12 @@ class TR6551Module : public TClockedModule, private ISerialHostLineEvents {
   std::uint16_t FrameWord() const;
   bool ReceivedParityError() const;
   void SetIRQOutput(bool level);
+  // Sets the interrupt bit and asserts the output.
+  void RaiseIRQ();
+  // The transmit interrupt is a level: it holds while it is on and TDRE is set.
+  bool TransmitIRQLevel() const {
+    return ACIARegisters::TransmitIRQEnabled(FRegCOM) && (FRegSR & ACIARegisters::SRTDRE);
+  }
   void Report(unsigned offset, std::uint8_t value);
   void SetGraphSamples(std::uint32_t count);
   // Samples of values that stay until the cycle stepped next are drawn together, before it and
