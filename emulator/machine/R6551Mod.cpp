@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <cstring>
 #include <limits>
 
 #include "AddrDecoder.h"
 #include "MessageBox.h"
-#include "SerialPortMap.h"
 
 using namespace ACIARegisters;
 
@@ -41,17 +38,6 @@ const char* UnsupportedRateText(unsigned con) {
     case 11: return "3600 Baud nicht unterstützt bei Ausgabe über ser. Schnittstelle";
     case 13: return "7200 Baud nicht unterstützt bei Ausgabe über ser. Schnittstelle";
     default: return nullptr;
-  }
-}
-
-std::string PortErrorText(int error) {
-  switch (error) {
-    case ENOTTY: return "kein serielles Gerät";
-    case EBUSY: return "wird bereits benutzt";
-    case ENOENT: return "nicht vorhanden";
-    case EACCES:
-    case EPERM: return "keine Zugriffsberechtigung";
-    default: return std::strerror(error);
   }
 }
 
@@ -801,33 +787,16 @@ void TR6551Module::SetConnectedPort(std::uint8_t port) {
   if (port == FConnectedPort) return;
   if (FHostLine) FHostLine->Close();
   FConnectedPort = 0;
-  FPortPath.clear();
   if (port == 0 || !FHostLine) return;
-  const std::string name = "COM" + std::to_string(port);
-  const TSerialPortMap& map = FPortMap ? *FPortMap : TSerialPortMap::Program();
-  const std::string path = map.GetPath(name);
-  int error = FHostLine->Open(path, *this);
-  const char* step = "geöffnet";
-  if (error == 0) {
-    error = FHostLine->Configure(updateDCB());
-    step = "eingestellt";
-  }
-  if (error != 0) {
+  if (!FHostLine->Connect(port, *this)) return;
+  if (!FHostLine->Configure(updateDCB())) {
     FHostLine->Close();
-    if (TAddressDecoder* decoder = GetAddressDecoder())
-      decoder->ShowMessage("Serielle Schnittstelle " + name + " (" + path + ") konnte nicht " +
-                           step + " werden: " + PortErrorText(error) + ";");
     return;
   }
   FConnectedPort = port;
-  FPortPath = path;
 }
 
 void TR6551Module::LineHungUp() {
   // Nothing the machine emulates changes: the lazy clock need not hear of it.
-  const std::string name = "COM" + std::to_string(FConnectedPort), path = FPortPath;
   SetConnectedPort(0);
-  if (TAddressDecoder* decoder = GetAddressDecoder())
-    decoder->ShowMessage("Serielle Schnittstelle " + name + " (" + path +
-                         ") ist nicht mehr verbunden: Gegenstelle hat aufgelegt;");
 }
