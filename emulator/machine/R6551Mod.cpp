@@ -789,7 +789,9 @@ void TR6551Module::SetConnectedPort(std::uint8_t port) {
   FConnectedPort = 0;
   if (port == 0 || !FHostLine) return;
   if (!FHostLine->Connect(port, *this)) return;
-  if (!FHostLine->Configure(updateDCB())) {
+  // The rate's message box runs the event loop, and the partner may hang up meanwhile.
+  const TSerialSettings settings = updateDCB();
+  if (!FHostLine->IsOpen() || !FHostLine->Configure(settings)) {
     FHostLine->Close();
     return;
   }
@@ -797,6 +799,8 @@ void TR6551Module::SetConnectedPort(std::uint8_t port) {
 }
 
 void TR6551Module::LineHungUp() {
-  // Nothing the machine emulates changes: the lazy clock need not hear of it.
-  SetConnectedPort(0);
+  // Nothing the machine emulates changes: the lazy clock need not hear of it. The port may
+  // still be on its way to being connected.
+  FHostLine->Close();
+  FConnectedPort = 0;
 }

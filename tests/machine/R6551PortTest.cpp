@@ -133,6 +133,18 @@ TEST_F(AciaPort, APortThatCannotBeOpenedOrSetLeavesTheACIAUnconnected) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// The rate's box runs the event loop: the partner may hang up before the line format is set.
+TEST_F(AciaPort, AHangUpWhileTheRateBoxIsUpLeavesThePortUnconnected) {
+  acia->SetValue(0xF00B, 0x1D);  // 7200 baud: the box
+  SetMessageBoxHandler([this](const std::string&, const std::string&) {
+    if (line->Events) line->Events->LineHungUp();
+  });
+  acia->SetConnectedPort(1);
+  EXPECT_EQ(acia->GetConnectedPort(), 0);
+  EXPECT_FALSE(line->IsOpen());
+  EXPECT_TRUE(line->Settings.empty()) << "a closed port is not set";
+}
+
 TEST_F(AciaPort, WithoutALineNoPortIsChosen) {
   acia->SetHostLine(nullptr);
   acia->SetConnectedPort(1);
