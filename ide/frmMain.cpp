@@ -65,6 +65,7 @@ TMainForm::TMainForm(const QStringList& arguments, const QString& iniPath, QWidg
   tsMessages->layout()->setContentsMargins(0, 0, 0, 0);
   PageControl1->addTab(tsMessages, QStringLiteral("Messages"));
   FTerminalPage = new TTerminalPage(*this, *PageControl1, *FSettings);
+  FTerminalPage->SetPortMap(FPortMap);
   PageControl1->setMinimumHeight(20);
   Splitter1 = new QSplitter(Qt::Vertical);
   Splitter1->setHandleWidth(6);
@@ -315,7 +316,7 @@ void TMainForm::OpenTerminalPort() {
 void TMainForm::ReadPortMap() {
   for (int n = 1; n <= 9; ++n) {
     const QString name = QStringLiteral("COM%1").arg(n);
-    TSerialPortMap::Program().SetPath(name.toStdString(), FSettings->PortPath(n).toStdString());
+    FPortMap.SetPath(name.toStdString(), FSettings->PortPath(n).toStdString());
   }
 }
 

@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 
+#include "SerialPortMap.h"
 #include "uAssemblerRun.h"
 #include "uEditAppIntfs.h"
 #include "uIdeSettings.h"
@@ -131,6 +132,8 @@ class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutp
   TfrmWytec* frmWytec;
 
   std::unique_ptr<TIdeSettings> FSettings;
+  // The [COM PORT] paths; the terminal's port takes it.
+  TSerialPortMap FPortMap;
   std::shared_ptr<IEditor> FEditor;
   bool FAssembling = false;
   std::array<QAction*, 5> FMRUItems{};

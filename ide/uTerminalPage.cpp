@@ -107,6 +107,8 @@ int TTerminalPage::ComNumber() const { return AfComPort1->GetComNumber(); }
 
 void TTerminalPage::SetComNumber(int number) { AfComPort1->SetComNumber(number); }
 
+void TTerminalPage::SetPortMap(const TSerialPortMap& map) { AfComPort1->SetPortMap(&map); }
+
 const TComPortSettings& TTerminalPage::ComSettings() const { return AfComPort1->GetSettings(); }
 
 void TTerminalPage::SetComSettings(const TComPortSettings& settings) {

@@ -40,6 +40,8 @@ class TTerminalPage : public QObject {
   int ComNumber() const;
   // A new number reopens a port that is open.
   void SetComNumber(int number);
+  // Where the numbers lead; the map must outlive the page.
+  void SetPortMap(const TSerialPortMap& map);
   const TComPortSettings& ComSettings() const;
   // Applied to the port at once.
   void SetComSettings(const TComPortSettings& settings);

@@ -39,7 +39,6 @@
 #include "RunLoop.h"
 #include "SafeSave.h"
 #include "SerialHostPort.h"
-#include "SerialPortMap.h"
 #include "ServerAdresseFrm.h"
 #include "SevenSegmFig.h"
 #include "SpeichernUnterFrm.h"
@@ -110,8 +109,8 @@ void TMainForm::CreateDialogs() {
   TAddressDecoder* decoder = FMachine.AddressDecoder;
   FDialogs.InfoForm = std::make_unique<TInfoForm>(this);
   FDialogs.SpeichernUnterForm = std::make_unique<TSpeichernUnterForm>(this);
-  FDialogs.ZumMikrorechnerForm = std::make_unique<TZumMikrorechnerForm>(this, decoder);
-  FDialogs.VomMikrorechnerForm = std::make_unique<TVomMikrorechnerForm>(this, decoder);
+  FDialogs.ZumMikrorechnerForm = std::make_unique<TZumMikrorechnerForm>(this, decoder, FPortMap);
+  FDialogs.VomMikrorechnerForm = std::make_unique<TVomMikrorechnerForm>(this, decoder, FPortMap);
   FRemoteConnection->CreateDialogs();
   FDialogs.ACIAAnschlussForm = std::make_unique<TACIAAnschlussForm>(this);
 }
@@ -427,7 +426,9 @@ void TMainForm::CreateMachine() {
   FMachine.AddressDecoder->SetOutputMemo(FMessageMemo);
   for (int i = 0; i < TSevenSegmentModule::NumOfFigures; ++i)
     FMachine.SevenSegmentModule->SetFigure(i, SevenSegmentFigures[i]);
-  FMachine.R6551Module->SetHostLine(std::make_unique<TSerialHostPort>());
+  TAddressDecoder* decoder = FMachine.AddressDecoder;
+  FMachine.R6551Module->SetHostLine(std::make_unique<TSerialHostPort>(
+      FPortMap, [decoder](const std::string& line) { decoder->ShowMessage(line); }));
   // The window factories have to be set before this: the devices make their windows while
   // they load.
   FMachine.AddressDecoder->SetWindowFactory(&FDebugWindowFactory);
@@ -590,7 +591,7 @@ void TMainForm::ReadSettings() {
   remote.SetServerPort(values.ServerPort);
   remote.SetResetPulseWidth(values.ResetPulseWidth);
   SetRunning(values.Running);
-  TEmulatorSettings::ReadPortMap(TSerialPortMap::Program());
+  TEmulatorSettings::ReadPortMap(FPortMap);
 }
 
 void TMainForm::WriteSettings() {

@@ -17,6 +17,7 @@
 #include "LabComputer.h"
 #include "MachineViews.h"
 #include "RemoteConnection.h"
+#include "SerialPortMap.h"
 #include "SystemDialogs.h"
 #include "WindowSlot.h"
 
@@ -55,6 +56,9 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   // The machine's devices, under their names (AddressDecoder, MC6809Module, ...).
   TLabComputer& Machine() { return FMachine; }
   const TLabComputer& Machine() const { return FMachine; }
+  // Where the COM names lead, as the settings file says; the ACIA's port and the serial
+  // transfer take it from here.
+  TSerialPortMap& PortMap() { return FPortMap; }
 
   // The program's dialogs, made once after the main window (CreateDialogs) and kept, so that
   // their entries keep the last input. Until then the commands that show them do nothing.
@@ -265,6 +269,7 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   void ShowError(const QString& caption, const QString& text);
   bool Confirm(const QString& caption, const QString& text);
 
+  TSerialPortMap FPortMap;
   // Owner of every machine component; the machine is made on it.
   std::unique_ptr<TComponent> FMachineOwner = std::make_unique<TComponent>(nullptr);
   TLabComputer FMachine;

@@ -35,16 +35,16 @@ TSerialSettings TSerialCommunicationForm::LinkSettings() {
   return settings;
 }
 
-TSerialCommunicationForm::TSerialCommunicationForm(QWidget* parent, TAddressDecoder* decoder)
-    : QDialog(parent), FDecoder(decoder), FClock(SystemClock()) {
+TSerialCommunicationForm::TSerialCommunicationForm(QWidget* parent, TAddressDecoder* decoder,
+                                                   const TSerialPortMap& portMap)
+    : QDialog(parent), FDecoder(decoder), FPortMap(portMap), FClock(SystemClock()) {
   setObjectName("SerialCommunicationForm");
   setWindowTitle("serielle Übertragung");
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   CentreOnScreen(this);
   for (std::size_t i = 0; i < FComPortAvailable.size(); ++i) {
     const std::string name = "COM" + std::to_string(i + 1);
-    const TSerialLine::TPresence presence =
-        TSerialLine::Probe(TSerialPortMap::Program().GetPath(name));
+    const TSerialLine::TPresence presence = TSerialLine::Probe(FPortMap.GetPath(name));
     FComPortAvailable[i] = presence == TSerialLine::TPresence::Present;
     FComPortRefused[i] = presence == TSerialLine::TPresence::Refused;
     FComPortFound = FComPortFound || FComPortAvailable[i];
@@ -119,8 +119,7 @@ void TSerialCommunicationForm::PrepareButtons(const QString& noPortLine) {
   for (std::size_t i = 0; i < FComPortRefused.size(); ++i)
     if (FComPortRefused[i]) {
       const std::string name = "COM" + std::to_string(i + 1);
-      refused << QString::fromStdString(name + " (" + TSerialPortMap::Program().GetPath(name) +
-                                        ")");
+      refused << QString::fromStdString(name + " (" + FPortMap.GetPath(name) + ")");
     }
   if (refused.isEmpty()) {
     SystemDialogs::Message(this, {"serielle Übertragung nicht möglich",
@@ -150,7 +149,7 @@ void TSerialCommunicationForm::reject() {
 }
 
 bool TSerialCommunicationForm::OpenComPort(int index) {
-  const std::string path = TSerialPortMap::Program().GetPath("COM" + std::to_string(index + 1));
+  const std::string path = FPortMap.GetPath("COM" + std::to_string(index + 1));
   if (FComHandle.Open(path) != 0) return false;
   if (FComHandle.Configure(LinkSettings()) != 0) {
     FComHandle.Close();

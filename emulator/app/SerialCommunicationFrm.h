@@ -16,6 +16,7 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 class TAddressDecoder;
+class TSerialPortMap;
 
 // What the two serial-transfer dialogs share: the ports found at creation, the port
 // buttons, the line settings and the transfer's message boxes. A port is open only during
@@ -32,7 +33,9 @@ class TSerialCommunicationForm : public QDialog {
   // 1200 baud, 8 data bits, no parity, 2 stop bits, DTR and RTS on, no flow control.
   static TSerialSettings LinkSettings();
 
-  TSerialCommunicationForm(QWidget* parent, TAddressDecoder* decoder);
+  // The map must outlive the dialog.
+  TSerialCommunicationForm(QWidget* parent, TAddressDecoder* decoder,
+                           const TSerialPortMap& portMap);
 
   bool IsComPortAvailable(int index) const { return FComPortAvailable[std::size_t(index)]; }
   bool IsComPortFound() const { return FComPortFound; }
@@ -72,6 +75,7 @@ class TSerialCommunicationForm : public QDialog {
   std::vector<std::string> FHexLines;
   TSerialLine FComHandle;
   TAddressDecoder* FDecoder;
+  const TSerialPortMap& FPortMap;
   TClock FClock;
   bool FTransferring = false;
 };

@@ -1,20 +1,52 @@
 #include "SerialHostPort.h"
 
 #include <QSocketNotifier>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
-TSerialHostPort::TSerialHostPort() = default;
+#include "SerialPortMap.h"
+
+TSerialHostPort::TSerialHostPort(const TSerialPortMap& map, TMessageSink showMessage)
+    : FMap(map), FShowMessage(std::move(showMessage)) {}
 
 TSerialHostPort::~TSerialHostPort() { Close(); }
 
-int TSerialHostPort::Open(const std::string& path, ISerialHostLineEvents& events) {
+std::string TSerialHostPort::ErrorText(int error) {
+  switch (error) {
+    case ENOTTY: return "kein serielles Gerät";
+    case EBUSY: return "wird bereits benutzt";
+    case ENOENT: return "nicht vorhanden";
+    case EACCES:
+    case EPERM: return "keine Zugriffsberechtigung";
+    default: return std::strerror(error);
+  }
+}
+
+void TSerialHostPort::Tell(const std::string& what) const {
+  if (FShowMessage) FShowMessage("Serielle Schnittstelle " + FName + " (" + FPath + ") " + what);
+}
+
+bool TSerialHostPort::Connect(std::uint8_t port, ISerialHostLineEvents& events) {
   Close();
-  if (const int error = FLine.Open(path)) return error;
+  FName = "COM" + std::to_string(port);
+  FPath = FMap.GetPath(FName);
+  if (const int error = FLine.Open(FPath)) {
+    Tell("konnte nicht geöffnet werden: " + ErrorText(error) + ";");
+    return false;
+  }
   FEvents = &events;
   // A hang-up reads as ready too: the read tells it.
   FNotifier = std::make_unique<QSocketNotifier>(FLine.GetHandle(), QSocketNotifier::Read);
   QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] { ReadArrivals(); });
-  return 0;
+  return true;
+}
+
+bool TSerialHostPort::Configure(const TSerialSettings& settings) {
+  const int error = FLine.Configure(settings);
+  if (error != 0) Tell("konnte nicht eingestellt werden: " + ErrorText(error) + ";");
+  return error == 0;
 }
 
 void TSerialHostPort::Close() {
@@ -42,7 +74,9 @@ void TSerialHostPort::ReadArrivals() {
   } else {
     // A line that fails is of no further use either: the notifier would come again at once.
     FNotifier->setEnabled(false);
+    // The ACIA closes the port as it hears of it.
     FEvents->LineHungUp();
+    Tell("ist nicht mehr verbunden: Gegenstelle hat aufgelegt;");
   }
   FTelling = false;
 }

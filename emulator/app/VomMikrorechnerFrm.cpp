@@ -8,8 +8,9 @@
 #include "DialogCommon.h"
 #include "IntelHex.h"
 
-TVomMikrorechnerForm::TVomMikrorechnerForm(QWidget* parent, TAddressDecoder* decoder)
-    : TSerialCommunicationForm(parent, decoder) {
+TVomMikrorechnerForm::TVomMikrorechnerForm(QWidget* parent, TAddressDecoder* decoder,
+                                           const TSerialPortMap& portMap)
+    : TSerialCommunicationForm(parent, decoder, portMap) {
   setObjectName("VomMikrorechnerForm");
   setWindowTitle("serielle Übertragung vom Mikrorechner");
   auto* layout = new QVBoxLayout(this);

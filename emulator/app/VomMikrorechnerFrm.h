@@ -8,7 +8,7 @@ class TVomMikrorechnerForm : public TSerialCommunicationForm {
   // The most text one transfer takes: far more than 64 KB of records.
   static constexpr std::size_t MaxReceivedText = 512 * 1024;
 
-  TVomMikrorechnerForm(QWidget* parent, TAddressDecoder* decoder);
+  TVomMikrorechnerForm(QWidget* parent, TAddressDecoder* decoder, const TSerialPortMap& portMap);
 
   void FormShow();
   // Closes the dialog unless the start box was cancelled.

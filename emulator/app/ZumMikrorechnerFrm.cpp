@@ -17,8 +17,9 @@ namespace {
 constexpr std::uint16_t FirstUnsentAddress = TLabComputer::Area(TLabComputer::Rom).Base;
 }  // namespace
 
-TZumMikrorechnerForm::TZumMikrorechnerForm(QWidget* parent, TAddressDecoder* decoder)
-    : TSerialCommunicationForm(parent, decoder) {
+TZumMikrorechnerForm::TZumMikrorechnerForm(QWidget* parent, TAddressDecoder* decoder,
+                                           const TSerialPortMap& portMap)
+    : TSerialCommunicationForm(parent, decoder, portMap) {
   setObjectName("ZumMikrorechnerForm");
   setWindowTitle("serielle Übertragung zum Mikrorechner");
   auto* layout = new QVBoxLayout(this);

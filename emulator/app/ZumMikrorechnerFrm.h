@@ -11,7 +11,7 @@ class TZumMikrorechnerForm : public TSerialCommunicationForm {
   // Longest wait for room in the port's output before the send counts as failed.
   static constexpr int WriteTimeoutMs = 5000;
 
-  TZumMikrorechnerForm(QWidget* parent, TAddressDecoder* decoder);
+  TZumMikrorechnerForm(QWidget* parent, TAddressDecoder* decoder, const TSerialPortMap& portMap);
 
   void FormShow();
   // Closes the dialog after a successful send only.

@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <cstring>
 #include <limits>
 
 #include "AddrDecoder.h"
 #include "MessageBox.h"
-#include "SerialPortMap.h"
 
 using namespace ACIARegisters;
 
@@ -41,17 +38,6 @@ const char* UnsupportedRateText(unsigned con) {
     case 11: return "3600 Baud nicht unterstützt bei Ausgabe über ser. Schnittstelle";
     case 13: return "7200 Baud nicht unterstützt bei Ausgabe über ser. Schnittstelle";
     default: return nullptr;
-  }
-}
-
-std::string PortErrorText(int error) {
-  switch (error) {
-    case ENOTTY: return "kein serielles Gerät";
-    case EBUSY: return "wird bereits benutzt";
-    case ENOENT: return "nicht vorhanden";
-    case EACCES:
-    case EPERM: return "keine Zugriffsberechtigung";
-    default: return std::strerror(error);
   }
 }
 
@@ -128,6 +114,11 @@ void TR6551Module::SetIRQOutput(bool level) {
   FIRQ.Send(level);
 }
 
+void TR6551Module::RaiseIRQ() {
+  FRegSR |= SRIrq;
+  if (FIRQ.GetDest()) SetIRQOutput(false);
+}
+
 void TR6551Module::SetRegTDR(std::uint8_t value) {
   CatchUp();
   SetRegSR(FRegSR & std::uint8_t(~SRTDRE));
@@ -186,14 +177,19 @@ void TR6551Module::SetRegSR(std::uint8_t value) {
   bool raise = false;
   const bool irqDisabled = ReceiverIRQDisabled(FRegCOM);
   // DSR and DCD: a change is taken at once, raises the interrupt while COM bit 1 is set,
-  // and waits for the next status read while an interrupt is still pending.
+  // and waits for the next status read while an interrupt is still pending. A level that
+  // stays as it is interrupts no more.
   auto takeInput = [&](std::uint8_t bit, const TSwitchState& input, bool& pending) {
     if (!(v & bit)) return;
     const std::uint8_t level = input.GetChecked() ? 0 : bit;
     if (!irqDisabled) {
       pending = false;
       v = std::uint8_t((v & ~bit) | level);
-    } else if (!(FRegSR & SRIrq)) {
+      return;
+    }
+    v = std::uint8_t((v & ~bit) | (FRegSR & bit));
+    if (level == (FRegSR & bit)) return;
+    if (!(FRegSR & SRIrq)) {
       v = std::uint8_t((v & ~bit) | level | SRIrq);
       raise = true;
     } else {
@@ -233,20 +229,25 @@ inline std::uint8_t TR6551Module::ReadSR() {
 std::uint8_t TR6551Module::ReadSRChanging() {
   CatchUp();
   const std::uint8_t result = FRegSR;
-  if (FRegSR & SRIrq) {
+  const bool released = FRegSR & SRIrq;
+  if (released) {
     SetIRQOutput(true);
     FRegSR &= std::uint8_t(~SRIrq);
   }
   const bool pending = FDSRChangePending || FDCDChangePending;
-  // A change that waited for this read is taken now; it raises no interrupt of its own.
-  if (FDSRChangePending) {
-    FRegSR = std::uint8_t((FRegSR & ~SRDSR) | (FDSRSwitch.GetChecked() ? 0 : SRDSR));
-    FDSRChangePending = false;
-  }
-  if (FDCDChangePending) {
-    FRegSR = std::uint8_t((FRegSR & ~SRDCD) | (FDCDSwitch.GetChecked() ? 0 : SRDCD));
-    FDCDChangePending = false;
-  }
+  // A change that waited for this read is taken now and interrupts in its turn.
+  bool raise = false;
+  auto takePending = [&](std::uint8_t bit, const TSwitchState& input, bool& waiting) {
+    if (!waiting) return;
+    waiting = false;
+    const std::uint8_t level = input.GetChecked() ? 0 : bit;
+    if (level == (FRegSR & bit)) return;
+    FRegSR = std::uint8_t((FRegSR & ~bit) | level);
+    raise |= ReceiverIRQDisabled(FRegCOM);
+  };
+  takePending(SRDSR, FDSRSwitch, FDSRChangePending);
+  takePending(SRDCD, FDCDSwitch, FDCDChangePending);
+  if (raise || (released && TransmitIRQLevel())) RaiseIRQ();
   if (FRegSR != result) Report(1, FRegSR);
   if (FSerialWnd) FSerialWnd->UpdateSR();
   // The idle event may have something to do again.
@@ -260,9 +261,15 @@ void TR6551Module::SetRegCOM(std::uint8_t value) {
   const bool breakAfter = BreakSelected(value);
   if (breakAfter && !breakBefore) FBreak.Requested = true;
   if (breakBefore && !breakAfter) FBreak.Stopping = true;
+  const bool transmitIRQBefore = TransmitIRQEnabled(FRegCOM);
   FRegCOM = value;
   calcPulseWidth();
   Report(2, value);
+  if (!transmitIRQBefore && TransmitIRQLevel()) {
+    RaiseIRQ();
+    Report(1, FRegSR);
+    if (FSerialWnd) FSerialWnd->UpdateSR();
+  }
   // The lamps show the levels of the active-low lines.
   FDTRLed.ChangeValue(!DTRActive(value));
   FRTSLed.ChangeValue(!RTSActive(value));
@@ -528,7 +535,8 @@ bool TR6551Module::IdleEventChangesNothing() const {
   const bool irqDisabled = ReceiverIRQDisabled(FRegCOM);
   auto unchanged = [&](std::uint8_t bit, const TSwitchState& input, bool pending) {
     if (!(FRegSR & bit)) return true;
-    return irqDisabled ? pending : !pending && !input.GetChecked();
+    const bool same = !input.GetChecked();
+    return irqDisabled ? same || pending : same && !pending;
   };
   return unchanged(SRDSR, FDSRSwitch, FDSRChangePending) &&
          unchanged(SRDCD, FDCDSwitch, FDCDChangePending);
@@ -779,33 +787,20 @@ void TR6551Module::SetConnectedPort(std::uint8_t port) {
   if (port == FConnectedPort) return;
   if (FHostLine) FHostLine->Close();
   FConnectedPort = 0;
-  FPortPath.clear();
   if (port == 0 || !FHostLine) return;
-  const std::string name = "COM" + std::to_string(port);
-  const TSerialPortMap& map = FPortMap ? *FPortMap : TSerialPortMap::Program();
-  const std::string path = map.GetPath(name);
-  int error = FHostLine->Open(path, *this);
-  const char* step = "geöffnet";
-  if (error == 0) {
-    error = FHostLine->Configure(updateDCB());
-    step = "eingestellt";
-  }
-  if (error != 0) {
+  if (!FHostLine->Connect(port, *this)) return;
+  // The rate's message box runs the event loop, and the partner may hang up meanwhile.
+  const TSerialSettings settings = updateDCB();
+  if (!FHostLine->IsOpen() || !FHostLine->Configure(settings)) {
     FHostLine->Close();
-    if (TAddressDecoder* decoder = GetAddressDecoder())
-      decoder->ShowMessage("Serielle Schnittstelle " + name + " (" + path + ") konnte nicht " +
-                           step + " werden: " + PortErrorText(error) + ";");
     return;
   }
   FConnectedPort = port;
-  FPortPath = path;
 }
 
 void TR6551Module::LineHungUp() {
-  // Nothing the machine emulates changes: the lazy clock need not hear of it.
-  const std::string name = "COM" + std::to_string(FConnectedPort), path = FPortPath;
-  SetConnectedPort(0);
-  if (TAddressDecoder* decoder = GetAddressDecoder())
-    decoder->ShowMessage("Serielle Schnittstelle " + name + " (" + path +
-                         ") ist nicht mehr verbunden: Gegenstelle hat aufgelegt;");
+  // Nothing the machine emulates changes: the lazy clock need not hear of it. The port may
+  // still be on its way to being connected.
+  FHostLine->Close();
+  FConnectedPort = 0;
 }

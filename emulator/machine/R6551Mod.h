@@ -16,7 +16,6 @@
 #include "WindowSlot.h"
 
 class TR6551Module;
-class TSerialPortMap;
 
 // The serial window as the ACIA sees it. Every update reaches it, shown or hidden; it reads
 // the registers itself through the Peek accessors, and shows and drives the switches, lamps
@@ -146,9 +145,7 @@ class TR6551Module : public TClockedModule, private ISerialHostLineEvents {
   // 0 = none, 1-4 = COM1-COM4.
   std::uint8_t GetConnectedPort() const { return FConnectedPort; }
   void SetConnectedPort(std::uint8_t port);
-  // Where COM names lead; the program-wide map unless set.
-  void SetPortMap(const TSerialPortMap* map) { FPortMap = map; }
-  // The port a chosen COM name opens; a connected port is closed first.
+  // The port a chosen number opens; a connected port is closed first.
   void SetHostLine(std::unique_ptr<ISerialHostLine> line);
   ISerialHostLine* GetHostLine() const { return FHostLine.get(); }
   // The line format and modem levels of the current COM and CON.
@@ -176,7 +173,7 @@ class TR6551Module : public TClockedModule, private ISerialHostLineEvents {
  private:
   // The emulated ACIA receives only from a replay: bytes from the port are dropped.
   void LineReceived(const std::uint8_t*, std::size_t) override {}
-  // The port is closed and reported, as one that could not be opened.
+  // The port is closed; the line tells the user.
   void LineHungUp() override;
 
   void RunCycles(std::uint64_t cycles);
@@ -222,6 +219,12 @@ class TR6551Module : public TClockedModule, private ISerialHostLineEvents {
   std::uint16_t FrameWord() const;
   bool ReceivedParityError() const;
   void SetIRQOutput(bool level);
+  // Sets the interrupt bit and asserts the output.
+  void RaiseIRQ();
+  // The transmit interrupt is a level: it holds while it is on and TDRE is set.
+  bool TransmitIRQLevel() const {
+    return ACIARegisters::TransmitIRQEnabled(FRegCOM) && (FRegSR & ACIARegisters::SRTDRE);
+  }
   void Report(unsigned offset, std::uint8_t value);
   void SetGraphSamples(std::uint32_t count);
   // Samples of values that stay until the cycle stepped next are drawn together, before it and
@@ -285,9 +288,6 @@ class TR6551Module : public TClockedModule, private ISerialHostLineEvents {
   std::array<std::uint8_t, 4> FSignalLastLevels{2, 2, 2, 2};
 
   std::unique_ptr<ISerialHostLine> FHostLine;
-  // The device the connected port leads to.
-  std::string FPortPath;
-  const TSerialPortMap* FPortMap = nullptr;
   ISerialWindowFactory* FWindowFactory = nullptr;
   TWindowSlot<ISerialWindow> FSerialWnd;
 };

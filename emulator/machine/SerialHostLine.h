@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "SerialSettings.h"
 
@@ -15,16 +14,18 @@ class ISerialHostLineEvents {
   virtual void LineHungUp() = 0;
 };
 
-// The PC serial port that the ACIA's connection opens, as the ACIA sees it. The program plugs
-// in the real port; without one no port can be chosen.
+// The PC serial port that the ACIA's connection opens, as the ACIA sees it: a port number
+// and the answer. Where the number leads, opening the device and telling the user what failed
+// are the program's; it plugs in the real port, and without one no port can be chosen.
 class ISerialHostLine {
  public:
   virtual ~ISerialHostLine() = default;
-  // 0 or the errno of the failure: ENOTTY when the path is no terminal device, EBUSY when
-  // someone else holds it. While open, what arrives is told to `events`.
-  virtual int Open(const std::string& path, ISerialHostLineEvents& events) = 0;
-  // The line format, then DTR and RTS; 0 or the errno.
-  virtual int Configure(const TSerialSettings& settings) = 0;
+  // Opens PC port COM<port>; false when it could not, which the line has told. While open,
+  // what arrives is told to `events`.
+  virtual bool Connect(std::uint8_t port, ISerialHostLineEvents& events) = 0;
+  // The line format, then DTR and RTS; false when the port did not take them, which the line
+  // has told. The port stays open either way.
+  virtual bool Configure(const TSerialSettings& settings) = 0;
   // Tells nothing more.
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;

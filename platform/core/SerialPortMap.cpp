@@ -20,8 +20,3 @@ std::string TSerialPortMap::GetPath(const std::string& comName) const {
   if (number == 0) return {};
   return "/dev/ttyS" + std::to_string(number - 1);
 }
-
-TSerialPortMap& TSerialPortMap::Program() {
-  static TSerialPortMap map;
-  return map;
-}

@@ -53,8 +53,9 @@ TAfComPort::~TAfComPort() {
 
 QString TAfComPort::GetDevicePath() const {
   if (FComNumber <= 0) return {};
-  return QString::fromStdString(
-      TSerialPortMap::Program().GetPath("COM" + std::to_string(FComNumber)));
+  static const TSerialPortMap defaults;
+  const TSerialPortMap& map = FPortMap ? *FPortMap : defaults;
+  return QString::fromStdString(map.GetPath("COM" + std::to_string(FComNumber)));
 }
 
 QString TAfComPort::UnsupportedSetting(const TComPortSettings& s) {

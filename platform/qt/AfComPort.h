@@ -6,6 +6,8 @@
 
 #include "SerialLine.h"
 
+class TSerialPortMap;
+
 class QSocketNotifier;
 
 // What a serial port component raises when a port cannot be opened or set up.
@@ -46,6 +48,9 @@ class TAfComPort : public QObject {
   void SetComNumber(int number);
   // The device the number stands for; empty for 0.
   QString GetDevicePath() const;
+  // Where the numbers lead; the map must outlive the port. Without one, COM<n> is
+  // /dev/ttyS<n-1>.
+  void SetPortMap(const TSerialPortMap* map) { FPortMap = map; }
 
   const TComPortSettings& GetSettings() const { return FSettings; }
   // While open, the line takes them at once; a setting it cannot take raises EComPortError
@@ -84,6 +89,7 @@ class TAfComPort : public QObject {
   void Fail(const QString& reason);
 
   TSerialLine FLine;
+  const TSerialPortMap* FPortMap = nullptr;
   int FComNumber = 0;
   TComPortSettings FSettings;
   QSocketNotifier* FReadNotifier = nullptr;

@@ -42,11 +42,7 @@ struct TTransferRig {
 
   explicit TTransferRig(int ptyPort = 1) {
     for (int n = 1; n <= 4; ++n)
-      TSerialPortMap::Program().SetPath("COM" + std::to_string(n),
-                                        n == ptyPort ? Pty.Path : NoDevice);
-  }
-  ~TTransferRig() {
-    for (int n = 1; n <= 4; ++n) TSerialPortMap::Program().SetPath("COM" + std::to_string(n), "");
+      Form.PortMap().SetPath("COM" + std::to_string(n), n == ptyPort ? Pty.Path : NoDevice);
   }
   template <class TForm>
   void Clock(TForm& form) {
@@ -90,7 +86,7 @@ const std::string Program = ":0304000086427EB3\r\n:00000001FF\r\n";
 
 TEST(SerialTransfer, ReceiveLoadsWhatArrivesAfterTheFirstSecondsAndEndsAtThePause) {
   TTransferRig rig;
-  TVomMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder);
+  TVomMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder, rig.Form.PortMap());
   rig.Clock(form);
   rig.AtStep = [&](std::int64_t ms) {
     rig.Labels.push_back(Control<QLabel>(form, "StatusmeldungLabel")->text());
@@ -115,7 +111,7 @@ TEST(SerialTransfer, ReceiveLoadsWhatArrivesAfterTheFirstSecondsAndEndsAtThePaus
 
 TEST(SerialTransfer, ReceiveCountsDownAndGivesUpAfterTenSeconds) {
   TTransferRig rig;
-  TVomMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder);
+  TVomMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder, rig.Form.PortMap());
   rig.Clock(form);
   std::vector<QString> seen;
   rig.AtStep = [&](std::int64_t) {
@@ -135,7 +131,7 @@ TEST(SerialTransfer, ReceiveCountsDownAndGivesUpAfterTenSeconds) {
 TEST(SerialTransfer, ReceiveIgnoresNulBytesAfterTheEndRecord) {
   for (const std::string& tail : {std::string(1, '\0'), std::string(300, '\0') + "\r\n"}) {
     TTransferRig rig;
-    TVomMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder);
+    TVomMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder, rig.Form.PortMap());
     rig.Clock(form);
     rig.AtStep = [&](std::int64_t ms) {
       if (ms == 1000) rig.ToPort(Program + tail);
@@ -157,7 +153,7 @@ TEST(SerialTransfer, ReceiveLoadsNothingFromAFaultyText) {
   };
   for (const auto& c : cases) {
     TTransferRig rig;
-    TVomMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder);
+    TVomMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder, rig.Form.PortMap());
     rig.Clock(form);
     rig.AtStep = [&](std::int64_t ms) {
       if (ms == 1000) rig.ToPort(c.Text);
@@ -167,7 +163,7 @@ TEST(SerialTransfer, ReceiveLoadsNothingFromAFaultyText) {
   }
   // A port that is not there fails at once and leaves memory alone too.
   TTransferRig rig;
-  TVomMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder);
+  TVomMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder, rig.Form.PortMap());
   rig.Clock(form);
   EXPECT_FALSE(form.ReceiveHexData(1));
   EXPECT_EQ(rig.NowMs, 0);
@@ -182,7 +178,7 @@ TEST(SerialTransfer, SendNeverSendsTheLabComputersRomAndIoRange) {
                {0x0400, 0x0402, 0x0400, 0x0402}};
   for (const auto& c : cases) {
     TTransferRig rig;
-    TZumMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder);
+    TZumMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder, rig.Form.PortMap());
     rig.Form.Machine().AddressDecoder->SetValue(0xDFFF, 0x5A);
     ASSERT_TRUE(form.SendHexData(c.First, c.Last, 0));
     std::string expected;
@@ -192,14 +188,14 @@ TEST(SerialTransfer, SendNeverSendsTheLabComputersRomAndIoRange) {
     EXPECT_EQ(rig.FromPort(), expected) << std::hex << c.First;
   }
   TTransferRig rig;
-  TZumMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder);
+  TZumMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder, rig.Form.PortMap());
   EXPECT_FALSE(form.SendHexData(0x0400, 0x04FF, 2));
 }
 
 TEST(SerialTransfer, PortButtonsShowTheFoundPortsAndNoPortBlocksTheDialog) {
   {
     TTransferRig rig(3);
-    TVomMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder);
+    TVomMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder, rig.Form.PortMap());
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(Control<QToolButton>(form, QString("COM%1SpeedButton").arg(i + 1))->isEnabled(),
                 i == 2)
@@ -214,7 +210,7 @@ TEST(SerialTransfer, PortButtonsShowTheFoundPortsAndNoPortBlocksTheDialog) {
   }
   {
     TTransferRig rig(0);
-    TZumMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder);
+    TZumMikrorechnerForm form(nullptr, rig.Form.Machine().AddressDecoder, rig.Form.PortMap());
     form.FormShow();
     EXPECT_FALSE(Control<QPushButton>(form, "OKButton")->isEnabled());
     EXPECT_TRUE(Control<QPushButton>(form, "CancelButton")->isDefault());
@@ -232,7 +228,7 @@ TEST(SerialTransfer, APortThereButRefusedIsToldApartFromNoPort) {
   std::optional<TVomMikrorechnerForm> form;
   {
     TWithoutFileRights user;
-    form.emplace(nullptr, rig.Form.Machine().AddressDecoder);
+    form.emplace(nullptr, rig.Form.Machine().AddressDecoder, rig.Form.PortMap());
   }
   EXPECT_FALSE(Control<QToolButton>(*form, "COM2SpeedButton")->isEnabled());
   EXPECT_TRUE(Control<QToolButton>(*form, "COM2SpeedButton")->toolTip().contains("\"dialout\""));
@@ -254,8 +250,8 @@ TEST(SerialTransfer, APortThereButRefusedIsToldApartFromNoPort) {
 
 TEST(SerialTransfer, DialogsAskFirstAndCloseOnlyWhenTheyShould) {
   TTransferRig rig;
-  TZumMikrorechnerForm send(nullptr, rig.Form.Machine().AddressDecoder);
-  TVomMikrorechnerForm receive(nullptr, rig.Form.Machine().AddressDecoder);
+  TZumMikrorechnerForm send(nullptr, rig.Form.Machine().AddressDecoder, rig.Form.PortMap());
+  TVomMikrorechnerForm receive(nullptr, rig.Form.Machine().AddressDecoder, rig.Form.PortMap());
   rig.Clock(receive);
   // Cancel in the start box: nothing sent, the dialog stays open with its buttons.
   rig.Scope.MessageResult = SystemDialogs::TResult::Cancel;

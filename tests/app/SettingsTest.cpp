@@ -13,7 +13,6 @@
 #include "FileSizeLimit.h"
 #include "MainFrm.h"
 #include "Registry.h"
-#include "SerialPortMap.h"
 #include "WithoutFileRights.h"
 
 using zelto::TMainForm;
@@ -272,10 +271,9 @@ TEST(MainFormSettings, ComNamesInTheKeyPointTheSerialPortsElsewhere) {
   });
   {
     TMainForm form;
-    EXPECT_EQ(TSerialPortMap::Program().GetPath("COM2"), "/dev/ttyUSB0");
-    EXPECT_EQ(TSerialPortMap::Program().GetPath("COM3"), "/dev/ttyS2");
+    EXPECT_EQ(form.PortMap().GetPath("COM2"), "/dev/ttyUSB0");
+    EXPECT_EQ(form.PortMap().GetPath("COM3"), "/dev/ttyS2");
   }
-  TSerialPortMap::Program().SetPath("COM2", "");
   // Writing the four values at exit keeps the port entries.
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKeyReadOnly(TEmulatorSettings::RegistryKey));

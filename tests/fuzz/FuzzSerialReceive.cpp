@@ -20,11 +20,11 @@
 namespace {
 struct TLink {
   TPtyPair Pty;
+  TSerialPortMap Ports;
   TLink() {
     fcntl(Pty.Master, F_SETFL, O_NONBLOCK);
     for (int n = 1; n <= 4; ++n)
-      TSerialPortMap::Program().SetPath("COM" + std::to_string(n),
-                                        n == 1 ? Pty.Path : "/nonexistent/zelto-tty");
+      Ports.SetPath("COM" + std::to_string(n), n == 1 ? Pty.Path : "/nonexistent/zelto-tty");
   }
   // Drops whatever a run left in either direction.
   void Drain() {
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static TLink link;
   // The reference loads what each accepted transfer loaded, so the two stay equal.
   static THexRig memory, reference;
-  static TVomMikrorechnerForm form(nullptr, memory.Decoder);
+  static TVomMikrorechnerForm form(nullptr, memory.Decoder, link.Ports);
   if (size == 0) return 0;
   link.Drain();
 

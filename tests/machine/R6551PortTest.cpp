@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,57 +10,52 @@
 #include "MessageBox.h"
 #include "R6551Mod.h"
 #include "SerialHostLine.h"
-#include "SerialPortMap.h"
 
 namespace {
 
 // A host line that records what the ACIA does with it and lets the test play the far side.
 struct TFakeHostLine : ISerialHostLine {
-  // What Open and Configure answer for a path; 0 unless set.
-  std::map<std::string, int> OpenErrors, ConfigureErrors;
-  // Every call, in order: "open <path>", "configure", "close".
+  // The ports that Connect and Configure refuse.
+  std::set<int> Unopenable, Unsettable;
+  // Every call, in order: "connect <n>", "configure", "close".
   std::vector<std::string> Calls;
   std::vector<TSerialSettings> Settings;
   ISerialHostLineEvents* Events = nullptr;
-  std::string Path;
+  int Port = 0;
   bool* Destroyed = nullptr;
 
   ~TFakeHostLine() override {
     if (Destroyed) *Destroyed = true;
   }
-  int Open(const std::string& path, ISerialHostLineEvents& events) override {
-    Calls.push_back("open " + path);
-    if (const int error = OpenErrors[path]) return error;
-    Path = path;
+  bool Connect(std::uint8_t port, ISerialHostLineEvents& events) override {
+    Calls.push_back("connect " + std::to_string(port));
+    if (Unopenable.count(port)) return false;
+    Port = port;
     Events = &events;
-    return 0;
+    return true;
   }
-  int Configure(const TSerialSettings& settings) override {
+  bool Configure(const TSerialSettings& settings) override {
     Calls.push_back("configure");
     Settings.push_back(settings);
-    return ConfigureErrors[Path];
+    return !Unsettable.count(Port);
   }
   void Close() override {
     Calls.push_back("close");
     Events = nullptr;
-    Path.clear();
+    Port = 0;
   }
   bool IsOpen() const override { return Events != nullptr; }
 };
 
-// The ACIA with COM1 and COM2 mapped to paths of a fake line.
+// The ACIA on a fake line.
 struct AciaPort : ::testing::Test, TBusBoard {
   TR6551Module* acia = new TR6551Module(&form);
   TFakeHostLine* line = new TFakeHostLine;
-  TSerialPortMap map;
   std::vector<std::string> boxes;
   TMessageBoxHandler previousBoxes;
 
   void SetUp() override {
-    map.SetPath("COM1", "/dev/one");
-    map.SetPath("COM2", "/dev/two");
     acia->SetAddressDecoder(decoder);
-    acia->SetPortMap(&map);
     acia->SetHostLine(std::unique_ptr<ISerialHostLine>(line));
     form.LoadOwnedComponents();
     previousBoxes = SetMessageBoxHandler(
@@ -79,7 +73,7 @@ TEST_F(AciaPort, ChosenPortGetsTheLineFormatOnce) {
   acia->SetValue(0xF00A, 0x6B);  // even parity, DTR, /RTS low
   acia->SetConnectedPort(1);
   EXPECT_EQ(acia->GetConnectedPort(), 1);
-  EXPECT_EQ(line->Calls, (std::vector<std::string>{"close", "open /dev/one", "configure"}));
+  EXPECT_EQ(line->Calls, (std::vector<std::string>{"close", "connect 1", "configure"}));
   ASSERT_EQ(line->Settings.size(), 1u);
   EXPECT_EQ(line->Settings[0].Baud, 9600u);
   EXPECT_EQ(line->Settings[0].Parity, TSerialParity::Even);
@@ -111,7 +105,7 @@ TEST_F(AciaPort, AnotherChoiceClosesTheFirstPort) {
   line->Calls.clear();
   acia->SetConnectedPort(2);
   EXPECT_EQ(acia->GetConnectedPort(), 2);
-  EXPECT_EQ(line->Calls, (std::vector<std::string>{"close", "open /dev/two", "configure"}));
+  EXPECT_EQ(line->Calls, (std::vector<std::string>{"close", "connect 2", "configure"}));
   acia->SetConnectedPort(0);
   EXPECT_EQ(acia->GetConnectedPort(), 0);
   EXPECT_FALSE(line->IsOpen());
@@ -121,32 +115,34 @@ TEST_F(AciaPort, AnotherChoiceClosesTheFirstPort) {
   EXPECT_TRUE(destroyed) << "the ACIA owns its line";
 }
 
-TEST_F(AciaPort, APortThatCannotBeOpenedOrSetLeavesTheACIAUnconnectedAndIsToldInGerman) {
-  const struct {
-    int OpenError, ConfigureError;
-    const char* Text;
-  } cases[] = {
-      {ENOTTY, 0, "konnte nicht geöffnet werden: kein serielles Gerät;"},
-      {EBUSY, 0, "konnte nicht geöffnet werden: wird bereits benutzt;"},
-      {ENOENT, 0, "konnte nicht geöffnet werden: nicht vorhanden;"},
-      {EACCES, 0, "konnte nicht geöffnet werden: keine Zugriffsberechtigung;"},
-      {EPERM, 0, "konnte nicht geöffnet werden: keine Zugriffsberechtigung;"},
-      {0, EINVAL, "konnte nicht eingestellt werden: Invalid argument;"},
-  };
+// The line tells the user why; the ACIA works on without the port.
+TEST_F(AciaPort, APortThatCannotBeOpenedOrSetLeavesTheACIAUnconnected) {
   acia->SetValue(0xF00B, 0x1E);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Text);
+  line->Unopenable = {2};
+  line->Unsettable = {3};
+  for (std::uint8_t port : {2, 3}) {
+    SCOPED_TRACE(int(port));
     acia->SetConnectedPort(1);
-    memo->Lines.clear();
-    line->OpenErrors["/dev/two"] = c.OpenError;
-    line->ConfigureErrors["/dev/two"] = c.ConfigureError;
-    acia->SetConnectedPort(2);
+    line->Calls.clear();
+    acia->SetConnectedPort(port);
     EXPECT_EQ(acia->GetConnectedPort(), 0);
     EXPECT_FALSE(line->IsOpen());
-    EXPECT_EQ(memo->Lines, std::vector<std::string>{"Serielle Schnittstelle COM2 (/dev/two) " +
-                                                    std::string(c.Text)});
+    EXPECT_EQ(line->Calls.back(), port == 2 ? "connect 2" : "close");
   }
+  EXPECT_TRUE(memo->Lines.empty());
   EXPECT_TRUE(boxes.empty());
+}
+
+// The rate's box runs the event loop: the partner may hang up before the line format is set.
+TEST_F(AciaPort, AHangUpWhileTheRateBoxIsUpLeavesThePortUnconnected) {
+  acia->SetValue(0xF00B, 0x1D);  // 7200 baud: the box
+  SetMessageBoxHandler([this](const std::string&, const std::string&) {
+    if (line->Events) line->Events->LineHungUp();
+  });
+  acia->SetConnectedPort(1);
+  EXPECT_EQ(acia->GetConnectedPort(), 0);
+  EXPECT_FALSE(line->IsOpen());
+  EXPECT_TRUE(line->Settings.empty()) << "a closed port is not set";
 }
 
 TEST_F(AciaPort, WithoutALineNoPortIsChosen) {
@@ -178,9 +174,6 @@ TEST_F(AciaPort, BytesAndAHangUpFromTheLine) {
   line->Events->LineHungUp();
   EXPECT_EQ(acia->GetConnectedPort(), 0);
   EXPECT_EQ(line->Calls, std::vector<std::string>{"close"});
-  EXPECT_EQ(memo->Lines,
-            std::vector<std::string>{"Serielle Schnittstelle COM1 (/dev/one) ist "
-                                     "nicht mehr verbunden: Gegenstelle hat aufgelegt;"});
   EXPECT_EQ(Registers(), before) << "the ACIA works on without its port";
   EXPECT_TRUE(acia->GetTransmitting());
   // The same port may be chosen again.

@@ -389,6 +389,31 @@ TEST_F(Acia, TransmitInterruptWhenTDREReturns) {
   EXPECT_EQ(acia->PeekSR() & 0x90, 0x90);
 }
 
+TEST_F(Acia, TransmitInterruptIsALevelWhileTDREIsSet) {
+  Write(3, 0x1E);
+  Write(2, 0x0B);
+  Read(1);
+  cpu->Calls.clear();
+  // Turned on with TDRE set: at once.
+  Write(2, 0x07);
+  EXPECT_FALSE(LastLevel(*cpu));
+  // A status read releases it and it comes back, until TDR is written.
+  EXPECT_EQ(Read(1) & 0x90, 0x90);
+  EXPECT_FALSE(LastLevel(*cpu));
+  EXPECT_EQ(acia->PeekSR() & 0x80, 0x80);
+  Write(0, 0x41);
+  EXPECT_EQ(Read(1) & 0x90, 0x80);
+  EXPECT_TRUE(LastLevel(*cpu));
+  EXPECT_EQ(acia->PeekSR() & 0x80, 0);
+  // Turned off, a read releases it for good.
+  acia->Run(1);
+  EXPECT_FALSE(LastLevel(*cpu));
+  Write(2, 0x0B);
+  Read(1);
+  EXPECT_TRUE(LastLevel(*cpu));
+  EXPECT_EQ(acia->PeekSR() & 0x80, 0);
+}
+
 TEST_F(Acia, DSRChangeInterruptsOnlyWithCOMBit1Set) {
   Write(2, 0x02);
   Read(1);
@@ -396,12 +421,21 @@ TEST_F(Acia, DSRChangeInterruptsOnlyWithCOMBit1Set) {
   acia->GetDSRSwitch().SetChecked(false);
   EXPECT_EQ(acia->PeekSR() & 0xC0, 0xC0);
   EXPECT_FALSE(LastLevel(*cpu));
-  // A change while the interrupt is pending waits for the status read.
+  // A change while the interrupt is pending waits for the status read, and interrupts then.
   acia->GetDSRSwitch().SetChecked(true);
   EXPECT_EQ(acia->PeekSR() & 0x40, 0x40);
   EXPECT_EQ(Read(1) & 0xC0, 0xC0);
-  EXPECT_EQ(acia->PeekSR() & 0xC0, 0x00);
+  EXPECT_EQ(acia->PeekSR() & 0xC0, 0x80);
+  EXPECT_FALSE(LastLevel(*cpu));
+  EXPECT_EQ(Read(1) & 0xC0, 0x80);
   EXPECT_TRUE(LastLevel(*cpu));
+  // Flipped there and back before the read: no change to tell.
+  acia->GetDSRSwitch().SetChecked(false);
+  acia->GetDSRSwitch().SetChecked(true);
+  acia->GetDSRSwitch().SetChecked(false);
+  EXPECT_EQ(Read(1) & 0xC0, 0xC0);
+  EXPECT_TRUE(LastLevel(*cpu));
+  EXPECT_EQ(acia->PeekSR() & 0xC0, 0x40);
   // COM bit 1 clear: the level is taken, no interrupt.
   Write(2, 0x00);
   cpu->Calls.clear();

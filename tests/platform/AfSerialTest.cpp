@@ -28,13 +28,24 @@ namespace {
 
 using S = TComPortSettings;
 
+// The tests' COM names.
+TSerialPortMap& Ports() {
+  static TSerialPortMap map;
+  return map;
+}
+
+// A port that looks its numbers up in the tests' map.
+struct TMappedPort : TAfComPort {
+  TMappedPort() { SetPortMap(&Ports()); }
+};
+
 // A pty whose slave is COM<number> for the test's lifetime; the test reads the master.
 struct TComPty : TPtyPair {
   explicit TComPty(int number = 5) : Name("COM" + std::to_string(number)) {
     fcntl(Master, F_SETFL, fcntl(Master, F_GETFL) | O_NONBLOCK);
-    TSerialPortMap::Program().SetPath(Name, Path);
+    Ports().SetPath(Name, Path);
   }
-  ~TComPty() { TSerialPortMap::Program().SetPath(Name, ""); }
+  ~TComPty() { Ports().SetPath(Name, ""); }
   QByteArray Receive(qsizetype size, int timeoutMs = 5000) {
     return ReceiveFromPty(Master, size, timeoutMs);
   }
@@ -62,9 +73,12 @@ QByteArray Pattern(int size) {
 
 TEST(AfComPort, OpensTheMappedDeviceWithItsSettings) {
   TComPty pty;
-  TAfComPort port;
+  TMappedPort port;
   port.SetComNumber(5);
   EXPECT_EQ(port.GetDevicePath().toStdString(), pty.Path);
+  TAfComPort unmapped;
+  unmapped.SetComNumber(5);
+  EXPECT_EQ(unmapped.GetDevicePath(), "/dev/ttyS4") << "without a map";
   port.SetSettings({19200, 7, S::TStopBits::Two, S::TParity::Even, S::TFlowControl::RtsCts});
   port.Open();
   ASSERT_TRUE(port.IsOpen());
@@ -83,7 +97,7 @@ TEST(AfComPort, OpensTheMappedDeviceWithItsSettings) {
   EXPECT_NE(t.c_iflag & (IXON | IXOFF), 0u);
 
   // Another program, or another port object, cannot have it too.
-  TAfComPort second;
+  TMappedPort second;
   second.SetComNumber(5);
   EXPECT_THROW(second.Open(), EComPortError);
 
@@ -103,8 +117,8 @@ TEST(AfComPort, RefusesWhatCannotBeOpened) {
   QFile plain(dir.filePath("plain"));
   ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
   plain.close();
-  TSerialPortMap::Program().SetPath("COM7", plain.fileName().toStdString());
-  TAfComPort port;
+  Ports().SetPath("COM7", plain.fileName().toStdString());
+  TMappedPort port;
   EXPECT_THROW(port.Open(), EComPortError) << "no number chosen";
   port.SetComNumber(7);
   try {
@@ -115,10 +129,10 @@ TEST(AfComPort, RefusesWhatCannotBeOpened) {
         error.what(),
         ("COM7 (" + plain.fileName().toStdString() + "): this is no serial device").c_str());
   }
-  TSerialPortMap::Program().SetPath("COM7", dir.filePath("missing").toStdString());
+  Ports().SetPath("COM7", dir.filePath("missing").toStdString());
   EXPECT_THROW(port.Open(), EComPortError);
   EXPECT_FALSE(port.IsOpen());
-  TSerialPortMap::Program().SetPath("COM7", "");
+  Ports().SetPath("COM7", "");
 }
 
 TEST(AfComPort, SettingsLinuxCannotGiveAreRefusedByName) {
@@ -137,7 +151,7 @@ TEST(AfComPort, SettingsLinuxCannotGiveAreRefusedByName) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.named);
     EXPECT_EQ(TAfComPort::UnsupportedSetting(c.settings), c.named);
-    TAfComPort port;
+    TMappedPort port;
     port.SetComNumber(5);
     port.SetSettings(c.settings);  // a closed port only keeps them
     EXPECT_THROW(port.Open(), EComPortError);
@@ -160,7 +174,7 @@ TEST(AfComPort, SettingsLinuxCannotGiveAreRefusedByName) {
 }
 
 TEST(AfComPort, SettingsText) {
-  TAfComPort port;
+  TMappedPort port;
   port.SetComNumber(3);
   const struct {
     S settings;
@@ -180,7 +194,7 @@ TEST(AfComPort, SettingsText) {
 
 TEST(AfComPort, ReportsWhatArrivesAndAHangUp) {
   auto pty = std::make_unique<TComPty>();
-  TAfComPort port;
+  TMappedPort port;
   port.SetComNumber(5);
   port.Open();
   QSignalSpy received(&port, &TAfComPort::DataReceived);
@@ -208,7 +222,7 @@ class AfDispatcherTest : public ::testing::Test {
     Dispatcher.SetDataProvider(&Port);
   }
   TComPty Pty;
-  TAfComPort Port;
+  TMappedPort Port;
   TAfDataDispatcher Dispatcher;
 };
 
