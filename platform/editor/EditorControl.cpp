@@ -47,6 +47,7 @@ constexpr int kEditedMask = 1 << kEditedMarker;
 
 #include "RegularFile.h"
 #include "SafeSave.h"
+#include "SourceFileSize.h"
 #include "Windows1252.h"
 
 ECodePageLacks::ECodePageLacks(const QString& fileName, char32_t character)
@@ -226,10 +227,10 @@ void TEditorControl::LoadFromFile(const QString& fileName) {
   std::string bytes;
   int error = 0;
   const TFileRead read =
-      ReadRegularFile(QFile::encodeName(fileName).toStdString(), bytes, MaxFileSize, error);
+      ReadRegularFile(QFile::encodeName(fileName).toStdString(), bytes, MaxSourceFileSize, error);
   if (read != TFileRead::Ok)
     throw EFileError("Cannot open file \"" + fileName.toStdString() + "\". " +
-                     FileReadFailureText(read, error, MaxFileSize) + ".");
+                     FileReadFailureText(read, error, MaxSourceFileSize) + ".");
   const QByteArray data = QByteArray::fromStdString(bytes);
   QStringDecoder utf8(QStringDecoder::Utf8);
   // Decoded only to learn whether the file is UTF-8: its own bytes go in, a byte order mark

@@ -14,7 +14,7 @@ namespace {
 int Usage() {
   std::cerr << "usage: asm6809 [-o IMAGE] [--cpp FILE --name NAME [--include HEADER]] [--range "
                "FIRST-LAST]\n"
-               "               [--fill BYTE] [--list FILE] SOURCE\n"
+               "               [--fill BYTE] [--list FILE] [--] SOURCE\n"
                "  numbers in hexadecimal, with or without $ or 0x\n";
   return 2;
 }
@@ -61,15 +61,23 @@ struct TOptions {
 };
 
 bool ParseArguments(int argc, char** argv, TOptions& options) {
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
     auto next = [&](std::string& into) {
       if (i + 1 >= argc) return false;
       into = argv[++i];
       return true;
     };
     std::string value;
-    if (arg == "-o") {
+    if (optionsEnded || arg.empty() || arg[0] != '-') {
+      if (!options.Source.empty()) return false;
+      options.Source = arg;
+    } else if (arg == "-o") {
       if (!next(options.ImagePath)) return false;
     } else if (arg == "--cpp") {
       if (!next(options.CppPath)) return false;
@@ -88,10 +96,6 @@ bool ParseArguments(int argc, char** argv, TOptions& options) {
           !ParseHex(value.substr(dash + 1), 0xFFFF, options.Last) || options.Last < options.First)
         return false;
       options.RangeGiven = true;
-    } else if (!arg.empty() && arg[0] == '-') {
-      return false;
-    } else if (options.Source.empty()) {
-      options.Source = arg;
     } else {
       return false;
     }
@@ -110,7 +114,10 @@ int Assemble(TOptions options) {
   if (ok && options.RangeGiven && any) {
     for (std::uint32_t a = 0; a < 65536; ++a)
       if (assembler.IsUsed(std::uint16_t(a)) && (a < options.First || a > options.Last)) {
-        errors += source + ": code at " + Hex4(a) + " lies outside the image range\n";
+        errors +=
+            TAsm6809::TError{source, 0, "code at " + Hex4(a) + " lies outside the image range"}
+                .Text() +
+            "\n";
         ok = false;
         break;
       }
@@ -163,7 +170,7 @@ int main(int argc, char** argv) {
   try {
     return Assemble(options);
   } catch (const std::bad_alloc&) {
-    std::cerr << options.Source << ": out of memory\n";
+    std::cerr << TAsm6809::TError{options.Source, 0, "out of memory"}.Text() << "\n";
     return 1;
   }
 }
