@@ -48,9 +48,6 @@ class TIniFile {
   void WriteBool(const QString& section, const QString& key, bool value);
   void DeleteKey(const QString& section, const QString& key);
 
-  // The class library's integer reading: decimal, or hexadecimal after "0x" or "$".
-  static bool ParseInteger(const QString& text, int& value);
-
  private:
   void Refresh() const;
   void Store(const TTextLines& lines);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "NumberText.h"
 #include "RegularFile.h"
 #include "SourceFileSize.h"
 
@@ -22,11 +23,7 @@ std::string Upper(std::string text) {
   return text;
 }
 
-std::string HexWord(std::int32_t value) {
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "$%04X", unsigned(value) & 0xFFFF);
-  return buffer;
-}
+std::string HexWord(std::int32_t value) { return "$" + Hex4(std::uint16_t(value)); }
 
 // The length of the well-formed UTF-8 sequence at `at`, or 0 for a byte that starts none.
 std::size_t Utf8Length(std::string_view text, std::size_t at) {
@@ -508,16 +505,11 @@ void TAsm6809::RunPass(int pass, std::string_view source) {
     }
     if (FPass == 1) FLineEnds[i] = FPC;
     if (FPass == 2 && FKeepListing) {
-      char address[8];
-      std::snprintf(address, sizeof address, "%04X", unsigned(FLineStart) & 0xFFFF);
       std::string bytes;
-      for (std::size_t b = 0; b < FLineBytes.size() && b < 5; ++b) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, "%02X ", FLineBytes[b]);
-        bytes += hex;
-      }
+      for (std::size_t b = 0; b < FLineBytes.size() && b < 5; ++b)
+        bytes += Hex2(FLineBytes[b]) + " ";
       bytes.resize(16, ' ');
-      FListing += std::string(address) + "  " + bytes;
+      FListing += Hex4(std::uint16_t(FLineStart)) + "  " + bytes;
       FListing += text;
       FListing += '\n';
     }

@@ -1,5 +1,4 @@
 // asm6809: assembles one MC6809 source into a raw image and/or a C++ definition of it.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -8,6 +7,7 @@
 
 #include "Asm6809.h"
 #include "AtomicFile.h"
+#include "NumberText.h"
 
 namespace {
 
@@ -19,13 +19,12 @@ int Usage() {
   return 2;
 }
 
-bool ParseHex(std::string text, unsigned long limit, unsigned long& value) {
-  if (!text.empty() && text[0] == '$') text.erase(0, 1);
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.erase(0, 2);
-  if (text.empty()) return false;
-  char* end = nullptr;
-  value = std::strtoul(text.c_str(), &end, 16);
-  return *end == 0 && value <= limit;
+bool ParseHex(const std::string& text, unsigned long limit, unsigned long& value) {
+  int number = 0;
+  if (!TryStrToInt(text, number, 16) || number < 0 || static_cast<unsigned long>(number) > limit)
+    return false;
+  value = static_cast<unsigned long>(number);
+  return true;
 }
 
 // Writes and closes; the close flushes, and only a clean close means the bytes are out.
@@ -45,13 +44,6 @@ bool WriteFile(const std::string& path, const std::string& data) {
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
     return WriteStream(path, data, std::ios::app);
   return WriteFileAtomically(path, data);
-}
-
-std::string Hex4(std::uint32_t value) {
-  const char* digits = "0123456789ABCDEF";
-  std::string text = "$0000";
-  for (int i = 4; i > 0; --i, value >>= 4) text[std::size_t(i)] = digits[value & 15];
-  return text;
 }
 
 struct TOptions {
@@ -115,7 +107,8 @@ int Assemble(TOptions options) {
     for (std::uint32_t a = 0; a < 65536; ++a)
       if (assembler.IsUsed(std::uint16_t(a)) && (a < options.First || a > options.Last)) {
         errors +=
-            TAsm6809::TError{source, 0, "code at " + Hex4(a) + " lies outside the image range"}
+            TAsm6809::TError{source, 0,
+                             "code at $" + Hex4(std::uint16_t(a)) + " lies outside the image range"}
                 .Text() +
             "\n";
         ok = false;
