@@ -104,7 +104,7 @@ QString TIniFile::ReadString(const QString& section, const QString& key,
 }
 
 int TIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const {
-  // Blanks around the number are allowed, as the class library's ini reading allows them.
+  // Blanks may stand around the number, never inside it.
   int value = 0;
   return TryStrToInt(ReadString(section, key, QString()).trimmed().toStdString(), value)
              ? value
