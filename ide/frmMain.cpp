@@ -18,6 +18,7 @@
 #include "DesktopDocuments.h"
 #include "ErrorHandler.h"
 #include "FileFilter.h"
+#include "FileName.h"
 #include "MenuMnemonics.h"
 #include "ModalDialogs.h"
 #include "SerialPortMap.h"
@@ -635,7 +636,9 @@ void TMainForm::actWytecToolsExecute() {
         TIcon::Warning, TButtons::Ok);
     return;
   }
-  frmWytec->SetS19File(FCurrentFile.isEmpty() ? QString() : ChangeFileExt(FCurrentFile, ".s19"));
+  frmWytec->SetS19File(FCurrentFile.isEmpty() ? QString()
+                                              : QString::fromStdString(ChangeFileExt(
+                                                    FCurrentFile.toStdString(), ".s19")));
   ModalDialogs::Execute(*frmWytec);
 }
 

@@ -7,6 +7,7 @@
 #include <QTemporaryFile>
 #include <cstring>
 
+#include "FileName.h"
 #include "Windows1252.h"
 #include "uIdeSettings.h"
 
@@ -61,15 +62,9 @@ QString DecodeOutput(const QByteArray& data) {
 }
 
 QString NameWithoutExtension(const QString& name) {
-  return name.contains('.') ? name.left(name.lastIndexOf('.')) : name;
+  return QString::fromStdString(ChangeFileExt(name.toStdString(), {}));
 }
 }  // namespace
-
-QString ChangeFileExt(const QString& path, const QString& extension) {
-  const qsizetype slash = path.lastIndexOf('/');
-  const qsizetype dot = path.lastIndexOf('.');
-  return (dot > slash ? path.left(dot) : path) + extension;
-}
 
 const TFamilyKeys* FamilyKeysOf(const QString& family) {
   for (const TFamilyKeys& keys : kFamilies)

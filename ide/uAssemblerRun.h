@@ -49,9 +49,6 @@ struct TAssemblerCommand {
 TAssemblerCommand BuildAssemblerCommand(const QString& assemblerPath,
                                         const QString& commandTemplate, const QString& sourceName);
 
-// `path` with the extension of its file name replaced by `extension` (".s19"), or added.
-QString ChangeFileExt(const QString& path, const QString& extension);
-
 // Why a captured run produced no output of the program.
 enum class TCaptureError {
   None,

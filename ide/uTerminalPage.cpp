@@ -17,10 +17,10 @@
 #include "EditorControl.h"
 #include "ErrorHandler.h"
 #include "FileFilter.h"
+#include "FileName.h"
 #include "RegularFile.h"
 #include "SystemDialogs.h"
 #include "Windows1252.h"
-#include "uAssemblerRun.h"
 #include "uIdeSettings.h"
 #include "uPartNames.h"
 
@@ -164,7 +164,7 @@ void TTerminalPage::Download(const QString& currentFile) {
 
   SystemDialogs::TFileRequest OpenDialog1;
   OpenDialog1.Caption = QStringLiteral("Open");
-  OpenDialog1.Directory = ChangeFileExt(currentFile, ".s19");
+  OpenDialog1.Directory = QString::fromStdString(ChangeFileExt(currentFile.toStdString(), ".s19"));
   OpenDialog1.Filter = QtFilterFromPipes("Motorola S19 File|*.s19|All Files|*.*");
   const QString chosen = SystemDialogs::ChooseFile(&FWindow, OpenDialog1);
   if (chosen.isEmpty()) return;

@@ -9,6 +9,7 @@
 
 #include "DialogCommon.h"
 #include "MaskEdit.h"
+#include "NumberText.h"
 
 void AddOkCancelButtons(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel,
                         const QString& okCaption) {
@@ -43,31 +44,9 @@ void FixSizeForCaption(QDialog* dialog) {
 }
 
 bool ParseSettingNumber(const QString& input, unsigned& value) {
-  QString text = input.trimmed();
-  bool negative = false;
-  if (text.startsWith('-') || text.startsWith('+')) {
-    negative = text.startsWith('-');
-    text.remove(0, 1);
-  }
-  int base = 10;
-  if (text.startsWith('$')) {
-    text.remove(0, 1);
-    base = 16;
-  } else if (text.startsWith("0x", Qt::CaseInsensitive)) {
-    text.remove(0, 2);
-    base = 16;
-  }
-  if (text.isEmpty()) return false;
-  for (QChar c : text) {
-    const bool digit = c >= '0' && c <= '9';
-    const bool hexLetter = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    if (!digit && !(base == 16 && hexLetter)) return false;
-  }
-  bool ok = false;
-  const qlonglong number = text.toLongLong(&ok, base);
-  if (!ok || text.size() > 12) return false;
-  const qlonglong signedNumber = negative ? -number : number;
-  if (signedNumber < 0 || signedNumber > 0xFFFF) return false;
-  value = unsigned(signedNumber);
+  int number = 0;
+  if (!TryStrToInt(input.trimmed().toStdString(), number) || number < 0 || number > 0xFFFF)
+    return false;
+  value = unsigned(number);
   return true;
 }

@@ -1,7 +1,6 @@
 #include "AddrDecoder.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "Beep.h"
@@ -187,16 +186,4 @@ void TAddressDecoder::HideAllMemDisasmWnd() {
 void TAddressDecoder::ShowAllMemDisasmWnd() {
   for (IDisasmWindow* w : std::vector(FDisasmWindows))
     if (w) w->ShowWindow();
-}
-
-std::string Hex4(std::uint16_t value) {
-  char buf[5];
-  std::snprintf(buf, sizeof buf, "%04X", unsigned(value));
-  return buf;
-}
-
-std::string Hex2(std::uint8_t value) {
-  char buf[3];
-  std::snprintf(buf, sizeof buf, "%02X", unsigned(value));
-  return buf;
 }

@@ -7,6 +7,7 @@
 
 #include "MachineViews.h"
 #include "MemoryModule.h"
+#include "NumberText.h"
 
 // The decoder's flat tables. They stay where they are for the decoder's life, so a processor
 // keeps a copy at hand and each of its accesses saves a load.
@@ -159,7 +160,3 @@ class TAddressDecoder : public TComponent {
   TMessageMemo* FOutputMemo = nullptr;
   IMemWindowFactory* FWindowFactory = nullptr;
 };
-
-// "$" is not included: four upper-case hexadecimal digits, zero-padded.
-std::string Hex4(std::uint16_t value);
-std::string Hex2(std::uint8_t value);

@@ -58,6 +58,7 @@ constexpr int kEditedMask = 1 << kEditedMarker;
 
 #include "RegularFile.h"
 #include "SafeSave.h"
+#include "SourceFileSize.h"
 #include "Windows1252.h"
 
 ECodePageLacks::ECodePageLacks(const QString& fileName, char32_t character)
@@ -247,10 +248,10 @@ void TEditorControl::LoadFromFile(const QString& fileName) {
   std::string bytes;
   int error = 0;
   const TFileRead read =
-      ReadRegularFile(QFile::encodeName(fileName).toStdString(), bytes, MaxFileSize, error);
+      ReadRegularFile(QFile::encodeName(fileName).toStdString(), bytes, MaxSourceFileSize, error);
   if (read != TFileRead::Ok)
     throw EFileError("Cannot open file \"" + fileName.toStdString() + "\". " +
-                     FileReadFailureText(read, error, MaxFileSize) + ".");
+                     FileReadFailureText(read, error, MaxSourceFileSize) + ".");
   const QByteArray data = QByteArray::fromStdString(bytes);
   FEncoding = IsUtf8Text(data) ? TFileEncoding::Utf8 : TFileEncoding::Windows1252;
   const QByteArray text =

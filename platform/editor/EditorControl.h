@@ -70,8 +70,7 @@ class TEditorControl : public QsciScintilla {
   void ClearLines();
   // Keeps every byte of the file, NUL bytes too, and its encoding and line ends (CR LF, CR or
   // LF) for the next save.
-  // Only a regular file of at most MaxFileSize bytes is read.
-  static constexpr std::size_t MaxFileSize = std::size_t(64) << 20;
+  // Only a regular file of at most MaxSourceFileSize bytes is read.
   void LoadFromFile(const QString& fileName);
   // Writes the text, its last line ended like the others (the loaded file's convention), to
   // a temporary file beside the target, then renames it. A character that the encoding lacks

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include "NumberText.h"
 #include "RegularFile.h"
 #include "SafeSave.h"
 
@@ -102,39 +103,12 @@ QString TIniFile::ReadString(const QString& section, const QString& key,
   return v;
 }
 
-bool TIniFile::ParseInteger(const QString& text, int& value) {
-  QString t = text.trimmed();
-  bool negative = false;
-  if (t.startsWith('-') || t.startsWith('+')) {
-    negative = t.startsWith('-');
-    t.remove(0, 1);
-  }
-  int base = 10;
-  if (t.startsWith('$')) {
-    base = 16;
-    t.remove(0, 1);
-  } else if (t.startsWith("0x", Qt::CaseInsensitive)) {
-    base = 16;
-    t.remove(0, 2);
-  }
-  if (t.isEmpty() || t.startsWith('-') || t.startsWith('+')) return false;
-  bool ok = false;
-  const qlonglong v = t.toLongLong(&ok, base);
-  if (!ok) return false;
-  const qlonglong signedValue = negative ? -v : v;
-  // Hexadecimal spellings of 32-bit patterns such as $FFFFFFFF read as their signed value.
-  if (base == 16 && !negative && v <= 0xFFFFFFFFLL) {
-    value = static_cast<int>(static_cast<quint32>(v));
-    return true;
-  }
-  if (signedValue < INT_MIN || signedValue > INT_MAX) return false;
-  value = static_cast<int>(signedValue);
-  return true;
-}
-
 int TIniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const {
+  // Blanks may stand around the number, never inside it.
   int value = 0;
-  return ParseInteger(ReadString(section, key, QString()), value) ? value : defaultValue;
+  return TryStrToInt(ReadString(section, key, QString()).trimmed().toStdString(), value)
+             ? value
+             : defaultValue;
 }
 
 bool TIniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const {

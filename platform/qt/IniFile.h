@@ -54,9 +54,6 @@ class TIniFile {
   // another joins it.
   void Update(const std::function<void()>& writes);
 
-  // The class library's integer reading: decimal, or hexadecimal after "0x" or "$".
-  static bool ParseInteger(const QString& text, int& value);
-
  private:
   void Refresh() const;
   void Store(const TTextLines& lines);

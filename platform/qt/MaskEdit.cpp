@@ -2,34 +2,6 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <limits>
-#include <utility>
-
-bool TryStrToInt(const QString& text, int& value) {
-  int i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  int base = 10;
-  if (text.mid(i, 2).compare("0x", Qt::CaseInsensitive) == 0) {
-    base = 16;
-    i += 2;
-  } else if (i < text.size() && text[i] == '$') {
-    base = 16;
-    ++i;
-  }
-  if (i >= text.size()) return false;
-  long long result = 0;
-  for (; i < text.size(); ++i) {
-    const char16_t c = QChar(text[i]).toLower().unicode();
-    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 99;
-    if (digit >= base) return false;
-    result = result * base + digit;
-    if (result > (long long)std::numeric_limits<unsigned>::max()) return false;
-  }
-  if (base == 10 && result > std::numeric_limits<int>::max()) return false;
-  value = int(negative ? -result : result);
-  return true;
-}
 
 bool IsAcceleratorKey(const QKeyEvent& event) {
   const Qt::KeyboardModifiers mods = event.modifiers();

@@ -3,9 +3,13 @@
 #include <QString>
 #include <functional>
 
-// The class library's string-to-integer conversion: decimal, or hexadecimal after "0x" or "$",
-// with an optional sign; no blanks. False where the class library would raise its error.
-bool TryStrToInt(const QString& text, int& value);
+#include "NumberText.h"
+
+// TryStrToInt of an edit's or a cell's text as it stands; false where the class library would
+// raise its error.
+inline bool TryStrToInt(const QString& text, int& value) {
+  return TryStrToInt(text.toStdString(), value);
+}
 
 class QKeyEvent;
 

@@ -202,11 +202,4 @@ TEST_F(WytecTest, ANameWithALineBreakNeverReachesTheHandOffFile) {
   EXPECT_FALSE(QFile::exists(HandOff));
   EXPECT_FALSE(Started(300));
 }
-
-TEST(ChangeFileExtTest, ReplacesOrAddsTheExtension) {
-  EXPECT_EQ(ChangeFileExt("/w/blink.asm", ".s19"), "/w/blink.s19");
-  EXPECT_EQ(ChangeFileExt("/w/blink", ".s19"), "/w/blink.s19");
-  EXPECT_EQ(ChangeFileExt("/w.d/blink", ".s19"), "/w.d/blink.s19");
-  EXPECT_EQ(ChangeFileExt("/w/a.b.asm", ".s19"), "/w/a.b.s19");
-}
 }  // namespace

@@ -58,12 +58,13 @@ TEST(IniFileTest, ReadsWhatOthersWroteAndKeepsForeignLines) {
 }
 
 TEST(IniFileTest, IntegersAndBooleansReadAsTheClassLibraryDid) {
+  // Blanks may stand around a number, never inside it.
   const struct {
     const char* text;
     int expected;
-  } cases[] = {{"42", 42},   {" -7", -7},         {"$1F", 31},      {"0x10", 16},
-               {"0X10", 16}, {"12abc", 99},       {"", 99},         {"abc", 99},
-               {"$", 99},    {"99999999999", 99}, {"$FFFFFFFF", -1}};
+  } cases[] = {{"42", 42},        {" -7", -7}, {"$1F", 31}, {"0x10", 16},  {"0X10", 16},
+               {"12abc", 99},     {"", 99},    {"abc", 99}, {"$", 99},     {"99999999999", 99},
+               {"$FFFFFFFF", -1}, {"- 5", 99}, {"$ 5", 99}, {"0x 10", 99}, {"$ -5", 99}};
   QTemporaryDir dir;
   TIniFile ini(dir.filePath("n.ini"));
   for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 // The asm6809 program as the build runs it: its outputs, and that errors fail it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <sstream>
 
 #include "FileSizeLimit.h"
+#include "SourceFileSize.h"
 
 namespace {
 
@@ -71,9 +73,6 @@ TEST_F(Asm6809Program, ErrorsFailTheRunAndWriteNothing) {
             std::string::npos);
   EXPECT_FALSE(fs::exists(folder / "outside.bin"));
 
-  EXPECT_EQ(Run("missing.asm"), 1);
-  EXPECT_NE(Read("stderr.txt").find("missing.asm:0: cannot read the source file"),
-            std::string::npos);
   EXPECT_EQ(Run("--range 2000-1000 ok.asm"), 2);  // usage
 
   // No fixed buffer cuts a long path short.
@@ -85,6 +84,39 @@ TEST_F(Asm6809Program, ErrorsFailTheRunAndWriteNothing) {
       Read("stderr.txt").find(deep + "/outside.asm: code at $0FFF lies outside the image range\n"),
       std::string::npos)
       << Read("stderr.txt");
+}
+
+TEST_F(Asm6809Program, WhatIsNoSourceEndsAtOnceWithTheReasonAndNoOutput) {
+  ASSERT_EQ(mkfifo((folder / "fifo.asm").c_str(), 0600), 0);  // that no program ever writes
+  fs::create_directory(folder / "folder.asm");
+  std::ofstream(folder / "giant.asm").close();
+  fs::resize_file(folder / "giant.asm", MaxSourceFileSize + 1);  // sparse: no disk needed
+  const struct {
+    const char* path;
+    const char* reason;
+  } cases[] = {
+      {"missing.asm", "No such file or directory"}, {"/dev/zero", "Not a regular file"},
+      {"fifo.asm", "Not a regular file"},           {"folder.asm", "Not a regular file"},
+      {"giant.asm", "Larger than 64 MB"},
+  };
+  // Bounded, so that a reader without a limit fails here instead of filling the machine.
+  int addressSpaceLimit = 150'000;
+#ifdef SANITIZED_BUILD
+  addressSpaceLimit = 0;
+#endif
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(std::string("-o out.bin ") + c.path, addressSpaceLimit), 1) << c.path;
+    EXPECT_EQ(Read("stderr.txt"), std::string(c.path) + ": " + c.reason + "\n");
+    EXPECT_FALSE(fs::exists(folder / "out.bin")) << c.path;
+  }
+}
+
+TEST_F(Asm6809Program, ADoubleDashEndsTheOptions) {
+  Write("-dash.asm", " ORG $1000\n FCB 1\n");
+  EXPECT_EQ(Run("-o dash.bin -- -dash.asm"), 0) << Read("stderr.txt");
+  EXPECT_EQ(Read("dash.bin"), "\x01");
+  EXPECT_EQ(Run("-- -dash.asm -o other.bin"), 2);  // "-o" is a second source now
+  EXPECT_EQ(Run("-o dash.bin --"), 2);
 }
 
 TEST_F(Asm6809Program, ASourceWithoutCodeIsAnErrorOfItsLastLine) {

@@ -219,6 +219,32 @@ TEST(Asm6809, ErrorsShowControlBytesEscaped) {
             "case.asm:2: unexpected '\\0\\x1B' in expression\n");
 }
 
+TEST(Asm6809, AnErrorQuotesAtMostEightyCharactersOfItsLine) {
+  const auto times = [](int count, const std::string& text) {
+    std::string result;
+    for (int i = 0; i < count; ++i) result += text;
+    return result;
+  };
+  const struct {
+    std::string Source, Error;
+  } cases[] = {
+      {std::string(1'000'000, '\0'), "bad label '" + times(80, "\\0") + "…'"},
+      {" LDA #(1)" + std::string(1'000'000, 'x'),
+       "unexpected '" + std::string(80, 'x') + "…' in expression"},
+      {" " + std::string(80, 'A'), "unknown instruction '" + std::string(80, 'A') + "'"},
+      {" LDA #(1)" + times(100, "é"), "unexpected '" + times(80, "é") + "…' in expression"},
+      {" LDA é", "unexpected 'é' in expression"},
+      {" " + std::string(79, 'A') + "ÄÖ", "unknown instruction '" + std::string(79, 'A') + "Ä…'"},
+      {" " + std::string(100, '\xFF'), "unknown instruction '" + times(80, "\\xFF") + "…'"},
+      {" LDA #(1)\xC2\x9B\xE2\x82", "unexpected '\\xC2\\x9B\\xE2\\x82' in expression"},
+  };
+  for (const auto& c : cases) {
+    TAsm6809 assembler;
+    EXPECT_FALSE(assembler.Assemble(c.Source + "\n", "case.asm"));
+    EXPECT_EQ(assembler.ErrorText(), "case.asm:1: " + c.Error + "\n") << c.Source.substr(0, 20);
+  }
+}
+
 TEST(Asm6809, OneBadLineDoesNotShiftLaterLabels) {
   TAsm6809 assembler;
   EXPECT_FALSE(assembler.Assemble(" ORG $1000\n BRA *+300\nNEXT NOP\n LBRA NEXT\n", "case.asm"));

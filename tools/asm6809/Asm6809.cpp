@@ -4,10 +4,12 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <unordered_map>
+
+#include "NumberText.h"
+#include "RegularFile.h"
+#include "SourceFileSize.h"
 
 namespace {
 
@@ -21,10 +23,39 @@ std::string Upper(std::string text) {
   return text;
 }
 
-std::string HexWord(std::int32_t value) {
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "$%04X", unsigned(value) & 0xFFFF);
-  return buffer;
+std::string HexWord(std::int32_t value) { return "$" + Hex4(std::uint16_t(value)); }
+
+// The length of the well-formed UTF-8 sequence at `at`, or 0 for a byte that starts none.
+std::size_t Utf8Length(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) -> unsigned {
+    return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0;
+  };
+  const unsigned lead = byte(0);
+  if (lead < 0x80) return 1;
+  const std::size_t length = lead < 0xC2   ? 0
+                             : lead < 0xE0 ? 2
+                             : lead < 0xF0 ? 3
+                             : lead < 0xF5 ? 4
+                                           : 0;
+  // The second byte's range leaves out overlong forms, surrogates and what lies past U+10FFFF.
+  const unsigned low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  const unsigned high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  if (length == 0 || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  return length;
+}
+
+// Source text quoted in an error. A line may be megabytes long, so the quote ends after
+// MaxQuoted characters (a byte that is no UTF-8 counts as one) with an ellipsis.
+constexpr std::size_t MaxQuoted = 80;
+std::string Quoted(std::string_view text) {
+  std::size_t end = 0;
+  for (std::size_t characters = 0; end < text.size(); ++characters) {
+    if (characters == MaxQuoted) return "'" + std::string(text.substr(0, end)) + "…'";
+    end += std::max<std::size_t>(1, Utf8Length(text, end));
+  }
+  return "'" + std::string(text) + "'";
 }
 
 bool IsSymbolStart(char c) {
@@ -191,12 +222,19 @@ struct TAsm6809::TLine {
 };
 
 std::string TAsm6809::TError::Text() const {
-  // Control bytes of the source are shown as escapes, so an error stays one readable line.
+  // Control bytes of the source, C1 controls and bytes that are no UTF-8 are shown as escapes,
+  // so an error stays one readable line that cannot steer the terminal.
+  const std::string place = Line > 0 ? File + ":" + std::to_string(Line) : File;
+  const std::string raw = place + ": " + Message;
   std::string text;
-  for (const char c : File + ":" + std::to_string(Line) + ": " + Message) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) {
-      text += c;
+  for (std::size_t i = 0; i < raw.size();) {
+    const std::size_t length = Utf8Length(raw, i);
+    const auto byte = static_cast<unsigned char>(raw[i]);
+    const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(raw[i + 1]) < 0xA0;
+    const bool control = length == 0 || c1 || (length == 1 && (byte < 0x20 || byte == 0x7F));
+    if (!control) {
+      text.append(raw, i, length);
+      i += length;
       continue;
     }
     static const char names[] = {'0', 0, 0, 0, 0, 0, 0, 0, 0, 't', 'n', 0, 0, 'r'};
@@ -206,6 +244,7 @@ std::string TAsm6809::TError::Text() const {
     else
       std::snprintf(escape, sizeof escape, "\\x%02X", byte);
     text += escape;
+    ++i;
   }
   return text;
 }
@@ -225,7 +264,8 @@ class TAsm6809::TExprParser {
   TValue Parse() {
     if (FText.empty()) FOwner.Error("expression missing");
     TValue v = Or();
-    if (FPos != FText.size()) FOwner.Error("unexpected '" + FText.substr(FPos) + "' in expression");
+    if (FPos != FText.size())
+      FOwner.Error("unexpected " + Quoted(std::string_view(FText).substr(FPos)) + " in expression");
     return v;
   }
 
@@ -333,7 +373,9 @@ class TAsm6809::TExprParser {
       while (FPos < FText.size() && IsSymbolChar(FText[FPos])) ++FPos;
       return FOwner.LookUp(FText.substr(start, FPos - start));
     }
-    FOwner.Error(std::string("unexpected '") + c + "' in expression");
+    const std::size_t length = std::max<std::size_t>(1, Utf8Length(FText, FPos));
+    FOwner.Error("unexpected " + Quoted(std::string_view(FText).substr(FPos, length)) +
+                 " in expression");
     return {};
   }
   TValue Number(int base, std::size_t start) {
@@ -362,23 +404,14 @@ class TAsm6809::TExprParser {
 };
 
 bool TAsm6809::AssembleFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    FErrors.assign(1, {path, 0, "cannot read the source file"});
+  // Reserved at the file's size, the text is held once, as a source the editor could open.
+  std::string text;
+  int error = 0;
+  const TFileRead read = ReadRegularFile(path, text, MaxSourceFileSize, error);
+  if (read != TFileRead::Ok) {
+    FErrors.assign(1, {path, 0, FileReadFailureText(read, error, MaxSourceFileSize)});
     return false;
   }
-  // A file of known size is read into one block of that size; a stream read grows its buffer
-  // by doubling and holds nearly twice the text at the end.
-  std::string text;
-  const std::streamoff size = in.seekg(0, std::ios::end) ? std::streamoff(in.tellg()) : -1;
-  in.clear();
-  in.seekg(0);
-  if (size > 0) {
-    text.resize(std::size_t(size));
-    in.read(text.data(), size);
-    text.resize(std::size_t(in.gcount()));
-  }
-  text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return Assemble(text, path);
 }
 
@@ -472,16 +505,11 @@ void TAsm6809::RunPass(int pass, std::string_view source) {
     }
     if (FPass == 1) FLineEnds[i] = FPC;
     if (FPass == 2 && FKeepListing) {
-      char address[8];
-      std::snprintf(address, sizeof address, "%04X", unsigned(FLineStart) & 0xFFFF);
       std::string bytes;
-      for (std::size_t b = 0; b < FLineBytes.size() && b < 5; ++b) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, "%02X ", FLineBytes[b]);
-        bytes += hex;
-      }
+      for (std::size_t b = 0; b < FLineBytes.size() && b < 5; ++b)
+        bytes += Hex2(FLineBytes[b]) + " ";
       bytes.resize(16, ' ');
-      FListing += std::string(address) + "  " + bytes;
+      FListing += Hex4(std::uint16_t(FLineStart)) + "  " + bytes;
       FListing += text;
       FListing += '\n';
     }
@@ -511,7 +539,7 @@ void TAsm6809::Statement(const TLine& line) {
     Directive(op, line);
     return;
   }
-  if (!Instruction(op, line.Operand)) Error("unknown instruction '" + op + "'");
+  if (!Instruction(op, line.Operand)) Error("unknown instruction " + Quoted(op));
 }
 
 void TAsm6809::Directive(const std::string& op, const TLine& line) {
@@ -577,7 +605,7 @@ bool TAsm6809::Instruction(const std::string& op, const std::string& operand) {
       ForEachTopLevel(operand, [&](std::string_view name) {
         std::string reg = Upper(std::string(name));
         auto bit = bits.find(reg);
-        if (bit == bits.end()) Error("'" + std::string(name) + "' is no register of a stack list");
+        if (bit == bits.end()) Error(Quoted(name) + " is no register of a stack list");
         if (reg == (info.UStack ? "U" : "S")) Error("'" + op + "' cannot stack " + reg + " itself");
         if (postbyte & bit->second) Error("register " + reg + " listed twice");
         postbyte |= bit->second;
@@ -591,8 +619,8 @@ bool TAsm6809::Instruction(const std::string& op, const std::string& operand) {
       std::vector<std::string> regs = SplitTopLevel(operand, 2);
       if (regs.size() != 2) Error("'" + op + "' needs two registers");
       int from = TransferCode(regs[0]), to = TransferCode(regs[1]);
-      if (from < 0) Error("'" + regs[0] + "' is no register");
-      if (to < 0) Error("'" + regs[1] + "' is no register");
+      if (from < 0) Error(Quoted(regs[0]) + " is no register");
+      if (to < 0) Error(Quoted(regs[1]) + " is no register");
       if ((from >= 8) != (to >= 8)) Error("registers of different size");
       emitOpcode(info.Opcode);
       Emit(std::uint8_t(from << 4 | to));
@@ -714,7 +742,7 @@ void TAsm6809::Indexed(const std::string& operand) {
     return;
   }
   auto base = bases.find(reg);
-  if (base == bases.end()) Error("'" + parts[1] + "' is no index register");
+  if (base == bases.end()) Error(Quoted(parts[1]) + " is no index register");
   std::uint8_t r = std::uint8_t(base->second);
   if (increment || decrement) {
     if (!offset.empty()) Error("auto increment or decrement takes no offset");
@@ -755,13 +783,13 @@ void TAsm6809::Indexed(const std::string& operand) {
 
 void TAsm6809::DefineLabel(const std::string& name, std::int32_t value) {
   if (!IsSymbolStart(name[0]) || !std::all_of(name.begin(), name.end(), IsSymbolChar))
-    Error("bad label '" + name + "'");
+    Error("bad label " + Quoted(name));
   TSymbol& symbol = FSymbols[name];
-  if (symbol.DefinedThisPass) Error("'" + name + "' is defined twice");
+  if (symbol.DefinedThisPass) Error(Quoted(name) + " is defined twice");
   if (FPass == 1) {
     symbol.Pass1Statement = FStatement;
   } else if (symbol.Defined && symbol.Value != value) {
-    Error("'" + name + "' changed its value between the passes");
+    Error(Quoted(name) + " changed its value between the passes");
   }
   symbol.Value = value;
   symbol.Defined = true;
@@ -776,7 +804,7 @@ TAsm6809::TValue TAsm6809::LookUp(const std::string& name) {
   }
   if (it == FSymbols.end() || !it->second.Defined) {
     FUndefinedSeen = true;
-    Error("undefined symbol '" + name + "'");
+    Error("undefined symbol " + Quoted(name));
   }
   const TSymbol& symbol = it->second;
   return {symbol.Value, true, symbol.Pass1Statement < 0 || symbol.Pass1Statement > FStatement};

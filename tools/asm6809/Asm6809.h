@@ -14,7 +14,7 @@ class TAsm6809 {
     std::string File;
     int Line = 0;
     std::string Message;
-    // "file:line: message"
+    // "file:line: message", or "file: message" for line 0, the file as a whole
     std::string Text() const;
   };
 
@@ -23,6 +23,8 @@ class TAsm6809 {
 
   // Assembles the whole source; returns false when there were errors.
   bool Assemble(const std::string& source, const std::string& fileName = "<source>");
+  // Only a regular file no larger than the editor's limit is a source; anything else is one
+  // error of the file that names the reason.
   bool AssembleFile(const std::string& path);
 
   const std::vector<TError>& GetErrors() const { return FErrors; }

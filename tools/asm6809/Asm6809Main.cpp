@@ -1,5 +1,4 @@
 // asm6809: assembles one MC6809 source into a raw image and/or a C++ definition of it.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -8,24 +7,24 @@
 
 #include "Asm6809.h"
 #include "AtomicFile.h"
+#include "NumberText.h"
 
 namespace {
 
 int Usage() {
   std::cerr << "usage: asm6809 [-o IMAGE] [--cpp FILE --name NAME [--include HEADER]] [--range "
                "FIRST-LAST]\n"
-               "               [--fill BYTE] [--list FILE] SOURCE\n"
+               "               [--fill BYTE] [--list FILE] [--] SOURCE\n"
                "  numbers in hexadecimal, with or without $ or 0x\n";
   return 2;
 }
 
-bool ParseHex(std::string text, unsigned long limit, unsigned long& value) {
-  if (!text.empty() && text[0] == '$') text.erase(0, 1);
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.erase(0, 2);
-  if (text.empty()) return false;
-  char* end = nullptr;
-  value = std::strtoul(text.c_str(), &end, 16);
-  return *end == 0 && value <= limit;
+bool ParseHex(const std::string& text, unsigned long limit, unsigned long& value) {
+  int number = 0;
+  if (!TryStrToInt(text, number, 16) || number < 0 || static_cast<unsigned long>(number) > limit)
+    return false;
+  value = static_cast<unsigned long>(number);
+  return true;
 }
 
 // Writes and closes; the close flushes, and only a clean close means the bytes are out.
@@ -47,13 +46,6 @@ bool WriteFile(const std::string& path, const std::string& data) {
   return WriteFileAtomically(path, data);
 }
 
-std::string Hex4(std::uint32_t value) {
-  const char* digits = "0123456789ABCDEF";
-  std::string text = "$0000";
-  for (int i = 4; i > 0; --i, value >>= 4) text[std::size_t(i)] = digits[value & 15];
-  return text;
-}
-
 struct TOptions {
   std::string Source, ImagePath, CppPath, Name = "Image", Header, ListPath;
   unsigned long First = 0, Last = 0, Fill = 0xFF;
@@ -61,15 +53,23 @@ struct TOptions {
 };
 
 bool ParseArguments(int argc, char** argv, TOptions& options) {
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
     auto next = [&](std::string& into) {
       if (i + 1 >= argc) return false;
       into = argv[++i];
       return true;
     };
     std::string value;
-    if (arg == "-o") {
+    if (optionsEnded || arg.empty() || arg[0] != '-') {
+      if (!options.Source.empty()) return false;
+      options.Source = arg;
+    } else if (arg == "-o") {
       if (!next(options.ImagePath)) return false;
     } else if (arg == "--cpp") {
       if (!next(options.CppPath)) return false;
@@ -88,10 +88,6 @@ bool ParseArguments(int argc, char** argv, TOptions& options) {
           !ParseHex(value.substr(dash + 1), 0xFFFF, options.Last) || options.Last < options.First)
         return false;
       options.RangeGiven = true;
-    } else if (!arg.empty() && arg[0] == '-') {
-      return false;
-    } else if (options.Source.empty()) {
-      options.Source = arg;
     } else {
       return false;
     }
@@ -110,7 +106,11 @@ int Assemble(TOptions options) {
   if (ok && options.RangeGiven && any) {
     for (std::uint32_t a = 0; a < 65536; ++a)
       if (assembler.IsUsed(std::uint16_t(a)) && (a < options.First || a > options.Last)) {
-        errors += source + ": code at " + Hex4(a) + " lies outside the image range\n";
+        errors +=
+            TAsm6809::TError{source, 0,
+                             "code at $" + Hex4(std::uint16_t(a)) + " lies outside the image range"}
+                .Text() +
+            "\n";
         ok = false;
         break;
       }
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
   try {
     return Assemble(options);
   } catch (const std::bad_alloc&) {
-    std::cerr << options.Source << ": out of memory\n";
+    std::cerr << TAsm6809::TError{options.Source, 0, "out of memory"}.Text() << "\n";
     return 1;
   }
 }
