@@ -119,9 +119,20 @@ void TR6551Module::RaiseIRQ() {
   if (FIRQ.GetDest()) SetIRQOutput(false);
 }
 
+void TR6551Module::TransmitLevelDropped() {
+  if (!FIRQByTransmitOnly || TransmitIRQLevel()) return;
+  FIRQByTransmitOnly = false;
+  FRegSR &= std::uint8_t(~SRIrq);
+  if (FIRQAsserted) SetIRQOutput(true);
+  FIRQByTransmitOnly = false;
+  Report(1, FRegSR);
+  if (FSerialWnd) FSerialWnd->UpdateSR();
+}
+
 void TR6551Module::SetRegTDR(std::uint8_t value) {
   CatchUp();
   SetRegSR(FRegSR & std::uint8_t(~SRTDRE));
+  TransmitLevelDropped();
   FRegTDR = value;
   // A read at base+0 gives RDR, so that is what memory windows must show.
   Report(0, FRegRDR);
@@ -147,6 +158,7 @@ void TR6551Module::SetRegRDR(std::uint8_t value) {
   FRegSR |= std::uint8_t((FOverrunError ? SROverrun : 0) | SRRDRF |
                          (FFramingError ? SRFraming : 0) | (FParityError ? SRParity : 0));
   if (!ReceiverIRQDisabled(FRegCOM)) {
+    FIRQByTransmitOnly = false;
     FRegSR |= SRIrq;
     if (FIRQ.GetDest()) SetIRQOutput(false);
   }
@@ -202,7 +214,9 @@ void TR6551Module::SetRegSR(std::uint8_t value) {
     v |= SRIrq;
     raise = true;
   }
+  if (raise) FIRQByTransmitOnly = false;
   if (TransmitIRQEnabled(FRegCOM) && !(FRegSR & SRTDRE) && (v & SRTDRE)) {
+    if (!raise && !FIRQAsserted) FIRQByTransmitOnly = true;
     v |= SRIrq;
     raise = true;
   }
@@ -233,6 +247,7 @@ std::uint8_t TR6551Module::ReadSRChanging() {
   if (released) {
     SetIRQOutput(true);
     FRegSR &= std::uint8_t(~SRIrq);
+    FIRQByTransmitOnly = false;
   }
   const bool pending = FDSRChangePending || FDCDChangePending;
   // A change that waited for this read is taken now and interrupts in its turn.
@@ -247,7 +262,12 @@ std::uint8_t TR6551Module::ReadSRChanging() {
   };
   takePending(SRDSR, FDSRSwitch, FDSRChangePending);
   takePending(SRDCD, FDCDSwitch, FDCDChangePending);
-  if (raise || (released && TransmitIRQLevel())) RaiseIRQ();
+  if (raise) {
+    RaiseIRQ();
+  } else if (released && TransmitIRQLevel()) {
+    RaiseIRQ();
+    FIRQByTransmitOnly = true;
+  }
   if (FRegSR != result) Report(1, FRegSR);
   if (FSerialWnd) FSerialWnd->UpdateSR();
   // The idle event may have something to do again.
@@ -266,9 +286,12 @@ void TR6551Module::SetRegCOM(std::uint8_t value) {
   calcPulseWidth();
   Report(2, value);
   if (!transmitIRQBefore && TransmitIRQLevel()) {
+    FIRQByTransmitOnly = !FIRQAsserted;
     RaiseIRQ();
     Report(1, FRegSR);
     if (FSerialWnd) FSerialWnd->UpdateSR();
+  } else if (transmitIRQBefore) {
+    TransmitLevelDropped();
   }
   // The lamps show the levels of the active-low lines.
   FDTRLed.ChangeValue(!DTRActive(value));
@@ -319,6 +342,7 @@ void TR6551Module::Reset() {
   // external clock, which this board does not have, and a zero bit time sends in one cycle.
   // The cleared interrupt bit must not leave the output asserted.
   if (FIRQAsserted) SetIRQOutput(true);
+  FIRQByTransmitOnly = false;
   Report(1, FRegSR);
   Report(2, FRegCOM);
   Report(3, FRegCON);

@@ -221,6 +221,9 @@ class TR6551Module : public TClockedModule, private ISerialHostLineEvents {
   void SetIRQOutput(bool level);
   // Sets the interrupt bit and asserts the output.
   void RaiseIRQ();
+  // An interrupt that only the transmit level holds ends when that level goes: TDRE taken by
+  // a write, or the transmit interrupt turned off.
+  void TransmitLevelDropped();
   // The transmit interrupt is a level: it holds while it is on and TDRE is set.
   bool TransmitIRQLevel() const {
     return ACIARegisters::TransmitIRQEnabled(FRegCOM) && (FRegSR & ACIARegisters::SRTDRE);
@@ -287,6 +290,8 @@ class TR6551Module : public TClockedModule, private ISerialHostLineEvents {
   // TxD, RxC, DTR, RTS as last recorded; 2 = nothing recorded yet.
   std::array<std::uint8_t, 4> FSignalLastLevels{2, 2, 2, 2};
 
+  // The asserted interrupt has no cause but the transmit level.
+  bool FIRQByTransmitOnly = false;
   std::unique_ptr<ISerialHostLine> FHostLine;
   ISerialWindowFactory* FWindowFactory = nullptr;
   TWindowSlot<ISerialWindow> FSerialWnd;

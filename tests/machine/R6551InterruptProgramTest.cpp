@@ -194,4 +194,48 @@ TEST(AciaInterruptProgram, AnInterruptDrivenTransmitterSendsItsBufferWhole) {
     }
 }
 
+// A transmitter whose handler never reads the status: writing the next byte, or turning the
+// transmit interrupt off, is what ends the interrupt, as TDRE or the enable goes away.
+constexpr const char* StatusFreeTransmitter = R"(
+        ORG     $0400
+START   LDS     #$1F00
+        LDX     #TEXT
+        STX     NEXT
+        CLR     LOOPS
+        LDA     #$1F
+        STA     $F00B
+        LDA     #$05
+        STA     $F00A
+        ANDCC   #$EF
+LOOP    INC     LOOPS
+        BRA     LOOP
+HANDLER LDX     NEXT
+        LDB     ,X+
+        BEQ     OFF
+        STB     $F008
+        STX     NEXT
+        RTI
+OFF     LDA     #$09
+        STA     $F00A
+        RTI
+TEXT    FCC     "HELLO"
+        FCB     0
+NEXT    RMB     2
+LOOPS   RMB     1
+)";
+
+TEST(AciaInterruptProgram, WritingTheNextByteOrTurningTheInterruptOffEndsIt) {
+  for (bool lazy : {true, false}) {
+    SCOPED_TRACE(Clocking(lazy));
+    TProgramRig rig(StatusFreeTransmitter, lazy);
+    rig.Run(20000);
+    EXPECT_EQ(rig.Sent(), "HELLO");
+    EXPECT_EQ(rig.lab.MC6809Module->IRQInputLevel, 1);
+    // The program is back in its loop, not in the handler again and again.
+    const std::uint8_t loops = rig.Byte("LOOPS");
+    rig.Run(1000);
+    EXPECT_NE(rig.Byte("LOOPS"), loops);
+  }
+}
+
 }  // namespace

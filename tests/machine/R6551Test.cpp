@@ -401,17 +401,24 @@ TEST_F(Acia, TransmitInterruptIsALevelWhileTDREIsSet) {
   EXPECT_EQ(Read(1) & 0x90, 0x90);
   EXPECT_FALSE(LastLevel(*cpu));
   EXPECT_EQ(acia->PeekSR() & 0x80, 0x80);
+  // Writing TDR takes TDRE away, and with it the interrupt.
   Write(0, 0x41);
-  EXPECT_EQ(Read(1) & 0x90, 0x80);
   EXPECT_TRUE(LastLevel(*cpu));
-  EXPECT_EQ(acia->PeekSR() & 0x80, 0);
-  // Turned off, a read releases it for good.
+  EXPECT_EQ(Read(1) & 0x90, 0x00);
+  // TDRE back: the interrupt too; turned off, it ends at once.
   acia->Run(1);
   EXPECT_FALSE(LastLevel(*cpu));
   Write(2, 0x0B);
-  Read(1);
   EXPECT_TRUE(LastLevel(*cpu));
   EXPECT_EQ(acia->PeekSR() & 0x80, 0);
+  // An interrupt of another cause is not the transmitter's to end.
+  acia->GetDSRSwitch().SetChecked(!acia->GetDSRSwitch().GetChecked());
+  EXPECT_FALSE(LastLevel(*cpu));
+  Write(2, 0x07);
+  Write(0, 0x42);
+  Write(2, 0x0B);
+  EXPECT_FALSE(LastLevel(*cpu));
+  EXPECT_EQ(acia->PeekSR() & 0x80, 0x80);
 }
 
 TEST_F(Acia, DSRChangeInterruptsOnlyWithCOMBit1Set) {
