@@ -631,10 +631,10 @@ QString TMainForm::ChooseHexFileToSave() { return SystemDialogs::ChooseFile(this
 void TMainForm::SaveHexFile(const QString& fileName, const std::vector<std::string>& lines) {
   QByteArray text;
   for (const std::string& line : lines) text += QByteArray::fromStdString(line) + "\r\n";
-  QString reason;
-  if (!SaveFileSafely(fileName, text, &reason))
-    ShowError(SaveErrorCaption, QString::fromStdString(SaveErrorText(
-                                    fileName.toStdString(), reason.toLocal8Bit().toStdString())));
+  TFileResult failure;
+  if (!SaveFileSafely(fileName, text, &failure))
+    ShowError(SaveErrorCaption,
+              QString::fromStdString(SaveErrorText(fileName.toStdString(), failure)));
 }
 
 void TMainForm::OeffnenMenuItemClick() {

@@ -224,12 +224,11 @@ void TEditorControl::ClearLines() {
 void TEditorControl::LoadFromFile(const QString& fileName) {
   // A FIFO or a device given as a source must not hang the editor.
   std::string bytes;
-  int error = 0;
-  const TFileRead read =
-      ReadRegularFile(QFile::encodeName(fileName).toStdString(), bytes, MaxFileSize, error);
-  if (read != TFileRead::Ok)
+  const TFileResult read =
+      ReadRegularFile(QFile::encodeName(fileName).toStdString(), bytes, MaxFileSize);
+  if (!read.IsOk())
     throw EFileError("Cannot open file \"" + fileName.toStdString() + "\". " +
-                     FileReadFailureText(read, error, MaxFileSize) + ".");
+                     EnglishFileReason(read) + ".");
   const QByteArray data = QByteArray::fromStdString(bytes);
   QStringDecoder utf8(QStringDecoder::Utf8);
   // Decoded only to learn whether the file is UTF-8: its own bytes go in, a byte order mark
@@ -267,10 +266,10 @@ void TEditorControl::SaveToFile(const QString& fileName, TFileEncoding encoding)
   }
   // A file that is there is written, not created, whatever became of it.
   const bool exists = QFileInfo::exists(fileName);
-  QString reason;
-  if (!SaveFileSafely(fileName, data, &reason))
+  TFileResult failure;
+  if (!SaveFileSafely(fileName, data, &failure))
     throw EFileError(((exists ? "Cannot write file \"" : "Cannot create file \"") + fileName +
-                      "\". " + reason + ".")
+                      "\". " + EnglishReason(failure) + ".")
                          .toStdString());
   FEncoding = encoding;
 }
