@@ -21,6 +21,7 @@
 #include "MenuMnemonics.h"
 #include "ModalDialogs.h"
 #include "SerialPortMap.h"
+#include "KeptCopies.h"
 #include "SystemDialogs.h"
 #include "ToolBarImages.h"
 #include "Wytecu.h"
@@ -294,6 +295,7 @@ void TMainForm::FormCreate(const QStringList& arguments) {
     }
     FSettings->EndFirstRun();
   }
+  TellInterruptedSaves();
   OpenTerminalPort();
   // Only the first argument is a file to open.
   Guarded(this, [&] { OpenSourceFile(arguments.isEmpty() ? QString() : arguments.first()); });
@@ -310,6 +312,13 @@ void TMainForm::OpenTerminalPort() {
     ShowError("Can not open COM port\r\n" + why);
     FSettings->TerminalOffForThisRun();
   }
+}
+
+void TMainForm::TellInterruptedSaves() {
+  const std::vector<TInterruptedSave> saves = TakeInterruptedSaves();
+  if (!saves.empty())
+    Ask(this, QString::fromLocal8Bit(EnglishInterruptedSavesText(saves)), TIcon::Warning,
+        TButtons::Ok);
 }
 
 void TMainForm::ReadPortMap() {

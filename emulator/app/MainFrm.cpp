@@ -81,6 +81,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FMachine(FMachineOw
   SetCycleCounting(false);
   SetRunning(false);
   ReadSettings();
+  TellInterruptedSaves();
 
   FIdle = new TIdleHandler(this);
   FIdle->SetOnIdle([this](bool& done) { ApplicationIdle(done); });
@@ -611,6 +612,12 @@ void TMainForm::ReadSettings() {
 void TMainForm::WriteSettings() {
   if (const std::optional<QString> reason = TEmulatorSettings::Write(GetSettings()))
     ShowError(SaveErrorCaption, TEmulatorSettings::WriteFailureText(*reason));
+}
+
+void TMainForm::TellInterruptedSaves() {
+  const std::vector<TInterruptedSave> saves = TakeInterruptedSaves();
+  if (!saves.empty())
+    ShowError("Speichern unterbrochen!", QString::fromStdString(InterruptedSavesText(saves)));
 }
 
 // ---- commands -------------------------------------------------------------------------

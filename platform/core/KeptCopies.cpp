@@ -85,3 +85,14 @@ std::vector<TInterruptedSave> TakeInterruptedSaves() {
   }
   return found;
 }
+
+std::string EnglishInterruptedSavesText(const std::vector<TInterruptedSave>& saves) {
+  std::string text;
+  for (const TInterruptedSave& save : saves) {
+    if (!text.empty()) text += "\n\n";
+    text += "The save of \"" + save.File +
+            "\" was interrupted, so the file may be incomplete. Its old contents are kept in \"" +
+            save.Copy + "\".";
+  }
+  return text;
+}

@@ -19,3 +19,5 @@ struct TInterruptedSave {
 // told of before, each marked as told now. A copy whose save died before it touched the file
 // goes, and so do the notes of copies the user has removed; a save still at work is left alone.
 std::vector<TInterruptedSave> TakeInterruptedSaves();
+// What Norbex tells of them at its start.
+std::string EnglishInterruptedSavesText(const std::vector<TInterruptedSave>& saves);

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
 
 #include <QAction>
+#include <QDir>
+#include <QRegularExpression>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,6 +27,7 @@
 #include "AppFixtures.h"
 #include "CycleCounterPanel.h"
 #include "FileSizeLimit.h"
+#include "KilledSave.h"
 #include "MC6809Mod.h"
 #include "MachineFakes.h"
 #include "MainFrm.h"
@@ -29,7 +36,9 @@
 #include "RunLoop.h"
 #include "SevenSegmFig.h"
 #include "SevenSegmMod.h"
+#include "SignalFile.h"
 #include "SpeichernUnterFrm.h"
+#include "StateSandbox.h"
 
 using zelto::TMainForm;
 
@@ -612,7 +621,6 @@ class TFakeCPUWindowFactory : public ICPUWindowFactory {
     return std::make_unique<TFakeCPUWindow>();
   }
 };
-}  // namespace
 
 TEST(MainFormMachine, AProcessorWindowTheUserClosesLeavesTheDeviceWindowList) {
   TFormRig rig;
@@ -724,3 +732,49 @@ TEST(MainForm, TheHelpMenuBeginsWithASeparatorThatIsDrawn) {
   EXPECT_GT(lineRows, 0);
   help->hide();
 }
+
+// A recording stopped while it overwrote a file in place (an ordinary user's, a file he may
+// write in a folder that is not his) keeps the old contents in the kept-copies folder; the next
+// start says so once, in German, and leaves the copy.
+TEST(MainForm, TheStartAfterARecordingKilledInPlaceTellsWhereTheOldContentsAre) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a folder the user may not write needs another owner";
+  TStateSandbox state;
+  TScratchFolder folder;
+  ASSERT_EQ(::chmod(folder.Dir.c_str(), 0755), 0);
+  const std::string path = folder.Path("portb.pia");
+  const std::string old = "#Px7-Px0  Cx1 Cx2     Zeit\r\n" + std::string(100000, '-');
+  folder.Write("portb.pia", old);
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  ASSERT_TRUE(KillAsNobody(
+      [&] {
+        TSignalFile recording(ParallelSignalFormat);
+        if (!recording.StartRecording(path)) return;
+        for (int i = 0; i < 5000; ++i) recording.Record(TSignalLine{});
+        recording.Stop();
+      },
+      [&](int fd) { return IsFile(fd, path); }));
+  EXPECT_NE(folder.Read("portb.pia"), old);
+  QStringList copies = QDir(QString::fromStdString(state.Folder())).entryList(QDir::Files);
+  copies = copies.filter(QRegularExpression("^portb\\.pia\\.[A-Za-z0-9]{6}$"));
+  ASSERT_EQ(copies.size(), 1);
+  const std::string copy = state.Folder() + '/' + copies[0].toStdString();
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "first start" : "next start");
+    TFormRig rig;
+    if (!first) {
+      EXPECT_TRUE(rig.Scope.Messages.empty());
+      continue;
+    }
+    ASSERT_EQ(rig.Scope.Messages.size(), 1u);
+    EXPECT_EQ(rig.Scope.Messages[0].Caption, "Speichern unterbrochen!");
+    EXPECT_EQ(rig.Scope.Messages[0].Text.toStdString(),
+              "Das Speichern der Datei '" + path +
+                  "' wurde unterbrochen, die Datei ist vielleicht unvollständig. Ihr alter "
+                  "Inhalt ist in '" +
+                  copy + "' erhalten.");
+  }
+  std::ifstream kept(copy, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), old);
+}
+
+}  // namespace
