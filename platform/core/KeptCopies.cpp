@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <set>
 
@@ -22,6 +23,13 @@ std::string ProgramName() {
   if (n <= 0) return program_invocation_short_name;
   exe.resize(std::size_t(n));
   return exe.substr(exe.rfind('/') + 1);
+}
+
+// A copy's name ends in a dot and six letters or digits.
+bool IsCopyName(const std::string& name) {
+  if (name.size() < 8 || name[name.size() - 7] != '.') return false;
+  return std::all_of(name.end() - 6, name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 bool EndsWith(const std::string& name, const std::string& suffix) {
@@ -57,9 +65,11 @@ std::vector<TInterruptedSave> TakeInterruptedSaves() {
     if (EndsWith(name, KeptCopyPathSuffix) || EndsWith(name, KeptCopyToldSuffix)) {
       // The note of a copy that is gone.
       const std::string copy = name.substr(0, name.rfind('.'));
-      if (!names.count(copy)) ::unlink((folder + '/' + name).c_str());
+      if (IsCopyName(copy) && !names.count(copy)) ::unlink((folder + '/' + name).c_str());
       continue;
     }
+    // Whatever else lies there is not for this to touch.
+    if (!IsCopyName(name)) continue;
     const std::string copy = folder + '/' + name;
     const int fd = ::open(copy.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
