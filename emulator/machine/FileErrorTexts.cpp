@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 
-
 namespace {
 
 // The causes a user can remedy, as a save and as a load meets them.
@@ -46,10 +45,9 @@ std::string GermanReason(const TFileResult& result, bool save) {
     case TFileResult::TKind::Ok: return {};
     case TFileResult::TKind::NotRegular: reason = NotARegularFileText; break;
     case TFileResult::TKind::TooLarge:
-      reason = "Die Datei ist größer als " +
-               (result.Limit % (std::size_t(1) << 20) == 0
-                    ? std::to_string(result.Limit >> 20) + " MB"
-                    : std::to_string(result.Limit) + " Bytes");
+      reason = "Die Datei ist größer als " + (result.Limit % (std::size_t(1) << 20) == 0
+                                                  ? std::to_string(result.Limit >> 20) + " MB"
+                                                  : std::to_string(result.Limit) + " Bytes");
       break;
     case TFileResult::TKind::System:
       if (const TReasonText* text = TextFor(result.Error))

@@ -253,8 +253,8 @@ off_t CopyAll(int from, int to) {
 bool RenameKeepsTheFile(const TSave& save) {
   if (!save.Exists) return true;
   struct stat made {};
-  return save.Elsewhere.empty() && ::fstat(save.Fd, &made) == 0 &&
-         made.st_uid == save.Old.st_uid && made.st_gid == save.Old.st_gid && save.Old.st_nlink <= 1;
+  return save.Elsewhere.empty() && ::fstat(save.Fd, &made) == 0 && made.st_uid == save.Old.st_uid &&
+         made.st_gid == save.Old.st_gid && save.Old.st_nlink <= 1;
 }
 
 // The copy of a file's old contents while it is written in place (KeptCopies.h). It is locked
@@ -380,8 +380,8 @@ bool WriteInPlace(const std::string& target, WriteNew writeNew, off_t newSize,
   const bool written =
       ::lseek(fd, 0, SEEK_SET) == 0 && writeNew(fd) && ::ftruncate(fd, newSize) == 0 && Flush(fd);
   const int error = errno;
-  const bool restored = written || (CopyAll(copy.Fd(), fd) == oldSize &&
-                                    ::ftruncate(fd, oldSize) == 0 && Flush(fd));
+  const bool restored =
+      written || (CopyAll(copy.Fd(), fd) == oldSize && ::ftruncate(fd, oldSize) == 0 && Flush(fd));
   ::close(fd);
   if (restored) copy.Remove();
   if (written) return true;
@@ -444,8 +444,7 @@ bool CanWriteFile(const std::string& path, TFileResult* result) {
   return FailErrno(result, error, TPart::Folder, FolderOf(save.Target));
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view contents,
-                         TFileResult* result) {
+bool WriteFileAtomically(const std::string& path, std::string_view contents, TFileResult* result) {
   TSave save;
   if (!CheckTarget(path, save, result)) return false;
   // The new contents are at hand: a write in place needs no temporary file.
@@ -522,8 +521,8 @@ bool TAtomicFileWriter::Commit(TFileResult* result) {
   if (RenameKeepsTheFile(save)) return Replace(save, result);
   // Written in place: the new contents come from the temporary file.
   const bool written = WriteInPlace(
-      save.Target, [&](int fd) { return CopyAll(save.Fd, fd) == off_t(FWritten); },
-      off_t(FWritten), result);
+      save.Target, [&](int fd) { return CopyAll(save.Fd, fd) == off_t(FWritten); }, off_t(FWritten),
+      result);
   DropTemp(save);
   return written;
 }

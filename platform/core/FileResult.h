@@ -6,9 +6,9 @@
 struct TFileResult {
   enum class TKind : unsigned char {
     Ok,
-    System,       // `Error` holds the errno
-    NotRegular,   // a FIFO, device or folder stands where a file was to be read
-    TooLarge,     // a read found more than `Limit` bytes
+    System,      // `Error` holds the errno
+    NotRegular,  // a FIFO, device or folder stands where a file was to be read
+    TooLarge,    // a read found more than `Limit` bytes
   };
   // What the failure met.
   enum class TPart : unsigned char {

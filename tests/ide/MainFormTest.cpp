@@ -4,10 +4,10 @@
 #include <iterator>
 
 #include <QClipboard>
-#include <QRegularExpression>
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -336,9 +336,9 @@ TEST_F(MainFormTest, TheStartAfterASaveKilledInPlaceTellsWhereTheOldContentsAre)
   const std::string old(200000, 'o');
   folder.Write("big.asm", old);
   ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
-  ASSERT_TRUE(KillAsNobody(
-      [&] { SaveFileSafely(QString::fromStdString(path), QByteArray(200000, 'n')); },
-      [&](int fd) { return IsFile(fd, path); }));
+  ASSERT_TRUE(
+      KillAsNobody([&] { SaveFileSafely(QString::fromStdString(path), QByteArray(200000, 'n')); },
+                   [&](int fd) { return IsFile(fd, path); }));
   EXPECT_NE(folder.Read("big.asm"), old);
   QStringList copies = QDir(QString::fromStdString(state.Folder())).entryList(QDir::Files);
   copies = copies.filter(QRegularExpression("^big\\.asm\\.[A-Za-z0-9]{6}$"));

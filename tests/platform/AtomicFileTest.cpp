@@ -11,16 +11,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "AtomicFile.h"
 #include "FileSizeLimit.h"
-#include "KilledSave.h"
 #include "KeptCopies.h"
+#include "KilledSave.h"
 #include "ScratchFolder.h"
 #include "StateSandbox.h"
 
@@ -94,7 +94,8 @@ TEST(AtomicFile, ALinkStaysALinkAlsoWhenItsFileIsMissing) {
     SCOPED_TRACE(c.link);
     ASSERT_EQ(::symlink(c.target.c_str(), scratch.Path(c.link).c_str()), 0);
     TFileResult reason;
-    ASSERT_TRUE(WriteFileAtomically(scratch.Path(c.link), c.link, &reason)) << EnglishFileReason(reason);
+    ASSERT_TRUE(WriteFileAtomically(scratch.Path(c.link), c.link, &reason))
+        << EnglishFileReason(reason);
     EXPECT_TRUE(S_ISLNK(StatOf(scratch.Path(c.link)).st_mode));
     EXPECT_EQ(scratch.Read(c.file), c.link);
   }
@@ -149,10 +150,10 @@ TEST(AtomicFile, AFailedWriteInPlacePutsTheOldContentsBack) {
     }
     EXPECT_FALSE(saved);
     // The copy that did not fit is blamed on its own folder, not on the file.
-    EXPECT_EQ(EnglishFileReason(reason),
-              limit > old.size() ? std::string(std::strerror(EFBIG))
-                                 : "Folder for the old contents \"" + state.Folder() +
-                                       "\": " + std::strerror(EFBIG));
+    EXPECT_EQ(EnglishFileReason(reason), limit > old.size()
+                                             ? std::string(std::strerror(EFBIG))
+                                             : "Folder for the old contents \"" + state.Folder() +
+                                                   "\": " + std::strerror(EFBIG));
     EXPECT_EQ(scratch.Read("a.asm"), old);
     EXPECT_EQ(StatOf(scratch.Path("b.asm")).st_nlink, 2u);
     EXPECT_EQ(Listing(scratch), "a.asm\nb.asm\n");
@@ -249,8 +250,8 @@ TEST(AtomicFile, AWritableFileInAFolderTheUserMayNotWriteIsWrittenInPlace) {
     EXPECT_EQ(scratch.Read("f.asm"), "new\n");
     EXPECT_EQ(asNobody([&] {
                 TAtomicFileWriter writer;
-                return writer.Open(path) && writer.Write("piece ") &&
-                       writer.Write("by piece\n") && writer.Commit();
+                return writer.Open(path) && writer.Write("piece ") && writer.Write("by piece\n") &&
+                       writer.Commit();
               }),
               0);
     EXPECT_EQ(scratch.Read("f.asm"), "piece by piece\n");
@@ -359,8 +360,8 @@ TEST(AtomicFile, AFolderASaveInPlaceNeedsIsNamedWhenItFails) {
       {"temporary folder missing", true, "TMPDIR", missing,
        "Temporary folder \"" + missing + "\": " + std::strerror(ENOENT)},
       {"kept copies blocked", false, "XDG_STATE_HOME", blocked,
-       "Folder for the old contents \"" + blocked + "/platform_tests/kept-copies\": " +
-           std::strerror(ENOTDIR)},
+       "Folder for the old contents \"" + blocked +
+           "/platform_tests/kept-copies\": " + std::strerror(ENOTDIR)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -370,12 +371,12 @@ TEST(AtomicFile, AFolderASaveInPlaceNeedsIsNamedWhenItFails) {
                 ::setenv(c.variable, c.value.c_str(), 1);
                 TFileResult failure;
                 TAtomicFileWriter writer;
-                const bool saved =
-                    c.streamed ? writer.Open(path, &failure) && writer.Write("new\n") &&
-                                     writer.Commit(&failure)
-                               : WriteFileAtomically(path, "new\n", &failure);
+                const bool saved = c.streamed ? writer.Open(path, &failure) &&
+                                                    writer.Write("new\n") && writer.Commit(&failure)
+                                              : WriteFileAtomically(path, "new\n", &failure);
                 const std::string reason = EnglishFileReason(failure);
-                [[maybe_unused]] const ssize_t n = ::write(pipeEnds[1], reason.data(), reason.size());
+                [[maybe_unused]] const ssize_t n =
+                    ::write(pipeEnds[1], reason.data(), reason.size());
                 return saved;
               }),
               1);

@@ -37,7 +37,8 @@ inline ssize_t StoppingWrite(int fd, const void* data, size_t size) {
 
 // Whether `fd` is the file `path`.
 inline bool IsFile(int fd, const std::string& path) {
-  struct stat open {}, named {};
+  struct stat open {
+  }, named{};
   return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
          open.st_ino == named.st_ino && open.st_dev == named.st_dev;
 }
