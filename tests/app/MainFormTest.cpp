@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -15,7 +14,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -740,11 +738,8 @@ TEST(MainForm, TheStartAfterARecordingKilledInPlaceTellsWhereTheOldContentsAre) 
   if (::geteuid() != 0) GTEST_SKIP() << "a folder the user may not write needs another owner";
   TStateSandbox state;
   TScratchFolder folder;
-  ASSERT_EQ(::chmod(folder.Dir.c_str(), 0755), 0);
-  const std::string path = folder.Path("portb.pia");
   const std::string old = "#Px7-Px0  Cx1 Cx2     Zeit\r\n" + std::string(100000, '-');
-  folder.Write("portb.pia", old);
-  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  const std::string path = WriteInForeignFolder(folder, "portb.pia", old);
   ASSERT_TRUE(KillAsNobody(
       [&] {
         TSignalFile recording(ParallelSignalFormat);
@@ -754,10 +749,8 @@ TEST(MainForm, TheStartAfterARecordingKilledInPlaceTellsWhereTheOldContentsAre) 
       },
       [&](int fd) { return IsFile(fd, path); }));
   EXPECT_NE(folder.Read("portb.pia"), old);
-  QStringList copies = QDir(QString::fromStdString(state.Folder())).entryList(QDir::Files);
-  copies = copies.filter(QRegularExpression("^portb\\.pia\\.[A-Za-z0-9]{6}$"));
-  ASSERT_EQ(copies.size(), 1);
-  const std::string copy = state.Folder() + '/' + copies[0].toStdString();
+  const std::string copy = state.OnlyCopyOf("portb.pia");
+  ASSERT_FALSE(copy.empty());
   for (const bool first : {true, false}) {
     SCOPED_TRACE(first ? "first start" : "next start");
     TFormRig rig;

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -331,19 +330,14 @@ TEST_F(MainFormTest, TheStartAfterASaveKilledInPlaceTellsWhereTheOldContentsAre)
   if (::geteuid() != 0) GTEST_SKIP() << "a folder the user may not write needs another owner";
   TStateSandbox state;
   TScratchFolder folder;
-  ASSERT_EQ(::chmod(folder.Dir.c_str(), 0755), 0);
-  const std::string path = folder.Path("big.asm");
   const std::string old(200000, 'o');
-  folder.Write("big.asm", old);
-  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  const std::string path = WriteInForeignFolder(folder, "big.asm", old);
   ASSERT_TRUE(
       KillAsNobody([&] { SaveFileSafely(QString::fromStdString(path), QByteArray(200000, 'n')); },
                    [&](int fd) { return IsFile(fd, path); }));
   EXPECT_NE(folder.Read("big.asm"), old);
-  QStringList copies = QDir(QString::fromStdString(state.Folder())).entryList(QDir::Files);
-  copies = copies.filter(QRegularExpression("^big\\.asm\\.[A-Za-z0-9]{6}$"));
-  ASSERT_EQ(copies.size(), 1);
-  const std::string copy = state.Folder() + '/' + copies[0].toStdString();
+  const std::string copy = state.OnlyCopyOf("big.asm");
+  ASSERT_FALSE(copy.empty());
   WriteSettledIni();
   Start();
   EXPECT_EQ(Dialogs.Texts(), QStringList{QString::fromStdString(

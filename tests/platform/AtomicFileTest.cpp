@@ -298,10 +298,7 @@ TEST(AtomicFile, ASaveInPlaceKilledLeavesItsOldContentsWhereTheNextStartFindsThe
     TScratchFolder scratch, temporary;
     TStateSandbox state;
     ASSERT_EQ(::chmod(temporary.Dir.c_str(), 01777), 0);
-    ASSERT_EQ(::chmod(scratch.Dir.c_str(), 0755), 0);
-    const std::string path = scratch.Path("big.asm");
-    scratch.Write("big.asm", old);
-    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    const std::string path = WriteInForeignFolder(scratch, "big.asm", old);
     const std::string kept = state.Folder();
     ASSERT_TRUE(KillAsNobody(
         [&] {
@@ -342,10 +339,7 @@ TEST(AtomicFile, AFolderASaveInPlaceNeedsIsNamedWhenItFails) {
   if (::geteuid() != 0) GTEST_SKIP() << "a folder the user may not write needs another owner";
   TScratchFolder scratch, notAFolder;
   TStateSandbox state;
-  ASSERT_EQ(::chmod(scratch.Dir.c_str(), 0755), 0);
-  const std::string path = scratch.Path("big.asm");
-  scratch.Write("big.asm", "old\n");
-  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  const std::string path = WriteInForeignFolder(scratch, "big.asm", "old\n");
   ASSERT_EQ(::chmod(notAFolder.Dir.c_str(), 0755), 0);
   notAFolder.Write("file", "");
   const std::string missing = scratch.Path("missing");

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "AtomicFile.h"
+#include "ScratchFolder.h"
 
 namespace killed_save {
 
@@ -34,6 +35,15 @@ inline ssize_t StoppingWrite(int fd, const void* data, size_t size) {
 }
 
 }  // namespace killed_save
+
+// A file any user may write, in root's folder that takes no new file of theirs; its path.
+inline std::string WriteInForeignFolder(const TScratchFolder& folder, const std::string& name,
+                                        const std::string& contents) {
+  ::chmod(folder.Dir.c_str(), 0755);
+  folder.Write(name, contents);
+  ::chmod(folder.Path(name).c_str(), 0666);
+  return folder.Path(name);
+}
 
 // Whether `fd` is the file `path`.
 inline bool IsFile(int fd, const std::string& path) {

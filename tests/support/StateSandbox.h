@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "KeptCopies.h"
 #include "ScratchFolder.h"
@@ -28,6 +30,17 @@ class TStateSandbox {
   TStateSandbox& operator=(const TStateSandbox&) = delete;
 
   std::string Folder() const { return KeptCopiesFolder(); }
+  // The one kept copy of a file of that name, or empty when there is not exactly one.
+  std::string OnlyCopyOf(const std::string& name) const {
+    std::vector<std::string> copies;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder(), missing)) {
+      const std::string found = entry.path().filename().string();
+      if (found.size() == name.size() + 7 && found.rfind(name + '.', 0) == 0)
+        copies.push_back(entry.path().string());
+    }
+    return copies.size() == 1 ? copies[0] : std::string();
+  }
 
  private:
   TScratchFolder FState;
