@@ -278,7 +278,9 @@ TEST(AtomicFile, AWritableFileInAFolderTheUserMayNotWriteIsWrittenInPlace) {
 // whole in the kept-copies folder under the file's name, with the file's full name beside them:
 // the next start tells of it once and leaves the copy. Killed while it still copies, it leaves
 // the file as it was, and the next start removes the unfinished copy without a word. Killed
-// while a recording runs, before its stop, it leaves nothing in the temporary folder.
+// while a recording runs, before its stop, it leaves nothing in the temporary folder. A file
+// of his own with a second name, in his own folder, is written in place too: nothing is left
+// beside it.
 TEST(AtomicFile, ASaveInPlaceKilledLeavesItsOldContentsWhereTheNextStartFindsThem) {
   if (::geteuid() != 0) GTEST_SKIP() << "a folder the user may not write needs another owner";
   const std::string old(300000, 'o'), text(300000, 'n');
@@ -286,12 +288,14 @@ TEST(AtomicFile, ASaveInPlaceKilledLeavesItsOldContentsWhereTheNextStartFindsThe
   const struct {
     const char* name;
     TKill kill;
-    bool streamed;
+    bool streamed, linked;
   } cases[] = {
-      {"overwriting", Overwriting, false},
-      {"overwriting, streamed", Overwriting, true},
-      {"copying", Copying, false},
-      {"recording", Recording, true},
+      {"overwriting", Overwriting, false, false},
+      {"overwriting, streamed", Overwriting, true, false},
+      {"copying", Copying, false, false},
+      {"recording", Recording, true, false},
+      {"hard-linked, overwriting", Overwriting, false, true},
+      {"hard-linked, overwriting, streamed", Overwriting, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -299,8 +303,14 @@ TEST(AtomicFile, ASaveInPlaceKilledLeavesItsOldContentsWhereTheNextStartFindsThe
     TStateSandbox state;
     ASSERT_EQ(::chmod(temporary.Dir.c_str(), 01777), 0);
     const std::string path = WriteInForeignFolder(scratch, "big.asm", old);
+    if (c.linked) {
+      ASSERT_EQ(::chown(scratch.Dir.c_str(), Nobody, NoGroup), 0);
+      ASSERT_EQ(::chown(path.c_str(), Nobody, NoGroup), 0);
+      ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+      ASSERT_EQ(::link(path.c_str(), scratch.Path("linked.asm").c_str()), 0);
+    }
     const std::string kept = state.Folder();
-    ASSERT_TRUE(KillAsNobody(
+    const bool killed = KillAsNobody(
         [&] {
           ::setenv("TMPDIR", temporary.Dir.c_str(), 1);
           if (!c.streamed) {
@@ -313,9 +323,11 @@ TEST(AtomicFile, ASaveInPlaceKilledLeavesItsOldContentsWhereTheNextStartFindsThe
         },
         c.kill == Recording ? std::function<bool(int)>()
         : c.kill == Copying ? std::function<bool(int)>([&](int fd) { return IsIn(fd, kept); })
-                            : std::function<bool(int)>([&](int fd) { return IsFile(fd, path); })));
+                            : std::function<bool(int)>([&](int fd) { return IsFile(fd, path); }));
+    EXPECT_TRUE(killed) << "the save got that far";
+    if (!killed) continue;
     EXPECT_EQ(Listing(temporary), "");
-    EXPECT_EQ(Listing(scratch), "big.asm\n");
+    EXPECT_EQ(Listing(scratch), c.linked ? "big.asm\nlinked.asm\n" : "big.asm\n");
     const std::vector<TInterruptedSave> told = TakeInterruptedSaves();
     EXPECT_TRUE(TakeInterruptedSaves().empty()) << "told once";
     if (c.kill != Overwriting) {
