@@ -304,7 +304,7 @@ class TKeptCopy {
                         : FailErrno(result, error, TPart::KeptCopyFolder, folder);
     }
     const std::string note = FName + KeptCopyPathSuffix;
-    const int noteFd = ::open(note.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int noteFd = ::open(note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     bool noted = noteFd >= 0 && WriteAll(noteFd, target + '\n') && Flush(noteFd);
     const int error = errno;
     if (noteFd >= 0) ::close(noteFd);
