@@ -96,8 +96,7 @@ QString TfrmWytec::HandOffFile() const {
 QString TfrmWytec::ReadHandOffFile() const {
   // Another program writes it: five short lines, and only a regular file is read.
   std::string text;
-  if (ReadRegularFile(QFile::encodeName(HandOffFile()).toStdString(), text, 64 * 1024) !=
-      TFileRead::Ok)
+  if (!ReadRegularFile(QFile::encodeName(HandOffFile()).toStdString(), text, 64 * 1024).IsOk())
     return {};
   const QStringList lines = QString::fromLocal8Bit(text.data(), qsizetype(text.size())).split('\n');
   if (lines.size() < 2) return {};
@@ -124,9 +123,9 @@ bool TfrmWytec::WriteHandOffFile() {
       return false;
     }
   const QByteArray data = (lines.join("\r\n") + "\r\n").toLocal8Bit();
-  QString reason;
-  if (SaveFileSafely(HandOffFile(), data, &reason)) return true;
-  ShowError("Can not write " + HandOffFile() + ": " + reason);
+  TFileResult failure;
+  if (SaveFileSafely(HandOffFile(), data, &failure)) return true;
+  ShowError("Can not write " + HandOffFile() + ": " + EnglishReason(failure));
   return false;
 }
 

@@ -19,6 +19,7 @@
 #include "ErrorHandler.h"
 #include "FileFilter.h"
 #include "FileName.h"
+#include "KeptCopies.h"
 #include "MenuMnemonics.h"
 #include "ModalDialogs.h"
 #include "SerialPortMap.h"
@@ -296,6 +297,7 @@ void TMainForm::FormCreate(const QStringList& arguments) {
     }
     FSettings->EndFirstRun();
   }
+  TellInterruptedSaves();
   OpenTerminalPort();
   // Only the first argument is a file to open.
   Guarded(this, [&] { OpenSourceFile(arguments.isEmpty() ? QString() : arguments.first()); });
@@ -312,6 +314,13 @@ void TMainForm::OpenTerminalPort() {
     ShowError("Can not open COM port\r\n" + why);
     FSettings->TerminalOffForThisRun();
   }
+}
+
+void TMainForm::TellInterruptedSaves() {
+  const std::vector<TInterruptedSave> saves = TakeInterruptedSaves();
+  if (!saves.empty())
+    Ask(this, QString::fromLocal8Bit(EnglishInterruptedSavesText(saves)), TIcon::Warning,
+        TButtons::Ok);
 }
 
 void TMainForm::ReadPortMap() {

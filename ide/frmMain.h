@@ -92,6 +92,8 @@ class TMainForm : public QMainWindow, public IMainWindow, private IAssemblerOutp
   void LoadSettings();
   void SaveSettings();
   void OpenTerminalPort();
+  // Saves that were stopped while they overwrote a file, once each.
+  void TellInterruptedSaves();
   // [Ports] COM1..COM9: the device each COM number stands for.
   void ReadPortMap();
   void actUpdateStatusBarPanelsUpdate();

@@ -26,9 +26,9 @@ QString ConfigHome() { return BaseFolder("XDG_CONFIG_HOME", QStringLiteral(".con
 
 bool WriteWhole(const QString& path, const QByteArray& data, QString& error) {
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QString reason;
-  if (SaveFileSafely(path, data, &reason)) return true;
-  error = QStringLiteral("Can not write %1: %2").arg(path, reason);
+  TFileResult failure;
+  if (SaveFileSafely(path, data, &failure)) return true;
+  error = QStringLiteral("Can not write %1: %2").arg(path, EnglishReason(failure));
   return false;
 }
 
@@ -61,14 +61,12 @@ bool ReadLines(const QString& path, QStringList& lines, QString& error) {
   lines.clear();
   // The desktop's own file, which other programs write too.
   std::string text;
-  int code = 0;
-  const TFileRead read =
-      ReadRegularFile(QFile::encodeName(path).toStdString(), text, MaxMimeAppsSize, code);
-  if (read == TFileRead::Missing) return true;
-  if (read != TFileRead::Ok) {
-    error =
-        QStringLiteral("Can not read %1: %2")
-            .arg(path, QString::fromStdString(FileReadFailureText(read, code, MaxMimeAppsSize)));
+  const TFileResult read =
+      ReadRegularFile(QFile::encodeName(path).toStdString(), text, MaxMimeAppsSize);
+  if (read.IsMissing()) return true;
+  if (!read.IsOk()) {
+    error = QStringLiteral("Can not read %1: %2")
+                .arg(path, QString::fromStdString(EnglishFileReason(read)));
     return false;
   }
   lines = QString::fromUtf8(text.data(), qsizetype(text.size())).split('\n');

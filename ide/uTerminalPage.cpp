@@ -35,12 +35,12 @@ constexpr std::size_t kMaxSRecordFileSize = std::size_t(16) << 20;
 // it is still being sent.
 QByteArray ReadSRecordFile(const QString& fileName) {
   std::string data;
-  const TFileRead read =
+  const TFileResult read =
       ReadRegularFile(QFile::encodeName(fileName).toStdString(), data, kMaxSRecordFileSize);
-  if (read == TFileRead::Ok) return QByteArray::fromStdString(data);
+  if (read.IsOk()) return QByteArray::fromStdString(data);
   const QString reason =
-      read == TFileRead::Missing ? QStringLiteral("The file does not exist.")
-      : read == TFileRead::TooLarge
+      read.IsMissing() ? QStringLiteral("The file does not exist.")
+      : read.Kind == TFileResult::TKind::TooLarge
           ? QStringLiteral("It is larger than %1 MB.").arg(kMaxSRecordFileSize >> 20)
           : QStringLiteral("It is not a regular file, or it cannot be read.");
   throw std::runtime_error(

@@ -44,12 +44,12 @@ std::optional<QString> TEmulatorSettings::Write(const TValues& values) {
   registry.WriteInteger("Port", values.ServerPort);
   registry.WriteInteger("DTR Pulsbreite", values.ResetPulseWidth);
   registry.WriteBool("System Running", values.Running);
-  QString reason;
-  if (!registry.CloseKey(&reason)) return reason;
+  TFileResult failure;
+  if (!registry.CloseKey(&failure)) return QString::fromStdString(GermanSaveReason(failure));
   return std::nullopt;
 }
 
-QString TEmulatorSettings::WriteFailureText(const QString& reason) {
+QString TEmulatorSettings::WriteFailureText(const QString& germanReason) {
   return QString::fromStdString(SettingsSaveErrorText(
-      TRegistry::FileForKey(RegistryKey).toStdString(), reason.toLocal8Bit().toStdString()));
+      TRegistry::FileForKey(RegistryKey).toStdString(), germanReason.toStdString()));
 }

@@ -24,9 +24,9 @@ class TEmulatorSettings {
   static TValues Read(TValues values);
   // Each of "COM1" .. "COM9" that the file holds as a string points that name at its device.
   static void ReadPortMap(TSerialPortMap& map);
-  // Writes the values and keeps what else the file holds. A failure gives its reason: the
-  // system's, or that the file there cannot be read.
+  // Writes the values and keeps what else the file holds. A failure gives its reason in
+  // German: the system's, or that the file there cannot be read.
   static std::optional<QString> Write(const TValues& values);
-  // Tells a failed write, with its reason in German.
-  static QString WriteFailureText(const QString& reason);
+  // Tells a failed write with that reason.
+  static QString WriteFailureText(const QString& germanReason);
 };

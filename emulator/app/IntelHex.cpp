@@ -105,14 +105,13 @@ bool ReadIntelHexText(std::string_view text, TAddressDecoder& decoder) {
 THexFileLoad LoadIntelHexFile(const std::string& path, TAddressDecoder& decoder,
                               std::string* reason) {
   std::string text;
-  int error = 0;
-  const TFileRead read = ReadRegularFile(path, text, MaxHexFileSize, error);
-  switch (read) {
-    case TFileRead::Ok:
+  const TFileResult read = ReadRegularFile(path, text, MaxHexFileSize);
+  switch (read.Kind) {
+    case TFileResult::TKind::Ok:
       return ReadIntelHexText(text, decoder) ? THexFileLoad::Loaded : THexFileLoad::Invalid;
-    case TFileRead::TooLarge: return THexFileLoad::Invalid;
+    case TFileResult::TKind::TooLarge: return THexFileLoad::Invalid;
     default:
-      if (reason) *reason = GermanLoadReason(read, error, MaxHexFileSize);
+      if (reason) *reason = GermanLoadReason(read);
       return THexFileLoad::Unreadable;
   }
 }

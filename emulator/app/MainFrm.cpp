@@ -80,6 +80,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FMachine(FMachineOw
   SetCycleCounting(false);
   SetRunning(false);
   ReadSettings();
+  TellInterruptedSaves();
 
   FIdle = new TIdleHandler(this);
   FIdle->SetOnIdle([this](bool& done) { ApplicationIdle(done); });
@@ -599,6 +600,12 @@ void TMainForm::WriteSettings() {
     ShowError(SaveErrorCaption, TEmulatorSettings::WriteFailureText(*reason));
 }
 
+void TMainForm::TellInterruptedSaves() {
+  const std::vector<TInterruptedSave> saves = TakeInterruptedSaves();
+  if (!saves.empty())
+    ShowError("Speichern unterbrochen!", QString::fromStdString(InterruptedSavesText(saves)));
+}
+
 // ---- commands -------------------------------------------------------------------------
 
 void TMainForm::ShowError(const QString& caption, const QString& text) {
@@ -617,10 +624,10 @@ QString TMainForm::ChooseHexFileToSave() { return SystemDialogs::ChooseFile(this
 void TMainForm::SaveHexFile(const QString& fileName, const std::vector<std::string>& lines) {
   QByteArray text;
   for (const std::string& line : lines) text += QByteArray::fromStdString(line) + "\r\n";
-  QString reason;
-  if (!SaveFileSafely(fileName, text, &reason))
-    ShowError(SaveErrorCaption, QString::fromStdString(SaveErrorText(
-                                    fileName.toStdString(), reason.toLocal8Bit().toStdString())));
+  TFileResult failure;
+  if (!SaveFileSafely(fileName, text, &failure))
+    ShowError(SaveErrorCaption,
+              QString::fromStdString(SaveErrorText(fileName.toStdString(), failure)));
 }
 
 void TMainForm::OeffnenMenuItemClick() {

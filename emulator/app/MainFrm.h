@@ -245,6 +245,8 @@ class TMainForm : public QMainWindow, private IRemoteHost {
   TEmulatorSettings::TValues GetSettings() const;
   void ReadSettings();
   void WriteSettings();
+  // Saves that were stopped while they overwrote a file, once each.
+  void TellInterruptedSaves();
 
   void CreateMachine();
   void CreateMenus();

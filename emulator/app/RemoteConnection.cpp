@@ -361,10 +361,9 @@ void TRemoteConnection::UploadFile() {
   if (fileName.isEmpty()) return;
   // The user may pick anything: a FIFO or a device must not hang the program.
   std::string text;
-  int error = 0;
-  const TFileRead read =
-      ReadRegularFile(QFile::encodeName(fileName).toStdString(), text, MaxHexFileSize, error);
-  bool sent = read == TFileRead::Ok && Send(RemoteCmdFileMark());
+  const TFileResult read =
+      ReadRegularFile(QFile::encodeName(fileName).toStdString(), text, MaxHexFileSize);
+  bool sent = read.IsOk() && Send(RemoteCmdFileMark());
   if (sent) {
     for (const std::string& line : SplitLines(text))
       if (!line.empty() && !Send(line)) {
@@ -374,8 +373,7 @@ void TRemoteConnection::UploadFile() {
   }
   sent = sent && Send(RemoteCmdFileMark());
   if (!sent) {
-    const std::string reason =
-        read == TFileRead::Ok ? std::string() : GermanLoadReason(read, error, MaxHexFileSize);
+    const std::string reason = GermanLoadReason(read);
     SystemDialogs::Message(FWindow, {UploadErrorCaption, QString::fromStdString(UploadErrorText(
                                                              fileName.toStdString(), reason))});
   }

@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "AtomicFile.h"
-
 namespace {
 
 // The causes a user can remedy, as a save and as a load meets them.
@@ -34,53 +32,72 @@ const TReasonText* TextFor(int error) {
   return nullptr;
 }
 
-// A save names its failure by the system's text; the error number behind it is found again.
-std::string GermanSystemText(const std::string& reason) {
-  if (reason == NotARegularFile) return NotARegularFileText;
-  for (const TReasonText& text : ReasonTexts)
-    if (reason == std::strerror(text.Error)) return text.Save;
-  return reason;
-}
-
 // The text, then the reason as a sentence of its own.
 std::string WithReason(std::string text, const std::string& reason) {
   return reason.empty() ? text : text + " " + reason + ".";
 }
 
+// The reason for the file itself; what a save and a load met differ only in the texts of the
+// system's errors.
+std::string GermanReason(const TFileResult& result, bool save) {
+  std::string reason;
+  switch (result.Kind) {
+    case TFileResult::TKind::Ok: return {};
+    case TFileResult::TKind::NotRegular: reason = NotARegularFileText; break;
+    case TFileResult::TKind::TooLarge:
+      reason = "Die Datei ist größer als " + (result.Limit % (std::size_t(1) << 20) == 0
+                                                  ? std::to_string(result.Limit >> 20) + " MB"
+                                                  : std::to_string(result.Limit) + " Bytes");
+      break;
+    case TFileResult::TKind::System:
+      if (const TReasonText* text = TextFor(result.Error))
+        reason = save || !text->Load ? text->Save : text->Load;
+      else
+        reason = std::strerror(result.Error);
+      break;
+  }
+  switch (result.Part) {
+    case TFileResult::TPart::File:
+    case TFileResult::TPart::Folder: break;
+    case TFileResult::TPart::TemporaryFolder:
+      reason = "Temporärer Ordner '" + result.PartPath + "': " + reason;
+      break;
+    case TFileResult::TPart::KeptCopyFolder:
+      reason = "Ordner für den alten Inhalt '" + result.PartPath + "': " + reason;
+      break;
+  }
+  if (!result.KeptIn.empty()) reason += "; der alte Inhalt ist in " + result.KeptIn + " erhalten";
+  return reason;
+}
+
 }  // namespace
 
-std::string GermanSaveReason(const std::string& reason) {
-  const std::size_t kept = reason.find(OldContentsKeptIn);
-  if (kept == std::string::npos) return GermanSystemText(reason);
-  return GermanSystemText(reason.substr(0, kept)) + "; der alte Inhalt ist in " +
-         reason.substr(kept + std::strlen(OldContentsKeptIn)) + " erhalten";
-}
+std::string GermanSaveReason(const TFileResult& result) { return GermanReason(result, true); }
 
-std::string GermanLoadReason(TFileRead result, int error, std::size_t limit) {
-  switch (result) {
-    case TFileRead::Ok: return {};
-    case TFileRead::TooLarge:
-      return "Die Datei ist größer als " + (limit % (std::size_t(1) << 20) == 0
-                                                ? std::to_string(limit >> 20) + " MB"
-                                                : std::to_string(limit) + " Bytes");
-    case TFileRead::Missing:
-    case TFileRead::Unreadable: break;
+std::string GermanLoadReason(const TFileResult& result) { return GermanReason(result, false); }
+
+std::string InterruptedSavesText(const std::vector<TInterruptedSave>& saves) {
+  std::string text;
+  for (const TInterruptedSave& save : saves) {
+    if (!text.empty()) text += "\n\n";
+    text += "Das Speichern der Datei '" + save.File +
+            "' wurde unterbrochen, die Datei ist vielleicht unvollständig. Ihr alter Inhalt ist "
+            "in '" +
+            save.Copy + "' erhalten.";
   }
-  if (error == 0) return NotARegularFileText;
-  if (const TReasonText* text = TextFor(error)) return text->Load ? text->Load : text->Save;
-  return std::strerror(error);
+  return text;
 }
 
-std::string SaveErrorText(const std::string& fileName, const std::string& reason) {
+std::string SaveErrorText(const std::string& fileName, const TFileResult& failure) {
   return WithReason("Beim Speichern der Datei '" + fileName +
                         "' ist ein Fehler aufgetreten! Der Speichervorgang wurde nicht "
                         "ordnungsgemäß abgeschlossen.",
-                    GermanSaveReason(reason));
+                    GermanSaveReason(failure));
 }
 
-std::string SettingsSaveErrorText(const std::string& fileName, const std::string& reason) {
+std::string SettingsSaveErrorText(const std::string& fileName, const std::string& germanReason) {
   return "Die Einstellungen konnten nicht in der Datei '" + fileName +
-         "' gespeichert werden: " + GermanSaveReason(reason) + ".";
+         "' gespeichert werden: " + germanReason + ".";
 }
 
 std::string HexLoadErrorText(const std::string& fileName, const std::string& germanReason) {

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
-#include "RegularFile.h"
+#include "FileResult.h"
+#include "KeptCopies.h"
 
 // Zelto's texts for a file that could not be saved or loaded, each with the system's reason
 // in German. Every save and load of the program and its machine tells its failure with these.
@@ -11,16 +13,17 @@ constexpr const char* SaveErrorCaption = "Fehler beim Speichern!";
 constexpr const char* LoadErrorCaption = "Fehler beim Laden!";
 constexpr const char* UploadErrorCaption = "Fehler beim Hochladen!";
 
-// A save's reason (the system's text for its error number, as a failed save gives it) in
-// German; a reason without a German text stays as it is.
-std::string GermanSaveReason(const std::string& reason);
-// Why a file could not be read (ReadRegularFile's result and error), in German.
-std::string GermanLoadReason(TFileRead result, int error, std::size_t limit);
+// Why a file could not be saved, or read, in German; empty when it could. An error of the
+// system without a German text keeps the system's text.
+std::string GermanSaveReason(const TFileResult& result);
+std::string GermanLoadReason(const TFileResult& result);
+// What the start tells of saves that were stopped while they overwrote their file.
+std::string InterruptedSavesText(const std::vector<TInterruptedSave>& saves);
 
-// A file that could not be saved: a hex file, a recording. `reason` as a save gives it.
-std::string SaveErrorText(const std::string& fileName, const std::string& reason);
+// A file that could not be saved: a hex file, a recording.
+std::string SaveErrorText(const std::string& fileName, const TFileResult& failure);
 // The settings file, at the end of the program.
-std::string SettingsSaveErrorText(const std::string& fileName, const std::string& reason);
+std::string SettingsSaveErrorText(const std::string& fileName, const std::string& germanReason);
 // A hex file that could not be read, and one that is none; memory stays as it was.
 std::string HexLoadErrorText(const std::string& fileName, const std::string& germanReason);
 std::string HexFormatErrorText(const std::string& fileName);

@@ -13,8 +13,8 @@ void TRomModule::Loaded() {
   if (FRomFile.empty()) return;
   // A longer file gives its first bytes; a shorter one leaves the rest as it was.
   std::string image;
-  const TFileRead read = ReadRegularFile(FRomFile, image, FNumOfBytes);
-  if (read != TFileRead::Ok && read != TFileRead::TooLarge)
+  const TFileResult read = ReadRegularFile(FRomFile, image, FNumOfBytes);
+  if (!read.IsOk() && read.Kind != TFileResult::TKind::TooLarge)
     image.assign(
         BuiltinRomImage.begin(),
         BuiltinRomImage.begin() + std::min<std::size_t>(FNumOfBytes, BuiltinRomImage.size()));

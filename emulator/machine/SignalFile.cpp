@@ -59,8 +59,8 @@ char* PutText(std::string_view text, char* out) {
   return out;
 }
 
-void ShowSaveError(const std::string& fileName, const std::string& reason) {
-  ShowMessageBox(SaveErrorCaption, SaveErrorText(fileName, reason));
+void ShowSaveError(const std::string& fileName, const TFileResult& failure) {
+  ShowMessageBox(SaveErrorCaption, SaveErrorText(fileName, failure));
 }
 
 }  // namespace
@@ -118,9 +118,9 @@ bool ProcessInputFile(const std::vector<std::string_view>& lines, const TSignalF
 
 bool TSignalFile::StartRecording(const std::string& fileName) {
   if (FReading || FRecording) return false;
-  std::string reason;
-  if (!FWriter.Open(fileName, &reason)) {
-    ShowSaveError(fileName, reason);
+  TFileResult failure;
+  if (!FWriter.Open(fileName, &failure)) {
+    ShowSaveError(fileName, failure);
     return false;
   }
   Clear();
@@ -136,11 +136,9 @@ bool TSignalFile::StartReading(const std::string& fileName) {
   if (FReading || FRecording) return false;
   Clear();
   std::string contents;
-  int error = 0;
-  const TFileRead read = ReadRegularFile(fileName, contents, MaxSignalFileSize, error);
-  if (read != TFileRead::Ok) {
-    ShowMessageBox(LoadErrorCaption,
-                   SignalLoadErrorText(fileName, GermanLoadReason(read, error, MaxSignalFileSize)));
+  const TFileResult read = ReadRegularFile(fileName, contents, MaxSignalFileSize);
+  if (!read.IsOk()) {
+    ShowMessageBox(LoadErrorCaption, SignalLoadErrorText(fileName, GermanLoadReason(read)));
     return false;
   }
   if (!ProcessInputFile(SplitSignalText(contents), FFormat, FLines)) {
@@ -166,9 +164,9 @@ bool TSignalFile::Stop() {
   if (!FRecording) return false;
   FRecording = false;
   WriteBlock();
-  std::string reason;
-  const bool saved = FWriter.Commit(&reason);
-  if (!saved) ShowSaveError(FFileName, reason);
+  TFileResult failure;
+  const bool saved = FWriter.Commit(&failure);
+  if (!saved) ShowSaveError(FFileName, failure);
   Clear();
   return saved;
 }

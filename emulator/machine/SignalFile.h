@@ -57,8 +57,9 @@ bool ProcessInputFile(const std::vector<std::string_view>& lines, const TSignalF
 // The recorder and player of one device (one PIA port, the ACIA): the lines, the file and
 // what runs. The device builds the lines and applies them; this keeps them and reports
 // failures, with the system's reason, through the message-box seam. A recording goes to a
-// temporary file beside the one named as it is made, a block at a time, so its length is
-// bounded by the disk, not by memory; the stop puts it in place of the named file.
+// temporary file beside the one named (or, where that folder takes no new file, an unnamed one
+// in the temporary folder) as it is made, a block at a time, so its length is bounded by the
+// disk, not by memory; the stop puts it in place of the named file.
 class TSignalFile {
  public:
   explicit TSignalFile(const TSignalFormat& format) : FFormat(format) {}

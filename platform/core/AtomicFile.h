@@ -6,28 +6,26 @@
 #include <string>
 #include <string_view>
 
+#include "FileResult.h"
+
 // The one way both programs save a file: a temporary file beside it is written, flushed to
 // disk and renamed over it, so the file is replaced as a whole or not at all. The temporary
 // file has no name until the rename (where the file system allows), so a program killed while
 // it writes leaves nothing behind. An existing file keeps its mode, owner and group. Where a
 // rename would give it another owner or group (a file of another user that this one may
 // write) or cut its hard links, or where its folder takes no new file yet the file may be
-// written, the file is written in place instead, with a copy of its old contents beside it or
-// in a private temporary folder until the new ones are on disk; a failure puts the old
-// contents back. Through a symbolic link the file it names is replaced or, when missing,
-// created. `reason`, when given, gets the system's reason for a failure.
+// written, the file is written in place instead, with a copy of its old contents in the
+// user's kept-copies folder (KeptCopies.h) until the new ones are on disk; a failure puts the
+// old contents back. Through a symbolic link the file it names is replaced or, when missing,
+// created. `result`, when given, tells how it ended.
 bool WriteFileAtomically(const std::string& path, std::string_view contents,
-                         std::string* reason = nullptr);
+                         TFileResult* result = nullptr);
 
 // Whether WriteFileAtomically may replace `path`: an existing file must be a regular file whose
 // mode has a write bit and that this process may write, whoever runs it, so a read-only file
 // is refused to root as to any user; a new file needs a folder that takes it. Leaves nothing
 // behind.
-bool CanWriteFile(const std::string& path, std::string* reason = nullptr);
-
-// How a reason goes on when the old contents could not be put back after a failed write in
-// place: this and the name of the file that keeps them.
-constexpr const char* OldContentsKeptIn = "; the old contents are kept in ";
+bool CanWriteFile(const std::string& path, TFileResult* result = nullptr);
 
 // An unnamed file in `folder` (-1 with errno where its file system has none), and the name
 // given to it later.
@@ -49,7 +47,8 @@ TSaveCalls& SaveCalls();
 // WriteFileAtomically for contents that come piece by piece and need not fit in memory: the
 // pieces go to the temporary file as they are written, and Commit puts it in place of `path`
 // under the same rules. Until then `path` is untouched; abandoned, destroyed uncommitted or
-// killed, the writer leaves nothing behind.
+// killed, the writer leaves nothing behind. Where the folder takes no new file the pieces wait
+// in an unnamed file of the temporary folder ($TMPDIR, else /tmp).
 class TAtomicFileWriter {
  public:
   TAtomicFileWriter() = default;
@@ -57,21 +56,22 @@ class TAtomicFileWriter {
   TAtomicFileWriter(const TAtomicFileWriter&) = delete;
   TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
 
-  // False with the reason when `path` may not be replaced.
-  bool Open(const std::string& path, std::string* reason = nullptr);
+  // False, with how it failed, when `path` may not be replaced.
+  bool Open(const std::string& path, TFileResult* result = nullptr);
   bool IsOpen() const { return FFd >= 0; }
   // After a failure the temporary file is gone at once, so a full disk is not kept full; every
-  // later Write and the Commit fail with that failure's reason.
+  // later Write and the Commit fail with that failure.
   bool Write(std::string_view data);
   // The rules are checked again, since `path` may have changed while it was written.
-  bool Commit(std::string* reason = nullptr);
+  bool Commit(TFileResult* result = nullptr);
   void Abandon();
 
  private:
-  // The temporary file's name (empty while it has none) and its private folder, if any.
-  std::string FPath, FTemp, FTempFolder;
+  // The temporary file's name (empty while it has none), and its folder when that is the
+  // temporary folder, not the file's own.
+  std::string FPath, FTemp, FTempElsewhere;
   int FFd = -1;
-  int FError = 0;
+  TFileResult FFailure;
   // Bytes written, and how many of them the disk has been asked to take.
   std::uint64_t FWritten = 0, FFlushed = 0;
 };

@@ -246,12 +246,11 @@ void TEditorControl::ClearLines() {
 void TEditorControl::LoadFromFile(const QString& fileName) {
   // A FIFO or a device given as a source must not hang the editor.
   std::string bytes;
-  int error = 0;
-  const TFileRead read =
-      ReadRegularFile(QFile::encodeName(fileName).toStdString(), bytes, MaxSourceFileSize, error);
-  if (read != TFileRead::Ok)
+  const TFileResult read =
+      ReadRegularFile(QFile::encodeName(fileName).toStdString(), bytes, MaxSourceFileSize);
+  if (!read.IsOk())
     throw EFileError("Cannot open file \"" + fileName.toStdString() + "\". " +
-                     FileReadFailureText(read, error, MaxSourceFileSize) + ".");
+                     EnglishFileReason(read) + ".");
   const QByteArray data = QByteArray::fromStdString(bytes);
   FEncoding = IsUtf8Text(data) ? TFileEncoding::Utf8 : TFileEncoding::Windows1252;
   const QByteArray text =
@@ -286,10 +285,10 @@ void TEditorControl::SaveToFile(const QString& fileName, TFileEncoding encoding)
   }
   // A file that is there is written, not created, whatever became of it.
   const bool exists = QFileInfo::exists(fileName);
-  QString reason;
-  if (!SaveFileSafely(fileName, data, &reason))
+  TFileResult failure;
+  if (!SaveFileSafely(fileName, data, &failure))
     throw EFileError(((exists ? "Cannot write file \"" : "Cannot create file \"") + fileName +
-                      "\". " + reason + ".")
+                      "\". " + EnglishReason(failure) + ".")
                          .toStdString());
   FEncoding = encoding;
 }

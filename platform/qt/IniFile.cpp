@@ -62,9 +62,9 @@ void TIniFile::Refresh() const {
   if (info.lastModified() == FStamp && info.size() == FSize) return;
   FLines = {};
   std::string data;
-  const TFileRead read =
+  const TFileResult read =
       ReadRegularFile(QFile::encodeName(FFileName).toStdString(), data, MaxFileSize);
-  FUnreadable = read != TFileRead::Ok && read != TFileRead::Missing;
+  FUnreadable = !read.IsOk() && !read.IsMissing();
   if (!FUnreadable) FLines = TTextLines(QByteArray(data.data(), qsizetype(data.size())));
   FStamp = info.lastModified();
   FSize = info.size();
@@ -210,9 +210,9 @@ void TIniFile::Commit(const TTextLines& lines) {
         ("Unable to read " + FFileName + "; it is left as it is").toStdString());
   const QFileInfo info(FFileName);
   QDir().mkpath(info.absolutePath());
-  QString reason;
-  if (!SaveFileSafely(FFileName, lines.ToBytes(), &reason)) {
-    const QString message = "Unable to write to \"" + FFileName + "\": " + reason;
+  TFileResult failure;
+  if (!SaveFileSafely(FFileName, lines.ToBytes(), &failure)) {
+    const QString message = "Unable to write to \"" + FFileName + "\": " + EnglishReason(failure);
     if (!FWriteFailed) throw EIniFileException(message.toStdString());
     FInMemory = true;
     FLines = lines;

@@ -128,10 +128,10 @@ bool TRegistry::Load(const QString& file, bool& exists) {
   FValues.clear();
   FLines = {};
   std::string data;
-  const TFileRead read =
+  const TFileResult read =
       ReadRegularFile(QFile::encodeName(file).toStdString(), data, MaxKeyFileSize);
-  exists = read != TFileRead::Missing;
-  if (read != TFileRead::Ok) return false;
+  exists = !read.IsMissing();
+  if (!read.IsOk()) return false;
   FLines = TTextLines(QByteArray(data.data(), qsizetype(data.size())));
   for (int i = 0; i < FLines.size(); ++i) {
     const QString& line = FLines[i];
@@ -178,15 +178,16 @@ QString TRegistry::Format(const QString& name, const TValue& value) {
   return line;
 }
 
-bool TRegistry::CloseKey(QString* reason) {
+bool TRegistry::CloseKey(TFileResult* result) {
   bool ok = true;
   if (FOpen && FWritable && FChanged) {
     const QString folder = QFileInfo(FFile).absolutePath();
     errno = 0;
     ok = QDir().mkpath(folder);
-    if (!ok && reason)
-      *reason = errno ? QString::fromLocal8Bit(std::strerror(errno)) : "Cannot create " + folder;
-    if (ok) ok = SaveFileSafely(FFile, FLines.ToBytes(), reason);
+    if (!ok && result)
+      *result = TFileResult::SystemError(errno ? errno : EIO, TFileResult::TPart::Folder,
+                                         QFile::encodeName(folder).toStdString());
+    if (ok) ok = SaveFileSafely(FFile, FLines.ToBytes(), result);
   }
   FOpen = FWritable = FChanged = false;
   FFile.clear();

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "FileResult.h"
 #include "TextLines.h"
 
 // A key of the current user's registry, kept as one typed settings file per key path under
@@ -29,9 +30,9 @@ class TRegistry {
   bool OpenKeyReadOnly(const QString& key);
   // With canCreate a missing key starts empty.
   bool OpenKey(const QString& key, bool canCreate);
-  // Writes a changed key; false when the file could not be replaced, with the system's reason
-  // in `reason` when given.
-  bool CloseKey(QString* reason = nullptr);
+  // Writes a changed key; false when the file could not be replaced, with how it failed in
+  // `result` when given.
+  bool CloseKey(TFileResult* result = nullptr);
 
   bool ValueExists(const QString& name) const { return FValues.contains(name); }
   TDataType GetDataType(const QString& name) const;

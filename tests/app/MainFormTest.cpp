@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -22,6 +26,7 @@
 #include "AppFixtures.h"
 #include "CycleCounterPanel.h"
 #include "FileSizeLimit.h"
+#include "KilledSave.h"
 #include "MC6809Mod.h"
 #include "MachineFakes.h"
 #include "MainFrm.h"
@@ -30,7 +35,9 @@
 #include "RunLoop.h"
 #include "SevenSegmFig.h"
 #include "SevenSegmMod.h"
+#include "SignalFile.h"
 #include "SpeichernUnterFrm.h"
+#include "StateSandbox.h"
 
 using zelto::TMainForm;
 
@@ -613,7 +620,6 @@ class TFakeCPUWindowFactory : public ICPUWindowFactory {
     return std::make_unique<TFakeCPUWindow>();
   }
 };
-}  // namespace
 
 TEST(MainFormMachine, AProcessorWindowTheUserClosesLeavesTheDeviceWindowList) {
   TFormRig rig;
@@ -783,3 +789,44 @@ TEST(MainForm, TheHelpMenuBeginsWithASeparatorThatIsDrawn) {
   EXPECT_GT(lineRows, 0);
   help->hide();
 }
+
+// A recording stopped while it overwrote a file in place (an ordinary user's, a file he may
+// write in a folder that is not his) keeps the old contents in the kept-copies folder; the next
+// start says so once, in German, and leaves the copy.
+TEST(MainForm, TheStartAfterARecordingKilledInPlaceTellsWhereTheOldContentsAre) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a folder the user may not write needs another owner";
+  TStateSandbox state;
+  TScratchFolder folder;
+  const std::string old = "#Px7-Px0  Cx1 Cx2     Zeit\r\n" + std::string(100000, '-');
+  const std::string path = WriteInForeignFolder(folder, "portb.pia", old);
+  ASSERT_TRUE(KillAsNobody(
+      [&] {
+        TSignalFile recording(ParallelSignalFormat);
+        if (!recording.StartRecording(path)) return;
+        for (int i = 0; i < 5000; ++i) recording.Record(TSignalLine{});
+        recording.Stop();
+      },
+      [&](int fd) { return IsFile(fd, path); }));
+  EXPECT_NE(folder.Read("portb.pia"), old);
+  const std::string copy = state.OnlyCopyOf("portb.pia");
+  ASSERT_FALSE(copy.empty());
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "first start" : "next start");
+    TFormRig rig;
+    if (!first) {
+      EXPECT_TRUE(rig.Scope.Messages.empty());
+      continue;
+    }
+    ASSERT_EQ(rig.Scope.Messages.size(), 1u);
+    EXPECT_EQ(rig.Scope.Messages[0].Caption, "Speichern unterbrochen!");
+    EXPECT_EQ(rig.Scope.Messages[0].Text.toStdString(),
+              "Das Speichern der Datei '" + path +
+                  "' wurde unterbrochen, die Datei ist vielleicht unvollständig. Ihr alter "
+                  "Inhalt ist in '" +
+                  copy + "' erhalten.");
+  }
+  std::ifstream kept(copy, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), old);
+}
+
+}  // namespace

@@ -1,3 +1,8 @@
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -10,7 +15,11 @@
 #include "Assertion.h"
 #include "FileSizeLimit.h"
 #include "IdeFixture.h"
+#include "KilledSave.h"
 #include "PtyPair.h"
+#include "SafeSave.h"
+#include "ScratchFolder.h"
+#include "StateSandbox.h"
 #include "ToolBarImages.h"
 #include "WithoutFileRights.h"
 
@@ -326,6 +335,36 @@ TEST_F(MainFormTest, ExitAsksAndCancelKeepsTheProgramOpen) {
   Dialogs.Messages.clear();
   Form.reset();
   EXPECT_TRUE(Dialogs.Messages.empty());
+}
+
+// Killed while it saved a file in place (an ordinary user's file in a folder that is not his),
+// a save leaves the file torn and its old contents in the kept-copies folder; the next start
+// says so once and leaves the copy.
+TEST_F(MainFormTest, TheStartAfterASaveKilledInPlaceTellsWhereTheOldContentsAre) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a folder the user may not write needs another owner";
+  TStateSandbox state;
+  TScratchFolder folder;
+  const std::string old(200000, 'o');
+  const std::string path = WriteInForeignFolder(folder, "big.asm", old);
+  ASSERT_TRUE(
+      KillAsNobody([&] { SaveFileSafely(QString::fromStdString(path), QByteArray(200000, 'n')); },
+                   [&](int fd) { return IsFile(fd, path); }));
+  EXPECT_NE(folder.Read("big.asm"), old);
+  const std::string copy = state.OnlyCopyOf("big.asm");
+  ASSERT_FALSE(copy.empty());
+  WriteSettledIni();
+  Start();
+  EXPECT_EQ(Dialogs.Texts(), QStringList{QString::fromStdString(
+                                 "The save of \"" + path +
+                                 "\" was interrupted, so the file may be incomplete. Its old "
+                                 "contents are kept in \"" +
+                                 copy + "\".")});
+  Form.reset();
+  Dialogs.Messages.clear();
+  Start();
+  EXPECT_TRUE(Dialogs.Messages.empty()) << "told once";
+  std::ifstream kept(copy, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), old);
 }
 
 class ShownMainFormTest : public MainFormTest {

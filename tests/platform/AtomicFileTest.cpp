@@ -4,19 +4,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "AtomicFile.h"
 #include "FileSizeLimit.h"
+#include "KeptCopies.h"
+#include "KilledSave.h"
 #include "ScratchFolder.h"
+#include "StateSandbox.h"
 
 namespace {
 
@@ -27,14 +33,16 @@ struct stat StatOf(const std::string& path) {
 }
 
 // Everything in the folder, one name a line: a save leaves nothing behind.
-std::string Listing(const TScratchFolder& scratch) {
+std::string Listing(const std::string& folder) {
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(scratch.Dir))
+  std::error_code missing;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, missing))
     names.insert(entry.path().filename().string());
   std::string listing;
   for (const std::string& name : names) listing += name + "\n";
   return listing;
 }
+std::string Listing(const TScratchFolder& scratch) { return Listing(scratch.Dir); }
 
 TEST(AtomicFile, FilesAreReplacedWholeOrNotAtAll) {
   TScratchFolder scratch;
@@ -59,10 +67,10 @@ TEST(AtomicFile, AFileWithTheLongestNameASystemTakesIsSaved) {
   TScratchFolder scratch;
   const std::string name = std::string(246, 'n') + ".asm";
   const std::string path = scratch.Path(name);
-  std::string reason;
-  EXPECT_TRUE(CanWriteFile(path, &reason)) << reason;
-  ASSERT_TRUE(WriteFileAtomically(path, "first\n", &reason)) << reason;
-  ASSERT_TRUE(WriteFileAtomically(path, "second\n", &reason)) << reason;
+  TFileResult reason;
+  EXPECT_TRUE(CanWriteFile(path, &reason)) << EnglishFileReason(reason);
+  ASSERT_TRUE(WriteFileAtomically(path, "first\n", &reason)) << EnglishFileReason(reason);
+  ASSERT_TRUE(WriteFileAtomically(path, "second\n", &reason)) << EnglishFileReason(reason);
   EXPECT_EQ(scratch.Read(name), "second\n");
   EXPECT_EQ(Listing(scratch), name + "\n");
 }
@@ -85,17 +93,18 @@ TEST(AtomicFile, ALinkStaysALinkAlsoWhenItsFileIsMissing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.link);
     ASSERT_EQ(::symlink(c.target.c_str(), scratch.Path(c.link).c_str()), 0);
-    std::string reason;
-    ASSERT_TRUE(WriteFileAtomically(scratch.Path(c.link), c.link, &reason)) << reason;
+    TFileResult reason;
+    ASSERT_TRUE(WriteFileAtomically(scratch.Path(c.link), c.link, &reason))
+        << EnglishFileReason(reason);
     EXPECT_TRUE(S_ISLNK(StatOf(scratch.Path(c.link)).st_mode));
     EXPECT_EQ(scratch.Read(c.file), c.link);
   }
   // A link into a folder that does not exist creates nothing and stays as it was.
   const std::string nowhere = scratch.Path("nowhere.asm");
   ASSERT_EQ(::symlink("missing/x.asm", nowhere.c_str()), 0);
-  std::string reason;
+  TFileResult reason;
   EXPECT_FALSE(WriteFileAtomically(nowhere, "text", &reason));
-  EXPECT_EQ(reason, std::strerror(ENOENT));
+  EXPECT_EQ(EnglishFileReason(reason), std::strerror(ENOENT));
   EXPECT_TRUE(S_ISLNK(StatOf(nowhere).st_mode));
 }
 
@@ -130,19 +139,25 @@ TEST(AtomicFile, AFailedWriteInPlacePutsTheOldContentsBack) {
   for (const rlim_t limit : {rlim_t(200), rlim_t(50)}) {
     SCOPED_TRACE(limit);
     TScratchFolder scratch;
+    TStateSandbox state;
     scratch.Write("a.asm", old);
     ASSERT_EQ(::link(scratch.Path("a.asm").c_str(), scratch.Path("b.asm").c_str()), 0);
-    std::string reason;
+    TFileResult reason;
     bool saved = true;
     {
       TFileSizeLimit full(limit);
       saved = WriteFileAtomically(scratch.Path("a.asm"), std::string(1000, 'n'), &reason);
     }
     EXPECT_FALSE(saved);
-    EXPECT_EQ(reason, std::strerror(EFBIG));
+    // The copy that did not fit is blamed on its own folder, not on the file.
+    EXPECT_EQ(EnglishFileReason(reason), limit > old.size()
+                                             ? std::string(std::strerror(EFBIG))
+                                             : "Folder for the old contents \"" + state.Folder() +
+                                                   "\": " + std::strerror(EFBIG));
     EXPECT_EQ(scratch.Read("a.asm"), old);
     EXPECT_EQ(StatOf(scratch.Path("b.asm")).st_nlink, 2u);
     EXPECT_EQ(Listing(scratch), "a.asm\nb.asm\n");
+    EXPECT_EQ(Listing(state.Folder()), "");
   }
 }
 
@@ -179,6 +194,7 @@ TEST(AtomicFile, AFileOfAnotherUserThatTheUserMayWriteKeepsItsOwnerAndGroup) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.uid) + ":" + std::to_string(c.gid));
     TScratchFolder scratch;
+    TStateSandbox state;
     ASSERT_EQ(::chmod(scratch.Dir.c_str(), 0777), 0);
     const std::string path = scratch.Path("theirs.asm");
     scratch.Write("theirs.asm", "old\n");
@@ -198,47 +214,185 @@ TEST(AtomicFile, AFileOfAnotherUserThatTheUserMayWriteKeepsItsOwnerAndGroup) {
 
 // A file the user may write is saved although its folder takes no new file of his: it is
 // written in place, keeping its owner and mode, and a failure on the way puts its old contents
-// back. Their copy goes to a private folder in the temporary folder and leaves nothing there.
+// back. Its copy goes to his kept-copies folder, the new contents of a save piece by piece to
+// the temporary folder, and neither leaves anything there. So it is for a file of another user
+// in that user's folder, and for his own file in his own folder that he made read-only.
 TEST(AtomicFile, AWritableFileInAFolderTheUserMayNotWriteIsWrittenInPlace) {
   if (::geteuid() != 0) GTEST_SKIP() << "a folder the user may not write needs another owner";
-  TScratchFolder scratch, temporary;
-  ASSERT_EQ(::chmod(scratch.Dir.c_str(), 0755), 0);
-  ASSERT_EQ(::chmod(temporary.Dir.c_str(), 01777), 0);
-  const std::string path = scratch.Path("f.asm");
-  scratch.Write("f.asm", "old\n");
-  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
-  const ino_t inode = StatOf(path).st_ino;
-  auto asNobody = [&](const std::function<bool()>& save) {
-    return ExitOfSaveAsNobody([&] {
-      ::setenv("TMPDIR", temporary.Dir.c_str(), 1);
-      return save();
-    });
+  const struct {
+    const char* name;
+    uid_t owner;
+    mode_t folderMode, fileMode;
+  } cases[] = {
+      {"root's", 0, 0755, 0666},
+      {"his own", Nobody, 0555, 0644},
   };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TScratchFolder scratch, temporary;
+    TStateSandbox state;
+    ASSERT_EQ(::chmod(temporary.Dir.c_str(), 01777), 0);
+    const std::string path = scratch.Path("f.asm");
+    scratch.Write("f.asm", "old\n");
+    ASSERT_EQ(::chown(path.c_str(), c.owner, c.owner == 0 ? 0 : NoGroup), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.fileMode), 0);
+    ASSERT_EQ(::chown(scratch.Dir.c_str(), c.owner, c.owner == 0 ? 0 : NoGroup), 0);
+    ASSERT_EQ(::chmod(scratch.Dir.c_str(), c.folderMode), 0);
+    const ino_t inode = StatOf(path).st_ino;
+    auto asNobody = [&](const std::function<bool()>& save) {
+      return ExitOfSaveAsNobody([&] {
+        ::setenv("TMPDIR", temporary.Dir.c_str(), 1);
+        return save();
+      });
+    };
 
-  EXPECT_EQ(asNobody([&] { return WriteFileAtomically(path, "new\n"); }), 0);
-  EXPECT_EQ(scratch.Read("f.asm"), "new\n");
-  EXPECT_EQ(asNobody([&] {
-              TAtomicFileWriter writer;
-              return writer.Open(path) && writer.Write("piece ") && writer.Write("by piece\n") &&
-                     writer.Commit();
-            }),
-            0);
-  EXPECT_EQ(scratch.Read("f.asm"), "piece by piece\n");
-  EXPECT_EQ(asNobody([&] {
-              TFileSizeLimit full(200);
-              return WriteFileAtomically(path, std::string(1000, 'n'));
-            }),
-            1);
-  EXPECT_EQ(scratch.Read("f.asm"), "piece by piece\n");
-  // A new file is still no file of his to make there.
-  EXPECT_EQ(asNobody([&] { return WriteFileAtomically(scratch.Path("new.asm"), "x"); }), 1);
+    EXPECT_EQ(asNobody([&] { return WriteFileAtomically(path, "new\n"); }), 0);
+    EXPECT_EQ(scratch.Read("f.asm"), "new\n");
+    EXPECT_EQ(asNobody([&] {
+                TAtomicFileWriter writer;
+                return writer.Open(path) && writer.Write("piece ") && writer.Write("by piece\n") &&
+                       writer.Commit();
+              }),
+              0);
+    EXPECT_EQ(scratch.Read("f.asm"), "piece by piece\n");
+    EXPECT_EQ(asNobody([&] {
+                TFileSizeLimit full(200);
+                return WriteFileAtomically(path, std::string(1000, 'n'));
+              }),
+              1);
+    EXPECT_EQ(scratch.Read("f.asm"), "piece by piece\n");
+    // A new file is still no file of his to make there.
+    EXPECT_EQ(asNobody([&] { return WriteFileAtomically(scratch.Path("new.asm"), "x"); }), 1);
 
-  const struct stat after = StatOf(path);
-  EXPECT_EQ(after.st_ino, inode);
-  EXPECT_EQ(after.st_uid, 0u);
-  EXPECT_EQ(after.st_mode & 07777, 0666u);
-  EXPECT_EQ(Listing(scratch), "f.asm\n");
-  EXPECT_EQ(Listing(temporary), "");
+    const struct stat after = StatOf(path);
+    EXPECT_EQ(after.st_ino, inode);
+    EXPECT_EQ(after.st_uid, c.owner);
+    EXPECT_EQ(after.st_mode & 07777, c.fileMode);
+    EXPECT_EQ(Listing(scratch), "f.asm\n");
+    EXPECT_EQ(Listing(temporary), "");
+    EXPECT_EQ(Listing(state.Folder()), "");
+  }
+}
+
+// Killed while it overwrites a file in place, a save leaves the file torn, yet its old contents
+// whole in the kept-copies folder under the file's name, with the file's full name beside them:
+// the next start tells of it once and leaves the copy. Killed while it still copies, it leaves
+// the file as it was, and the next start removes the unfinished copy without a word. Killed
+// while a recording runs, before its stop, it leaves nothing in the temporary folder. A file
+// of his own with a second name, in his own folder, is written in place too: nothing is left
+// beside it.
+TEST(AtomicFile, ASaveInPlaceKilledLeavesItsOldContentsWhereTheNextStartFindsThem) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a folder the user may not write needs another owner";
+  const std::string old(300000, 'o'), text(300000, 'n');
+  enum TKill { Copying, Overwriting, Recording };
+  const struct {
+    const char* name;
+    TKill kill;
+    bool streamed, linked;
+  } cases[] = {
+      {"overwriting", Overwriting, false, false},
+      {"overwriting, streamed", Overwriting, true, false},
+      {"copying", Copying, false, false},
+      {"recording", Recording, true, false},
+      {"hard-linked, overwriting", Overwriting, false, true},
+      {"hard-linked, overwriting, streamed", Overwriting, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TScratchFolder scratch, temporary;
+    TStateSandbox state;
+    ASSERT_EQ(::chmod(temporary.Dir.c_str(), 01777), 0);
+    const std::string path = WriteInForeignFolder(scratch, "big.asm", old);
+    if (c.linked) {
+      ASSERT_EQ(::chown(scratch.Dir.c_str(), Nobody, NoGroup), 0);
+      ASSERT_EQ(::chown(path.c_str(), Nobody, NoGroup), 0);
+      ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+      ASSERT_EQ(::link(path.c_str(), scratch.Path("linked.asm").c_str()), 0);
+    }
+    const std::string kept = state.Folder();
+    const bool killed = KillAsNobody(
+        [&] {
+          ::setenv("TMPDIR", temporary.Dir.c_str(), 1);
+          if (!c.streamed) {
+            WriteFileAtomically(path, text);
+            return;
+          }
+          TAtomicFileWriter writer;
+          if (!writer.Open(path) || !writer.Write(text)) return;
+          if (c.kill != Recording) writer.Commit();
+        },
+        c.kill == Recording ? std::function<bool(int)>()
+        : c.kill == Copying ? std::function<bool(int)>([&](int fd) { return IsIn(fd, kept); })
+                            : std::function<bool(int)>([&](int fd) { return IsFile(fd, path); }));
+    EXPECT_TRUE(killed) << "the save got that far";
+    if (!killed) continue;
+    EXPECT_EQ(Listing(temporary), "");
+    EXPECT_EQ(Listing(scratch), c.linked ? "big.asm\nlinked.asm\n" : "big.asm\n");
+    const std::vector<TInterruptedSave> told = TakeInterruptedSaves();
+    EXPECT_TRUE(TakeInterruptedSaves().empty()) << "told once";
+    if (c.kill != Overwriting) {
+      EXPECT_EQ(scratch.Read("big.asm"), old);
+      EXPECT_TRUE(told.empty());
+      EXPECT_EQ(Listing(kept), "");
+      continue;
+    }
+    EXPECT_NE(scratch.Read("big.asm"), old);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].File, path);
+    EXPECT_EQ(told[0].Copy.rfind(kept + "/big.asm.", 0), 0u) << told[0].Copy;
+    std::ifstream copy(told[0].Copy, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), old);
+  }
+}
+
+// A save that cannot use the temporary folder or the kept-copies folder names that folder and
+// its reason, and leaves the file as it was.
+TEST(AtomicFile, AFolderASaveInPlaceNeedsIsNamedWhenItFails) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a folder the user may not write needs another owner";
+  TScratchFolder scratch, notAFolder;
+  TStateSandbox state;
+  const std::string path = WriteInForeignFolder(scratch, "big.asm", "old\n");
+  ASSERT_EQ(::chmod(notAFolder.Dir.c_str(), 0755), 0);
+  notAFolder.Write("file", "");
+  const std::string missing = scratch.Path("missing");
+  const std::string blocked = notAFolder.Path("file");
+  const struct {
+    const char* name;
+    bool streamed;
+    const char* variable;
+    std::string value;
+    std::string reason;
+  } cases[] = {
+      {"temporary folder missing", true, "TMPDIR", missing,
+       "Temporary folder \"" + missing + "\": " + std::strerror(ENOENT)},
+      {"kept copies blocked", false, "XDG_STATE_HOME", blocked,
+       "Folder for the old contents \"" + blocked +
+           "/platform_tests/kept-copies\": " + std::strerror(ENOTDIR)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    EXPECT_EQ(ExitOfSaveAsNobody([&] {
+                ::setenv(c.variable, c.value.c_str(), 1);
+                TFileResult failure;
+                TAtomicFileWriter writer;
+                const bool saved = c.streamed ? writer.Open(path, &failure) &&
+                                                    writer.Write("new\n") && writer.Commit(&failure)
+                                              : WriteFileAtomically(path, "new\n", &failure);
+                const std::string reason = EnglishFileReason(failure);
+                [[maybe_unused]] const ssize_t n =
+                    ::write(pipeEnds[1], reason.data(), reason.size());
+                return saved;
+              }),
+              1);
+    ::close(pipeEnds[1]);
+    char reason[1024];
+    const ssize_t n = ::read(pipeEnds[0], reason, sizeof reason);
+    ::close(pipeEnds[0]);
+    EXPECT_EQ(std::string(reason, std::size_t(std::max<ssize_t>(n, 0))), c.reason);
+    EXPECT_EQ(scratch.Read("big.asm"), "old\n");
+  }
 }
 
 // A recording killed before its stop, as by a crash or a forced quit: beside the old file,
@@ -279,7 +433,14 @@ void Log(const std::string& call) {
 std::string Which(int fd) {
   struct stat info {};
   ::fstat(fd, &info);
-  return info.st_ino == SavedFile ? " file" : " temp";
+  if (info.st_ino == SavedFile) return " file";
+  char name[4096];
+  const ssize_t n =
+      ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name - 1);
+  const std::string path(name, std::size_t(std::max<ssize_t>(n, 0)));
+  if (path.rfind(KeptCopiesFolder() + '/', 0) != 0) return " temp";
+  return path.size() > 5 && path.compare(path.size() - 5, 5, KeptCopyPathSuffix) == 0 ? " note"
+                                                                                      : " copy";
 }
 ssize_t LoggedWrite(int fd, const void* data, size_t size) {
   Log("write" + Which(fd));
@@ -324,10 +485,10 @@ class TLoggedSaveCalls {
   TLoggedSaveCalls& operator=(const TLoggedSaveCalls&) = delete;
 };
 
-// Whole or piece by piece, replaced or in place, with an unnamed temporary file or a named
-// one: the new contents are on disk before they take the old ones' place, and in place the old
-// contents are on disk beside the file, under a name, before it is overwritten, their copy
-// going only once the new contents are on disk.
+// Whole or piece by piece, replaced or in place, with unnamed temporary files or named ones:
+// the new contents are on disk before they take the old ones' place, and in place the old
+// contents are on disk in their kept copy, named, and then the note of the file it holds,
+// before the file is overwritten, both going only once the new contents are on disk.
 TEST(AtomicFile, TheNewContentsAreOnDiskBeforeTheyReplaceTheOld) {
   using TCalls = std::vector<std::string>;
   const struct {
@@ -336,14 +497,21 @@ TEST(AtomicFile, TheNewContentsAreOnDiskBeforeTheyReplaceTheOld) {
   } cases[] = {
       {false, true, {"write temp", "fsync temp", "link", "rename"}},
       {false, false, {"write temp", "fsync temp", "rename"}},
-      {true, true, {"link", "write temp", "fsync temp", "write file", "fsync file", "unlink"}},
-      {true, false, {"write temp", "fsync temp", "write file", "fsync file", "unlink"}},
+      {true,
+       true,
+       {"link", "write copy", "fsync copy", "write note", "fsync note", "write file", "fsync file",
+        "unlink"}},
+      {true,
+       false,
+       {"write copy", "fsync copy", "write note", "fsync note", "write file", "fsync file",
+        "unlink"}},
   };
   for (const auto& c : cases) {
     for (const bool streamed : {false, true}) {
       SCOPED_TRACE(std::string(c.inPlace ? "in place" : "replaced") +
                    (c.unnamed ? ", unnamed" : ", named") + (streamed ? ", streamed" : ""));
       TScratchFolder scratch;
+      TStateSandbox state;
       scratch.Write("a.asm", "old\n");
       if (c.inPlace) {
         ASSERT_EQ(::link(scratch.Path("a.asm").c_str(), scratch.Path("b.asm").c_str()), 0);

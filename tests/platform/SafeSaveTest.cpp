@@ -37,9 +37,9 @@ struct TSaver {
 const TSaver Savers[] = {
     {"helper",
      [](const QString& path) {
-       QString reason;
-       const bool ok = SaveFileSafely(path, Long.toUtf8(), &reason);
-       EXPECT_TRUE(ok || !reason.isEmpty());
+       TFileResult failure;
+       const bool ok = SaveFileSafely(path, Long.toUtf8(), &failure);
+       EXPECT_TRUE(ok || !EnglishReason(failure).isEmpty());
        return ok;
      }},
     {"ini file",
@@ -115,13 +115,13 @@ TEST(SafeSave, AFailedSaveKeepsTheOldFileAndSaysSo) {
       EXPECT_EQ(ModeOf(path), 0640u);
     }
   }
-  QString reason;
+  TFileResult failure;
   QTemporaryDir dir;
   const QString path = dir.filePath("a.txt");
   WriteOld(path);
   SetMode(path, 0400);
-  EXPECT_FALSE(SaveFileSafely(path, "new", &reason));
-  EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(EACCES)));
+  EXPECT_FALSE(SaveFileSafely(path, "new", &failure));
+  EXPECT_EQ(EnglishReason(failure), QString::fromLocal8Bit(std::strerror(EACCES)));
 }
 
 TEST(SafeSave, AFileOfAnotherUserKeepsItsOwnerAndALinkStays) {

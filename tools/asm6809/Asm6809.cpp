@@ -406,10 +406,9 @@ class TAsm6809::TExprParser {
 bool TAsm6809::AssembleFile(const std::string& path) {
   // Reserved at the file's size, the text is held once, as a source the editor could open.
   std::string text;
-  int error = 0;
-  const TFileRead read = ReadRegularFile(path, text, MaxSourceFileSize, error);
-  if (read != TFileRead::Ok) {
-    FErrors.assign(1, {path, 0, FileReadFailureText(read, error, MaxSourceFileSize)});
+  const TFileResult read = ReadRegularFile(path, text, MaxSourceFileSize);
+  if (!read.IsOk()) {
+    FErrors.assign(1, {path, 0, EnglishFileReason(read)});
     return false;
   }
   return Assemble(text, path);
