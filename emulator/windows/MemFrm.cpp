@@ -154,7 +154,7 @@ void TMemForm::Init(const QString& caption, std::uint16_t first, std::uint16_t l
   FillGrid();
   ShowStatus(FirstAddress);
   // Wide enough for eight bytes a row without a horizontal scroll bar.
-  const int gridWidth = AddressColWidth() + 8 * FColWidth + 2 * MemStringGrid->frameWidth() +
+  const int gridWidth = 2 * WideColWidth() + 7 * FColWidth + 2 * MemStringGrid->frameWidth() +
                         MemStringGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   resize(std::max(width(), gridWidth), height());
 }
@@ -209,7 +209,9 @@ void TMemForm::FillGrid() {
   const int oldCol = MemStringGrid->GetCol(), oldRow = MemStringGrid->GetRow();
   TStringGrid* g = MemStringGrid;
   g->SetRowCount(HexMode ? (Count + 7) / 8 + 1 : Count + 1);
-  g->SetColWidth(0, AddressColWidth());
+  g->SetColWidth(0, WideColWidth());
+  g->SetColWidth(4, WideColWidth());
+  g->SetColGap(4, WideColWidth() - FColWidth);
   g->SetCell(0, 0, HexMode ? "Byte" : "Bit");
   for (int col = 1; col <= 8; ++col)
     g->SetCell(col, 0, QString::number(HexMode ? col - 1 : 8 - col));

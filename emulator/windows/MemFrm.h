@@ -55,8 +55,9 @@ class TMemForm : public QWidget, public IMemoryWindow {
 
   void NameControls();
   void Init(const QString& caption, std::uint16_t first, std::uint16_t last, bool binaryAllowed);
-  // The address column sets itself apart by its width; the byte columns are alike.
-  int AddressColWidth() const { return 3 * (FColWidth / 2); }
+  // Columns 0 and 4: the address stands apart, and column 4's extra width is a gap between
+  // the two groups of four bytes, so that every byte column shows as wide as the others.
+  int WideColWidth() const { return 3 * (FColWidth / 2); }
   int CellToAddress(int col, int row) const;
   int AddressToCol(int address) const;
   int AddressToRow(int address) const;

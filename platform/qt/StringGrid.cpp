@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
 #include <utility>
 
 class TStringGridModel : public QAbstractTableModel {
@@ -53,8 +54,52 @@ class TStringGridModel : public QAbstractTableModel {
   TStringGrid* FGrid;
 };
 
+// Header text and sections keep out of a column's gap; the gap shows the empty header.
+class TStringGridHeader : public QHeaderView {
+ public:
+  explicit TStringGridHeader(TStringGrid* grid) : QHeaderView(Qt::Horizontal, grid), FGrid(grid) {}
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+    const QRect gap = FGrid->GapOf(rect, logicalIndex);
+    if (!gap.isEmpty()) {
+      QStyleOptionHeader option;
+      initStyleOption(&option);
+      option.rect = gap;
+      style()->drawControl(QStyle::CE_HeaderEmptyArea, &option, painter, this);
+    }
+    QHeaderView::paintSection(painter, FGrid->WithoutGap(rect, logicalIndex), logicalIndex);
+  }
+
+ private:
+  TStringGrid* FGrid;
+};
+
+// A cell with a gap draws its text, highlight and focus left of it; the gap shows the
+// background, also where the view has highlighted the whole section's width before.
+class TStringGridDelegate : public QStyledItemDelegate {
+ public:
+  explicit TStringGridDelegate(TStringGrid* grid) : QStyledItemDelegate(grid), FGrid(grid) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const QRect gap = FGrid->GapOf(option.rect, index.column());
+    if (gap.isEmpty()) return QStyledItemDelegate::paint(painter, option, index);
+    const QWidget* viewport = FGrid->viewport();
+    painter->fillRect(gap, viewport->palette().brush(viewport->backgroundRole()));
+    QStyleOptionViewItem content(option);
+    content.rect = FGrid->WithoutGap(option.rect, index.column());
+    QStyledItemDelegate::paint(painter, content, index);
+  }
+
+ private:
+  TStringGrid* FGrid;
+};
+
 TStringGrid::TStringGrid(QWidget* parent)
     : QTableView(parent), FModel(new TStringGridModel(this)), FEditor(new TMaskEdit(viewport())) {
+  setHorizontalHeader(new TStringGridHeader(this));
+  setItemDelegate(new TStringGridDelegate(this));
   setModel(FModel);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -131,6 +176,35 @@ void TStringGrid::SetColWidth(int col, int width) {
     horizontalHeader()->resizeSection(col - HeaderCols(), width);
 }
 
+void TStringGrid::SetColGap(int col, int gap) {
+  if (col < HeaderCols()) return;
+  if (std::size_t(col) >= FColGaps.size()) FColGaps.resize(std::size_t(col) + 1, 0);
+  FColGaps[std::size_t(col)] = std::max(gap, 0);
+  horizontalHeader()->viewport()->update();
+  viewport()->update();
+}
+
+int TStringGrid::GetColGap(int col) const {
+  return col >= 0 && std::size_t(col) < FColGaps.size() ? FColGaps[std::size_t(col)] : 0;
+}
+
+QRect TStringGrid::WithoutGap(const QRect& section, int logicalIndex) const {
+  QRect rect = section;
+  rect.setWidth(std::max(0, section.width() - GetColGap(logicalIndex + HeaderCols())));
+  return rect;
+}
+
+QRect TStringGrid::GapOf(const QRect& section, int logicalIndex) const {
+  QRect rect = section;
+  rect.setLeft(WithoutGap(section, logicalIndex).right() + 1);
+  return rect;
+}
+
+QRect TStringGrid::visualRect(const QModelIndex& index) const {
+  return index.isValid() ? WithoutGap(QTableView::visualRect(index), index.column())
+                         : QTableView::visualRect(index);
+}
+
 void TStringGrid::SetDefaultRowHeight(int height) {
   verticalHeader()->setDefaultSectionSize(height);
   verticalHeader()->setMinimumSectionSize(std::min(height, verticalHeader()->minimumSectionSize()));
@@ -157,7 +231,8 @@ QModelIndex TStringGrid::IndexOf(int col, int row) const {
 
 bool TStringGrid::CellAt(const QPoint& pos, int& col, int& row) const {
   const QModelIndex index = indexAt(pos);
-  if (!index.isValid()) return false;
+  // A click into a column's gap hits no cell.
+  if (!index.isValid() || !visualRect(index).contains(pos)) return false;
   col = index.column() + HeaderCols();
   row = index.row() + HeaderRows();
   return true;

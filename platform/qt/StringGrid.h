@@ -31,6 +31,11 @@ class TStringGrid : public QTableView {
   void SetDefaultColWidth(int width);
   int GetDefaultColWidth() const { return FDefaultColWidth; }
   void SetColWidth(int col, int width);
+  // The last gap pixels of the column's width stay empty: its header text, cells, highlight and
+  // editor take the rest, so a wider column reads as a gap after an ordinary one. The fixed
+  // column shown as the row header takes no gap.
+  void SetColGap(int col, int gap);
+  int GetColGap(int col) const;
   void SetDefaultRowHeight(int height);
   // Whether cells may be edited (the editing option).
   void SetEditing(bool on) { FEditing = on; }
@@ -52,6 +57,8 @@ class TStringGrid : public QTableView {
     return FEditorMode && col == FEditCol && row == FEditRow;
   }
   TMaskEdit* GetInplaceEditor() const { return FEditor; }
+  // A cell's drawn part, without its column's gap.
+  QRect visualRect(const QModelIndex& index) const override;
 
   std::function<QString(int col, int row)> OnGetEditMask;
   std::function<void(int col, int row, const QString& text)> OnSetEditText;
@@ -67,6 +74,8 @@ class TStringGrid : public QTableView {
 
  private:
   friend class TStringGridModel;
+  friend class TStringGridHeader;
+  friend class TStringGridDelegate;
   void Resize(int cols, int rows);
   void UpdateHeaders();
   bool IsFixed(int col, int row) const { return col < FFixedCols || row < FFixedRows; }
@@ -79,11 +88,17 @@ class TStringGrid : public QTableView {
   void PlaceEditor();
   void EditorChanged();
   void PaintCorner();
+  // The part of a section of the horizontal header, or of a cell below it, left of the gap.
+  QRect WithoutGap(const QRect& section, int logicalIndex) const;
+  // The gap's part of the same rectangle; empty without a gap.
+  QRect GapOf(const QRect& section, int logicalIndex) const;
 
   TStringGridModel* FModel;
   TMaskEdit* FEditor;
   QAbstractButton* FCorner = nullptr;
   std::vector<QString> FCells;
+  // By column; columns beyond its end have no gap.
+  std::vector<int> FColGaps;
   int FColCount = 0, FRowCount = 0, FFixedCols = 0, FFixedRows = 0;
   int FDefaultColWidth = 64;
   int FCol = 0, FRow = 0;

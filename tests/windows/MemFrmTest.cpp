@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QWindow>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "DebugWindowFactory.h"
@@ -261,18 +262,83 @@ TEST_F(MemWindow, CellsAndStatusPanelsFitTheirWidestTexts) {
   EXPECT_NE(corner->grab().toImage(), withText);
 }
 
-// The address column is wider; the eight byte (or bit) columns are alike, and all fit.
+// From left to right, x positions of the eight byte columns alike in pitch, but for one gap
+// worth seeing between the fourth and the fifth.
+void ExpectOnePitchAndOneGap(const std::vector<int>& x) {
+  ASSERT_EQ(x.size(), 8u);
+  const int pitch = x[1] - x[0];
+  for (const int i : {1, 2, 4, 5, 6}) EXPECT_NEAR(x[i + 1] - x[i], pitch, 1) << "after " << i;
+  EXPECT_GE(x[4] - x[3], pitch + pitch / 3) << "between the two groups of four";
+}
+
+// The first and last x on line y where two images differ.
+std::pair<int, int> DifferingSpan(const QImage& a, const QImage& b, int y) {
+  std::pair<int, int> span{-1, -1};
+  for (int x = 0; x < a.width(); ++x)
+    if (a.pixel(x, y) != b.pixel(x, y)) span = {span.first < 0 ? x : span.first, x};
+  return span;
+}
+
+// The centre of the dark pixels (the text) in a rectangle of the image.
+int InkCentre(const QImage& image, const QRect& rect) {
+  int first = -1, last = -1;
+  for (int x = rect.left(); x <= rect.right(); ++x)
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+      if (QColor(image.pixel(x, y)).lightness() < 100) {
+        first = first < 0 ? x : first;
+        last = x;
+      }
+  return first < 0 ? -1 : (first + last) / 2;
+}
+
+// Column 4's extra width is a gap after its content: as drawn, the eight byte (or bit)
+// columns have one width, their header texts and highlights one pitch, but for the gap, which
+// stays empty when column 4's cell is current; its editor is as wide as another's. All fit.
 TEST_F(MemWindow, EveryByteColumnHasOneWidthInBothModes) {
   TMemForm* w = Open(0x0400, 0x1FFF);
   w->show();
   TStringGrid* g = Grid(w);
+  const auto viewport = [g] {
+    QApplication::processEvents();
+    return g->viewport()->grab().toImage();
+  };
   for (const bool hex : {true, false}) {
     SCOPED_TRACE(hex ? "hexadecimal" : "binary");
     w->SetHexMode(hex);
     QApplication::processEvents();
-    for (int col = 2; col <= 8; ++col)
-      EXPECT_EQ(g->columnWidth(col - 1), g->columnWidth(0)) << "column " << col;
-    EXPECT_GT(g->verticalHeader()->width(), g->columnWidth(0));
+    QHeaderView* header = g->horizontalHeader();
+    const QImage headerImage = header->grab().toImage();
+    std::vector<int> textCentres, highlightLefts, highlightWidths, editorWidths;
+    const int y = g->rowViewportPosition(0) + g->rowHeight(0) / 2;
+    for (int col = 1; col <= 8; ++col) {
+      const int section = col - 1;
+      textCentres.push_back(InkCentre(
+          headerImage, QRect(header->sectionViewportPosition(section), header->height() / 4,
+                             header->sectionSize(section), header->height() / 2)));
+      ASSERT_GE(textCentres.back(), 0) << "no text in the header of column " << col;
+      // The current cell's highlight: what changes on its line when the next row's is current.
+      g->FocusCell(col, 2);
+      const QImage below = viewport();
+      g->FocusCell(col, 1);
+      const auto [left, right] = DifferingSpan(viewport(), below, y);
+      highlightLefts.push_back(left);
+      highlightWidths.push_back(right - left + 1);
+      g->SetEditorMode(true);
+      editorWidths.push_back(g->GetInplaceEditor()->width());
+      EXPECT_GE(g->GetInplaceEditor()->x(), left) << "column " << col;
+      EXPECT_LE(g->GetInplaceEditor()->geometry().right(), right) << "column " << col;
+      g->SetEditorMode(false);
+    }
+    // A click into the gap hits no cell.
+    const QRect fourth = g->visualRect(g->model()->index(0, 3));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(fourth.right() + 2, y));
+    EXPECT_EQ(g->GetCol(), 8);
+    ExpectOnePitchAndOneGap(textCentres);
+    ExpectOnePitchAndOneGap(highlightLefts);
+    for (int col = 2; col <= 8; ++col) {
+      EXPECT_EQ(highlightWidths[col - 1], highlightWidths[0]) << "highlight of column " << col;
+      EXPECT_EQ(editorWidths[col - 1], editorWidths[0]) << "editor of column " << col;
+    }
     EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
   }
 }
