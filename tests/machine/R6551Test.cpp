@@ -440,6 +440,17 @@ TEST_F(Acia, WritingTDREndsOnlyAnInterruptThatTheTransmitterAloneHolds) {
   EXPECT_FALSE(LastLevel(*cpu));
   EXPECT_EQ(Read(1) & 0x88, 0x88);
   EXPECT_EQ(Read(0), 0x5A);
+  // So does a DSR change that waited for the status read that released the transmitter's.
+  Write(2, 0x07);
+  RunFor(*acia, 20000);
+  EXPECT_FALSE(LastLevel(*cpu));
+  const std::uint8_t dsr = acia->PeekSR() & 0x40;
+  acia->GetDSRSwitch().SetChecked(!acia->GetDSRSwitch().GetChecked());
+  Read(1);
+  EXPECT_NE(acia->PeekSR() & 0x40, dsr);
+  Write(0, 0x43);
+  EXPECT_FALSE(LastLevel(*cpu));
+  EXPECT_EQ(Read(1) & 0x80, 0x80);
 }
 
 TEST_F(Acia, DSRChangeInterruptsOnlyWithCOMBit1Set) {

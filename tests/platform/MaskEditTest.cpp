@@ -40,4 +40,29 @@ TEST(MaskEdit, EnteredByTheKeyboardItsWholeTextIsSelected) {
   }
 }
 
+// In the field being typed in, a click past the typed characters puts the cursor after them;
+// an edit without a mask keeps it where it was clicked.
+TEST(MaskEdit, AClickPastTheTypedCharactersOfAMaskGoesToTheirEnd) {
+  const struct {
+    const char *mask, *text;
+    int cursor;
+  } cases[] = {
+      {">AAAA", "12", 2},
+      {"", "ab cd", 5},
+  };
+  for (const auto& c : cases) {
+    TMaskEdit edit;
+    edit.SetEditMask(c.mask);
+    edit.SetText(c.text);
+    edit.resize(200, 30);
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+    edit.setFocus(Qt::OtherFocusReason);
+    edit.deselect();
+    QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(190, 15));
+    EXPECT_FALSE(edit.hasSelectedText()) << c.mask;
+    EXPECT_EQ(edit.cursorPosition(), c.cursor) << c.mask;
+  }
+}
+
 }  // namespace
