@@ -41,8 +41,8 @@ struct TOpening {
   std::string Focus, Text, Selected;
 };
 
-// Notes where the keyboard is as the dialog opens, and perhaps moves it on with Tab.
-TOpening OpenAndLook(zelto::TMainForm& form, const char* item, bool tab) {
+// Notes where the keyboard is as the dialog opens, and then perhaps presses a key there.
+TOpening OpenAndLook(zelto::TMainForm& form, const char* item, Qt::Key key) {
   TOpening seen;
   OpenAnd(form, item, [&](QDialog& dialog) {
     QWidget* focus = dialog.focusWidget();
@@ -51,7 +51,7 @@ TOpening OpenAndLook(zelto::TMainForm& form, const char* item, bool tab) {
       seen.Text = edit->text().toStdString();
       seen.Selected = edit->selectedText().toStdString();
     }
-    if (tab && focus) QTest::keyClick(focus, Qt::Key_Tab);
+    if (key && focus) QTest::keyClick(focus, key);
   });
   return seen;
 }
@@ -81,7 +81,7 @@ const char* const DialogItems[] = {
 }  // namespace
 
 // A dialog is made once and kept: each opening starts in its first field with the text
-// selected, wherever the keyboard was when it last closed.
+// selected, wherever the keyboard was when it last closed and whatever was selected there.
 TEST(Dialogs, EveryOpeningStartsInTheFirstFieldWithItsTextSelected) {
   TShownDialogs shown;
   zelto::TMainForm& form = shown.Form;
@@ -102,8 +102,10 @@ TEST(Dialogs, EveryOpeningStartsInTheFirstFieldWithItsTextSelected) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Item);
-    for (int opening = 0; opening < 2; ++opening) {
-      const TOpening seen = OpenAndLook(form, c.Item, opening == 0);
+    // Left in the next field, then left in the first with nothing selected.
+    const Qt::Key leaving[] = {Qt::Key_Tab, Qt::Key_End, Qt::Key(0)};
+    for (int opening = 0; opening < 3; ++opening) {
+      const TOpening seen = OpenAndLook(form, c.Item, leaving[opening]);
       EXPECT_EQ(seen.Focus, c.First) << "opening " << opening;
       if (c.Edit) {
         EXPECT_FALSE(seen.Text.empty());

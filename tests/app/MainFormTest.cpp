@@ -164,6 +164,12 @@ TEST(MainForm, RemoteOperationDisablesTheLocalCommandsAndGivesThemBack) {
   EXPECT_FALSE(Item(f, "SystemStartenMenuItem")->isEnabled());
   EXPECT_TRUE(Item(f, "SystemAnhaltenMenuItem")->isEnabled());
   for (QToolButton* b : SpeedButtons(f)) EXPECT_TRUE(b->isEnabled());
+  // Stopped: only starting.
+  f.SetRunning(false);
+  f.SetMenuItems(false);
+  f.SetMenuItems(true);
+  EXPECT_TRUE(Item(f, "SystemStartenMenuItem")->isEnabled());
+  EXPECT_FALSE(Item(f, "SystemAnhaltenMenuItem")->isEnabled());
 }
 
 TEST(MainForm, ConfirmationsActOnlyOnYes) {

@@ -327,6 +327,20 @@ TEST_F(SearchTest, FindNextAndFindPreviousStepFromTheSelectedOccurrence) {
   EXPECT_TRUE(Beeps.Types.empty());
 }
 
+// A replace run starts at the caret, so the occurrence Find Previous just selected, with the
+// caret at its start, is the first one offered.
+TEST_F(SearchTest, AReplaceFromTheCaretStartsAtTheOccurrenceFoundBackward) {
+  SetText("ab ab ab");
+  Control()->SetCaretXY({9, 1});
+  Find({.Search = "ab", .FromCaret = true, .Backwards = true});
+  ASSERT_EQ(Selection(), std::make_pair(QPoint(7, 1), QPoint(9, 1)));
+  ASSERT_EQ(Control()->CaretXY(), QPoint(7, 1));
+  Confirm({"btnReplace"});
+  Replace({.Search = "ab", .Replace = "x", .FromCaret = true});
+  EXPECT_EQ(Control()->text(), "ab ab x");
+  EXPECT_EQ(Questions.size(), 1);
+}
+
 TEST_F(SearchTest, NothingFoundBeepsAndCollapsesTheSelection) {
   SetText("ab cd ab");
   Find({.Search = "cd"});

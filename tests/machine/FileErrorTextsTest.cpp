@@ -82,4 +82,12 @@ TEST(FileErrorTexts, TheFolderThatFailedAndTheKeptCopyAreNamedInGerman) {
             "ist in /home/u/.local/state/zelto/kept-copies/a.pia.Ab12Cd erhalten.");
 }
 
+TEST(FileErrorTexts, EachInterruptedSaveIsAParagraphOfItsOwn) {
+  EXPECT_EQ(InterruptedSavesText({{"/lab/a.hex", "/s/a.hex.Ab12Cd"}, {"/lab/b.sig", "/s/b.sig.x"}}),
+            "Das Speichern der Datei '/lab/a.hex' wurde unterbrochen, die Datei ist vielleicht "
+            "unvollständig. Ihr alter Inhalt ist in '/s/a.hex.Ab12Cd' erhalten.\n\n"
+            "Das Speichern der Datei '/lab/b.sig' wurde unterbrochen, die Datei ist vielleicht "
+            "unvollständig. Ihr alter Inhalt ist in '/s/b.sig.x' erhalten.");
+}
+
 }  // namespace

@@ -421,6 +421,38 @@ TEST_F(Acia, TransmitInterruptIsALevelWhileTDREIsSet) {
   EXPECT_EQ(acia->PeekSR() & 0x80, 0x80);
 }
 
+TEST_F(Acia, WritingTDREndsOnlyAnInterruptThatTheTransmitterAloneHolds) {
+  Write(3, 0x1E);
+  // A second command write with the transmit interrupt still on: the interrupt is still the
+  // transmitter's, and the next TDR write ends it.
+  Write(2, 0x07);
+  Write(2, 0x07);
+  EXPECT_FALSE(LastLevel(*cpu));
+  Write(0, 0x41);
+  EXPECT_TRUE(LastLevel(*cpu));
+  // A character that arrives while the transmitter holds the interrupt holds it too: the
+  // handler that writes TDR before it reads the status must not lose it.
+  RunFor(*acia, 20000);
+  Write(2, 0x05);
+  EXPECT_FALSE(LastLevel(*cpu));
+  Receive(Frame(0x5A, 8, -1, 2), 104);
+  Write(0, 0x42);
+  EXPECT_FALSE(LastLevel(*cpu));
+  EXPECT_EQ(Read(1) & 0x88, 0x88);
+  EXPECT_EQ(Read(0), 0x5A);
+  // So does a DSR change that waited for the status read that released the transmitter's.
+  Write(2, 0x07);
+  RunFor(*acia, 20000);
+  EXPECT_FALSE(LastLevel(*cpu));
+  const std::uint8_t dsr = acia->PeekSR() & 0x40;
+  acia->GetDSRSwitch().SetChecked(!acia->GetDSRSwitch().GetChecked());
+  Read(1);
+  EXPECT_NE(acia->PeekSR() & 0x40, dsr);
+  Write(0, 0x43);
+  EXPECT_FALSE(LastLevel(*cpu));
+  EXPECT_EQ(Read(1) & 0x80, 0x80);
+}
+
 TEST_F(Acia, DSRChangeInterruptsOnlyWithCOMBit1Set) {
   Write(2, 0x02);
   Read(1);

@@ -540,4 +540,33 @@ TEST(AtomicFile, TheNewContentsAreOnDiskBeforeTheyReplaceTheOld) {
   }
 }
 
+// Only an absolute XDG_STATE_HOME is a base folder; otherwise the copies go below the home
+// folder, never into a folder named after wherever the program was started.
+TEST(KeptCopies, TheFolderIsBelowAnAbsoluteStateHomeOrElseBelowHome) {
+  TStateSandbox state;
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const struct {
+    const char* state;
+    std::string base;
+  } cases[] = {
+      {"/srv/state", "/srv/state/"},
+      {"relative/state", home + "/.local/state/"},
+      {"", home + "/.local/state/"},
+  };
+  for (const auto& c : cases) {
+    ::setenv("XDG_STATE_HOME", c.state, 1);
+    const std::string folder = KeptCopiesFolder();
+    EXPECT_EQ(folder.rfind(c.base, 0), 0u) << c.state << ": " << folder;
+    EXPECT_EQ(folder.find('/', c.base.size()), folder.size() - std::strlen("/kept-copies"))
+        << folder;
+  }
+}
+
+TEST(KeptCopies, EachInterruptedSaveIsAParagraphOfItsOwn) {
+  EXPECT_EQ(EnglishInterruptedSavesText({{"/w/a.asm", "/s/a.asm.Ab12Cd"}, {"/w/b.asm", "/s/b"}}),
+            "The save of \"/w/a.asm\" was interrupted, so the file may be incomplete. Its old "
+            "contents are kept in \"/s/a.asm.Ab12Cd\".\n\nThe save of \"/w/b.asm\" was "
+            "interrupted, so the file may be incomplete. Its old contents are kept in \"/s/b\".");
+}
+
 }  // namespace

@@ -111,6 +111,28 @@ TEST_F(Asm6809Program, WhatIsNoSourceEndsAtOnceWithTheReasonAndNoOutput) {
   }
 }
 
+// Numbers in the options are hexadecimal up to the largest byte and address.
+TEST_F(Asm6809Program, OptionNumbersAreTakenUpToTheirLargestValue) {
+  Write("f.asm", " ORG $FFFE\n FCB 1\n");
+  const struct {
+    const char* options;
+    int exit;
+    const char* image;
+  } cases[] = {
+      {"--range FFFD-FFFF --fill FF", 0, "\xFF\x01\xFF"},
+      {"--range FFFD-FFFF --fill 0x80", 0, "\x80\x01\x80"},
+      {"--range FFFD-FFFF --fill 100", 2, nullptr},
+      {"--range FFFD-10000", 2, nullptr},
+  };
+  for (const auto& c : cases) {
+    fs::remove(folder / "f.bin");
+    EXPECT_EQ(Run(std::string(c.options) + " -o f.bin f.asm"), c.exit) << c.options;
+    if (c.image) {
+      EXPECT_EQ(Read("f.bin"), c.image) << c.options;
+    }
+  }
+}
+
 TEST_F(Asm6809Program, ADoubleDashEndsTheOptions) {
   Write("-dash.asm", " ORG $1000\n FCB 1\n");
   EXPECT_EQ(Run("-o dash.bin -- -dash.asm"), 0) << Read("stderr.txt");

@@ -237,6 +237,11 @@ TEST(Asm6809, AnErrorQuotesAtMostEightyCharactersOfItsLine) {
       {" " + std::string(79, 'A') + "ÄÖ", "unknown instruction '" + std::string(79, 'A') + "Ä…'"},
       {" " + std::string(100, '\xFF'), "unknown instruction '" + times(80, "\\xFF") + "…'"},
       {" LDA #(1)\xC2\x9B\xE2\x82", "unexpected '\\xC2\\x9B\\xE2\\x82' in expression"},
+      {" A\x1B[2J\x7F", "unknown instruction 'A\\x1B[2J\\x7F'"},
+      // An overlong form, a surrogate and what lies past U+10FFFF are no UTF-8.
+      {" \xE0\x80\x80", "unknown instruction '\\xE0\\x80\\x80'"},
+      {" \xED\xA0\x80", "unknown instruction '\\xED\\xA0\\x80'"},
+      {" \xF4\x90\x80\x80", "unknown instruction '\\xF4\\x90\\x80\\x80'"},
   };
   for (const auto& c : cases) {
     TAsm6809 assembler;
