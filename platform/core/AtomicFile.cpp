@@ -431,19 +431,6 @@ TSaveCalls& SaveCalls() {
   return calls;
 }
 
-bool CanWriteFile(const std::string& path, TFileResult* result) {
-  TSave save;
-  if (!CheckTarget(path, save, result)) return false;
-  if (OpenTempBeside(save)) {
-    DropTemp(save);
-    return true;
-  }
-  const int error = errno;
-  // Written in place.
-  if (save.Exists && FolderTakesNoNewFile(error)) return true;
-  return FailErrno(result, error, TPart::Folder, FolderOf(save.Target));
-}
-
 bool WriteFileAtomically(const std::string& path, std::string_view contents, TFileResult* result) {
   TSave save;
   if (!CheckTarget(path, save, result)) return false;

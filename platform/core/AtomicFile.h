@@ -21,12 +21,6 @@
 bool WriteFileAtomically(const std::string& path, std::string_view contents,
                          TFileResult* result = nullptr);
 
-// Whether WriteFileAtomically may replace `path`: an existing file must be a regular file whose
-// mode has a write bit and that this process may write, whoever runs it, so a read-only file
-// is refused to root as to any user; a new file needs a folder that takes it. Leaves nothing
-// behind.
-bool CanWriteFile(const std::string& path, TFileResult* result = nullptr);
-
 // An unnamed file in `folder` (-1 with errno where its file system has none), and the name
 // given to it later.
 int OpenUnnamedFile(const char* folder);

@@ -47,7 +47,6 @@ std::string Listing(const TScratchFolder& scratch) { return Listing(scratch.Dir)
 TEST(AtomicFile, FilesAreReplacedWholeOrNotAtAll) {
   TScratchFolder scratch;
   const std::string path = scratch.Path("a.sia");
-  EXPECT_TRUE(CanWriteFile(path));
   ASSERT_TRUE(WriteFileAtomically(path, "old"));
   const ino_t first = StatOf(path).st_ino;
   ASSERT_TRUE(WriteFileAtomically(path, "new\r\n"));
@@ -57,7 +56,6 @@ TEST(AtomicFile, FilesAreReplacedWholeOrNotAtAll) {
   ::mkdir(scratch.Path("dir").c_str(), 0755);
   for (const std::string& bad :
        {scratch.Path("dir"), scratch.Path("missing/x.sia"), std::string()}) {
-    EXPECT_FALSE(CanWriteFile(bad)) << bad;
     EXPECT_FALSE(WriteFileAtomically(bad, "text")) << bad;
   }
   EXPECT_EQ(Listing(scratch), "a.sia\ndir\n");
@@ -68,7 +66,6 @@ TEST(AtomicFile, AFileWithTheLongestNameASystemTakesIsSaved) {
   const std::string name = std::string(246, 'n') + ".asm";
   const std::string path = scratch.Path(name);
   TFileResult reason;
-  EXPECT_TRUE(CanWriteFile(path, &reason)) << EnglishFileReason(reason);
   ASSERT_TRUE(WriteFileAtomically(path, "first\n", &reason)) << EnglishFileReason(reason);
   ASSERT_TRUE(WriteFileAtomically(path, "second\n", &reason)) << EnglishFileReason(reason);
   EXPECT_EQ(scratch.Read(name), "second\n");
