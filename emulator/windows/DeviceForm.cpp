@@ -11,6 +11,7 @@
 
 #include "ALed.h"
 #include "GSwitch.h"
+#include "NumberText.h"
 #include "SpeedBar.h"
 #include "SystemDialogs.h"
 #include "WindowPlace.h"
@@ -24,9 +25,9 @@ QString Hex2Bin(std::uint8_t value, const QString& separator) {
   return text;
 }
 
-QString HexByte(std::uint8_t value) { return QString::asprintf("%02X", unsigned(value)); }
+QString HexByte(std::uint8_t value) { return QString::fromLatin1(Hex2(value)); }
 
-QString HexWord(std::uint16_t value) { return QString::asprintf("%04X", unsigned(value)); }
+QString HexWord(std::uint16_t value) { return QString::fromLatin1(Hex4(value)); }
 
 TALed* NewLineLed(QWidget* parent, const QColor& on, const QColor& off) {
   auto* led = new TALed(parent);

@@ -13,6 +13,7 @@
 #include "AddrDecoder.h"
 #include "Beep.h"
 #include "HexAddressEdit.h"
+#include "NumberText.h"
 #include "SpeedBar.h"
 #include "StringGrid.h"
 #include "SystemDialogs.h"
@@ -39,7 +40,7 @@ const QString& BitCellText(bool bit, bool breakpoint) {
   static const QString texts[4] = {"0", "1", "0*", "1*"};
   return texts[(bit ? 1 : 0) + (breakpoint ? 2 : 0)];
 }
-QString HexWord(int value) { return QString::asprintf("%04X", unsigned(value) & 0xFFFF); }
+QString HexWord(int value) { return QString::fromLatin1(Hex4(std::uint16_t(value))); }
 
 QToolButton* SpeedButton(QWidget* parent, const QString& text, const QString& hint) {
   auto* button = new QToolButton(parent);
