@@ -79,8 +79,13 @@ std::vector<TInterruptedSave> TakeInterruptedSaves() {
       continue;
     }
     std::string file;
-    ReadRegularFile(copy + KeptCopyPathSuffix, file, PATH_MAX + 1);
+    const TFileResult noted = ReadRegularFile(copy + KeptCopyPathSuffix, file, PATH_MAX + 1);
     while (!file.empty() && file.back() == '\n') file.pop_back();
+    if (!noted.IsOk() && !noted.IsMissing()) {
+      // A note that is there but cannot be read now: the copy may be needed.
+      ::close(fd);
+      continue;
+    }
     if (file.empty()) {
       ::unlink(copy.c_str());
       ::unlink((copy + KeptCopyPathSuffix).c_str());

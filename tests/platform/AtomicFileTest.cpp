@@ -566,4 +566,29 @@ TEST(KeptCopies, EachInterruptedSaveIsAParagraphOfItsOwn) {
             "interrupted, so the file may be incomplete. Its old contents are kept in \"/s/b\".");
 }
 
+// What a start finds: a copy without its note never reached its file and goes; a note that
+// cannot be read leaves its copy alone; a copy with its note is told once; other files stay.
+TEST(KeptCopies, AStartTellsOnlyNotedCopiesAndRemovesOnlyUnnotedOnes) {
+  TStateSandbox state;
+  const std::string folder = state.Folder();
+  std::filesystem::create_directories(folder);
+  const auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(folder + '/' + name) << text;
+  };
+  write("a.asm.Ab12Cd", "old a");
+  write("b.asm.Xy34Zw", "old b");
+  std::filesystem::create_directory(folder + "/b.asm.Xy34Zw.path");
+  write("c.asm.Qq11Rr", "old c");
+  write("c.asm.Qq11Rr.path", "/w/c.asm\n");
+  write("notes.txt", "mine");
+  const std::vector<TInterruptedSave> told = TakeInterruptedSaves();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].File, "/w/c.asm");
+  EXPECT_EQ(told[0].Copy, folder + "/c.asm.Qq11Rr");
+  EXPECT_TRUE(TakeInterruptedSaves().empty());
+  EXPECT_EQ(Listing(folder),
+            "b.asm.Xy34Zw\nb.asm.Xy34Zw.path\nc.asm.Qq11Rr\nc.asm.Qq11Rr.path\n"
+            "c.asm.Qq11Rr.told\nnotes.txt\n");
+}
+
 }  // namespace
